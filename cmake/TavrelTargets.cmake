@@ -1,0 +1,74 @@
+# Helpers that declare tests, fuzz targets and benchmarks the same way in
+# every component.
+
+# tavrel_add_test(NAME SOURCES files... [LIBS libs...] [LABELS labels...]
+#                 [ENVIRONMENT VAR=value...])
+# One GoogleTest executable; its cases are listed when CTest runs, so that
+# each one reports on its own line and CTest can run them in parallel.
+function(tavrel_add_test name)
+  if(NOT TAVREL_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    TAVREL_SHARED_DIR="${TAVREL_SHARED_DIR}"
+    TAVREL_NODE_MODULES="${TAVREL_NODE_MODULES}"
+    TAVREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  set(props "")
+  if(ARG_LABELS)
+    list(APPEND props LABELS "${ARG_LABELS}")
+  endif()
+  if(ARG_ENVIRONMENT)
+    list(APPEND props ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
+  include(GoogleTest)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ${props})
+endfunction()
+
+# tavrel_add_fuzzer(NAME SOURCES files... [LIBS libs...] [CORPUS dir] [SECONDS n])
+# A libFuzzer target, built only with TAVREL_FUZZ (clang). It runs as a test
+# for a bounded time; a crash or a sanitizer report fails the test.
+function(tavrel_add_fuzzer name)
+  if(NOT TAVREL_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "CORPUS;SECONDS" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_SECONDS)
+    set(ARG_SECONDS 15)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set(work "${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus")
+  set(corpus_args "${work}")
+  if(ARG_CORPUS)
+    list(APPEND corpus_args "${ARG_CORPUS}")
+  endif()
+  add_test(NAME fuzz.${name}
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+            sh -c "mkdir -p '${work}' && exec \"$0\" -max_total_time=${ARG_SECONDS} -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \"$@\""
+            $<TARGET_FILE:${name}> ${corpus_args})
+  set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 300)
+endfunction()
+
+# tavrel_add_benchmark(NAME SOURCES files... [LIBS libs...])
+# A Google Benchmark executable under bench/, built only with TAVREL_BENCH and
+# never run as a test.
+function(tavrel_add_benchmark name)
+  if(NOT TAVREL_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  target_compile_definitions(${name} PRIVATE
+    TAVREL_SHARED_DIR="${TAVREL_SHARED_DIR}"
+    TAVREL_NODE_MODULES="${TAVREL_NODE_MODULES}"
+    TAVREL_BUILD_FLAGS="${CMAKE_BUILD_TYPE} ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_RELEASE}")
+endfunction()
