@@ -72,3 +72,24 @@ function(tavrel_add_benchmark name)
     TAVREL_NODE_MODULES="${TAVREL_NODE_MODULES}"
     TAVREL_BUILD_FLAGS="${CMAKE_BUILD_TYPE} ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_RELEASE}")
 endfunction()
+
+# tavrel_component_tests(LIBS libs... [DIR dir])
+# One test executable per tests/<subject>_test.cpp of the calling component.
+# Files named *_oracle_test.cpp compare against the npm reference packages and
+# carry the label "oracle" (the sanitizer run skips them).
+function(tavrel_component_tests)
+  cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+  if(NOT ARG_DIR)
+    set(ARG_DIR tests)
+  endif()
+  file(GLOB test_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*_test.cpp")
+  get_filename_component(component "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
+  foreach(source IN LISTS test_sources)
+    get_filename_component(subject "${source}" NAME_WE)
+    set(labels "")
+    if(subject MATCHES "_oracle_test$")
+      set(labels oracle)
+    endif()
+    tavrel_add_test(${component}_${subject} SOURCES "${source}" LIBS ${ARG_LIBS} LABELS ${labels})
+  endforeach()
+endfunction()

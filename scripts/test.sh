@@ -23,13 +23,13 @@ stage() {
 stage "set-up" scripts/setup.sh || exit 1
 
 stage "configure (release)" cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTAVREL_WERROR=ON -DTAVREL_BENCH=ON >/dev/null || exit 1
+  -DTAVREL_WERROR=ON -DTAVREL_BENCH=ON || exit 1
 stage "build (release)" cmake --build build -j "$jobs" || exit 1
 stage "tests (release)" ctest --test-dir build -j "$jobs" --output-on-failure --timeout 600 || status=1
 
 stage "configure (sanitizers)" env CC=clang CXX=clang++ cmake -S . -B build-san -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug -DTAVREL_WERROR=ON -DTAVREL_SANITIZE=ON -DTAVREL_FUZZ=ON \
-  >/dev/null || exit 1
+  || exit 1
 stage "build (sanitizers)" cmake --build build-san -j "$jobs" || exit 1
 stage "tests (sanitizers and fuzzers)" env \
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
