@@ -1,0 +1,50 @@
+// The system random source: bytes from the operating system's generator
+// (getrandom on Linux), for every key, nonce, id and secret.
+//
+// Thread rules: every function may be called from any thread.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "crypto/crypto_failure.h"
+#include "crypto/secret.h"
+#include "expected/expected.h"
+
+namespace crypto {
+
+// Fills `out` with random bytes from the system generator (blocking until it
+// is seeded at boot). Errors: kRandomUnavailable when the system generator
+// fails or a ScopedRandomFailure is active; `out` then holds no usable bytes.
+tavrel::Expected<void, CryptoFailure> fill_random(std::span<std::uint8_t> out);
+
+// N random bytes as a public value (a nonce, an id). Errors as fill_random.
+template <std::size_t N>
+tavrel::Expected<std::array<std::uint8_t, N>, CryptoFailure> random_array() {
+  std::array<std::uint8_t, N> out{};
+  TAVREL_TRY(fill_random(out));
+  return out;
+}
+
+// N random bytes as key material. Errors as fill_random.
+template <std::size_t N>
+tavrel::Expected<SecretBytes<N>, CryptoFailure> random_secret() {
+  SecretBytes<N> out;
+  TAVREL_TRY(fill_random(out.span()));
+  return out;
+}
+
+// Test hook: while at least one instance is alive (on any thread), every
+// fill_random in the process fails with kRandomUnavailable. Instances may
+// nest and overlap; the hook is thread-safe.
+class ScopedRandomFailure {
+ public:
+  ScopedRandomFailure();
+  ~ScopedRandomFailure();
+  ScopedRandomFailure(const ScopedRandomFailure&) = delete;
+  ScopedRandomFailure& operator=(const ScopedRandomFailure&) = delete;
+};
+
+}  // namespace crypto
