@@ -1,0 +1,119 @@
+// Values of the document model: the object kinds and the scalar kinds, in
+// the order and with the type codes of the binary formats.
+//
+// Thread rules: plain values.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "crdt/ids.h"
+
+namespace crdt {
+
+enum class ObjType : std::uint8_t { kMap, kList, kText, kTable };
+
+// "map", "list", "text", "table".
+std::string_view obj_type_name(ObjType t);
+
+enum class ScalarKind : std::uint8_t {
+  kNull,
+  kBoolean,
+  kUint,
+  kInt,
+  kF64,
+  kString,
+  kBytes,
+  kCounter,
+  kTimestamp,
+  kUnknown,
+};
+
+// "null", "boolean", "uint", "int", "f64", "str", "bytes", "counter",
+// "timestamp", "unknown" (the reference engine's type names).
+std::string_view scalar_kind_name(ScalarKind k);
+
+// One scalar. `text` holds the UTF-8 of a string, the bytes of bytes and
+// unknown values; `unknown_type` is the type code (10 to 15) of an unknown.
+struct ScalarValue {
+  ScalarKind kind = ScalarKind::kNull;
+  bool b = false;
+  std::int64_t i = 0;   // int, counter, timestamp
+  std::uint64_t u = 0;  // uint
+  double f = 0;
+  std::string text;
+  std::uint8_t unknown_type = 0;
+
+  static ScalarValue null() { return {}; }
+  static ScalarValue boolean(bool v) {
+    ScalarValue s;
+    s.kind = ScalarKind::kBoolean;
+    s.b = v;
+    return s;
+  }
+  static ScalarValue uint(std::uint64_t v) {
+    ScalarValue s;
+    s.kind = ScalarKind::kUint;
+    s.u = v;
+    return s;
+  }
+  static ScalarValue integer(std::int64_t v) {
+    ScalarValue s;
+    s.kind = ScalarKind::kInt;
+    s.i = v;
+    return s;
+  }
+  static ScalarValue f64(double v) {
+    ScalarValue s;
+    s.kind = ScalarKind::kF64;
+    s.f = v;
+    return s;
+  }
+  static ScalarValue str(std::string_view v) {
+    ScalarValue s;
+    s.kind = ScalarKind::kString;
+    s.text = v;
+    return s;
+  }
+  static ScalarValue bytes(std::string_view v) {
+    ScalarValue s;
+    s.kind = ScalarKind::kBytes;
+    s.text = v;
+    return s;
+  }
+  static ScalarValue counter(std::int64_t v) {
+    ScalarValue s;
+    s.kind = ScalarKind::kCounter;
+    s.i = v;
+    return s;
+  }
+  static ScalarValue timestamp(std::int64_t v) {
+    ScalarValue s;
+    s.kind = ScalarKind::kTimestamp;
+    s.i = v;
+    return s;
+  }
+  static ScalarValue unknown(std::uint8_t type, std::string_view v) {
+    ScalarValue s;
+    s.kind = ScalarKind::kUnknown;
+    s.unknown_type = type;
+    s.text = v;
+    return s;
+  }
+
+  // Same kind and same value (floats compared bitwise).
+  friend bool operator==(const ScalarValue& a, const ScalarValue& b);
+};
+
+// A value read from the document: a scalar, or an object with its id. `id`
+// is the id of the operation that set the value (for an object, the
+// operation that created it, which is also the object's id).
+struct Value {
+  bool is_object = false;
+  ObjType obj_type = ObjType::kMap;
+  ScalarValue scalar;
+  OpId id;
+};
+
+}  // namespace crdt

@@ -1,0 +1,46 @@
+// The value columns: a metadata column (RLE of uleb: byte length << 4 |
+// type code) and a raw column holding the value bytes. Type codes are
+// frozen by the format: 0 null, 1 false, 2 true, 3 uleb, 4 sleb, 5 f64,
+// 6 UTF-8, 7 bytes, 8 counter, 9 timestamp, 10-15 unknown.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "column_codec.h"
+#include "crdt/value.h"
+
+namespace crdt {
+
+class ValueDecoder {
+ public:
+  ValueDecoder() = default;
+  ValueDecoder(std::span<const std::uint8_t> meta, std::span<const std::uint8_t> raw)
+      : meta_(meta), raw_(raw) {}
+  bool done() const { return meta_.done(); }
+  // Past the end of the metadata, values read as null.
+  tavrel::Expected<ScalarValue, CrdtError> next();
+  bool raw_done() const { return raw_.done(); }
+
+ private:
+  RleDecoder<std::uint64_t> meta_;
+  ByteReader raw_;
+};
+
+class ValueEncoder {
+ public:
+  void append(const ScalarValue& v);
+  std::vector<std::uint8_t> finish_meta() { return meta_.finish(); }
+  std::vector<std::uint8_t> finish_raw() {
+    std::vector<std::uint8_t> out;
+    out.swap(raw_);
+    return out;
+  }
+
+ private:
+  RleEncoder<std::uint64_t> meta_;
+  std::vector<std::uint8_t> raw_;
+};
+
+}  // namespace crdt
