@@ -1,9 +1,16 @@
 #include "crypto/random.h"
 
+#if defined(__linux__)
 #include <sys/random.h>
 
-#include <atomic>
 #include <cerrno>
+#else
+#include <sodium.h>
+
+#include "sodium_runtime.h"
+#endif
+
+#include <atomic>
 
 namespace crypto {
 namespace {
@@ -17,6 +24,7 @@ tavrel::Expected<void, CryptoFailure> fill_random(std::span<std::uint8_t> out) {
   if (g_forced_failures.load(std::memory_order_acquire) > 0) {
     return tavrel::make_unexpected(CryptoFailure::kRandomUnavailable);
   }
+#if defined(__linux__)
   std::size_t done = 0;
   while (done < out.size()) {
     // getrandom returns at most 32 MiB per call and may be interrupted by a
@@ -30,6 +38,12 @@ tavrel::Expected<void, CryptoFailure> fill_random(std::span<std::uint8_t> out) {
     }
     done += static_cast<std::size_t>(n);
   }
+#else
+  // libsodium's system source (the system generator on Windows and the BSDs)
+  // has no failure result: it aborts the process instead.
+  detail::ensure_sodium();
+  randombytes_buf(out.data(), out.size());
+#endif
   return {};
 }
 

@@ -1,5 +1,5 @@
 // The system random source: bytes from the operating system's generator
-// (getrandom on Linux), for every key, nonce, id and secret.
+// (getrandom on Linux, libsodium's system source elsewhere), for every key, nonce, id and secret.
 //
 // Thread rules: every function may be called from any thread.
 #pragma once
