@@ -7,29 +7,27 @@
 namespace crypto {
 namespace {
 
-struct WipeHook {
-  ScopedWipeObserver::Observer observer;
-  void* context;
-};
-
-// Written only by ScopedWipeObserver; read on every wipe.
-std::atomic<const WipeHook*> g_hook{nullptr};
+// Written only by ScopedWipeObserver; read on every wipe. The context is
+// stored before the observer is published and the observer is withdrawn
+// first, so a wipe never sees a half-set hook; nothing is allocated, so a
+// wipe racing with the observer's end cannot touch freed memory.
+std::atomic<void*> g_context{nullptr};
+std::atomic<ScopedWipeObserver::Observer> g_observer{nullptr};
 
 }  // namespace
 
 void wipe(std::span<std::uint8_t> bytes) {
   if (!bytes.empty()) sodium_memzero(bytes.data(), bytes.size());
-  if (const WipeHook* hook = g_hook.load(std::memory_order_acquire)) {
-    hook->observer(bytes, hook->context);
+  if (const auto observer = g_observer.load(std::memory_order_acquire)) {
+    observer(bytes, g_context.load(std::memory_order_relaxed));
   }
 }
 
 ScopedWipeObserver::ScopedWipeObserver(Observer observer, void* context) {
-  g_hook.store(new WipeHook{observer, context}, std::memory_order_release);
+  g_context.store(context, std::memory_order_relaxed);
+  g_observer.store(observer, std::memory_order_release);
 }
 
-ScopedWipeObserver::~ScopedWipeObserver() {
-  delete g_hook.exchange(nullptr, std::memory_order_acq_rel);
-}
+ScopedWipeObserver::~ScopedWipeObserver() { g_observer.store(nullptr, std::memory_order_release); }
 
 }  // namespace crypto
