@@ -195,6 +195,31 @@ TEST(Ed25519Test, StrictVerificationRefusesMalleableAndSmallOrderForgeries) {
   }
 }
 
+// The refusals stop at small order: a key with a small-order component but
+// a large order, under which the cofactorless equation holds, verifies.
+// (A check for the prime-order subgroup would refuse it.)
+TEST(Ed25519Test, AcceptsAKeyOfMixedOrderWhenTheEquationHolds) {
+  const Bytes32 seed = bytes32("5eed");
+  const auto key = Ed25519SigningKey::from_seed(seed);
+  const Bytes32 a = secret_scalar(seed);
+  Bytes32 mixed{};  // A + T, T of order 4
+  ASSERT_EQ(crypto_core_ed25519_add(mixed.data(), key.public_key().data(), kOrder4.data()), 0);
+  Bytes32 r{}, r_point{};
+  crypto_core_ed25519_scalar_random(r.data());
+  ASSERT_EQ(crypto_scalarmult_ed25519_base_noclamp(r_point.data(), r.data()), 0);
+  // [k](A + T) = [k]A when k is a multiple of 4; search such a message.
+  for (std::uint8_t i = 0;; ++i) {
+    const std::vector<std::uint8_t> message = {i};
+    const Bytes32 k = challenge(r_point, mixed, message);
+    if (k[0] % 4 != 0) continue;
+    Bytes32 ka{}, s{};
+    crypto_core_ed25519_scalar_mul(ka.data(), k.data(), a.data());
+    crypto_core_ed25519_scalar_add(s.data(), r.data(), ka.data());
+    EXPECT_TRUE(ed25519_verify(mixed, message, signature_of(r_point, s)));
+    break;
+  }
+}
+
 TEST(Ed25519Test, RefusesKeysThatAreNotCanonicalCurvePoints) {
   const auto key = Ed25519SigningKey::from_seed(bytes32("42"));
   const auto message = bytes_of("m");
