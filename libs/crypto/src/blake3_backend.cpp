@@ -7,13 +7,21 @@ namespace {
 
 HashManyFn kernel_of(Backend backend) {
   switch (backend) {
+    case Backend::kAvx2:
+      return hash_many_avx2;
+    case Backend::kSse41:
+      return hash_many_sse41;
     case Backend::kPortable:
       break;
   }
   return hash_many_portable;
 }
 
-Backend widest_supported() { return Backend::kPortable; }
+Backend widest_supported() {
+  if (backend_supported(Backend::kAvx2)) return Backend::kAvx2;
+  if (backend_supported(Backend::kSse41)) return Backend::kSse41;
+  return Backend::kPortable;
+}
 
 std::atomic<HashManyFn>& active() {
   static std::atomic<HashManyFn> kernel{kernel_of(widest_supported())};
@@ -22,7 +30,19 @@ std::atomic<HashManyFn>& active() {
 
 }  // namespace
 
-bool backend_supported(Backend backend) { return backend == Backend::kPortable; }
+bool backend_supported(Backend backend) {
+  switch (backend) {
+    case Backend::kAvx2:
+      // The AVX2 kernel hands its leftover inputs to the SSE4.1 one. The
+      // check includes the operating system's support for the wide registers.
+      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("sse4.1");
+    case Backend::kSse41:
+      return __builtin_cpu_supports("sse4.1");
+    case Backend::kPortable:
+      break;
+  }
+  return true;
+}
 
 HashManyFn active_hash_many() { return active().load(std::memory_order_relaxed); }
 

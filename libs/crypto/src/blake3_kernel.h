@@ -101,7 +101,7 @@ void hash_many_avx2(const std::uint8_t* const* inputs, std::size_t count, std::s
                     std::uint8_t flags, std::uint8_t flags_start, std::uint8_t flags_end,
                     std::uint8_t* out);
 
-enum class Backend { kPortable };
+enum class Backend { kPortable, kSse41, kAvx2 };
 
 // Whether this CPU can run the backend's kernel.
 bool backend_supported(Backend backend);

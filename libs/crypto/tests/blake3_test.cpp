@@ -18,6 +18,12 @@ void PrintTo(Backend backend, std::ostream* os) {
     case Backend::kPortable:
       *os << "Portable";
       break;
+    case Backend::kSse41:
+      *os << "Sse41";
+      break;
+    case Backend::kAvx2:
+      *os << "Avx2";
+      break;
   }
 }
 }  // namespace crypto::blake3_detail
@@ -225,7 +231,36 @@ TEST_P(Blake3Test, SeekingReadsTheSameOutputAsOneLongRead) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, Blake3Test, testing::Values(Backend::kPortable),
+TEST_P(Blake3Test, KernelMatchesPortableOnEveryLaneCountAndCounterCarry) {
+  namespace detail = crypto::blake3_detail;
+  const Bytes data = random_bytes(17 * 1024, 3);
+  std::uint32_t key[8];
+  for (int i = 0; i < 8; ++i) key[i] = 0x01020304u * static_cast<std::uint32_t>(i + 1);
+  const std::uint8_t* inputs[17];
+  for (std::size_t i = 0; i < 17; ++i) inputs[i] = data.data() + i * 1024;
+  const detail::HashManyFn kernel = detail::active_hash_many();
+  // Counters whose low word wraps inside a group of lanes.
+  for (const std::uint64_t counter : {std::uint64_t{0}, std::uint64_t{0xFFFFFFFD}}) {
+    for (const bool increment : {true, false}) {
+      for (const std::size_t blocks : {std::size_t{1}, std::size_t{16}}) {
+        for (std::size_t count = 1; count <= 17; ++count) {
+          SCOPED_TRACE(testing::Message() << count << " inputs of " << blocks << " blocks from "
+                                          << counter << (increment ? " counting" : ""));
+          Bytes expected(count * 32), actual(count * 32);
+          detail::hash_many_portable(inputs, count, blocks, key, counter, increment,
+                                     detail::kKeyedHash, detail::kChunkStart, detail::kChunkEnd,
+                                     expected.data());
+          kernel(inputs, count, blocks, key, counter, increment, detail::kKeyedHash,
+                 detail::kChunkStart, detail::kChunkEnd, actual.data());
+          ASSERT_EQ(actual, expected);
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, Blake3Test,
+                         testing::Values(Backend::kPortable, Backend::kSse41, Backend::kAvx2),
                          [](const testing::TestParamInfo<Backend>& info) {
                            return testing::PrintToString(info.param);
                          });
