@@ -10,13 +10,12 @@
 // the last parent, is the one finalized with the root flag.
 #include "crypto/blake3.h"
 
-#include <sodium.h>
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
 #include "blake3_kernel.h"
+#include "crypto/wipe.h"
 
 namespace crypto {
 namespace {
@@ -26,6 +25,11 @@ using namespace blake3_detail;
 // Whole chunks hashed as one subtree at a time: wide enough to keep every
 // SIMD lane busy on the lower parent levels, small enough for the stack.
 constexpr std::size_t kMaxSubtreeChunks = 64;
+
+// Zeroes memory that held key material or state derived from it.
+void clear(void* memory, std::size_t size) {
+  wipe(std::span(static_cast<std::uint8_t*>(memory), size));
+}
 
 void key_words(std::span<const std::uint8_t, kBlake3KeySize> key, std::uint32_t words[8]) {
   for (int i = 0; i < 8; ++i) words[i] = load_le32(key.data() + 4 * i);
@@ -66,7 +70,7 @@ Blake3 Blake3::keyed(std::span<const std::uint8_t, kBlake3KeySize> key) {
   std::uint32_t words[8];
   key_words(key, words);
   Blake3 hasher(words, kKeyedHash);
-  sodium_memzero(words, sizeof words);
+  clear(words, sizeof words);
   return hasher;
 }
 
@@ -79,8 +83,8 @@ Blake3 Blake3::derive_key(std::string_view context) {
   std::uint32_t words[8];
   key_words(context_key, words);
   Blake3 hasher(words, kDeriveKeyMaterial);
-  sodium_memzero(words, sizeof words);
-  sodium_memzero(context_key, sizeof context_key);
+  clear(words, sizeof words);
+  clear(context_key, sizeof context_key);
   return hasher;
 }
 
@@ -117,10 +121,10 @@ Blake3& Blake3::operator=(Blake3&& other) noexcept {
 Blake3::~Blake3() { wipe(); }
 
 void Blake3::wipe() {
-  sodium_memzero(key_, sizeof key_);
-  sodium_memzero(chunk_cv_, sizeof chunk_cv_);
-  sodium_memzero(block_, sizeof block_);
-  sodium_memzero(stack_, sizeof stack_);
+  clear(key_, sizeof key_);
+  clear(chunk_cv_, sizeof chunk_cv_);
+  clear(block_, sizeof block_);
+  clear(stack_, sizeof stack_);
   flags_ = 0;
   block_len_ = 0;
   blocks_compressed_ = 0;
@@ -130,8 +134,8 @@ void Blake3::wipe() {
 
 void Blake3::reset() {
   std::memcpy(chunk_cv_, key_, sizeof chunk_cv_);
-  sodium_memzero(block_, sizeof block_);
-  sodium_memzero(stack_, std::size_t{stack_len_} * sizeof stack_[0]);
+  clear(block_, sizeof block_);
+  clear(stack_, std::size_t{stack_len_} * sizeof stack_[0]);
   block_len_ = 0;
   blocks_compressed_ = 0;
   chunk_counter_ = 0;
@@ -190,7 +194,7 @@ void Blake3::finish_chunk() {
   ++chunk_counter_;
   push_subtree(cv);
   std::memcpy(chunk_cv_, key_, sizeof chunk_cv_);
-  sodium_memzero(block_, sizeof block_);
+  clear(block_, sizeof block_);
   block_len_ = 0;
   blocks_compressed_ = 0;
 }
@@ -213,8 +217,8 @@ void Blake3::hash_whole_chunks(std::span<const std::uint8_t> input, std::size_t 
   }
   chunk_counter_ += chunk_count;
   push_subtree(cvs);
-  sodium_memzero(cvs, sizeof cvs);
-  sodium_memzero(parents, sizeof parents);
+  clear(cvs, sizeof cvs);
+  clear(parents, sizeof parents);
 }
 
 // Pushes the chaining value of a complete subtree that ends at
@@ -268,8 +272,8 @@ void Blake3::finalize_seek(std::uint64_t position, std::span<std::uint8_t> out) 
     skip = 0;
     ++counter;
   }
-  sodium_memzero(&node, sizeof node);
-  sodium_memzero(block_out, sizeof block_out);
+  clear(&node, sizeof node);
+  clear(block_out, sizeof block_out);
 }
 
 void blake3_hash(std::span<const std::uint8_t> input, std::span<std::uint8_t> out) {

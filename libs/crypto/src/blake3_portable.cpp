@@ -19,22 +19,34 @@ inline void g(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c, std::uint32_
   b = rotr(b ^ c, 7);
 }
 
+// One round; the round number is a template argument so that every message
+// word index is a constant and the words can stay in registers.
+template <int R>
+inline void round(std::uint32_t v[16], const std::uint32_t m[16]) {
+  constexpr auto s = kSchedule[R];
+  // Columns, then diagonals.
+  g(v[0], v[4], v[8], v[12], m[s[0]], m[s[1]]);
+  g(v[1], v[5], v[9], v[13], m[s[2]], m[s[3]]);
+  g(v[2], v[6], v[10], v[14], m[s[4]], m[s[5]]);
+  g(v[3], v[7], v[11], v[15], m[s[6]], m[s[7]]);
+  g(v[0], v[5], v[10], v[15], m[s[8]], m[s[9]]);
+  g(v[1], v[6], v[11], v[12], m[s[10]], m[s[11]]);
+  g(v[2], v[7], v[8], v[13], m[s[12]], m[s[13]]);
+  g(v[3], v[4], v[9], v[14], m[s[14]], m[s[15]]);
+}
+
 // Runs the seven rounds over the 16-word state `v`.
 inline void rounds(std::uint32_t v[16], const std::uint8_t block[kBlockLen]) {
   std::uint32_t m[16];
   for (int i = 0; i < 16; ++i) m[i] = load_le32(block + 4 * i);
-  for (int r = 0; r < kRounds; ++r) {
-    const auto& s = kSchedule[r];
-    // Columns, then diagonals.
-    g(v[0], v[4], v[8], v[12], m[s[0]], m[s[1]]);
-    g(v[1], v[5], v[9], v[13], m[s[2]], m[s[3]]);
-    g(v[2], v[6], v[10], v[14], m[s[4]], m[s[5]]);
-    g(v[3], v[7], v[11], v[15], m[s[6]], m[s[7]]);
-    g(v[0], v[5], v[10], v[15], m[s[8]], m[s[9]]);
-    g(v[1], v[6], v[11], v[12], m[s[10]], m[s[11]]);
-    g(v[2], v[7], v[8], v[13], m[s[12]], m[s[13]]);
-    g(v[3], v[4], v[9], v[14], m[s[14]], m[s[15]]);
-  }
+  round<0>(v, m);
+  round<1>(v, m);
+  round<2>(v, m);
+  round<3>(v, m);
+  round<4>(v, m);
+  round<5>(v, m);
+  round<6>(v, m);
+  static_assert(kRounds == 7);
 }
 
 inline void init_state(std::uint32_t v[16], const std::uint32_t cv[8], std::uint8_t block_len,
