@@ -1,0 +1,65 @@
+// The CipherState of the Noise framework with ChaChaPoly: an optional
+// 32-byte key and a 64-bit nonce counter. With a key, every encryption or
+// decryption uses ChaCha20-Poly1305 (IETF) under the nonce 4 zero bytes ||
+// the counter little-endian, then advances the counter; without a key both
+// pass the bytes through unchanged (the first handshake messages).
+//
+// The nonce 2^64-1 is reserved by the framework: a state whose counter has
+// reached it refuses every further encryption and decryption.
+//
+// Thread rules: a plain value; one thread at a time.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "crypto/noise_constants.h"
+#include "crypto/noise_failure.h"
+#include "crypto/secret.h"
+#include "expected/expected.h"
+
+namespace crypto::noise {
+
+class CipherState {
+ public:
+  // A state with no key (InitializeKey(empty)) and nonce 0.
+  CipherState() = default;
+  // Moving hands over the key; the source is left without a key.
+  CipherState(CipherState&& other) noexcept;
+  CipherState& operator=(CipherState&& other) noexcept;
+  CipherState(const CipherState&) = delete;
+  CipherState& operator=(const CipherState&) = delete;
+  ~CipherState() = default;  // the key zeroes itself
+
+  // InitializeKey: takes a copy of `key` (the caller wipes its own) and
+  // resets the nonce to 0.
+  void initialize_key(std::span<const std::uint8_t, kKeySize> key);
+  bool has_key() const { return has_key_; }
+
+  // SetNonce / the current counter: the nonce the next operation uses.
+  void set_nonce(std::uint64_t nonce) { nonce_ = nonce; }
+  std::uint64_t nonce() const { return nonce_; }
+
+  // EncryptWithAd: with a key, the ciphertext (plaintext size + 16 bytes)
+  // of `plaintext` bound to `ad`, and the nonce advances. Without a key, a
+  // copy of `plaintext`. Errors (nothing changes): kNonceExhausted at nonce
+  // 2^64-1; kMessageTooLong when the output would exceed 65535 bytes.
+  tavrel::Expected<std::vector<std::uint8_t>, Failure> encrypt_with_ad(
+      std::span<const std::uint8_t> ad, std::span<const std::uint8_t> plaintext);
+
+  // DecryptWithAd: with a key, the plaintext of `ciphertext` (which ends in
+  // its 16-byte tag) checked against `ad`, and the nonce advances. Without a
+  // key, a copy of `ciphertext`. Errors (the nonce does not advance):
+  // kNonceExhausted; kMessageTooLong over 65535 bytes; kMessageTooShort
+  // below the tag's 16 bytes; kDecryptionFailed when the tag does not verify.
+  tavrel::Expected<std::vector<std::uint8_t>, Failure> decrypt_with_ad(
+      std::span<const std::uint8_t> ad, std::span<const std::uint8_t> ciphertext);
+
+ private:
+  SecretBytes<kKeySize> key_;
+  bool has_key_ = false;
+  std::uint64_t nonce_ = 0;
+};
+
+}  // namespace crypto::noise

@@ -1,0 +1,71 @@
+#include "crypto/noise_cipher_state.h"
+
+#include <limits>
+
+#include "crypto/aead.h"
+
+namespace crypto::noise {
+namespace {
+
+// Reserved by the framework (future rekeying); never used as a nonce.
+constexpr std::uint64_t kReservedNonce = std::numeric_limits<std::uint64_t>::max();
+
+static_assert(kAeadTagSize == kTagSize);
+static_assert(kAeadKeySize == kKeySize);
+
+}  // namespace
+
+CipherState::CipherState(CipherState&& other) noexcept
+    : key_(std::move(other.key_)), has_key_(other.has_key_), nonce_(other.nonce_) {
+  other.has_key_ = false;
+  other.nonce_ = 0;
+}
+
+CipherState& CipherState::operator=(CipherState&& other) noexcept {
+  if (this != &other) {
+    key_ = std::move(other.key_);
+    has_key_ = other.has_key_;
+    nonce_ = other.nonce_;
+    other.has_key_ = false;
+    other.nonce_ = 0;
+  }
+  return *this;
+}
+
+void CipherState::initialize_key(std::span<const std::uint8_t, kKeySize> key) {
+  key_ = SecretBytes<kKeySize>(key);
+  has_key_ = true;
+  nonce_ = 0;
+}
+
+tavrel::Expected<std::vector<std::uint8_t>, Failure> CipherState::encrypt_with_ad(
+    std::span<const std::uint8_t> ad, std::span<const std::uint8_t> plaintext) {
+  if (!has_key_) {
+    if (plaintext.size() > kMaxMessageSize)
+      return tavrel::make_unexpected(Failure::kMessageTooLong);
+    return std::vector<std::uint8_t>(plaintext.begin(), plaintext.end());
+  }
+  if (nonce_ == kReservedNonce) return tavrel::make_unexpected(Failure::kNonceExhausted);
+  if (plaintext.size() > kMaxTransportPlaintextSize) {
+    return tavrel::make_unexpected(Failure::kMessageTooLong);
+  }
+  // The cipher refuses only plaintexts far beyond the limit checked above.
+  auto ciphertext = chacha20poly1305_seal(key_.span(), noise_chacha_nonce(nonce_), plaintext, ad);
+  if (!ciphertext) return tavrel::make_unexpected(Failure::kMessageTooLong);
+  ++nonce_;
+  return std::move(*ciphertext);
+}
+
+tavrel::Expected<std::vector<std::uint8_t>, Failure> CipherState::decrypt_with_ad(
+    std::span<const std::uint8_t> ad, std::span<const std::uint8_t> ciphertext) {
+  if (ciphertext.size() > kMaxMessageSize) return tavrel::make_unexpected(Failure::kMessageTooLong);
+  if (!has_key_) return std::vector<std::uint8_t>(ciphertext.begin(), ciphertext.end());
+  if (nonce_ == kReservedNonce) return tavrel::make_unexpected(Failure::kNonceExhausted);
+  if (ciphertext.size() < kTagSize) return tavrel::make_unexpected(Failure::kMessageTooShort);
+  auto plaintext = chacha20poly1305_open(key_.span(), noise_chacha_nonce(nonce_), ciphertext, ad);
+  if (!plaintext) return tavrel::make_unexpected(Failure::kDecryptionFailed);
+  ++nonce_;
+  return std::move(*plaintext);
+}
+
+}  // namespace crypto::noise

@@ -1,0 +1,20 @@
+#include "crypto/noise_transport_state.h"
+
+#include <utility>
+
+namespace crypto::noise {
+
+TransportState::TransportState(CipherState sending, CipherState receiving)
+    : sending_(std::move(sending)), receiving_(std::move(receiving)) {}
+
+tavrel::Expected<std::vector<std::uint8_t>, Failure> TransportState::encrypt(
+    std::span<const std::uint8_t> plaintext) {
+  return sending_.encrypt_with_ad({}, plaintext);
+}
+
+tavrel::Expected<std::vector<std::uint8_t>, Failure> TransportState::decrypt(
+    std::span<const std::uint8_t> message) {
+  return receiving_.decrypt_with_ad({}, message);
+}
+
+}  // namespace crypto::noise
