@@ -1,9 +1,10 @@
 // The AVX2 kernel: eight inputs at once, one per 32-bit lane of the 256-bit
 // registers. Only reached when the CPU reports AVX2 (and so SSE4.1, which
 // takes the inputs left over from a group of eight).
-#include <immintrin.h>
-
 #include "blake3_kernel.h"
+
+#ifdef TAVREL_BLAKE3_X86
+#include <immintrin.h>
 
 #define TAVREL_AVX2 __attribute__((target("avx2")))
 
@@ -165,3 +166,5 @@ TAVREL_AVX2 void hash_many_avx2(const std::uint8_t* const* inputs, std::size_t c
 }
 
 }  // namespace crypto::blake3_detail
+
+#endif  // TAVREL_BLAKE3_X86

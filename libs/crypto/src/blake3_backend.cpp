@@ -6,6 +6,7 @@ namespace crypto::blake3_detail {
 namespace {
 
 HashManyFn kernel_of(Backend backend) {
+#ifdef TAVREL_BLAKE3_X86
   switch (backend) {
     case Backend::kAvx2:
       return hash_many_avx2;
@@ -14,6 +15,9 @@ HashManyFn kernel_of(Backend backend) {
     case Backend::kPortable:
       break;
   }
+#else
+  (void)backend;
+#endif
   return hash_many_portable;
 }
 
@@ -31,6 +35,10 @@ std::atomic<HashManyFn>& active() {
 }  // namespace
 
 bool backend_supported(Backend backend) {
+#ifdef TAVREL_BLAKE3_X86
+  // The first hash may run from a static constructor, before the compiler's
+  // own CPU detection has run.
+  __builtin_cpu_init();
   switch (backend) {
     case Backend::kAvx2:
       // The AVX2 kernel hands its leftover inputs to the SSE4.1 one. The
@@ -42,6 +50,9 @@ bool backend_supported(Backend backend) {
       break;
   }
   return true;
+#else
+  return backend == Backend::kPortable;
+#endif
 }
 
 HashManyFn active_hash_many() { return active().load(std::memory_order_relaxed); }

@@ -16,6 +16,11 @@
 #include <cstdint>
 #include <cstring>
 
+// The SIMD kernels exist on x86 only; elsewhere the portable one is used.
+#if defined(__x86_64__) || defined(__i386__)
+#define TAVREL_BLAKE3_X86 1
+#endif
+
 namespace crypto::blake3_detail {
 
 inline constexpr std::size_t kBlockLen = 64;
@@ -92,6 +97,7 @@ void hash_many_portable(const std::uint8_t* const* inputs, std::size_t count, st
                         const std::uint32_t key[8], std::uint64_t counter, bool increment_counter,
                         std::uint8_t flags, std::uint8_t flags_start, std::uint8_t flags_end,
                         std::uint8_t* out);
+#ifdef TAVREL_BLAKE3_X86
 void hash_many_sse41(const std::uint8_t* const* inputs, std::size_t count, std::size_t blocks,
                      const std::uint32_t key[8], std::uint64_t counter, bool increment_counter,
                      std::uint8_t flags, std::uint8_t flags_start, std::uint8_t flags_end,
@@ -100,6 +106,7 @@ void hash_many_avx2(const std::uint8_t* const* inputs, std::size_t count, std::s
                     const std::uint32_t key[8], std::uint64_t counter, bool increment_counter,
                     std::uint8_t flags, std::uint8_t flags_start, std::uint8_t flags_end,
                     std::uint8_t* out);
+#endif
 
 enum class Backend { kPortable, kSse41, kAvx2 };
 

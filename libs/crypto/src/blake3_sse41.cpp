@@ -1,9 +1,10 @@
 // The SSE4.1 kernel: four inputs at once, one per 32-bit lane of the 128-bit
 // registers. Only reached when the CPU reports SSE4.1; the inputs left over
 // from a group of four go to the portable kernel.
-#include <immintrin.h>
-
 #include "blake3_kernel.h"
+
+#ifdef TAVREL_BLAKE3_X86
+#include <immintrin.h>
 
 #define TAVREL_SSE41 __attribute__((target("sse4.1")))
 
@@ -146,3 +147,5 @@ TAVREL_SSE41 void hash_many_sse41(const std::uint8_t* const* inputs, std::size_t
 }
 
 }  // namespace crypto::blake3_detail
+
+#endif  // TAVREL_BLAKE3_X86

@@ -97,7 +97,9 @@ TEST(Blake3Oracle, AgreesWithNobleHashesOnRandomInputs) {
       requests.push_back({mode, random_bytes(lengths[i]), random_bytes(32), context, out_lens[i]});
     }
   }
-  const fs::path dir = fs::temp_directory_path() / ("blake3_oracle_" + std::to_string(rng()));
+  // A fresh folder per run: the seeded generator would give every run the same name.
+  const fs::path dir =
+      fs::temp_directory_path() / ("blake3_oracle_" + std::to_string(std::random_device{}()));
   fs::create_directories(dir);
   const auto expected = run_oracle(requests, dir);
   fs::remove_all(dir);
