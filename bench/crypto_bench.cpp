@@ -51,6 +51,18 @@ Backend widest_backend() {
   return Backend::kPortable;
 }
 
+const char* backend_name(Backend backend) {
+  switch (backend) {
+    case Backend::kAvx2:
+      return "AVX2";
+    case Backend::kSse41:
+      return "SSE4.1";
+    case Backend::kPortable:
+      break;
+  }
+  return "portable";
+}
+
 void BM_Blake3(benchmark::State& state) { blake3_with(state, widest_backend()); }
 void BM_Blake3Portable(benchmark::State& state) { blake3_with(state, Backend::kPortable); }
 
@@ -67,27 +79,40 @@ BENCHMARK(BM_Blake3);
 BENCHMARK(BM_Blake3Portable);
 BENCHMARK(BM_Blake2b);
 
-// Shows the usual console table and keeps each benchmark's MiB/s (wall
-// clock) for the summary.
+// Shows the usual console table and keeps each benchmark's throughput for
+// the summary: the mean over repetitions (whether or not only aggregates are
+// reported), from Google Benchmark's bytes-per-second counter.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const auto& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      const double seconds = run.real_accumulated_time;
-      if (seconds <= 0) continue;
-      mib_per_s_[run.benchmark_name()] =
-          static_cast<double>(run.iterations) * kInputSize / seconds / (1 << 20);
+      const auto rate = run.counters.find("bytes_per_second");
+      if (run.error_occurred || rate == run.counters.end()) continue;
+      auto& total = totals_[run.run_name.function_name];
+      if (run.run_type == Run::RT_Iteration) {
+        total.sum += rate->second.value;
+        ++total.runs;
+      } else if (run.aggregate_name == "mean") {
+        total.mean = rate->second.value;
+      }
     }
   }
   double mib_per_s(const std::string& name) const {
-    const auto it = mib_per_s_.find(name);
-    return it == mib_per_s_.end() ? 0 : it->second;
+    const auto it = totals_.find(name);
+    if (it == totals_.end()) return 0;
+    const Total& t = it->second;
+    const double bytes_per_s = t.mean > 0 ? t.mean : t.runs > 0 ? t.sum / t.runs : 0;
+    return bytes_per_s / (1 << 20);
   }
 
  private:
-  std::map<std::string, double> mib_per_s_;
+  struct Total {
+    double sum = 0;
+    int runs = 0;
+    double mean = 0;
+  };
+  std::map<std::string, Total> totals_;
 };
 
 }  // namespace
@@ -103,11 +128,11 @@ int main(int argc, char** argv) {
   const double portable = reporter.mib_per_s("BM_Blake3Portable");
   const double blake2b = reporter.mib_per_s("BM_Blake2b");
   std::printf("\ninput: %zu bytes, 32-byte digest, one thread\n", kInputSize);
-  std::printf("BLAKE3 (widest kernel) : %10.1f MiB/s\n", blake3);
-  std::printf("BLAKE3 (portable)      : %10.1f MiB/s\n", portable);
-  std::printf("BLAKE2b (libsodium)    : %10.1f MiB/s\n", blake2b);
+  std::printf("BLAKE3 (%-8s kernel) : %10.1f MiB/s\n", backend_name(widest_backend()), blake3);
+  std::printf("BLAKE3 (portable kernel) : %10.1f MiB/s\n", portable);
+  std::printf("BLAKE2b (libsodium)      : %10.1f MiB/s\n", blake2b);
   if (blake2b > 0) {
-    std::printf("ratio BLAKE3 / BLAKE2b : %10.2f (portable: %.2f)\n", blake3 / blake2b,
+    std::printf("ratio BLAKE3 / BLAKE2b   : %10.2f (portable: %.2f)\n", blake3 / blake2b,
                 portable / blake2b);
   }
   std::printf("build flags: %s\n", TAVREL_BUILD_FLAGS);
