@@ -1,0 +1,17 @@
+#include "api/app.h"
+
+#include <memory>
+#include <utility>
+
+namespace tavrel::core::app {
+
+Expected<void, CoreError> init_core(CoreConfig config) {
+  if (core_state() != nullptr) return {};
+  start_shared_runtime();
+  auto opened = open_core_state(config, std::make_shared<const SystemClock>(), shared_runtime());
+  if (!opened) return make_unexpected(into_core_error(std::move(opened).error()));
+  install_core_state(std::move(*opened));
+  return {};
+}
+
+}  // namespace tavrel::core::app

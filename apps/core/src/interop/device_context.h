@@ -1,0 +1,18 @@
+#pragma once
+
+#include <memory>
+
+#include "foundation/storage/database.h"
+#include "modules/procedure_log/domain/clock.h"
+
+namespace tavrel::core {
+
+// The device's view of the state: the shared Database (the device
+// preferences read and write through it) and the shared Clock. Plain record
+// of shared handles, safe to use from any thread.
+struct DeviceContext {
+  std::shared_ptr<Database> database;
+  std::shared_ptr<const Clock> clock;
+};
+
+}  // namespace tavrel::core
