@@ -1,0 +1,102 @@
+# The official archive import (libzip) and the nomenclature snapshot built
+# into the library at build time.
+#
+# The shipped snapshot: ccam_snapshot_tool zips the tables of the folder
+# ORVANE_CCAM_ARCHIVE in memory, imports them with the library's own import at
+# the fixed import date 2026-01-01 (so the history starts 2025-01-01 and the
+# snapshot is reproducible), encodes the snapshot and writes a C++ source that
+# embeds it. The tool is built from the model, snapshot and import sources
+# alone (ccam_snapshot_host), so the library that embeds its output does not
+# depend on itself. It runs again only when the tables or the tool change.
+# When the folder is absent the build still succeeds and embeds the empty
+# nomenclature (no acts, both dates 2025-01-01); configure says so.
+# libzip's own CMake package refers to its command-line tools, which Debian
+# ships separately; pkg-config describes the library alone.
+find_package(PkgConfig REQUIRED)
+if(NOT TARGET PkgConfig::CCAM_LIBZIP)
+  pkg_check_modules(CCAM_LIBZIP REQUIRED IMPORTED_TARGET libzip)
+endif()
+target_link_libraries(ccam PRIVATE PkgConfig::CCAM_LIBZIP)
+
+set(ORVANE_CCAM_ARCHIVE "${TAVREL_SHARED_DIR}/ccam/archive" CACHE PATH
+    "Folder of the CCAM tables (dBase III) embedded as the shipped nomenclature")
+set(ccam_snapshot_import_date 2026-01-01)
+
+set(ccam_host_sources ${ccam_sources})
+list(FILTER ccam_host_sources INCLUDE REGEX "/src/(domain|storage|ingest)/[^/]*\\.cpp$")
+list(FILTER ccam_host_sources EXCLUDE REGEX "/load_builtin_nomenclature\\.cpp$")
+add_library(ccam_snapshot_host STATIC EXCLUDE_FROM_ALL ${ccam_host_sources})
+target_include_directories(ccam_snapshot_host PUBLIC src)
+target_link_libraries(ccam_snapshot_host PUBLIC tavrel::expected PkgConfig::CCAM_LIBZIP)
+add_executable(ccam_snapshot_tool tools/ccam_snapshot_tool.cpp)
+target_link_libraries(ccam_snapshot_tool PRIVATE ccam_snapshot_host)
+
+# The tool is a build step, not a subject of the sanitizer or fuzz builds:
+# build it optimised and uninstrumented so that the import stays fast.
+foreach(host_target IN ITEMS ccam_snapshot_host ccam_snapshot_tool)
+  get_target_property(host_options ${host_target} COMPILE_OPTIONS)
+  if(host_options)
+    list(FILTER host_options EXCLUDE REGEX "^-f(no-)?sanitize")
+  else()
+    set(host_options "")
+  endif()
+  list(APPEND host_options -O2)
+  set_target_properties(${host_target} PROPERTIES COMPILE_OPTIONS "${host_options}")
+  get_target_property(host_link ${host_target} LINK_OPTIONS)
+  if(host_link)
+    list(FILTER host_link EXCLUDE REGEX "^-f(no-)?sanitize")
+    set_target_properties(${host_target} PROPERTIES LINK_OPTIONS "${host_link}")
+  endif()
+endforeach()
+
+set(ccam_snapshot_dir "${CMAKE_CURRENT_BINARY_DIR}/snapshot_generated")
+file(MAKE_DIRECTORY "${ccam_snapshot_dir}")
+set(ccam_snapshot_cpp "${ccam_snapshot_dir}/embedded_snapshot.cpp")
+set(ccam_snapshot_bin "${ccam_snapshot_dir}/embedded_snapshot.bin")
+if(IS_DIRECTORY "${ORVANE_CCAM_ARCHIVE}")
+  file(GLOB ccam_archive_inputs CONFIGURE_DEPENDS "${ORVANE_CCAM_ARCHIVE}/*")
+  set(ccam_snapshot_args --tables "${ORVANE_CCAM_ARCHIVE}")
+  set(ccam_snapshot_from_tables 1)
+else()
+  message(STATUS "CCAM tables not found at '${ORVANE_CCAM_ARCHIVE}': the empty "
+                 "nomenclature is embedded (set ORVANE_CCAM_ARCHIVE to embed the tables)")
+  set(ccam_archive_inputs "")
+  set(ccam_snapshot_args --empty)
+  set(ccam_snapshot_from_tables 0)
+endif()
+add_custom_command(
+  OUTPUT "${ccam_snapshot_cpp}" "${ccam_snapshot_bin}"
+  COMMAND ccam_snapshot_tool ${ccam_snapshot_args} --date ${ccam_snapshot_import_date}
+          --bin "${ccam_snapshot_bin}" --cpp "${ccam_snapshot_cpp}"
+  DEPENDS ccam_snapshot_tool ${ccam_archive_inputs}
+  COMMENT "Building the embedded CCAM snapshot"
+  VERBATIM)
+target_sources(ccam PRIVATE "${ccam_snapshot_cpp}")
+
+# Fuzz targets of the two decoders of outside bytes.
+tavrel_add_fuzzer(ccam_snapshot_decode_fuzzer
+  SOURCES "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/snapshot_decode_fuzzer.cpp" LIBS tavrel::ccam)
+tavrel_add_fuzzer(ccam_dbf_reader_fuzzer
+  SOURCES "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/dbf_reader_fuzzer.cpp" LIBS tavrel::ccam)
+
+# The tests of the model, snapshot and import (created after this file by
+# the component's test discovery) get libzip and the fixture ZIP writer, the
+# snapshot tool (for the fresh-process check) and the embedding facts.
+function(ccam_import_test_setup)
+  file(GLOB import_tests "${CMAKE_CURRENT_SOURCE_DIR}/tests/snapshot_*_test.cpp"
+       "${CMAKE_CURRENT_SOURCE_DIR}/tests/ingest_*_test.cpp"
+       "${CMAKE_CURRENT_SOURCE_DIR}/tests/domain_*_test.cpp")
+  foreach(source IN LISTS import_tests)
+    get_filename_component(subject "${source}" NAME_WE)
+    if(TARGET ccam_${subject})
+      target_link_libraries(ccam_${subject} PRIVATE PkgConfig::CCAM_LIBZIP)
+      target_include_directories(ccam_${subject} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tools")
+      target_compile_definitions(ccam_${subject} PRIVATE
+        CCAM_SNAPSHOT_TOOL="$<TARGET_FILE:ccam_snapshot_tool>"
+        CCAM_ARCHIVE_DIR="${ORVANE_CCAM_ARCHIVE}"
+        CCAM_SNAPSHOT_IMPORT_DATE="${ccam_snapshot_import_date}")
+      add_dependencies(ccam_${subject} ccam_snapshot_tool)
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER CALL ccam_import_test_setup)
