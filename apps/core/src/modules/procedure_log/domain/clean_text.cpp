@@ -1,0 +1,19 @@
+#include "modules/procedure_log/domain/clean_text.h"
+
+#include "modules/procedure_log/domain/white_space.h"
+
+namespace tavrel::core::procedure_log {
+
+std::optional<std::string> clean_text(std::string_view text) {
+  const std::vector<std::string_view> words = split_words(text);
+  if (words.empty()) return std::nullopt;
+  std::string cleaned;
+  cleaned.reserve(text.size());
+  for (const std::string_view word : words) {
+    if (!cleaned.empty()) cleaned.push_back(' ');
+    cleaned.append(word);
+  }
+  return cleaned;
+}
+
+}  // namespace tavrel::core::procedure_log

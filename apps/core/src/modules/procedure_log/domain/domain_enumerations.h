@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+
+// The procedure log's domain enumerations. Each value's number is its
+// position, which is also its bridge index: the orders are frozen. Their
+// stored text names are in stored_names.h.
+namespace tavrel::core::procedure_log {
+
+enum class Laterality : std::uint8_t { left = 0, right = 1, bilateral = 2 };
+
+enum class Sex : std::uint8_t { male = 0, female = 1 };
+
+enum class Satisfaction : std::uint8_t {
+  veryDissatisfied = 0,
+  dissatisfied = 1,
+  neutral = 2,
+  satisfied = 3,
+  verySatisfied = 4,
+};
+
+enum class CatalogKind : std::uint8_t {
+  pathology = 0,
+  surgeryType = 1,
+  laboratory = 2,
+  codification = 3,
+  tag = 4,
+  adverseEventType = 5,
+};
+
+// Also the tie-break order of the next proposed tag colour.
+enum class TagColor : std::uint8_t {
+  blue = 0,
+  teal = 1,
+  green = 2,
+  amber = 3,
+  orange = 4,
+  red = 5,
+  pink = 6,
+  purple = 7,
+  gray = 8,
+};
+
+enum class AdverseEventSeverity : std::uint8_t { minor = 0, moderate = 1, major = 2, critical = 3 };
+
+enum class PostOpOutcome : std::uint8_t { uneventful = 0, complications = 1 };
+
+enum class Beneficiary : std::uint8_t { standard = 0, c2S = 1, ame = 2 };
+
+enum class OverFeeReason : std::uint8_t {
+  patientRequirement = 0,
+  outsideCarePathway = 1,
+  freeFees = 2,
+};
+
+enum class PaymentKind : std::uint8_t { ccam = 0, overFee = 1, other = 2 };
+
+// The side of one surgery type or one billed act.
+enum class LimbSide : std::uint8_t { left = 0, right = 1 };
+
+enum class Specialty : std::uint8_t {
+  surgeryObstetrics = 0,
+  anesthesia = 1,
+  pediatrics = 2,
+  generalPractice = 3,
+  other = 4,
+};
+
+enum class ConventionSector : std::uint8_t {
+  one = 0,
+  onePermanentOverfee = 1,
+  two = 2,
+  notContracted = 3,
+};
+
+enum class PracticeOption : std::uint8_t { none = 0, optam = 1, optamAco = 2 };
+
+enum class ComplianceRule : std::uint8_t {
+  overFeeOnC2S = 0,
+  overFeeInEmergency = 1,
+  freeFeesInSector1 = 2,
+  reasonMissingInSector1 = 3,
+  particularRequirement = 4,
+  outsideCarePathway = 5,
+  writtenEstimate = 6,
+  overFeeAboveReference = 7,
+};
+
+// The CCAM association code of a billed act: the official codes 1 to 5 in
+// this order, held as 0 to 4. The entry documents store the official code
+// (association_stored_code in stored_names.h).
+enum class AssociationCode : std::uint8_t {
+  principal = 0,
+  half = 1,
+  threeQuarters = 2,
+  specific = 3,
+  separateTime = 4,
+};
+
+}  // namespace tavrel::core::procedure_log
