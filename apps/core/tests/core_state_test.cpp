@@ -1,5 +1,5 @@
 // The global state can be filled only once per process, so the whole life of
-// the core is one scenario in one test.
+// the core is one scenario in one test; open_core_state is tested on its own.
 #include "interop/core_state.h"
 
 #include <dirent.h>
@@ -124,6 +124,28 @@ TEST(CoreStateTest, LifeOfTheCore) {
   EXPECT_EQ(*preferences::auto_lock_preference(), AutoLockPreference::never);
   ASSERT_TRUE(preferences::set_theme_preference(ThemePreference::light));
   EXPECT_EQ(*preferences::theme_preference(), ThemePreference::light);
+}
+
+}  // namespace
+}  // namespace tavrel::core
+
+namespace tavrel::core {
+namespace {
+
+TEST(OpenCoreStateTest, EmptyDataDirectoryUsesTheCurrentDirectory) {
+  testing::TempDir dir;
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  auto state =
+      open_core_state({"", "linux", "desk"}, std::make_shared<const SystemClock>(), nullptr);
+  std::filesystem::current_path(previous);
+  ASSERT_TRUE(state);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "orvane.sqlite3"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            3)
+      << "only the database file and its WAL companions";
+  EXPECT_FALSE((*state)->session.current());
 }
 
 }  // namespace

@@ -101,6 +101,31 @@ TEST(DatabaseTest, FileThatIsNotADatabaseIsRefusedWithTheStoreText) {
   EXPECT_EQ(database.error().message(), "database error: file is not a database");
 }
 
+TEST(DatabaseTest, TruncatedFileFailsWithTheStoreTextInsteadOfCrashing) {
+  TempDir dir;
+  {
+    auto database = open_or_fail(dir.file());
+    ASSERT_TRUE(database);
+    auto write = database->begin_write();
+    ASSERT_TRUE(write);
+    for (int i = 0; i < 100; ++i) {
+      ASSERT_TRUE(write->put(TextTable::kSettings, "key" + std::to_string(i), Bytes(3000, 7)));
+    }
+    ASSERT_TRUE(write->commit());
+  }
+  std::filesystem::resize_file(dir.file(), std::filesystem::file_size(dir.file()) / 3);
+  auto database = open_database(dir.file());
+  if (!database) {
+    EXPECT_EQ(database.error().kind(), StorageError::Kind::kDatabase);
+    return;
+  }
+  auto read = (*database)->begin_read();
+  ASSERT_TRUE(read);
+  auto entries = read->entries(TextTable::kSettings);
+  ASSERT_FALSE(entries);
+  EXPECT_EQ(entries.error().message(), "database error: database disk image is malformed");
+}
+
 TEST(DatabaseTest, SecondOpeningIsRefusedInThisProcessAndAnother) {
   TempDir dir;
   {

@@ -6,6 +6,12 @@
 
 namespace tavrel::core::app {
 
+// The first call after the library is loaded: when the environment has no
+// value for the backtrace setting (ORVANE_BACKTRACE) it sets one so that
+// backtraces of fatal errors are captured (an existing value is left
+// alone), then installs the fatal-error hook. No result; any thread.
+void init_app();
+
 // Starts the core: the shared runtime, the data directory and the database
 // file, and the global state with an empty session slot. After the first
 // success every call succeeds at once and changes nothing, whatever

@@ -1,0 +1,51 @@
+#include "interop/fatal_error_hook.h"
+
+#include <execinfo.h>
+
+#include <cstdlib>
+#include <exception>
+#include <mutex>
+#include <utility>
+
+namespace tavrel::core {
+namespace {
+
+constexpr int kMaxFrames = 64;
+
+std::once_flag hook_once;
+std::terminate_handler previous_hook = nullptr;
+thread_local std::string recorded_backtrace;
+
+bool backtraces_wanted() {
+  const char* value = std::getenv(std::string(kBacktraceSetting).c_str());
+  return value != nullptr && std::string_view(value) != "0";
+}
+
+void record_backtrace() {
+  void* frames[kMaxFrames];
+  const int count = backtrace(frames, kMaxFrames);
+  char** symbols = backtrace_symbols(frames, count);
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    text += symbols ? symbols[i] : "?";
+    text += '\n';
+  }
+  std::free(symbols);
+  recorded_backtrace = std::move(text);
+}
+
+[[noreturn]] void fatal_error_hook() {
+  if (backtraces_wanted()) record_backtrace();
+  if (previous_hook != nullptr) previous_hook();
+  std::abort();
+}
+
+}  // namespace
+
+void install_fatal_error_hook() {
+  std::call_once(hook_once, [] { previous_hook = std::set_terminate(fatal_error_hook); });
+}
+
+std::string take_recorded_backtrace() { return std::exchange(recorded_backtrace, {}); }
+
+}  // namespace tavrel::core

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavrel::core {
+
+// The environment setting that asks for backtraces of fatal errors; any
+// value but "0" captures them.
+inline constexpr std::string_view kBacktraceSetting = "ORVANE_BACKTRACE";
+
+// Installs, once per process, a terminate hook that records the failing
+// thread's backtrace (when the setting asks for it) and then calls the hook
+// installed before it. Thread rules: any thread.
+void install_fatal_error_hook();
+
+// Hands over the backtrace the hook recorded on the calling thread, one
+// frame per line; empty when none was recorded. For the bridge, which
+// attaches it to the failure it reports.
+std::string take_recorded_backtrace();
+
+}  // namespace tavrel::core
