@@ -208,6 +208,11 @@ TEST_F(ResealStore, NoSecretReachesTheFileOrItsLog) {
   const StorageKey old_storage = derive_storage_key(old_key_.span());
   const StorageKey new_storage = derive_storage_key(new_key_.span());
   const std::vector<std::uint8_t> pin(kPin.begin(), kPin.end());
+  const VaultRecord final_record = **load_vault_record(*state_.database);
+  const KeySlot& slot = final_record.slots.at(0);
+  auto kek = derive_pin_slot_kek(credential(), slot.slot_id,
+                                 SlotCosts{slot.memory_kib, slot.passes, slot.lanes});
+  ASSERT_TRUE(kek);
   const struct {
     const char* name;
     std::span<const std::uint8_t> bytes;
@@ -219,6 +224,7 @@ TEST_F(ResealStore, NoSecretReachesTheFileOrItsLog) {
       {"device secret", device_secret_.span()},
       {"biometric key", bio->span()},
       {"PIN", pin},
+      {"PIN slot key-encryption key", kek->span()},
   };
   const auto wal = std::filesystem::path(dir_.file().string() + "-wal");
   ASSERT_TRUE(std::filesystem::exists(wal)) << "the scan must cover the write-ahead log";

@@ -9,13 +9,6 @@ bool is_valid_pin(std::string_view text) {
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-PinCredential PinCredential::clone() const {
-  PinCredential copy;
-  copy.pin_ = pin_.clone();
-  copy.device_secret_ = device_secret_.clone();
-  return copy;
-}
-
 tavrel::Expected<PinCredential, VaultError> pin_credential(
     std::string_view pin, std::span<const std::uint8_t> device_secret) {
   if (!is_valid_pin(pin))

@@ -18,7 +18,8 @@
 
 namespace tavrel::core::vault {
 
-inline constexpr std::size_t kPinLength = 6;
+// The PIN length, as the error messages quote it.
+inline constexpr std::size_t kPinLength = VaultError::kPinLength;
 
 // True when `text` is exactly six bytes, each an ASCII digit "0" to "9".
 bool is_valid_pin(std::string_view text);
@@ -33,10 +34,6 @@ class PinCredential {
   // The six ASCII digits; valid while the credential lives.
   std::span<const std::uint8_t, kPinLength> pin() const { return pin_.span(); }
   const DeviceSecret& device_secret() const { return device_secret_; }
-
-  // A deliberate second copy (a caller that must try the same credential
-  // twice, such as a re-keying after its check).
-  PinCredential clone() const;
 
  private:
   friend tavrel::Expected<PinCredential, VaultError> pin_credential(
