@@ -40,7 +40,7 @@ constexpr SlotCosts kTestCosts{8, 1, 1};
 constexpr std::string_view kPin = "918273";
 constexpr std::string_view kWrongPin = "000000";
 
-class CredentialCheck : public ::testing::Test {
+class VaultCredentialCheck : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
@@ -98,7 +98,7 @@ class CredentialCheck : public ::testing::Test {
   std::optional<CreatedVault> created_;
 };
 
-TEST_F(CredentialCheck, WrongPinsCountDownLockOutAndPersist) {
+TEST_F(VaultCredentialCheck, WrongPinsCountDownLockOutAndPersist) {
   for (std::uint32_t left : {4u, 3u, 2u, 1u}) {
     auto result = unlock(kWrongPin);
     ASSERT_FALSE(result);
@@ -133,7 +133,7 @@ TEST_F(CredentialCheck, WrongPinsCountDownLockOutAndPersist) {
   EXPECT_EQ(unlock(kWrongPin).error(), VaultError::wrong_credential(4));
 }
 
-TEST_F(CredentialCheck, LongRunReachesTheHourAndStaysThere) {
+TEST_F(VaultCredentialCheck, LongRunReachesTheHourAndStaysThere) {
   for (int i = 0; i < 4; ++i) ASSERT_FALSE(unlock(kWrongPin));
   for (std::uint64_t delay : {30, 60, 120, 240, 480, 960, 1920, 3600, 3600, 3600}) {
     EXPECT_EQ(unlock(kWrongPin).error(), VaultError::locked_out(delay));
@@ -142,13 +142,13 @@ TEST_F(CredentialCheck, LongRunReachesTheHourAndStaysThere) {
   EXPECT_EQ(record().failed_attempts, 14u);
 }
 
-TEST_F(CredentialCheck, RightPinWithNothingCountedWritesNothing) {
+TEST_F(VaultCredentialCheck, RightPinWithNothingCountedWritesNothing) {
   const Bytes before = raw_record();
   ASSERT_TRUE(unlock(kPin));
   EXPECT_EQ(raw_record(), before);
 }
 
-TEST_F(CredentialCheck, VersionSevenIsWrittenBackWithSeven) {
+TEST_F(VaultCredentialCheck, VersionSevenIsWrittenBackWithSeven) {
   VaultRecord r = record();
   r.version = 7;
   put_record(r);
@@ -157,7 +157,7 @@ TEST_F(CredentialCheck, VersionSevenIsWrittenBackWithSeven) {
   EXPECT_EQ(record().failed_attempts, 1u);
 }
 
-TEST_F(CredentialCheck, DamagedOrForeignSlotsCountAsWrongPins) {
+TEST_F(VaultCredentialCheck, DamagedOrForeignSlotsCountAsWrongPins) {
   const VaultRecord good = record();
   // A flipped byte of the sealed key, a record whose check value belongs to
   // another key, a slot copied from another vault, a relabelled slot: the
@@ -188,7 +188,7 @@ TEST_F(CredentialCheck, DamagedOrForeignSlotsCountAsWrongPins) {
   }
 }
 
-TEST_F(CredentialCheck, OutOfRangeCostsAreACryptoErrorAndCountNothing) {
+TEST_F(VaultCredentialCheck, OutOfRangeCostsAreACryptoErrorAndCountNothing) {
   const struct {
     std::uint32_t memory, passes, lanes;
   } cases[] = {
@@ -209,7 +209,7 @@ TEST_F(CredentialCheck, OutOfRangeCostsAreACryptoErrorAndCountNothing) {
   }
 }
 
-TEST_F(CredentialCheck, OpenedKeyOfTheWrongLengthIsInvalidKeyMaterial) {
+TEST_F(VaultCredentialCheck, OpenedKeyOfTheWrongLengthIsInvalidKeyMaterial) {
   VaultRecord r = record();
   auto credential = pin_credential(kPin, created_->device_secret.span());
   auto kek = derive_pin_slot_kek(*credential, r.slots[0].slot_id, kTestCosts);
@@ -221,7 +221,7 @@ TEST_F(CredentialCheck, OpenedKeyOfTheWrongLengthIsInvalidKeyMaterial) {
   EXPECT_EQ(record().failed_attempts, 0u);
 }
 
-TEST_F(CredentialCheck, BiometricKeysAreNeverCountedButRespectTheLockOut) {
+TEST_F(VaultCredentialCheck, BiometricKeysAreNeverCountedButRespectTheLockOut) {
   auto key = BiometricKey::random();
   auto wrong = BiometricKey::random();
   EXPECT_EQ(unlock(*key).error(), VaultError(VaultError::Kind::kKeyRejected)) << "no slot yet";
@@ -246,7 +246,7 @@ TEST_F(CredentialCheck, BiometricKeysAreNeverCountedButRespectTheLockOut) {
   EXPECT_EQ(unlock(kPin).error(), VaultError::wrong_credential(4));
 }
 
-TEST_F(CredentialCheck, ParallelWrongPinsAreEachCounted) {
+TEST_F(VaultCredentialCheck, ParallelWrongPinsAreEachCounted) {
   // Costs high enough that unserialised checks would overlap.
   VaultRecord r = record();
   auto credential = pin_credential(kPin, created_->device_secret.span());
@@ -268,7 +268,7 @@ TEST_F(CredentialCheck, ParallelWrongPinsAreEachCounted) {
   EXPECT_EQ(record().locked_until, kStart + 30);
 }
 
-TEST_F(CredentialCheck, AccessStateReadsTheLockOutWithoutTheLock) {
+TEST_F(VaultCredentialCheck, AccessStateReadsTheLockOutWithoutTheLock) {
   EXPECT_EQ(*access_state_of(store_), (VaultAccess{VaultAccess::Kind::kNotLockedOut, 0}));
   for (int i = 0; i < 5; ++i) ASSERT_FALSE(unlock(kWrongPin));
   clock_->advance(12);
@@ -301,13 +301,13 @@ TEST_F(CredentialCheck, AccessStateReadsTheLockOutWithoutTheLock) {
   EXPECT_EQ(raw_record(), (Bytes{1, 2, 3})) << "a corrupted record is left as it is";
 }
 
-TEST_F(CredentialCheck, NoVaultIsMissing) {
+TEST_F(VaultCredentialCheck, NoVaultIsMissing) {
   ASSERT_TRUE(clear_all_but_preferences(*store_.database));
   EXPECT_EQ(*access_state_of(store_), (VaultAccess{VaultAccess::Kind::kNoVault, 0}));
   EXPECT_EQ(unlock(kPin).error(), VaultError(VaultError::Kind::kMissing));
 }
 
-TEST_F(CredentialCheck, RekeyedRecordHoldsOnePinSlotForTheNewKey) {
+TEST_F(VaultCredentialCheck, RekeyedRecordHoldsOnePinSlotForTheNewKey) {
   auto bio = BiometricKey::random();
   add_biometric_slot(*bio);
   auto new_key = MasterKey::random();
@@ -332,7 +332,7 @@ TEST_F(CredentialCheck, RekeyedRecordHoldsOnePinSlotForTheNewKey) {
   EXPECT_EQ(record().failed_attempts, 1u);
 }
 
-TEST_F(CredentialCheck, AnotherVaultsRecoveryCodeGivesAKeyThatDoesNotMatch) {
+TEST_F(VaultCredentialCheck, AnotherVaultsRecoveryCodeGivesAKeyThatDoesNotMatch) {
   auto other = MasterKey::random();
   auto decoded = decode_recovery_code(encode_recovery_code(*other));
   ASSERT_TRUE(decoded);

@@ -23,7 +23,7 @@ const std::array<std::uint8_t, 32> kSecret = {1,  2,  3,  4,  5,  6,  7,  8,  9,
                                               12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
                                               23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
 
-TEST(PinCredential, ChecksThePinFirstThenTheSecret) {
+TEST(VaultPinCredential, ChecksThePinFirstThenTheSecret) {
   const std::vector<std::uint8_t> short_secret(31, 1), long_secret(33, 1);
   const VaultError bad_pin(VaultError::Kind::kInvalidPinFormat);
   const VaultError bad_secret(VaultError::Kind::kDeviceSecretInvalid);
@@ -103,7 +103,7 @@ TEST(VaultKeys, ZeroTheirMemoryOnRelease) {
   EXPECT_TRUE(from == MasterKey());
 }
 
-TEST(Argon2idKey, RefusesOutOfRangeCostsBeforeAllocating) {
+TEST(VaultArgon2idKey, RefusesOutOfRangeCostsBeforeAllocating) {
   const std::array<std::uint8_t, 16> salt{};
   const std::array<std::uint8_t, 6> secret{'1', '2', '3', '4', '5', '6'};
   const struct {
@@ -133,7 +133,7 @@ TEST(Argon2idKey, RefusesOutOfRangeCostsBeforeAllocating) {
   EXPECT_FALSE(std::equal(a->span().begin(), a->span().end(), c->span().begin()));
 }
 
-TEST(KeySlots, SealingReplacesTheSlotOfItsKindAndKeepsTheOthers) {
+TEST(VaultKeySlots, SealingReplacesTheSlotOfItsKindAndKeepsTheOthers) {
   constexpr SlotCosts kCosts{8, 1, 1};
   const MasterKey key(kSecret);
   auto pin = pin_credential("918273", kSecret);
@@ -177,7 +177,7 @@ TEST(KeySlots, SealingReplacesTheSlotOfItsKindAndKeepsTheOthers) {
   EXPECT_EQ(slot_associated_data(SlotKind::Biometric, record.vault_id).size(), 37u);
 }
 
-class RecordStore : public ::testing::Test {
+class VaultRecordStore : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
@@ -195,7 +195,7 @@ class RecordStore : public ::testing::Test {
   VaultStore store_;
 };
 
-TEST_F(RecordStore, CreatesTheRecordOfANewVault) {
+TEST_F(VaultRecordStore, CreatesTheRecordOfANewVault) {
   const MasterKey key(kSecret);
   VaultId id;
   id.fill(0x5A);
@@ -220,7 +220,7 @@ TEST_F(RecordStore, CreatesTheRecordOfANewVault) {
   EXPECT_FALSE(record.locked_until);
 }
 
-TEST_F(RecordStore, AFailedCreationStoresNothing) {
+TEST_F(VaultRecordStore, AFailedCreationStoresNothing) {
   const MasterKey key(kSecret);
   const VaultId id{};
   EXPECT_EQ(create_vault_record(store_, key, id, "12345a", VaultLock::acquire()).error(),

@@ -7,7 +7,7 @@
 namespace tavrel::core::vault {
 namespace {
 
-TEST(Lockout, WrongPinsCountDownThenLockForGrowingDelays) {
+TEST(VaultLockout, WrongPinsCountDownThenLockForGrowingDelays) {
   VaultRecord record;
   const std::int64_t now = 1'800'000'000;
   const struct {
@@ -36,7 +36,7 @@ TEST(Lockout, WrongPinsCountDownThenLockForGrowingDelays) {
   EXPECT_EQ(lockout_delay_secs(std::numeric_limits<std::uint32_t>::max()), 3600);
 }
 
-TEST(Lockout, DamagedCountsAndTimesNeitherWrapNorOverflow) {
+TEST(VaultLockout, DamagedCountsAndTimesNeitherWrapNorOverflow) {
   VaultRecord record;
   record.failed_attempts = std::numeric_limits<std::uint32_t>::max();
   const auto outcome = count_failed_attempt(record, std::numeric_limits<std::int64_t>::max() - 5);
@@ -50,7 +50,7 @@ TEST(Lockout, DamagedCountsAndTimesNeitherWrapNorOverflow) {
   EXPECT_EQ(lockout_seconds_left(kMax, -10), kMax);
 }
 
-TEST(Lockout, SecondsLeftOnlyWhileRunning) {
+TEST(VaultLockout, SecondsLeftOnlyWhileRunning) {
   EXPECT_EQ(lockout_seconds_left(std::nullopt, 100), std::nullopt);
   EXPECT_EQ(lockout_seconds_left(130, 100), 30);
   EXPECT_EQ(lockout_seconds_left(101, 100), 1);
@@ -58,7 +58,7 @@ TEST(Lockout, SecondsLeftOnlyWhileRunning) {
   EXPECT_EQ(lockout_seconds_left(50, 100), std::nullopt);
 }
 
-TEST(Lockout, RightCredentialClearsOnlyWhenSomethingWasCounted) {
+TEST(VaultLockout, RightCredentialClearsOnlyWhenSomethingWasCounted) {
   VaultRecord record;
   EXPECT_FALSE(clear_failed_attempts(record));
   for (int i = 0; i < 6; ++i) count_failed_attempt(record, 0);

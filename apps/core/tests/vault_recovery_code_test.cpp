@@ -60,7 +60,7 @@ std::string replace_all(std::string s, char from, const std::string& to) {
   return out;
 }
 
-TEST(RecoveryCode, EncodesFourteenGroupsOfFourFromTheAlphabet) {
+TEST(VaultRecoveryCode, EncodesFourteenGroupsOfFourFromTheAlphabet) {
   for (std::uint8_t seed : {0, 1, 2, 200}) {
     const std::string code = encode_recovery_code(key_with_byte(seed));
     ASSERT_EQ(code.size(), 69u);
@@ -93,7 +93,7 @@ MasterKey key_with_zero_and_one() {
   }
 }
 
-TEST(RecoveryCode, AcceptsWhatPeopleType) {
+TEST(VaultRecoveryCode, AcceptsWhatPeopleType) {
   const MasterKey key = key_with_zero_and_one();
   const std::string code = encode_recovery_code(key);
   std::string lower = code;
@@ -128,7 +128,7 @@ TEST(RecoveryCode, AcceptsWhatPeopleType) {
   }
 }
 
-TEST(RecoveryCode, RefusesEverythingElse) {
+TEST(VaultRecoveryCode, RefusesEverythingElse) {
   const MasterKey key = key_with_byte(9);
   const std::string code = encode_recovery_code(key);
   const std::string bare = remove_hyphens(code);
@@ -167,12 +167,12 @@ TEST(RecoveryCode, RefusesEverythingElse) {
   }
 }
 
-TEST(RecoveryCode, HugeTextIsRefusedWithoutReadingItAll) {
+TEST(VaultRecoveryCode, HugeTextIsRefusedWithoutReadingItAll) {
   const std::string huge(8 << 20, '0');
   EXPECT_FALSE(decode_recovery_code(huge));
 }
 
-TEST(RecoveryCode, DigitReaderSharesItsFailureWithTheCaller) {
+TEST(VaultRecoveryCode, DigitReaderSharesItsFailureWithTheCaller) {
   RecoveryCodeCursor ok(" 0-o\u00A0Z l");
   std::vector<int> got;
   while (auto d = next_recovery_code_digit(ok)) got.push_back(*d);

@@ -27,7 +27,7 @@ std::shared_ptr<Session> placeholder_session() {
   return std::shared_ptr<Session>(reinterpret_cast<Session*>(&marker), [](Session*) {});
 }
 
-class ResealStore : public ::testing::Test {
+class VaultResealStore : public ::testing::Test {
  protected:
   void SetUp() override {
     auto db = Database::open(dir_.file());
@@ -74,7 +74,7 @@ class ResealStore : public ::testing::Test {
   DeviceSecret device_secret_;
 };
 
-TEST_F(ResealStore, MovesEverySealedValueToTheNewKey) {
+TEST_F(VaultResealStore, MovesEverySealedValueToTheNewKey) {
   const SealedStore old_store = store_of(old_key_);
   fill(old_store);
   const auto before = load_sealed_document(old_store, "procedure_log.entries");
@@ -114,7 +114,7 @@ TEST_F(ResealStore, MovesEverySealedValueToTheNewKey) {
   EXPECT_EQ((**load_vault_record(*state_.database)).slots.size(), 1u);
 }
 
-TEST_F(ResealStore, ADamagedBlobChangesNothing) {
+TEST_F(VaultResealStore, ADamagedBlobChangesNothing) {
   const SealedStore old_store = store_of(old_key_);
   fill(old_store);
   {
@@ -137,7 +137,7 @@ TEST_F(ResealStore, ADamagedBlobChangesNothing) {
   EXPECT_TRUE(put_sealed_setting(old_store, "app.setting", bytes_of("still writable")));
 }
 
-TEST_F(ResealStore, AWrongPinTouchesOnlyTheCount) {
+TEST_F(VaultResealStore, AWrongPinTouchesOnlyTheCount) {
   const SealedStore old_store = store_of(old_key_);
   fill(old_store);
   const std::string dump = testing::dump_tables(dir_.file());
@@ -153,14 +153,14 @@ TEST_F(ResealStore, AWrongPinTouchesOnlyTheCount) {
   EXPECT_EQ(after.substr(after.find('\n') + 1), dump.substr(dump.find('\n') + 1));
 }
 
-TEST_F(ResealStore, AnEmptyStoreStillGetsTheNewRecordAndIdentity) {
+TEST_F(VaultResealStore, AnEmptyStoreStillGetsTheNewRecordAndIdentity) {
   ASSERT_TRUE(reseal(store_of(old_key_)));
   EXPECT_EQ(state_.database->identity(), 1u);
   EXPECT_TRUE(open_vault_slot(state_.vault_store, credential(), VaultLock::acquire())->master_key ==
               new_key_);
 }
 
-TEST_F(ResealStore, AnOutdatedStoreIsRefused) {
+TEST_F(VaultResealStore, AnOutdatedStoreIsRefused) {
   const SealedStore old_store = store_of(old_key_);
   fill(old_store);
   ASSERT_TRUE(reseal(old_store.clone()));
@@ -186,7 +186,7 @@ bool contains(const std::vector<std::uint8_t>& haystack, std::span<const std::ui
          haystack.end();
 }
 
-TEST_F(ResealStore, NoSecretReachesTheFileOrItsLog) {
+TEST_F(VaultResealStore, NoSecretReachesTheFileOrItsLog) {
   const SealedStore old_store = store_of(old_key_);
   fill(old_store);
   for (const char* pin : {"000000", "111111"}) {
