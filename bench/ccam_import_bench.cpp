@@ -1,0 +1,98 @@
+// Workloads:
+//   BM_ImportTables   the archive import of the shared CCAM tables (21 dBase
+//                     tables, 42 MB, zipped in memory once before timing),
+//                     with the process's peak resident memory as a counter;
+//   BM_DecodeShipped  decoding the snapshot built into the library;
+//   BM_EncodeShipped  encoding that nomenclature again.
+// Run BM_ImportTables alone (--benchmark_filter=Import) for a peak memory
+// figure that belongs to the import only.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "ingest/ingest_archive.h"
+#include "memory_zip.h"
+#include "storage/builtin_snapshot.h"
+#include "storage/nomenclature_snapshot.h"
+
+namespace {
+
+std::vector<std::uint8_t> zipped_tables() {
+  const std::filesystem::path dir = std::filesystem::path(TAVREL_SHARED_DIR) / "ccam/archive";
+  std::vector<std::filesystem::path> paths;
+  if (std::filesystem::is_directory(dir)) {
+    for (const auto& e : std::filesystem::directory_iterator(dir)) paths.push_back(e.path());
+  }
+  std::sort(paths.begin(), paths.end());
+  std::vector<ccam::tools::ZipEntry> entries;
+  for (const auto& p : paths) {
+    std::ifstream f(p, std::ios::binary);
+    entries.push_back({p.filename().string(),
+                       {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()},
+                       true,
+                       {}});
+  }
+  return ccam::tools::write_zip(entries).value_or(std::vector<std::uint8_t>{});
+}
+
+double peak_rss_mib() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_ImportTables(benchmark::State& state) {
+  const auto zip = zipped_tables();
+  const double before = peak_rss_mib();
+  std::size_t acts = 0;
+  for (auto _ : state) {
+    auto n = ccam::ingest::ingest_archive({zip}, ccam::make_date(2025, 1, 1), {});
+    if (!n) {
+      state.SkipWithError("the import failed");
+      return;
+    }
+    acts = n->acts().size();
+    benchmark::DoNotOptimize(acts);
+  }
+  state.counters["zip_MiB"] = static_cast<double>(zip.size()) / (1024.0 * 1024.0);
+  state.counters["acts"] = static_cast<double>(acts);
+  state.counters["peak_rss_MiB_before"] = before;
+  state.counters["peak_rss_MiB"] = peak_rss_mib();
+}
+BENCHMARK(BM_ImportTables)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_DecodeShipped(benchmark::State& state) {
+  const auto bytes = ccam::builtin_snapshot_bytes();
+  for (auto _ : state) {
+    auto n = ccam::decode_nomenclature(bytes);
+    if (!n) {
+      state.SkipWithError("the shipped snapshot does not decode");
+      return;
+    }
+    benchmark::DoNotOptimize(n->acts().data());
+  }
+  state.counters["snapshot_bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_DecodeShipped)->Unit(benchmark::kMillisecond);
+
+void BM_EncodeShipped(benchmark::State& state) {
+  auto n = ccam::load_builtin_nomenclature();
+  if (!n) {
+    state.SkipWithError("the shipped snapshot does not decode");
+    return;
+  }
+  for (auto _ : state) {
+    auto bytes = ccam::encode_nomenclature(*n);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+}
+BENCHMARK(BM_EncodeShipped)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
