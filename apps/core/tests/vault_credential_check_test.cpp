@@ -12,6 +12,7 @@
 #include "foundation/vault/key_slot.h"
 #include "foundation/vault/recovery_code.h"
 #include "foundation/vault/vault_record_store.h"
+#include "storage_fixture.h"
 
 namespace tavrel::core::vault {
 namespace {
@@ -207,6 +208,13 @@ TEST_F(VaultCredentialCheck, OutOfRangeCostsAreACryptoErrorAndCountNothing) {
         << c.memory << "/" << c.passes << "/" << c.lanes;
     EXPECT_EQ(raw_record(), before);
   }
+  // A running lock-out is refused before any derivation: the bad costs are
+  // never reached.
+  VaultRecord r = record();
+  r.failed_attempts = 5;
+  r.locked_until = kStart + 30;
+  put_record(r);
+  EXPECT_EQ(unlock(kPin).error(), VaultError::locked_out(30));
 }
 
 TEST_F(VaultCredentialCheck, OpenedKeyOfTheWrongLengthIsInvalidKeyMaterial) {
@@ -299,6 +307,23 @@ TEST_F(VaultCredentialCheck, AccessStateReadsTheLockOutWithoutTheLock) {
   EXPECT_EQ(access_state_of(store_).error(), VaultError(VaultError::Kind::kCorruptedRecord));
   EXPECT_EQ(unlock(kPin).error(), VaultError(VaultError::Kind::kCorruptedRecord));
   EXPECT_EQ(raw_record(), (Bytes{1, 2, 3})) << "a corrupted record is left as it is";
+}
+
+TEST_F(VaultCredentialCheck, AFailedStoreOfTheCountIsTheErrorShown) {
+  ASSERT_FALSE(unlock(kWrongPin));
+  // Any later write of the record fails inside the store.
+  ASSERT_TRUE(testing::run_sql(dir_ / kDatabaseFileName,
+                               "CREATE TRIGGER refuse_update BEFORE UPDATE ON vault BEGIN "
+                               "SELECT RAISE(ABORT, 'planted failure'); END;"
+                               "CREATE TRIGGER refuse_insert BEFORE INSERT ON vault BEGIN "
+                               "SELECT RAISE(ABORT, 'planted failure'); END;"));
+  const Bytes before = raw_record();
+  auto result = unlock(kWrongPin);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().kind(), VaultError::Kind::kStorage);
+  EXPECT_NE(result.error().message().find("database error: "), std::string::npos);
+  EXPECT_EQ(raw_record(), before);
+  EXPECT_EQ(record().failed_attempts, 1u);
 }
 
 TEST_F(VaultCredentialCheck, NoVaultIsMissing) {
