@@ -74,10 +74,13 @@ add_custom_command(
 target_sources(ccam PRIVATE "${ccam_snapshot_cpp}")
 
 # Fuzz targets of the two decoders of outside bytes.
+# Seeds are small crafted inputs in fuzz/corpus/.
 tavrel_add_fuzzer(ccam_snapshot_decode_fuzzer
-  SOURCES "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/snapshot_decode_fuzzer.cpp" LIBS tavrel::ccam)
+  SOURCES "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/snapshot_decode_fuzzer.cpp" LIBS tavrel::ccam
+  CORPUS "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/snapshot_decode")
 tavrel_add_fuzzer(ccam_dbf_reader_fuzzer
-  SOURCES "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/dbf_reader_fuzzer.cpp" LIBS tavrel::ccam)
+  SOURCES "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/dbf_reader_fuzzer.cpp" LIBS tavrel::ccam
+  CORPUS "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/dbf_reader")
 
 # The tests of the model, snapshot and import (created after this file by
 # the component's test discovery) get libzip and the fixture ZIP writer, the
