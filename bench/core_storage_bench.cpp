@@ -5,6 +5,7 @@
 //   BareInsert/<n> the same n bytes inserted by plain SQLite into an
 //                  identical WITHOUT ROWID table, one transaction per insert,
 //                  on its own file with the same journal settings
+//   SealOnly/<n>   seal_blob of n bytes alone (no file), the CPU share of a put
 // Keys cycle over 100 setting names. Goal: SealedPut within 1.5x BareInsert.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "foundation/storage/database.h"
+#include "foundation/storage/sealed_blob.h"
 #include "foundation/storage/sealed_store.h"
 
 namespace {
@@ -150,8 +152,24 @@ void BareInsert(benchmark::State& state) {
   }
 }
 
+void SealOnly(benchmark::State& state) {
+  const Bytes value(static_cast<std::size_t>(state.range(0)), 0x42);
+  std::array<std::uint8_t, 32> key{};
+  key.fill(0x5A);
+  const std::string ad = "settings/sync.peer.1";
+  for (auto _ : state) {
+    auto nanos = time_calls([&](int) {
+      auto blob = tavrel::core::seal_blob(key, value, tavrel::core::text_bytes(ad));
+      if (!blob) std::abort();
+      benchmark::DoNotOptimize(blob);
+    });
+    report(state, nanos);
+  }
+}
+
 }  // namespace
 
+BENCHMARK(SealOnly)->Arg(256)->Arg(16384)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareInsert)->Arg(256)->Arg(16384)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(SealedPut)->Arg(256)->Arg(16384)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(SealedGet)->Arg(256)->Arg(16384)->Iterations(1)->Unit(benchmark::kMillisecond);
