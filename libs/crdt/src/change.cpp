@@ -145,7 +145,13 @@ tavrel::Expected<Change, CrdtError> parse_body(std::span<const std::uint8_t> bod
   CRDT_TRY_ASSIGN(ops, decode_ops(cols, 1 + c.other_actors.size()));
   c.ops = std::move(ops);
   if (c.start_op == 0 || c.seq == 0) return make_unexpected(CrdtError::kBadChange);
-  if (c.start_op + c.ops.size() < c.start_op) return make_unexpected(CrdtError::kBadChange);
+  // Counters beyond 32 bits are refused, as the reference engine does.
+  if (c.start_op + c.ops.size() > kMaxCounter + 1) return make_unexpected(CrdtError::kTooLarge);
+  for (const auto& op : c.ops) {
+    bool big = op.obj.counter > kMaxCounter || op.elem.counter > kMaxCounter;
+    for (const auto& p : op.pred) big = big || p.counter > kMaxCounter;
+    if (big) return make_unexpected(CrdtError::kTooLarge);
+  }
   for (auto& col : cols)
     if (!known_change_column(col.spec)) c.extra_columns.push_back({col.spec, std::move(col.data)});
   auto rest = r.rest();

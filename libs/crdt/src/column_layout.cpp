@@ -6,16 +6,13 @@ namespace crdt {
 
 using tavrel::make_unexpected;
 
-tavrel::Expected<std::vector<RawColumn>, CrdtError> read_columns(ByteReader& r) {
+tavrel::Expected<std::vector<ColumnMeta>, CrdtError> read_column_meta(ByteReader& r) {
   auto count = r.uleb();
   if (!count) return make_unexpected(count.error());
   // Each column needs at least two metadata bytes: a forged count fails here
   // before anything is allocated.
   if (*count > r.remaining() / 2) return make_unexpected(CrdtError::kBadColumns);
-  struct Meta {
-    std::uint64_t spec, len;
-  };
-  std::vector<Meta> metas;
+  std::vector<ColumnMeta> metas;
   metas.reserve(static_cast<std::size_t>(*count));
   for (std::uint64_t i = 0; i < *count; ++i) {
     auto spec = r.uleb();
@@ -23,18 +20,23 @@ tavrel::Expected<std::vector<RawColumn>, CrdtError> read_columns(ByteReader& r) 
     auto len = r.uleb();
     if (!len) return make_unexpected(len.error());
     if (*spec > 0xffffffffu) return make_unexpected(CrdtError::kBadColumns);
-    if (!metas.empty() && (metas.back().spec & ~std::uint64_t{column::kDeflateBit}) >=
-                              (*spec & ~std::uint64_t{column::kDeflateBit}))
+    const auto bare = static_cast<std::uint32_t>(*spec) & ~column::kDeflateBit;
+    if (!metas.empty() && (metas.back().spec & ~column::kDeflateBit) >= bare)
       return make_unexpected(CrdtError::kBadColumns);
-    metas.push_back({*spec, *len});
+    metas.push_back({static_cast<std::uint32_t>(*spec), *len});
   }
+  return metas;
+}
+
+tavrel::Expected<std::vector<RawColumn>, CrdtError> read_column_data(
+    ByteReader& r, const std::vector<ColumnMeta>& metas) {
   std::vector<RawColumn> out;
   out.reserve(metas.size());
   for (const auto& m : metas) {
-    auto data = r.bytes(m.len);
+    auto data = r.bytes(m.length);
     if (!data) return make_unexpected(CrdtError::kBadColumns);
     RawColumn c;
-    c.spec = static_cast<std::uint32_t>(m.spec) & ~column::kDeflateBit;
+    c.spec = m.spec & ~column::kDeflateBit;
     if (m.spec & column::kDeflateBit) {
       auto inflated = inflate_raw(*data);
       if (!inflated) return make_unexpected(inflated.error());
@@ -47,26 +49,44 @@ tavrel::Expected<std::vector<RawColumn>, CrdtError> read_columns(ByteReader& r) 
   return out;
 }
 
-void write_columns(std::vector<std::uint8_t>& out, const std::vector<RawColumn>& columns,
-                   bool deflate) {
-  std::vector<std::vector<std::uint8_t>> packed;
-  std::vector<std::uint32_t> specs;
+tavrel::Expected<std::vector<RawColumn>, CrdtError> read_columns(ByteReader& r) {
+  auto metas = read_column_meta(r);
+  if (!metas) return make_unexpected(metas.error());
+  return read_column_data(r, *metas);
+}
+
+PackedColumns pack_columns(const std::vector<RawColumn>& columns, bool deflate) {
+  PackedColumns p;
   for (const auto& c : columns) {
     if (c.data.empty()) continue;
     if (deflate && c.data.size() > column::kDeflateThreshold) {
-      packed.push_back(deflate_raw(c.data));
-      specs.push_back(c.spec | column::kDeflateBit);
+      p.data.push_back(deflate_raw(c.data));
+      p.metas.push_back({c.spec | column::kDeflateBit, p.data.back().size()});
     } else {
-      packed.push_back(c.data);
-      specs.push_back(c.spec);
+      p.data.push_back(c.data);
+      p.metas.push_back({c.spec, c.data.size()});
     }
   }
-  write_uleb(out, specs.size());
-  for (std::size_t i = 0; i < specs.size(); ++i) {
-    write_uleb(out, specs[i]);
-    write_uleb(out, packed[i].size());
+  return p;
+}
+
+void write_column_meta(std::vector<std::uint8_t>& out, const PackedColumns& p) {
+  write_uleb(out, p.metas.size());
+  for (const auto& m : p.metas) {
+    write_uleb(out, m.spec);
+    write_uleb(out, m.length);
   }
-  for (const auto& p : packed) write_bytes(out, p);
+}
+
+void write_column_data(std::vector<std::uint8_t>& out, const PackedColumns& p) {
+  for (const auto& d : p.data) write_bytes(out, d);
+}
+
+void write_columns(std::vector<std::uint8_t>& out, const std::vector<RawColumn>& columns,
+                   bool deflate) {
+  const PackedColumns p = pack_columns(columns, deflate);
+  write_column_meta(out, p);
+  write_column_data(out, p);
 }
 
 std::span<const std::uint8_t> find_column(const std::vector<RawColumn>& columns,

@@ -35,9 +35,27 @@ struct RawColumn {
   std::vector<std::uint8_t> data;  // inflated
 };
 
+struct ColumnMeta {
+  std::uint32_t spec = 0;  // with the deflate bit
+  std::uint64_t length = 0;
+};
+
 // Reads the metadata and the data of the columns from `r`. Errors:
 // kBadColumns (order, size), kBadDeflate, LEB errors, kTruncated.
 tavrel::Expected<std::vector<RawColumn>, CrdtError> read_columns(ByteReader& r);
+// The two halves of read_columns(), for document chunks (which store both
+// metadata lists before both data blocks).
+tavrel::Expected<std::vector<ColumnMeta>, CrdtError> read_column_meta(ByteReader& r);
+tavrel::Expected<std::vector<RawColumn>, CrdtError> read_column_data(
+    ByteReader& r, const std::vector<ColumnMeta>& metas);
+// Writes metadata only / data only (see write_columns()).
+struct PackedColumns {
+  std::vector<ColumnMeta> metas;
+  std::vector<std::vector<std::uint8_t>> data;
+};
+PackedColumns pack_columns(const std::vector<RawColumn>& columns, bool deflate);
+void write_column_meta(std::vector<std::uint8_t>& out, const PackedColumns& p);
+void write_column_data(std::vector<std::uint8_t>& out, const PackedColumns& p);
 
 // The metadata of `columns` (leaving out empty ones), then their data;
 // with `deflate`, columns over the threshold are deflated.

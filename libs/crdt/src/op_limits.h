@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace crdt {
 
@@ -10,5 +11,8 @@ namespace crdt {
 inline constexpr std::size_t kMaxOpsPerChunk = std::size_t{1} << 23;
 // Changes in one document chunk.
 inline constexpr std::size_t kMaxChangesPerChunk = std::size_t{1} << 22;
+
+// Op counters: the reference engine refuses counters beyond 32 bits.
+inline constexpr std::uint64_t kMaxCounter = 0xffffffffu;
 
 }  // namespace crdt

@@ -1,0 +1,176 @@
+// A CRDT document following the Automerge document model: a root map of
+// nested maps, lists, texts and scalars, with its change history. Local
+// edits happen in a Transaction and become one change on commit; changes of
+// peers are applied in causal order (those whose dependencies are missing
+// wait in a queue). Saves and loads use the Automerge binary formats.
+//
+// Text positions and lengths count Unicode code points.
+//
+// Thread rules: a Document is not thread-safe; the caller serialises every
+// call (the documents layer holds one mutex per document).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "crdt/change.h"
+#include "crdt/crdt_error.h"
+#include "crdt/ids.h"
+#include "crdt/value.h"
+#include "expected/expected.h"
+
+namespace crdt {
+
+class DocumentState;
+class Transaction;
+
+// What the change list reports of each change.
+struct ChangeMeta {
+  ChangeHash hash{};
+  ActorId actor;
+  std::uint64_t seq = 0;
+  std::uint64_t start_op = 0;
+  std::uint64_t max_op = 0;  // start_op - 1 when the change has no ops
+  std::int64_t time = 0;
+  std::string message;  // empty: none
+  std::vector<ChangeHash> deps;
+};
+
+class Document {
+ public:
+  // An empty document whose local changes are made by `actor`.
+  explicit Document(ActorId actor);
+  ~Document();
+  Document(Document&&) noexcept;
+  Document& operator=(Document&&) noexcept;
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+
+  // Loads a full save, optionally followed by further chunks (change
+  // chunks or incremental saves), checking every change hash against the
+  // stored heads. The saved point is the loaded state. Errors: any decoding
+  // CrdtError, kHashMismatch, kUnsupportedAction (marks), kBadOp,
+  // kMissingDependencies (a change whose dependencies are not in the data).
+  static tavrel::Expected<Document, CrdtError> load(std::span<const std::uint8_t> data,
+                                                    ActorId actor);
+
+  // Applies an incremental save (any sequence of change and document
+  // chunks). All or nothing: on error the document is unchanged. Changes
+  // whose dependencies are missing wait in the queue.
+  tavrel::Expected<void, CrdtError> load_incremental(std::span<const std::uint8_t> data);
+
+  // Applies change chunks. All or nothing, as load_incremental().
+  tavrel::Expected<void, CrdtError> apply_changes(
+      const std::vector<std::vector<std::uint8_t>>& changes);
+
+  // The full save (a document chunk); moves the saved point to the heads.
+  // REQUIRES: no open transaction.
+  std::vector<std::uint8_t> save();
+  // The change chunks made or received since the saved point, in history
+  // order (empty when there are none); moves the saved point.
+  std::vector<std::uint8_t> save_incremental();
+
+  const ActorId& actor() const;
+  // Errors: kTransactionOpen.
+  tavrel::Expected<void, CrdtError> set_actor(ActorId actor);
+
+  // The hashes of the changes no other change depends on, sorted.
+  std::vector<ChangeHash> heads() const;
+  // Every applied change, in history order.
+  std::vector<ChangeMeta> get_changes() const;
+  // The change chunks not covered by `have_heads` (every change when
+  // empty), in history order. Unknown hashes in `have_heads` are ignored.
+  std::vector<std::vector<std::uint8_t>> get_changes_since(
+      const std::vector<ChangeHash>& have_heads) const;
+  // The change chunk with `hash`, if applied.
+  std::optional<std::vector<std::uint8_t>> get_change_by_hash(const ChangeHash& hash) const;
+  std::optional<ChangeMeta> get_change_meta(const ChangeHash& hash) const;
+  // Hashes that queued changes depend on and that are not applied.
+  std::vector<ChangeHash> missing_deps() const;
+  bool has_change(const ChangeHash& hash) const;
+
+  // Opens the transaction; at most one is open at a time. The Transaction
+  // borrows the document and must not outlive it. REQUIRES: none open.
+  Transaction transaction();
+  bool in_transaction() const;
+
+  // Reads (of the current state, including an open transaction's edits).
+  // Errors: kUnknownObject, kNotAMap, kNotAList.
+  tavrel::Expected<std::optional<Value>, CrdtError> get(const ObjId& obj,
+                                                        std::string_view key) const;
+  tavrel::Expected<std::optional<Value>, CrdtError> get(const ObjId& obj, std::size_t index) const;
+  // Every conflicting value, the winner last.
+  tavrel::Expected<std::vector<Value>, CrdtError> get_all(const ObjId& obj,
+                                                          std::string_view key) const;
+  tavrel::Expected<std::vector<Value>, CrdtError> get_all(const ObjId& obj,
+                                                          std::size_t index) const;
+  // Keys of a map in key order (bytewise).
+  tavrel::Expected<std::vector<std::string>, CrdtError> keys(const ObjId& obj) const;
+  // Elements of a list, or code points of a text; keys of a map.
+  tavrel::Expected<std::size_t, CrdtError> length(const ObjId& obj) const;
+  // The content of a text. Errors: kUnknownObject, kNotText.
+  tavrel::Expected<std::string, CrdtError> text(const ObjId& obj) const;
+  tavrel::Expected<ObjType, CrdtError> object_type(const ObjId& obj) const;
+
+ private:
+  friend class Transaction;
+  explicit Document(std::unique_ptr<DocumentState> state);
+  std::unique_ptr<DocumentState> state_;
+};
+
+// The open transaction of a document. Operations that fail leave the
+// transaction as it was. Destroying an uncommitted transaction rolls it
+// back. Move-only.
+class Transaction {
+ public:
+  ~Transaction();
+  Transaction(Transaction&& other) noexcept;
+  Transaction& operator=(Transaction&&) = delete;
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  // Errors of the edits: kUnknownObject, kNotAMap, kNotAList, kNotText,
+  // kIndexOutOfRange, kNoTransaction (after commit or rollback), kBadOp
+  // (increment of a value that is not a counter).
+  tavrel::Expected<void, CrdtError> put(const ObjId& obj, std::string_view key,
+                                        const ScalarValue& value);
+  tavrel::Expected<void, CrdtError> put(const ObjId& obj, std::size_t index,
+                                        const ScalarValue& value);
+  tavrel::Expected<ObjId, CrdtError> put_object(const ObjId& obj, std::string_view key,
+                                                ObjType type);
+  tavrel::Expected<ObjId, CrdtError> put_object(const ObjId& obj, std::size_t index, ObjType type);
+  tavrel::Expected<void, CrdtError> insert(const ObjId& obj, std::size_t index,
+                                           const ScalarValue& value);
+  tavrel::Expected<ObjId, CrdtError> insert_object(const ObjId& obj, std::size_t index,
+                                                   ObjType type);
+  // Deleting an absent map key does nothing.
+  tavrel::Expected<void, CrdtError> remove(const ObjId& obj, std::string_view key);
+  tavrel::Expected<void, CrdtError> remove(const ObjId& obj, std::size_t index);
+  tavrel::Expected<void, CrdtError> increment(const ObjId& obj, std::string_view key,
+                                              std::int64_t by);
+  // Replaces `del` code points at `pos` of a text by `text` (UTF-8).
+  tavrel::Expected<void, CrdtError> splice_text(const ObjId& obj, std::size_t pos, std::size_t del,
+                                                std::string_view text);
+
+  // Number of operations made so far.
+  std::size_t pending_ops() const;
+
+  // Ends the transaction. With operations, they become one change with
+  // this time (milliseconds) and message, whose hash is returned; without
+  // any, nothing changes and none is returned.
+  std::optional<ChangeHash> commit(std::int64_t time_ms, std::string_view message = {});
+  // Ends the transaction, undoing its operations.
+  void rollback();
+
+ private:
+  friend class Document;
+  explicit Transaction(DocumentState* state) : state_(state) {}
+  DocumentState* state_;  // borrowed; null once ended
+};
+
+}  // namespace crdt

@@ -1,0 +1,605 @@
+#include "crdt/document.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "document_state.h"
+#include "leb128.h"
+
+namespace crdt {
+
+using tavrel::make_unexpected;
+
+Document::Document(ActorId actor) : state_(std::make_unique<DocumentState>(std::move(actor))) {}
+Document::Document(std::unique_ptr<DocumentState> state) : state_(std::move(state)) {}
+Document::~Document() = default;
+Document::Document(Document&&) noexcept = default;
+Document& Document::operator=(Document&&) noexcept = default;
+
+tavrel::Expected<Document, CrdtError> Document::load(std::span<const std::uint8_t> data,
+                                                     ActorId actor) {
+  auto state = std::make_unique<DocumentState>(std::move(actor));
+  auto r = state->load_chunks(data);
+  if (!r) return make_unexpected(r.error());
+  if (!state->queue_.empty()) return make_unexpected(CrdtError::kMissingDependencies);
+  state->saved_count_ = state->history_.size();
+  return Document(std::move(state));
+}
+
+tavrel::Expected<void, CrdtError> Document::load_incremental(std::span<const std::uint8_t> data) {
+  if (state_->txn_open_) return make_unexpected(CrdtError::kTransactionOpen);
+  return state_->load_chunks(data);
+}
+
+tavrel::Expected<void, CrdtError> Document::apply_changes(
+    const std::vector<std::vector<std::uint8_t>>& changes) {
+  if (state_->txn_open_) return make_unexpected(CrdtError::kTransactionOpen);
+  std::vector<ParsedChange> parsed;
+  parsed.reserve(changes.size());
+  for (const auto& bytes : changes) {
+    auto pc = parse_change(bytes);
+    if (!pc) return make_unexpected(pc.error());
+    parsed.push_back(std::move(*pc));
+  }
+  return state_->apply_parsed(std::move(parsed));
+}
+
+std::vector<std::uint8_t> Document::save() {
+  state_->saved_count_ = state_->history_.size();
+  return state_->save_document();
+}
+
+std::vector<std::uint8_t> Document::save_incremental() {
+  std::vector<std::uint8_t> out;
+  for (std::size_t i = state_->saved_count_; i < state_->history_.size(); ++i)
+    write_bytes(out, state_->history_[i].bytes);
+  state_->saved_count_ = state_->history_.size();
+  return out;
+}
+
+const ActorId& Document::actor() const { return state_->actor_; }
+
+tavrel::Expected<void, CrdtError> Document::set_actor(ActorId actor) {
+  if (state_->txn_open_) return make_unexpected(CrdtError::kTransactionOpen);
+  state_->actor_index_ = state_->ops_.actor_index(actor);
+  state_->actor_ = std::move(actor);
+  return {};
+}
+
+std::vector<ChangeHash> Document::heads() const { return state_->sorted_heads(); }
+
+namespace {
+ChangeMeta meta_of(const DocumentState& s, const ChangeRecord& r) {
+  ChangeMeta m;
+  m.hash = r.hash;
+  m.actor = s.ops_.actor(r.actor);
+  m.seq = r.seq;
+  m.start_op = r.start_op;
+  m.max_op = r.max_op;
+  m.time = r.time;
+  m.message = r.message;
+  for (auto d : r.deps) m.deps.push_back(s.history_[d].hash);
+  std::sort(m.deps.begin(), m.deps.end());
+  return m;
+}
+}  // namespace
+
+std::vector<ChangeMeta> Document::get_changes() const {
+  std::vector<ChangeMeta> out;
+  out.reserve(state_->history_.size());
+  for (const auto& r : state_->history_) out.push_back(meta_of(*state_, r));
+  return out;
+}
+
+std::vector<std::vector<std::uint8_t>> Document::get_changes_since(
+    const std::vector<ChangeHash>& have_heads) const {
+  std::vector<bool> covered(state_->history_.size(), false);
+  std::vector<std::uint32_t> stack;
+  for (const auto& h : have_heads) {
+    auto it = state_->by_hash_.find(h);
+    if (it != state_->by_hash_.end()) stack.push_back(it->second);
+  }
+  while (!stack.empty()) {
+    const auto i = stack.back();
+    stack.pop_back();
+    if (covered[i]) continue;
+    covered[i] = true;
+    for (auto d : state_->history_[i].deps) stack.push_back(d);
+  }
+  std::vector<std::vector<std::uint8_t>> out;
+  for (std::size_t i = 0; i < state_->history_.size(); ++i)
+    if (!covered[i]) out.push_back(state_->history_[i].bytes);
+  return out;
+}
+
+std::optional<std::vector<std::uint8_t>> Document::get_change_by_hash(
+    const ChangeHash& hash) const {
+  auto it = state_->by_hash_.find(hash);
+  if (it == state_->by_hash_.end()) return std::nullopt;
+  return state_->history_[it->second].bytes;
+}
+
+std::optional<ChangeMeta> Document::get_change_meta(const ChangeHash& hash) const {
+  auto it = state_->by_hash_.find(hash);
+  if (it == state_->by_hash_.end()) return std::nullopt;
+  return meta_of(*state_, state_->history_[it->second]);
+}
+
+bool Document::has_change(const ChangeHash& hash) const {
+  return state_->by_hash_.count(hash) != 0;
+}
+
+std::vector<ChangeHash> Document::missing_deps() const {
+  std::vector<ChangeHash> out;
+  std::unordered_set<ChangeHash, HashHasher> queued;
+  for (const auto& pc : state_->queue_) queued.insert(pc.hash);
+  for (const auto& pc : state_->queue_)
+    for (const auto& d : pc.change.deps)
+      if (!state_->by_hash_.count(d) && !queued.count(d)) out.push_back(d);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+Transaction Document::transaction() {
+  state_->txn_open_ = true;
+  state_->txn_start_op_ = state_->max_op_ + 1;
+  state_->txn_ops_.clear();
+  return Transaction(state_.get());
+}
+
+bool Document::in_transaction() const { return state_->txn_open_; }
+
+// ---------------------------------------------------------------- reads
+
+namespace {
+
+tavrel::Expected<const Object*, CrdtError> find_object(const DocumentState& s, const ObjId& obj) {
+  auto id = s.ops_.internal(obj);
+  if (!id) return make_unexpected(CrdtError::kUnknownObject);
+  const Object* o = s.ops_.object(*id);
+  if (!o) return make_unexpected(CrdtError::kUnknownObject);
+  return o;
+}
+
+bool is_map(const Object* o) { return o->type == ObjType::kMap || o->type == ObjType::kTable; }
+
+std::vector<Value> visible_values(const DocumentState& s, const std::vector<OpRec>& ops) {
+  std::vector<Value> out;
+  for (const auto& rec : ops)
+    if (rec.visible())
+      if (auto v = s.value_of(rec)) out.push_back(std::move(*v));
+  return out;
+}
+
+}  // namespace
+
+tavrel::Expected<std::vector<Value>, CrdtError> Document::get_all(const ObjId& obj,
+                                                                  std::string_view key) const {
+  auto o = find_object(*state_, obj);
+  if (!o) return make_unexpected(o.error());
+  if (!is_map(*o)) return make_unexpected(CrdtError::kNotAMap);
+  const auto* ops = state_->map_ops(**o, key);
+  if (!ops) return std::vector<Value>{};
+  return visible_values(*state_, *ops);
+}
+
+tavrel::Expected<std::vector<Value>, CrdtError> Document::get_all(const ObjId& obj,
+                                                                  std::size_t index) const {
+  auto o = find_object(*state_, obj);
+  if (!o) return make_unexpected(o.error());
+  if (is_map(*o)) return make_unexpected(CrdtError::kNotAList);
+  const std::size_t pos = OpSet::visible_position(**o, index);
+  if (pos == OpSet::npos) return std::vector<Value>{};
+  return visible_values(*state_, (*o)->list[pos].ops);
+}
+
+tavrel::Expected<std::optional<Value>, CrdtError> Document::get(const ObjId& obj,
+                                                                std::string_view key) const {
+  auto all = get_all(obj, key);
+  if (!all) return make_unexpected(all.error());
+  if (all->empty()) return std::optional<Value>{};
+  return std::optional<Value>(std::move(all->back()));
+}
+
+tavrel::Expected<std::optional<Value>, CrdtError> Document::get(const ObjId& obj,
+                                                                std::size_t index) const {
+  auto all = get_all(obj, index);
+  if (!all) return make_unexpected(all.error());
+  if (all->empty()) return std::optional<Value>{};
+  return std::optional<Value>(std::move(all->back()));
+}
+
+tavrel::Expected<std::vector<std::string>, CrdtError> Document::keys(const ObjId& obj) const {
+  auto o = find_object(*state_, obj);
+  if (!o) return make_unexpected(o.error());
+  if (!is_map(*o)) return make_unexpected(CrdtError::kNotAMap);
+  std::vector<std::string> out;
+  for (const auto& [k, ops] : (*o)->map)
+    for (const auto& rec : ops)
+      if (rec.visible()) {
+        out.push_back(k);
+        break;
+      }
+  return out;
+}
+
+tavrel::Expected<std::size_t, CrdtError> Document::length(const ObjId& obj) const {
+  auto o = find_object(*state_, obj);
+  if (!o) return make_unexpected(o.error());
+  if (is_map(*o)) {
+    auto k = keys(obj);
+    return k->size();
+  }
+  std::size_t n = 0;
+  for (const auto& e : (*o)->list)
+    if (e.visible()) ++n;
+  return n;
+}
+
+tavrel::Expected<std::string, CrdtError> Document::text(const ObjId& obj) const {
+  auto o = find_object(*state_, obj);
+  if (!o) return make_unexpected(o.error());
+  if ((*o)->type != ObjType::kText) return make_unexpected(CrdtError::kNotText);
+  std::string out;
+  for (const auto& e : (*o)->list) {
+    const OpRec* winner = nullptr;
+    for (const auto& rec : e.ops)
+      if (rec.visible()) winner = &rec;
+    if (!winner) continue;
+    if (winner->action == Action::kSet && winner->value.kind == ScalarKind::kString)
+      out += winner->value.text;
+    else
+      out += "\xef\xbf\xbc";  // U+FFFC, the object replacement character
+  }
+  return out;
+}
+
+tavrel::Expected<ObjType, CrdtError> Document::object_type(const ObjId& obj) const {
+  auto o = find_object(*state_, obj);
+  if (!o) return make_unexpected(o.error());
+  return (*o)->type;
+}
+
+// ---------------------------------------------------------------- transaction
+
+Transaction::~Transaction() {
+  if (state_) rollback();
+}
+
+Transaction::Transaction(Transaction&& other) noexcept : state_(other.state_) {
+  other.state_ = nullptr;
+}
+
+namespace {
+
+tavrel::Expected<Object*, CrdtError> target(DocumentState& s, const ObjId& obj) {
+  auto id = s.ops_.internal(obj);
+  if (!id) return make_unexpected(CrdtError::kUnknownObject);
+  Object* o = s.ops_.object(*id);
+  if (!o) return make_unexpected(CrdtError::kUnknownObject);
+  return o;
+}
+
+Action make_action(ObjType t) {
+  switch (t) {
+    case ObjType::kMap:
+      return Action::kMakeMap;
+    case ObjType::kList:
+      return Action::kMakeList;
+    case ObjType::kText:
+      return Action::kMakeText;
+    case ObjType::kTable:
+      return Action::kMakeTable;
+  }
+  return Action::kMakeMap;
+}
+
+std::vector<Id> visible_ids(const std::vector<OpRec>& ops) {
+  std::vector<Id> out;
+  for (const auto& r : ops)
+    if (r.visible()) out.push_back(r.id);
+  return out;
+}
+
+}  // namespace
+
+namespace detail {
+
+// Makes the next local op and applies it.
+tavrel::Expected<Id, CrdtError> local_op(DocumentState& s, DocOp op) {
+  op.id = Id{s.txn_start_op_ + s.txn_ops_.size(), s.actor_index_};
+  auto r = s.apply_op(op);
+  if (!r) return make_unexpected(r.error());
+  s.txn_ops_.push_back(std::move(op));
+  return s.txn_ops_.back().id;
+}
+
+tavrel::Expected<Id, CrdtError> map_op(DocumentState& s, const ObjId& obj, std::string_view key,
+                                       Action action, const ScalarValue& value) {
+  auto o = target(s, obj);
+  if (!o) return make_unexpected(o.error());
+  if (!is_map(*o)) return make_unexpected(CrdtError::kNotAMap);
+  DocOp op;
+  op.obj = (*o)->id;
+  op.key.assign(key);
+  op.action = action;
+  op.value = value;
+  if (const auto* ops = s.map_ops(**o, key)) op.pred = visible_ids(*ops);
+  return local_op(s, std::move(op));
+}
+
+tavrel::Expected<Id, CrdtError> list_set(DocumentState& s, const ObjId& obj, std::size_t index,
+                                         Action action, const ScalarValue& value) {
+  auto o = target(s, obj);
+  if (!o) return make_unexpected(o.error());
+  if (is_map(*o)) return make_unexpected(CrdtError::kNotAList);
+  const std::size_t pos = OpSet::visible_position(**o, index);
+  if (pos == OpSet::npos) return make_unexpected(CrdtError::kIndexOutOfRange);
+  DocOp op;
+  op.obj = (*o)->id;
+  op.key_is_elem = true;
+  op.elem = (*o)->list[pos].id;
+  op.action = action;
+  op.value = value;
+  op.pred = visible_ids((*o)->list[pos].ops);
+  return local_op(s, std::move(op));
+}
+
+tavrel::Expected<Id, CrdtError> list_insert(DocumentState& s, const ObjId& obj, std::size_t index,
+                                            Action action, const ScalarValue& value) {
+  auto o = target(s, obj);
+  if (!o) return make_unexpected(o.error());
+  if (is_map(*o)) return make_unexpected(CrdtError::kNotAList);
+  DocOp op;
+  op.obj = (*o)->id;
+  op.key_is_elem = true;
+  if (index > 0) {
+    const std::size_t pos = OpSet::visible_position(**o, index - 1);
+    if (pos == OpSet::npos) return make_unexpected(CrdtError::kIndexOutOfRange);
+    op.elem = (*o)->list[pos].id;
+  }
+  op.insert = true;
+  op.action = action;
+  op.value = value;
+  return local_op(s, std::move(op));
+}
+
+}  // namespace detail
+
+tavrel::Expected<void, CrdtError> Transaction::put(const ObjId& obj, std::string_view key,
+                                                   const ScalarValue& value) {
+  if (!state_) return make_unexpected(CrdtError::kNoTransaction);
+  auto r = detail::map_op(*state_, obj, key, Action::kSet, value);
+  if (!r) return make_unexpected(r.error());
+  return {};
+}
+
+tavrel::Expected<void, CrdtError> Transaction::put(const ObjId& obj, std::size_t index,
+                                                   const ScalarValue& value) {
+  if (!state_) return make_unexpected(CrdtError::kNoTransaction);
+  auto r = detail::list_set(*state_, obj, index, Action::kSet, value);
+  if (!r) return make_unexpected(r.error());
+  return {};
+}
+
+tavrel::Expected<ObjId, CrdtError> Transaction::put_object(const ObjId& obj, std::string_view key,
+                                                           ObjType type) {
+  if (!state_) return make_unexpected(CrdtError::kNoTransaction);
+  auto r = detail::map_op(*state_, obj, key, make_action(type), ScalarValue::null());
+  if (!r) return make_unexpected(r.error());
+  return state_->ops_.external(*r);
+}
+
+tavrel::Expected<ObjId, CrdtError> Transaction::put_object(const ObjId& obj, std::size_t index,
+                                                           ObjType type) {
+  if (!state_) return make_unexpected(CrdtError::kNoTransaction);
+  auto r = detail::list_set(*state_, obj, index, make_action(type), ScalarValue::null());
+  if (!r) return make_unexpected(r.error());
+  return state_->ops_.external(*r);
+}
+
+tavrel::Expected<void, CrdtError> Transaction::insert(const ObjId& obj, std::size_t index,
+                                                      const ScalarValue& value) {
+  if (!state_) return make_unexpected(CrdtError::kNoTransaction);
+  auto r = detail::list_insert(*state_, obj, index, Action::kSet, value);
+  if (!r) return make_unexpected(r.error());
+  return {};
+}
+
+tavrel::Expected<ObjId, CrdtError> Transaction::insert_object(const ObjId& obj, std::size_t index,
+                                                              ObjType type) {
+  if (!state_) return make_unexpected(CrdtError::kNoTransaction);
+  auto r = detail::list_insert(*state_, obj, index, make_action(type), ScalarValue::null());
+  if (!r) return make_unexpected(r.error());
+  return state_->ops_.external(*r);
+}
+
+tavrel::Expected<void, CrdtError> Transaction::remove(const ObjId& obj, std::string_view key) {
+  if (!state_) return make_unexpected(CrdtError::kNoTransaction);
+  auto o = target(*state_, obj);
+  if (!o) return make_unexpected(o.error());
+  if (!is_map(*o)) return make_unexpected(CrdtError::kNotAMap);
+  const auto* ops = state_->map_ops(**o, key);
+  if (!ops || visible_ids(*ops).empty()) return {};
+  auto r = detail::map_op(*state_, obj, key, Action::kDelete, ScalarValue::null());
+  if (!r) return make_unexpected(r.error());
+  return {};
+}
+
+tavrel::Expected<void, CrdtError> Transaction::remove(const ObjId& obj, std::size_t index) {
+  if (!state_) return make_unexpected(CrdtError::kNoTransaction);
+  auto r = detail::list_set(*state_, obj, index, Action::kDelete, ScalarValue::null());
+  if (!r) return make_unexpected(r.error());
+  return {};
+}
+
+tavrel::Expected<void, CrdtError> Transaction::increment(const ObjId& obj, std::string_view key,
+                                                         std::int64_t by) {
+  if (!state_) return make_unexpected(CrdtError::kNoTransaction);
+  auto o = target(*state_, obj);
+  if (!o) return make_unexpected(o.error());
+  if (!is_map(*o)) return make_unexpected(CrdtError::kNotAMap);
+  const auto* ops = state_->map_ops(**o, key);
+  // The winner must be a counter; like the reference engine, the increment
+  // names every visible value as predecessor.
+  std::vector<Id> counters;
+  const OpRec* winner = nullptr;
+  if (ops)
+    for (const auto& rec : *ops)
+      if (rec.visible()) {
+        counters.push_back(rec.id);
+        winner = &rec;
+      }
+  if (!winner || winner->action != Action::kSet || winner->value.kind != ScalarKind::kCounter)
+    return make_unexpected(CrdtError::kBadOp);
+  DocOp op;
+  op.obj = (*o)->id;
+  op.key.assign(key);
+  op.action = Action::kIncrement;
+  op.value = ScalarValue::integer(by);
+  op.pred = std::move(counters);
+  auto r = detail::local_op(*state_, std::move(op));
+  if (!r) return make_unexpected(r.error());
+  return {};
+}
+
+tavrel::Expected<void, CrdtError> Transaction::splice_text(const ObjId& obj, std::size_t pos,
+                                                           std::size_t del, std::string_view text) {
+  if (!state_) return make_unexpected(CrdtError::kNoTransaction);
+  auto o = target(*state_, obj);
+  if (!o) return make_unexpected(o.error());
+  if ((*o)->type != ObjType::kText) return make_unexpected(CrdtError::kNotText);
+  if (!valid_utf8(text)) return make_unexpected(CrdtError::kBadUtf8);
+  const Id obj_id = (*o)->id;
+  // Positions of the visible elements from pos on (pos - 1 for the anchor).
+  std::vector<std::size_t> visible;
+  for (std::size_t i = 0; i < (*o)->list.size(); ++i)
+    if ((*o)->list[i].visible()) visible.push_back(i);
+  if (pos > visible.size() || del > visible.size() - pos)
+    return make_unexpected(CrdtError::kIndexOutOfRange);
+  std::vector<Id> doomed;
+  std::vector<std::vector<Id>> doomed_preds;
+  for (std::size_t k = pos; k < pos + del; ++k) {
+    doomed.push_back((*o)->list[visible[k]].id);
+    doomed_preds.push_back(visible_ids((*o)->list[visible[k]].ops));
+  }
+  Id anchor = pos == 0 ? Id{} : (*o)->list[visible[pos - 1]].id;
+  const std::size_t before = state_->txn_ops_.size();
+  // As the reference engine does: the insertions first, then the deletions.
+  for (auto cp : code_points(text)) {
+    DocOp op;
+    op.obj = obj_id;
+    op.key_is_elem = true;
+    op.elem = anchor;
+    op.insert = true;
+    op.action = Action::kSet;
+    op.value = ScalarValue::str(cp);
+    auto r = detail::local_op(*state_, std::move(op));
+    if (!r) {
+      while (state_->txn_ops_.size() > before) {
+        state_->undo_op(state_->txn_ops_.back());
+        state_->txn_ops_.pop_back();
+      }
+      return make_unexpected(r.error());
+    }
+    anchor = *r;
+  }
+  for (std::size_t k = 0; k < doomed.size(); ++k) {
+    DocOp op;
+    op.obj = obj_id;
+    op.key_is_elem = true;
+    op.elem = doomed[k];
+    op.action = Action::kDelete;
+    op.pred = doomed_preds[k];
+    auto r = detail::local_op(*state_, std::move(op));
+    if (!r) {
+      while (state_->txn_ops_.size() > before) {
+        state_->undo_op(state_->txn_ops_.back());
+        state_->txn_ops_.pop_back();
+      }
+      return make_unexpected(r.error());
+    }
+  }
+  return {};
+}
+
+std::size_t Transaction::pending_ops() const { return state_ ? state_->txn_ops_.size() : 0; }
+
+void Transaction::rollback() {
+  if (!state_) return;
+  auto& s = *state_;
+  for (auto it = s.txn_ops_.rbegin(); it != s.txn_ops_.rend(); ++it) s.undo_op(*it);
+  s.txn_ops_.clear();
+  s.txn_open_ = false;
+  state_ = nullptr;
+}
+
+std::optional<ChangeHash> Transaction::commit(std::int64_t time_ms, std::string_view message) {
+  if (!state_) return std::nullopt;
+  auto& s = *state_;
+  state_ = nullptr;
+  s.txn_open_ = false;
+  if (s.txn_ops_.empty()) return std::nullopt;
+  const std::uint32_t me = s.actor_index_;
+  // Other actors: sorted by their bytes, as the reference engine writes them.
+  std::vector<std::uint32_t> others;
+  auto note = [&](const Id& id) {
+    if (id.ctr != 0 && id.actor != me) others.push_back(id.actor);
+  };
+  for (const auto& op : s.txn_ops_) {
+    note(op.obj);
+    if (op.key_is_elem) note(op.elem);
+    for (const auto& p : op.pred) note(p);
+  }
+  std::sort(others.begin(), others.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return s.ops_.rank(a) < s.ops_.rank(b); });
+  others.erase(std::unique(others.begin(), others.end()), others.end());
+  auto local = [&](const Id& id) {
+    ChangeOpId out{id.ctr, 0};
+    if (id.actor != me)
+      out.actor = static_cast<std::uint32_t>(std::find(others.begin(), others.end(), id.actor) -
+                                             others.begin() + 1);
+    return out;
+  };
+  Change c;
+  c.actor = s.actor_;
+  for (auto a : others) c.other_actors.push_back(s.ops_.actor(a));
+  c.seq = (me < s.actor_changes_.size() ? s.actor_changes_[me].size() : 0) + 1;
+  c.start_op = s.txn_start_op_;
+  c.time = time_ms;
+  c.message.assign(message);
+  c.deps = s.sorted_heads();
+  c.ops.reserve(s.txn_ops_.size());
+  for (const auto& op : s.txn_ops_) {
+    ChangeOp co;
+    if (op.obj.ctr != 0) co.obj = local(op.obj);
+    co.key_is_elem = op.key_is_elem;
+    co.key = op.key;
+    if (op.key_is_elem && op.elem.ctr != 0) co.elem = local(op.elem);
+    co.insert = op.insert;
+    co.action = static_cast<std::uint64_t>(op.action);
+    co.value = op.value;
+    std::vector<Id> pred = op.pred;
+    std::sort(pred.begin(), pred.end(),
+              [&](const Id& a, const Id& b) { return s.ops_.less(a, b); });
+    for (const auto& p : pred) co.pred.push_back(local(p));
+    c.ops.push_back(std::move(co));
+  }
+  ChangeRecord rec;
+  rec.bytes = encode_change(c);
+  rec.hash = hash_of_chunk(rec.bytes);
+  rec.actor = me;
+  rec.seq = c.seq;
+  rec.start_op = c.start_op;
+  rec.max_op = c.max_op();
+  rec.time = c.time;
+  rec.message = c.message;
+  for (auto h : s.heads_) rec.deps.push_back(h);
+  const ChangeHash hash = rec.hash;
+  s.txn_ops_.clear();
+  s.record_change(std::move(rec));
+  return hash;
+}
+
+}  // namespace crdt

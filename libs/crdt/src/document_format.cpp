@@ -1,0 +1,616 @@
+// Document chunks (type 0): the whole op set and the change metadata in
+// columns.
+//
+//   actors (uleb count, each uleb length + bytes, sorted)
+//   heads (uleb count, 32 bytes each, sorted)
+//   change column metadata, op column metadata
+//   change column data, op column data
+//   head indices (one uleb per head: its row in the change columns)
+//
+// Ops are sorted by object (the root first, then by object id), in a map by
+// key then op id, in a list by element order with each element's inserting
+// op first. Deletions appear only as successors. Loading rebuilds every
+// change from the ops and checks the rebuilt hashes against the heads.
+#include <algorithm>
+#include <unordered_map>
+
+#include "chunk.h"
+#include "column_codec.h"
+#include "column_layout.h"
+#include "document_state.h"
+#include "op_limits.h"
+#include "value_codec.h"
+
+namespace crdt {
+
+using tavrel::make_unexpected;
+
+namespace {
+
+#define CRDT_TRY_ASSIGN(var, expr)                                 \
+  auto var##_result = (expr);                                      \
+  if (!var##_result) return make_unexpected(var##_result.error()); \
+  auto var = std::move(*var##_result)
+
+struct ChangeRow {
+  std::uint32_t actor = 0;
+  std::uint64_t seq = 0;
+  std::uint64_t max_op = 0;
+  std::int64_t time = 0;
+  std::string message;
+  std::vector<std::uint64_t> deps;  // row indices
+  std::vector<std::uint8_t> extra;
+};
+
+struct OpRow {
+  Id obj;
+  bool key_is_elem = false;
+  std::string key;
+  Id elem;
+  Id id;
+  bool insert = false;
+  Action action = Action::kSet;
+  ScalarValue value;
+  std::vector<Id> succ;
+};
+
+struct DocData {
+  std::vector<ActorId> actors;
+  std::vector<ChangeHash> heads;
+  std::vector<ChangeRow> changes;
+  std::vector<OpRow> ops;
+};
+
+tavrel::Expected<DocData, CrdtError> decode_document(std::span<const std::uint8_t> body) {
+  ByteReader r(body);
+  DocData d;
+  CRDT_TRY_ASSIGN(nactors, r.uleb());
+  if (nactors > r.remaining()) return make_unexpected(CrdtError::kTruncated);
+  d.actors.resize(static_cast<std::size_t>(nactors));
+  for (auto& a : d.actors) {
+    CRDT_TRY_ASSIGN(b, r.prefixed_bytes());
+    a.assign(b.begin(), b.end());
+  }
+  CRDT_TRY_ASSIGN(nheads, r.uleb());
+  if (nheads > r.remaining() / 32) return make_unexpected(CrdtError::kTruncated);
+  d.heads.resize(static_cast<std::size_t>(nheads));
+  for (auto& h : d.heads) {
+    CRDT_TRY_ASSIGN(b, r.bytes(32));
+    std::copy(b.begin(), b.end(), h.begin());
+  }
+  CRDT_TRY_ASSIGN(change_meta, read_column_meta(r));
+  CRDT_TRY_ASSIGN(op_meta, read_column_meta(r));
+  CRDT_TRY_ASSIGN(change_cols, read_column_data(r, change_meta));
+  CRDT_TRY_ASSIGN(op_cols, read_column_data(r, op_meta));
+  // Head indices follow; they are implied by the changes and not needed.
+  for (std::size_t i = 0; i < d.heads.size() && !r.done(); ++i) {
+    CRDT_TRY_ASSIGN(index, r.uleb());
+    (void)index;
+  }
+
+  const std::size_t na = d.actors.size();
+  {
+    RleDecoder<std::uint64_t> actor(find_column(change_cols, column::kChActor));
+    DeltaDecoder seq(find_column(change_cols, column::kChSeq));
+    DeltaDecoder max_op(find_column(change_cols, column::kChMaxOp));
+    DeltaDecoder time(find_column(change_cols, column::kChTime));
+    RleDecoder<std::string_view> message(find_column(change_cols, column::kChMessage));
+    RleDecoder<std::uint64_t> deps_group(find_column(change_cols, column::kChDepsGroup));
+    DeltaDecoder deps_index(find_column(change_cols, column::kChDepsIndex));
+    ValueDecoder extra(find_column(change_cols, column::kChExtraMeta),
+                       find_column(change_cols, column::kChExtraRaw));
+    std::uint64_t total_deps = 0;
+    while (!(actor.done() && seq.done() && max_op.done() && time.done() && message.done() &&
+             deps_group.done() && extra.done())) {
+      if (d.changes.size() >= kMaxChangesPerChunk) return make_unexpected(CrdtError::kTooLarge);
+      ChangeRow c;
+      CRDT_TRY_ASSIGN(a, actor.next());
+      if (!a) return make_unexpected(CrdtError::kBadChange);
+      if (*a >= na) return make_unexpected(CrdtError::kBadActorIndex);
+      c.actor = static_cast<std::uint32_t>(*a);
+      CRDT_TRY_ASSIGN(s, seq.next());
+      CRDT_TRY_ASSIGN(m, max_op.next());
+      CRDT_TRY_ASSIGN(t, time.next());
+      if (!s || !m || *s <= 0 || *m < 0 || static_cast<std::uint64_t>(*m) > kMaxCounter)
+        return make_unexpected(CrdtError::kBadChange);
+      c.seq = static_cast<std::uint64_t>(*s);
+      c.max_op = static_cast<std::uint64_t>(*m);
+      c.time = t.value_or(0);
+      CRDT_TRY_ASSIGN(msg, message.next());
+      if (msg) {
+        c.message.assign(*msg);
+        if (!valid_utf8(c.message)) return make_unexpected(CrdtError::kBadUtf8);
+      }
+      CRDT_TRY_ASSIGN(g, deps_group.next());
+      const std::uint64_t n = g.value_or(0);
+      total_deps += n;
+      if (total_deps > kMaxOpsPerChunk) return make_unexpected(CrdtError::kTooLarge);
+      for (std::uint64_t i = 0; i < n; ++i) {
+        CRDT_TRY_ASSIGN(di, deps_index.next());
+        if (!di || *di < 0 || static_cast<std::uint64_t>(*di) >= d.changes.size())
+          return make_unexpected(CrdtError::kBadChange);
+        c.deps.push_back(static_cast<std::uint64_t>(*di));
+      }
+      CRDT_TRY_ASSIGN(x, extra.next());
+      if (x.kind == ScalarKind::kBytes) {
+        c.extra.assign(x.text.begin(), x.text.end());
+      } else if (x.kind != ScalarKind::kNull) {
+        return make_unexpected(CrdtError::kBadValue);
+      }
+      d.changes.push_back(std::move(c));
+    }
+    if (!deps_index.done() || !extra.raw_done()) return make_unexpected(CrdtError::kBadColumnData);
+  }
+  {
+    RleDecoder<std::uint64_t> obj_actor(find_column(op_cols, column::kObjActor));
+    RleDecoder<std::uint64_t> obj_ctr(find_column(op_cols, column::kObjCtr));
+    RleDecoder<std::uint64_t> key_actor(find_column(op_cols, column::kKeyActor));
+    DeltaDecoder key_ctr(find_column(op_cols, column::kKeyCtr));
+    RleDecoder<std::string_view> key_str(find_column(op_cols, column::kKeyStr));
+    RleDecoder<std::uint64_t> id_actor(find_column(op_cols, column::kIdActor));
+    DeltaDecoder id_ctr(find_column(op_cols, column::kIdCtr));
+    BooleanDecoder insert(find_column(op_cols, column::kInsert));
+    RleDecoder<std::uint64_t> action(find_column(op_cols, column::kAction));
+    ValueDecoder value(find_column(op_cols, column::kValMeta),
+                       find_column(op_cols, column::kValRaw));
+    RleDecoder<std::uint64_t> succ_group(find_column(op_cols, column::kSuccGroup));
+    RleDecoder<std::uint64_t> succ_actor(find_column(op_cols, column::kSuccActor));
+    DeltaDecoder succ_ctr(find_column(op_cols, column::kSuccCtr));
+    for (const auto& c : op_cols)
+      if (c.spec == column::kExpand || c.spec == column::kMarkName)
+        return make_unexpected(CrdtError::kUnsupportedAction);
+    auto ctr_ok = [](std::int64_t v) {
+      return v > 0 && static_cast<std::uint64_t>(v) <= kMaxCounter;
+    };
+    std::uint64_t total_succ = 0;
+    while (!(obj_actor.done() && obj_ctr.done() && key_actor.done() && key_ctr.done() &&
+             key_str.done() && id_actor.done() && id_ctr.done() && insert.done() && action.done() &&
+             value.done() && succ_group.done())) {
+      if (d.ops.size() >= kMaxOpsPerChunk) return make_unexpected(CrdtError::kTooLarge);
+      OpRow op;
+      CRDT_TRY_ASSIGN(oa, obj_actor.next());
+      CRDT_TRY_ASSIGN(oc, obj_ctr.next());
+      if (oa.has_value() != oc.has_value()) return make_unexpected(CrdtError::kBadOp);
+      if (oa) {
+        if (*oa >= na) return make_unexpected(CrdtError::kBadActorIndex);
+        if (*oc == 0 || *oc > kMaxCounter) return make_unexpected(CrdtError::kBadOp);
+        op.obj = {*oc, static_cast<std::uint32_t>(*oa)};
+      }
+      CRDT_TRY_ASSIGN(ka, key_actor.next());
+      CRDT_TRY_ASSIGN(kc, key_ctr.next());
+      CRDT_TRY_ASSIGN(ks, key_str.next());
+      if (ks) {
+        if (ka || kc) return make_unexpected(CrdtError::kBadOp);
+        op.key.assign(*ks);
+        if (!valid_utf8(op.key)) return make_unexpected(CrdtError::kBadUtf8);
+      } else if (kc) {
+        op.key_is_elem = true;
+        if (*kc == 0) {
+          if (ka) return make_unexpected(CrdtError::kBadOp);
+        } else {
+          if (!ka || !ctr_ok(*kc)) return make_unexpected(CrdtError::kBadOp);
+          if (*ka >= na) return make_unexpected(CrdtError::kBadActorIndex);
+          op.elem = {static_cast<std::uint64_t>(*kc), static_cast<std::uint32_t>(*ka)};
+        }
+      } else {
+        return make_unexpected(CrdtError::kBadOp);
+      }
+      CRDT_TRY_ASSIGN(ia, id_actor.next());
+      CRDT_TRY_ASSIGN(ic, id_ctr.next());
+      if (!ia || !ic || !ctr_ok(*ic)) return make_unexpected(CrdtError::kBadOp);
+      if (*ia >= na) return make_unexpected(CrdtError::kBadActorIndex);
+      op.id = {static_cast<std::uint64_t>(*ic), static_cast<std::uint32_t>(*ia)};
+      CRDT_TRY_ASSIGN(ins, insert.next());
+      op.insert = ins;
+      CRDT_TRY_ASSIGN(act, action.next());
+      if (!act) return make_unexpected(CrdtError::kBadOp);
+      if (*act > kMaxKnownAction || *act == static_cast<std::uint64_t>(Action::kDelete))
+        return make_unexpected(CrdtError::kUnsupportedAction);
+      op.action = static_cast<Action>(*act);
+      CRDT_TRY_ASSIGN(val, value.next());
+      op.value = std::move(val);
+      CRDT_TRY_ASSIGN(sg, succ_group.next());
+      const std::uint64_t n = sg.value_or(0);
+      total_succ += n;
+      if (total_succ > kMaxOpsPerChunk) return make_unexpected(CrdtError::kTooLarge);
+      for (std::uint64_t i = 0; i < n; ++i) {
+        CRDT_TRY_ASSIGN(sa, succ_actor.next());
+        CRDT_TRY_ASSIGN(sc, succ_ctr.next());
+        if (!sa || !sc || !ctr_ok(*sc)) return make_unexpected(CrdtError::kBadOp);
+        if (*sa >= na) return make_unexpected(CrdtError::kBadActorIndex);
+        op.succ.push_back({static_cast<std::uint64_t>(*sc), static_cast<std::uint32_t>(*sa)});
+      }
+      d.ops.push_back(std::move(op));
+    }
+    if (!succ_actor.done() || !succ_ctr.done() || !value.raw_done())
+      return make_unexpected(CrdtError::kBadColumnData);
+  }
+  return d;
+}
+
+bool id_less(const Id& a, const Id& b) {
+  // Document actor indices follow the byte order of the actors.
+  return a.ctr != b.ctr ? a.ctr < b.ctr : a.actor < b.actor;
+}
+
+// Rebuilds every change of a decoded document chunk.
+tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const DocData& d) {
+  const std::size_t na = d.actors.size();
+  // Every op id, with the row that stores it or the deletion it is.
+  struct Deletion {
+    const OpRow* of = nullptr;  // a row the deletion has as predecessor
+    std::vector<Id> pred;
+  };
+  std::unordered_map<Id, std::uint32_t, IdHash> row_of;
+  row_of.reserve(d.ops.size());
+  for (std::uint32_t i = 0; i < d.ops.size(); ++i)
+    if (!row_of.emplace(d.ops[i].id, i).second) return make_unexpected(CrdtError::kBadOp);
+  std::unordered_map<Id, std::vector<Id>, IdHash> preds;
+  std::unordered_map<Id, Deletion, IdHash> deletions;
+  for (const auto& op : d.ops)
+    for (const auto& s : op.succ) {
+      preds[s].push_back(op.id);
+      if (!row_of.count(s)) {
+        auto& del = deletions[s];
+        if (!del.of) del.of = &op;
+      }
+    }
+  // Op counters per actor, sorted.
+  std::vector<std::vector<std::uint64_t>> by_actor(na);
+  for (const auto& op : d.ops) by_actor[op.id.actor].push_back(op.id.ctr);
+  for (const auto& [id, del] : deletions) by_actor[id.actor].push_back(id.ctr);
+  for (auto& v : by_actor) std::sort(v.begin(), v.end());
+  std::vector<std::size_t> cursor(na, 0);
+  std::vector<std::uint64_t> seq_of(na, 0);
+
+  std::vector<ParsedChange> out;
+  out.reserve(d.changes.size());
+  for (std::size_t ci = 0; ci < d.changes.size(); ++ci) {
+    const ChangeRow& row = d.changes[ci];
+    const std::uint32_t a = row.actor;
+    if (row.seq != seq_of[a] + 1) return make_unexpected(CrdtError::kBadChange);
+    seq_of[a] = row.seq;
+    auto& ctrs = by_actor[a];
+    std::size_t begin = cursor[a], end = begin;
+    while (end < ctrs.size() && ctrs[end] <= row.max_op) ++end;
+    cursor[a] = end;
+    Change c;
+    c.actor = d.actors[a];
+    c.seq = row.seq;
+    c.start_op = end > begin ? ctrs[begin] : row.max_op + 1;
+    if (end > begin && ctrs[end - 1] - ctrs[begin] != end - begin - 1)
+      return make_unexpected(CrdtError::kBadChange);
+    c.time = row.time;
+    c.message = row.message;
+    for (auto dep : row.deps) c.deps.push_back(out[dep].hash);
+    std::sort(c.deps.begin(), c.deps.end());
+    c.extra_bytes = row.extra;
+    // Other actors, in byte order (the document's actor order).
+    std::vector<bool> used(na, false);
+    auto note = [&](const Id& id) {
+      if (id.ctr != 0) used[id.actor] = true;
+    };
+    std::vector<const OpRow*> rows;
+    rows.reserve(end - begin);
+    for (std::size_t k = begin; k < end; ++k) {
+      const Id id{ctrs[k], a};
+      auto it = row_of.find(id);
+      if (it != row_of.end()) {
+        const OpRow* op = &d.ops[it->second];
+        rows.push_back(op);
+        note(op->obj);
+        if (op->key_is_elem) note(op->elem);
+      } else {
+        const Deletion& del = deletions.at(id);
+        rows.push_back(nullptr);
+        note(del.of->obj);
+        note(del.of->key_is_elem && del.of->insert ? del.of->id : del.of->elem);
+      }
+      for (const auto& p : preds[id]) note(p);
+    }
+    std::vector<std::uint32_t> local(na, 0);
+    std::uint32_t next = 1;
+    for (std::uint32_t i = 0; i < na; ++i)
+      if (used[i] && i != a) {
+        local[i] = next++;
+        c.other_actors.push_back(d.actors[i]);
+      }
+    auto conv = [&](const Id& id) { return ChangeOpId{id.ctr, local[id.actor]}; };
+    for (std::size_t k = begin; k < end; ++k) {
+      const Id id{ctrs[k], a};
+      const OpRow* op = rows[k - begin];
+      ChangeOp co;
+      if (op) {
+        if (op->obj.ctr) co.obj = conv(op->obj);
+        co.key_is_elem = op->key_is_elem;
+        co.key = op->key;
+        if (op->key_is_elem && op->elem.ctr) co.elem = conv(op->elem);
+        co.insert = op->insert;
+        co.action = static_cast<std::uint64_t>(op->action);
+        co.value = op->value;
+      } else {
+        const OpRow* of = deletions.at(id).of;
+        if (of->obj.ctr) co.obj = conv(of->obj);
+        co.key_is_elem = of->key_is_elem;
+        co.key = of->key;
+        if (of->key_is_elem) co.elem = conv(of->insert ? of->id : of->elem);
+        co.action = static_cast<std::uint64_t>(Action::kDelete);
+      }
+      auto p = preds[id];
+      std::sort(p.begin(), p.end(), id_less);
+      for (const auto& x : p) co.pred.push_back(conv(x));
+      c.ops.push_back(std::move(co));
+    }
+    ParsedChange pc;
+    pc.bytes = encode_change(c);
+    pc.hash = hash_of_chunk(pc.bytes);
+    pc.change = std::move(c);
+    out.push_back(std::move(pc));
+  }
+  for (std::size_t a = 0; a < na; ++a)
+    if (cursor[a] != by_actor[a].size()) return make_unexpected(CrdtError::kBadChange);
+  // The heads must be the rebuilt changes that nothing depends on.
+  std::vector<bool> depended(d.changes.size(), false);
+  for (const auto& row : d.changes)
+    for (auto dep : row.deps) depended[dep] = true;
+  std::vector<ChangeHash> heads;
+  for (std::size_t i = 0; i < out.size(); ++i)
+    if (!depended[i]) heads.push_back(out[i].hash);
+  std::sort(heads.begin(), heads.end());
+  auto stored = d.heads;
+  std::sort(stored.begin(), stored.end());
+  if (heads != stored) return make_unexpected(CrdtError::kHashMismatch);
+  return out;
+}
+
+}  // namespace
+
+tavrel::Expected<std::vector<ParsedChange>, CrdtError> DocumentState::document_changes(
+    std::span<const std::uint8_t> body) const {
+  CRDT_TRY_ASSIGN(d, decode_document(body));
+  return rebuild_changes(d);
+}
+
+tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const std::uint8_t> body) {
+  CRDT_TRY_ASSIGN(d, decode_document(body));
+  CRDT_TRY_ASSIGN(changes, rebuild_changes(d));
+  std::vector<std::uint32_t> amap;
+  for (const auto& a : d.actors) amap.push_back(ops_.actor_index(a));
+  auto map_id = [&](const Id& id) { return id.ctr == 0 ? Id{} : Id{id.ctr, amap[id.actor]}; };
+  // Increments, by id, for the counter values.
+  std::unordered_map<Id, std::int64_t, IdHash> incs;
+  for (const auto& op : d.ops)
+    if (op.action == Action::kIncrement) {
+      if (op.value.kind != ScalarKind::kInt) return make_unexpected(CrdtError::kBadOp);
+      incs.emplace(op.id, op.value.i);
+    }
+  std::size_t current = 0;  // index of the current object
+  Id current_id{};
+  bool have_current = true;
+  for (const auto& row : d.ops) {
+    const Id obj = map_id(row.obj);
+    if (!have_current || !(obj == current_id)) {
+      const Object* o = ops_.object(obj);
+      if (!o) return make_unexpected(CrdtError::kBadOp);
+      current = static_cast<std::size_t>(o - ops_.objects().data());
+      current_id = obj;
+      have_current = true;
+    }
+    OpRec rec;
+    rec.id = map_id(row.id);
+    rec.action = row.action;
+    rec.value = row.value;
+    for (const auto& s : row.succ) {
+      rec.succ.push_back(map_id(s));
+      auto it = incs.find(s);
+      if (it != incs.end())
+        rec.increments = static_cast<std::int64_t>(static_cast<std::uint64_t>(rec.increments) +
+                                                   static_cast<std::uint64_t>(it->second));
+      else
+        ++rec.hidden_by;
+    }
+    Object& o = ops_.objects()[current];
+    if (o.type == ObjType::kMap || o.type == ObjType::kTable) {
+      if (row.key_is_elem || row.insert) return make_unexpected(CrdtError::kBadOp);
+      auto& vec = o.map[row.key];
+      vec.push_back(std::move(rec));
+    } else {
+      if (!row.key_is_elem) return make_unexpected(CrdtError::kBadOp);
+      if (row.insert) {
+        Element e;
+        e.id = rec.id;
+        e.ref = map_id(row.elem);
+        e.ops.push_back(std::move(rec));
+        o.list.push_back(std::move(e));
+      } else {
+        if (o.list.empty() || !(o.list.back().id == map_id(row.elem)))
+          return make_unexpected(CrdtError::kBadOp);
+        o.list.back().ops.push_back(std::move(rec));
+      }
+    }
+    switch (row.action) {
+      case Action::kMakeMap:
+      case Action::kMakeList:
+      case Action::kMakeText:
+      case Action::kMakeTable: {
+        const Id id = map_id(row.id);
+        if (ops_.object(id)) return make_unexpected(CrdtError::kBadOp);
+        const ObjType t = row.action == Action::kMakeMap    ? ObjType::kMap
+                          : row.action == Action::kMakeList ? ObjType::kList
+                          : row.action == Action::kMakeText ? ObjType::kText
+                                                            : ObjType::kTable;
+        ops_.add_object(t, id);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    const auto& pc = changes[i];
+    ChangeRecord rec;
+    rec.hash = pc.hash;
+    rec.actor = amap[d.changes[i].actor];
+    rec.seq = pc.change.seq;
+    rec.start_op = pc.change.start_op;
+    rec.max_op = d.changes[i].max_op;
+    rec.time = pc.change.time;
+    rec.message = pc.change.message;
+    for (auto dep : d.changes[i].deps) rec.deps.push_back(static_cast<std::uint32_t>(dep));
+    rec.extra_bytes = pc.change.extra_bytes;
+    rec.bytes = pc.bytes;
+    record_change(std::move(rec));
+  }
+  return {};
+}
+
+std::vector<std::uint8_t> DocumentState::save_document() const {
+  // Actors of the document: the authors of its changes, in byte order.
+  std::vector<bool> used(ops_.actor_count(), false);
+  for (const auto& c : history_) used[c.actor] = true;
+  std::vector<std::uint32_t> sorted;
+  for (std::uint32_t i = 0; i < used.size(); ++i)
+    if (used[i]) sorted.push_back(i);
+  std::sort(sorted.begin(), sorted.end(),
+            [&](std::uint32_t x, std::uint32_t y) { return ops_.rank(x) < ops_.rank(y); });
+  std::vector<std::uint32_t> doc_index(ops_.actor_count(), 0);
+  for (std::uint32_t i = 0; i < sorted.size(); ++i) doc_index[sorted[i]] = i;
+
+  std::vector<std::uint8_t> body;
+  write_uleb(body, sorted.size());
+  for (auto a : sorted) write_prefixed(body, ops_.actor(a));
+  const auto heads = sorted_heads();
+  write_uleb(body, heads.size());
+  for (const auto& h : heads) write_bytes(body, h);
+
+  // Change columns.
+  std::vector<RawColumn> change_cols;
+  {
+    RleEncoder<std::uint64_t> actor, deps_group;
+    DeltaEncoder seq, max_op, time, deps_index;
+    RleEncoder<std::string_view> message;
+    ValueEncoder extra;
+    for (const auto& c : history_) {
+      actor.append_value(doc_index[c.actor]);
+      seq.append(static_cast<std::int64_t>(c.seq));
+      max_op.append(static_cast<std::int64_t>(c.max_op));
+      time.append(c.time);
+      if (c.message.empty())
+        message.append_null();
+      else
+        message.append_value(c.message);
+      // Dependencies in the order of their hashes, as in the change.
+      std::vector<std::uint32_t> deps = c.deps;
+      std::sort(deps.begin(), deps.end(), [&](std::uint32_t x, std::uint32_t y) {
+        return history_[x].hash < history_[y].hash;
+      });
+      deps_group.append_value(deps.size());
+      for (auto d : deps) deps_index.append(d);
+      // Empty extra bytes are written as an empty byte value, as the
+      // reference engine does.
+      extra.append(ScalarValue::bytes(std::string_view(
+          reinterpret_cast<const char*>(c.extra_bytes.data()), c.extra_bytes.size())));
+    }
+    change_cols.push_back({column::kChActor, actor.finish()});
+    change_cols.push_back({column::kChSeq, seq.finish()});
+    change_cols.push_back({column::kChMaxOp, max_op.finish()});
+    change_cols.push_back({column::kChTime, time.finish()});
+    change_cols.push_back({column::kChMessage, message.finish()});
+    change_cols.push_back({column::kChDepsGroup, deps_group.finish()});
+    change_cols.push_back({column::kChDepsIndex, deps_index.finish()});
+    change_cols.push_back({column::kChExtraMeta, extra.finish_meta()});
+    change_cols.push_back({column::kChExtraRaw, extra.finish_raw()});
+  }
+
+  // Op columns.
+  std::vector<RawColumn> op_cols;
+  {
+    RleEncoder<std::uint64_t> obj_actor, obj_ctr, key_actor, id_actor, action, succ_group,
+        succ_actor;
+    DeltaEncoder key_ctr, id_ctr, succ_ctr;
+    RleEncoder<std::string_view> key_str;
+    BooleanEncoder insert;
+    ValueEncoder value;
+    std::vector<const Object*> objs;
+    for (const auto& o : ops_.objects())
+      if (o.alive) objs.push_back(&o);
+    std::sort(objs.begin(), objs.end(),
+              [&](const Object* x, const Object* y) { return ops_.less(x->id, y->id); });
+    std::vector<Id> succ;
+    auto emit = [&](const Object& o, const OpRec& rec, std::string_view key, const Id* elem,
+                    bool ins) {
+      if (o.id.ctr == 0) {
+        obj_actor.append_null();
+        obj_ctr.append_null();
+      } else {
+        obj_actor.append_value(doc_index[o.id.actor]);
+        obj_ctr.append_value(o.id.ctr);
+      }
+      if (elem) {
+        if (elem->ctr == 0)
+          key_actor.append_null();
+        else
+          key_actor.append_value(doc_index[elem->actor]);
+        key_ctr.append(static_cast<std::int64_t>(elem->ctr));
+        key_str.append_null();
+      } else {
+        key_actor.append_null();
+        key_ctr.append(std::nullopt);
+        key_str.append_value(key);
+      }
+      id_actor.append_value(doc_index[rec.id.actor]);
+      id_ctr.append(static_cast<std::int64_t>(rec.id.ctr));
+      insert.append(ins);
+      action.append_value(static_cast<std::uint64_t>(rec.action));
+      value.append(rec.value);
+      succ = rec.succ;
+      std::sort(succ.begin(), succ.end(),
+                [&](const Id& x, const Id& y) { return ops_.less(x, y); });
+      succ_group.append_value(succ.size());
+      for (const auto& s : succ) {
+        succ_actor.append_value(doc_index[s.actor]);
+        succ_ctr.append(static_cast<std::int64_t>(s.ctr));
+      }
+    };
+    for (const Object* o : objs) {
+      if (o->type == ObjType::kMap || o->type == ObjType::kTable) {
+        for (const auto& [k, vec] : o->map)
+          for (const auto& rec : vec) emit(*o, rec, k, nullptr, false);
+      } else {
+        for (const auto& e : o->list)
+          for (std::size_t i = 0; i < e.ops.size(); ++i)
+            emit(*o, e.ops[i], {}, i == 0 ? &e.ref : &e.id, i == 0);
+      }
+    }
+    op_cols.push_back({column::kObjActor, obj_actor.finish()});
+    op_cols.push_back({column::kObjCtr, obj_ctr.finish()});
+    op_cols.push_back({column::kKeyActor, key_actor.finish()});
+    op_cols.push_back({column::kKeyCtr, key_ctr.finish()});
+    op_cols.push_back({column::kKeyStr, key_str.finish()});
+    op_cols.push_back({column::kIdActor, id_actor.finish()});
+    op_cols.push_back({column::kIdCtr, id_ctr.finish()});
+    op_cols.push_back({column::kInsert, insert.finish()});
+    op_cols.push_back({column::kAction, action.finish()});
+    op_cols.push_back({column::kValMeta, value.finish_meta()});
+    op_cols.push_back({column::kValRaw, value.finish_raw()});
+    op_cols.push_back({column::kSuccGroup, succ_group.finish()});
+    op_cols.push_back({column::kSuccActor, succ_actor.finish()});
+    op_cols.push_back({column::kSuccCtr, succ_ctr.finish()});
+  }
+  const PackedColumns pc = pack_columns(change_cols, true);
+  const PackedColumns po = pack_columns(op_cols, true);
+  write_column_meta(body, pc);
+  write_column_meta(body, po);
+  write_column_data(body, pc);
+  write_column_data(body, po);
+  for (const auto& h : heads) {
+    for (std::size_t i = 0; i < history_.size(); ++i)
+      if (history_[i].hash == h) {
+        write_uleb(body, i);
+        break;
+      }
+  }
+  return write_chunk(ChunkType::kDocument, body);
+}
+
+}  // namespace crdt

@@ -1,0 +1,355 @@
+#include "document_state.h"
+
+#include <algorithm>
+
+#include "chunk.h"
+#include "leb128.h"
+
+namespace crdt {
+
+using tavrel::make_unexpected;
+
+namespace {
+
+bool is_make(Action a) {
+  return a == Action::kMakeMap || a == Action::kMakeList || a == Action::kMakeText ||
+         a == Action::kMakeTable;
+}
+
+ObjType made_type(Action a) {
+  switch (a) {
+    case Action::kMakeList:
+      return ObjType::kList;
+    case Action::kMakeText:
+      return ObjType::kText;
+    case Action::kMakeTable:
+      return ObjType::kTable;
+    default:
+      return ObjType::kMap;
+  }
+}
+
+void add_succ(OpRec& rec, const DocOp& op) {
+  rec.succ.push_back(op.id);
+  if (op.action == Action::kIncrement)
+    rec.increments = static_cast<std::int64_t>(static_cast<std::uint64_t>(rec.increments) +
+                                               static_cast<std::uint64_t>(op.value.i));
+  else
+    ++rec.hidden_by;
+}
+
+void remove_succ(OpRec& rec, const DocOp& op) {
+  auto it = std::find(rec.succ.begin(), rec.succ.end(), op.id);
+  if (it == rec.succ.end()) return;
+  rec.succ.erase(it);
+  if (op.action == Action::kIncrement)
+    rec.increments = static_cast<std::int64_t>(static_cast<std::uint64_t>(rec.increments) -
+                                               static_cast<std::uint64_t>(op.value.i));
+  else
+    --rec.hidden_by;
+}
+
+OpRec make_rec(const DocOp& op) {
+  OpRec rec;
+  rec.id = op.id;
+  rec.action = op.action;
+  rec.value = op.value;
+  return rec;
+}
+
+OpRec* find_rec(std::vector<OpRec>& v, const Id& id) {
+  for (auto it = v.rbegin(); it != v.rend(); ++it)
+    if (it->id == id) return &*it;
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<std::string_view> code_points(std::string_view text) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const std::size_t n = c < 0x80 ? 1 : c < 0xe0 ? 2 : c < 0xf0 ? 3 : 4;
+    out.push_back(text.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+tavrel::Expected<void, CrdtError> DocumentState::apply_op(const DocOp& op) {
+  if (is_make(op.action) && ops_.object(op.id)) return make_unexpected(CrdtError::kBadOp);
+  if (op.action == Action::kIncrement && op.value.kind != ScalarKind::kInt)
+    return make_unexpected(CrdtError::kBadOp);
+  if (op.action == Action::kDelete && op.insert) return make_unexpected(CrdtError::kBadOp);
+  Object* o = ops_.object(op.obj);
+  if (!o) return make_unexpected(CrdtError::kUnknownObject);
+  if (o->type == ObjType::kMap || o->type == ObjType::kTable) {
+    if (op.key_is_elem || op.insert) return make_unexpected(CrdtError::kBadOp);
+    auto it = o->map.find(op.key);
+    if (it == o->map.end()) it = o->map.emplace(op.key, std::vector<OpRec>{}).first;
+    auto& vec = it->second;
+    for (const auto& p : op.pred)
+      if (OpRec* r = find_rec(vec, p)) add_succ(*r, op);
+    if (op.action != Action::kDelete) {
+      auto pos = vec.end();
+      while (pos != vec.begin() && ops_.less(op.id, (pos - 1)->id)) --pos;
+      vec.insert(pos, make_rec(op));
+    } else if (vec.empty()) {
+      o->map.erase(it);
+    }
+  } else {
+    if (!op.key_is_elem) return make_unexpected(CrdtError::kBadOp);
+    if (op.insert) {
+      const std::size_t pos = ops_.insert_position(*o, op.elem, op.id);
+      if (pos == OpSet::npos) return make_unexpected(CrdtError::kBadOp);
+      Element e;
+      e.id = op.id;
+      e.ref = op.elem;
+      e.ops.push_back(make_rec(op));
+      o->list.insert(o->list.begin() + static_cast<std::ptrdiff_t>(pos), std::move(e));
+      o->hint = pos;
+    } else {
+      const std::size_t pos = ops_.find_element(*o, op.elem);
+      if (pos == OpSet::npos) return make_unexpected(CrdtError::kBadOp);
+      auto& vec = o->list[pos].ops;
+      for (const auto& p : op.pred)
+        if (OpRec* r = find_rec(vec, p)) add_succ(*r, op);
+      if (op.action != Action::kDelete) {
+        auto at = vec.end();
+        while (at != vec.begin() + 1 && ops_.less(op.id, (at - 1)->id)) --at;
+        vec.insert(at, make_rec(op));
+      }
+    }
+  }
+  if (is_make(op.action)) ops_.add_object(made_type(op.action), op.id);
+  return {};
+}
+
+void DocumentState::undo_op(const DocOp& op) {
+  if (is_make(op.action)) ops_.remove_object(op.id);
+  Object* o = ops_.object(op.obj);
+  if (!o) return;
+  if (o->type == ObjType::kMap || o->type == ObjType::kTable) {
+    auto it = o->map.find(op.key);
+    if (it == o->map.end()) return;
+    auto& vec = it->second;
+    if (op.action != Action::kDelete) {
+      for (auto r = vec.begin(); r != vec.end(); ++r)
+        if (r->id == op.id) {
+          vec.erase(r);
+          break;
+        }
+    }
+    for (const auto& p : op.pred)
+      if (OpRec* r = find_rec(vec, p)) remove_succ(*r, op);
+    if (vec.empty()) o->map.erase(it);
+  } else if (op.insert) {
+    const std::size_t pos = ops_.find_element(*o, op.id);
+    if (pos != OpSet::npos) o->list.erase(o->list.begin() + static_cast<std::ptrdiff_t>(pos));
+    o->hint = 0;
+  } else {
+    const std::size_t pos = ops_.find_element(*o, op.elem);
+    if (pos == OpSet::npos) return;
+    auto& vec = o->list[pos].ops;
+    if (op.action != Action::kDelete) {
+      for (auto r = vec.begin(); r != vec.end(); ++r)
+        if (r->id == op.id) {
+          vec.erase(r);
+          break;
+        }
+    }
+    for (const auto& p : op.pred)
+      if (OpRec* r = find_rec(vec, p)) remove_succ(*r, op);
+  }
+}
+
+void DocumentState::record_change(ChangeRecord rec) {
+  const auto index = static_cast<std::uint32_t>(history_.size());
+  for (auto d : rec.deps) {
+    auto it = std::find(heads_.begin(), heads_.end(), d);
+    if (it != heads_.end()) heads_.erase(it);
+  }
+  heads_.push_back(index);
+  if (actor_changes_.size() <= rec.actor) actor_changes_.resize(rec.actor + 1);
+  actor_changes_[rec.actor].push_back(index);
+  max_op_ = std::max(max_op_, rec.max_op);
+  by_hash_.emplace(rec.hash, index);
+  history_.push_back(std::move(rec));
+}
+
+std::vector<ChangeHash> DocumentState::sorted_heads() const {
+  std::vector<ChangeHash> out;
+  out.reserve(heads_.size());
+  for (auto h : heads_) out.push_back(history_[h].hash);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+tavrel::Expected<void, CrdtError> DocumentState::apply_change(const ParsedChange& pc,
+                                                              std::vector<DocOp>& done) {
+  const Change& c = pc.change;
+  for (const auto& a : c.ops)
+    if (a.action > kMaxKnownAction) return make_unexpected(CrdtError::kUnsupportedAction);
+  std::vector<std::uint32_t> actor_map;
+  actor_map.push_back(ops_.actor_index(c.actor));
+  for (const auto& a : c.other_actors) actor_map.push_back(ops_.actor_index(a));
+  const std::uint32_t author = actor_map[0];
+  const std::size_t have = author < actor_changes_.size() ? actor_changes_[author].size() : 0;
+  if (c.seq != have + 1) return make_unexpected(CrdtError::kBadChange);
+  if (c.start_op == 0 || c.start_op + c.ops.size() < c.start_op)
+    return make_unexpected(CrdtError::kBadChange);
+  auto conv = [&](const ChangeOpId& id) { return Id{id.counter, actor_map[id.actor]}; };
+  for (std::size_t i = 0; i < c.ops.size(); ++i) {
+    const ChangeOp& co = c.ops[i];
+    DocOp op;
+    op.id = Id{c.start_op + i, author};
+    op.obj = co.obj.counter == 0 ? Id{} : conv(co.obj);
+    op.key_is_elem = co.key_is_elem;
+    op.key = co.key;
+    op.elem = co.elem.counter == 0 ? Id{} : conv(co.elem);
+    op.insert = co.insert;
+    op.action = static_cast<Action>(co.action);
+    op.value = co.value;
+    op.pred.reserve(co.pred.size());
+    for (const auto& p : co.pred) op.pred.push_back(conv(p));
+    auto r = apply_op(op);
+    if (!r)
+      return make_unexpected(r.error() == CrdtError::kUnknownObject ? CrdtError::kBadOp
+                                                                    : r.error());
+    done.push_back(std::move(op));
+  }
+  ChangeRecord rec;
+  rec.hash = pc.hash;
+  rec.actor = author;
+  rec.seq = c.seq;
+  rec.start_op = c.start_op;
+  rec.max_op = c.start_op + c.ops.size() - 1;
+  rec.time = c.time;
+  rec.message = c.message;
+  for (const auto& d : c.deps) rec.deps.push_back(by_hash_.at(d));
+  rec.extra_bytes = c.extra_bytes;
+  rec.bytes = pc.bytes;
+  record_change(std::move(rec));
+  return {};
+}
+
+tavrel::Expected<void, CrdtError> DocumentState::apply_parsed(std::vector<ParsedChange> changes) {
+  // Undo information for all or nothing.
+  const auto history_before = history_.size();
+  const auto heads_before = heads_;
+  const auto max_op_before = max_op_;
+  const auto queue_before = queue_;
+  std::vector<std::vector<DocOp>> applied;
+
+  auto rollback = [&]() {
+    for (auto it = applied.rbegin(); it != applied.rend(); ++it)
+      for (auto op = it->rbegin(); op != it->rend(); ++op) undo_op(*op);
+    while (history_.size() > history_before) {
+      const auto& rec = history_.back();
+      by_hash_.erase(rec.hash);
+      actor_changes_[rec.actor].pop_back();
+      history_.pop_back();
+    }
+    heads_ = heads_before;
+    max_op_ = max_op_before;
+    queue_ = queue_before;
+  };
+
+  for (auto& pc : changes) queue_.push_back(std::move(pc));
+  bool progress = true;
+  while (progress) {
+    progress = false;
+    for (std::size_t i = 0; i < queue_.size();) {
+      const auto& pc = queue_[i];
+      if (by_hash_.count(pc.hash)) {
+        queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(i));
+        continue;
+      }
+      bool ready = true;
+      for (const auto& d : pc.change.deps)
+        if (!by_hash_.count(d)) {
+          ready = false;
+          break;
+        }
+      if (!ready) {
+        ++i;
+        continue;
+      }
+      std::vector<DocOp> done;
+      auto r = apply_change(pc, done);
+      if (!r) {
+        for (auto op = done.rbegin(); op != done.rend(); ++op) undo_op(*op);
+        rollback();
+        return make_unexpected(r.error());
+      }
+      applied.push_back(std::move(done));
+      queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(i));
+      progress = true;
+    }
+  }
+  return {};
+}
+
+tavrel::Expected<void, CrdtError> DocumentState::load_chunks(std::span<const std::uint8_t> data) {
+  std::vector<ParsedChange> changes;
+  std::size_t pos = 0;
+  bool first = true;
+  while (pos < data.size()) {
+    auto rest = data.subspan(pos);
+    ByteReader r(rest);
+    auto chunk = read_chunk(r);
+    if (!chunk) return make_unexpected(chunk.error());
+    if (chunk->type == ChunkType::kDocument) {
+      if (first && history_.empty() && queue_.empty()) {
+        auto loaded = load_document(chunk->body);
+        if (!loaded) return make_unexpected(loaded.error());
+        pos += r.position();
+        first = false;
+        continue;
+      }
+      auto doc_changes = document_changes(chunk->body);
+      if (!doc_changes) return make_unexpected(doc_changes.error());
+      for (auto& c : *doc_changes) changes.push_back(std::move(c));
+      pos += r.position();
+    } else {
+      std::size_t consumed = 0;
+      auto pc = parse_change_prefix(rest, consumed);
+      if (!pc) return make_unexpected(pc.error());
+      changes.push_back(std::move(*pc));
+      pos += consumed;
+    }
+    first = false;
+  }
+  return apply_parsed(std::move(changes));
+}
+
+std::optional<Value> DocumentState::value_of(const OpRec& rec) const {
+  Value v;
+  v.id = ops_.external(rec.id);
+  switch (rec.action) {
+    case Action::kMakeMap:
+    case Action::kMakeList:
+    case Action::kMakeText:
+    case Action::kMakeTable:
+      v.is_object = true;
+      v.obj_type = made_type(rec.action);
+      return v;
+    case Action::kSet:
+      v.scalar = rec.value;
+      if (v.scalar.kind == ScalarKind::kCounter)
+        v.scalar.i = static_cast<std::int64_t>(static_cast<std::uint64_t>(v.scalar.i) +
+                                               static_cast<std::uint64_t>(rec.increments));
+      return v;
+    default:
+      return std::nullopt;
+  }
+}
+
+const std::vector<OpRec>* DocumentState::map_ops(const Object& o, std::string_view key) const {
+  auto it = o.map.find(key);
+  if (it == o.map.end()) return nullptr;
+  return &it->second;
+}
+
+}  // namespace crdt

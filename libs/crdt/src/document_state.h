@@ -1,0 +1,110 @@
+// The state behind a Document: the op set, the change history with its
+// graph, the queue of changes waiting for dependencies, the open
+// transaction and the saved point.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "crdt/change.h"
+#include "crdt/document.h"
+#include "op_set.h"
+
+namespace crdt {
+
+struct HashHasher {
+  std::size_t operator()(const ChangeHash& h) const {
+    std::size_t v = 0;
+    for (int i = 0; i < 8; ++i) v = (v << 8) | h[i];
+    return v;
+  }
+};
+
+// An operation in document terms (actor indices of the document).
+struct DocOp {
+  Id id;
+  Id obj;
+  bool key_is_elem = false;
+  std::string key;
+  Id elem;  // insert: the element inserted after; otherwise the target
+  bool insert = false;
+  Action action = Action::kSet;
+  ScalarValue value;
+  std::vector<Id> pred;
+};
+
+struct ChangeRecord {
+  ChangeHash hash{};
+  std::uint32_t actor = 0;
+  std::uint64_t seq = 0;
+  std::uint64_t start_op = 0;
+  std::uint64_t max_op = 0;
+  std::int64_t time = 0;
+  std::string message;
+  std::vector<std::uint32_t> deps;  // history indices
+  std::vector<std::uint8_t> extra_bytes;
+  std::vector<std::uint8_t> bytes;  // the change chunk
+};
+
+class DocumentState {
+ public:
+  explicit DocumentState(ActorId actor) : actor_(std::move(actor)) {
+    actor_index_ = ops_.actor_index(actor_);
+  }
+
+  // Applies one operation; on error nothing was changed.
+  tavrel::Expected<void, CrdtError> apply_op(const DocOp& op);
+  // Undoes an operation applied last (with every later one undone already).
+  void undo_op(const DocOp& op);
+
+  // Changes of peers (parsed chunks), all or nothing.
+  tavrel::Expected<void, CrdtError> apply_parsed(std::vector<ParsedChange> changes);
+  // Every chunk of `data` (change and document chunks), all or nothing.
+  tavrel::Expected<void, CrdtError> load_chunks(std::span<const std::uint8_t> data);
+
+  // Records a change made or applied; updates heads, seqs and max op.
+  void record_change(ChangeRecord rec);
+
+  // The document chunk of the current state.
+  std::vector<std::uint8_t> save_document() const;
+  // Loads a document chunk body into this empty state.
+  tavrel::Expected<void, CrdtError> load_document(std::span<const std::uint8_t> body);
+  // The changes of a document chunk body, as change chunks.
+  tavrel::Expected<std::vector<ParsedChange>, CrdtError> document_changes(
+      std::span<const std::uint8_t> body) const;
+
+  // Reads.
+  std::optional<Value> value_of(const OpRec& rec) const;
+  const std::vector<OpRec>* map_ops(const Object& o, std::string_view key) const;
+
+  std::vector<ChangeHash> sorted_heads() const;
+
+  OpSet ops_;
+  ActorId actor_;
+  std::uint32_t actor_index_ = 0;
+  std::vector<ChangeRecord> history_;
+  std::unordered_map<ChangeHash, std::uint32_t, HashHasher> by_hash_;
+  std::vector<std::uint32_t> heads_;  // history indices
+  std::vector<std::vector<std::uint32_t>>
+      actor_changes_;  // per actor index: history indices by seq
+  std::uint64_t max_op_ = 0;
+  std::vector<ParsedChange> queue_;
+  std::size_t saved_count_ = 0;
+
+  // The open transaction.
+  bool txn_open_ = false;
+  std::uint64_t txn_start_op_ = 0;
+  std::vector<DocOp> txn_ops_;
+
+ private:
+  tavrel::Expected<void, CrdtError> apply_change(const ParsedChange& pc, std::vector<DocOp>& done);
+};
+
+// Splits UTF-8 text into code points. REQUIRES: valid UTF-8.
+std::vector<std::string_view> code_points(std::string_view text);
+
+}  // namespace crdt

@@ -1,0 +1,121 @@
+// The in-memory state of a document: the actor table, every object with its
+// operations, and the indexes that reads and writes use.
+//
+// Operations are kept per object: a map keeps, per key, its operations
+// sorted by op id; a list or text keeps its elements in document order
+// (the RGA order: an element inserted after R goes right after R, before
+// every element that has a lower id), each with the operations on it, the
+// inserting one first. Deletions are not stored as operations: they only
+// appear in the successor lists of what they deleted, as in the document
+// format.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "crdt/change.h"
+#include "crdt/ids.h"
+#include "crdt/value.h"
+
+namespace crdt {
+
+// An op id with the actor as an index into the document's actor table.
+struct Id {
+  std::uint64_t ctr = 0;
+  std::uint32_t actor = 0;
+  friend bool operator==(const Id&, const Id&) = default;
+};
+
+struct IdHash {
+  std::size_t operator()(const Id& id) const {
+    return std::hash<std::uint64_t>()(id.ctr * 0x9e3779b97f4a7c15ull ^ id.actor);
+  }
+};
+
+// One stored operation (not a deletion).
+struct OpRec {
+  Id id;
+  Action action = Action::kSet;
+  ScalarValue value;
+  std::vector<Id> succ;
+  std::uint32_t hidden_by = 0;  // successors that are not increments
+  std::int64_t increments = 0;  // sum of the increments among the successors
+
+  // A counter stays visible under increments; any other value is hidden by
+  // any successor (the reference engine's rule).
+  bool visible() const {
+    if (action == Action::kIncrement) return false;
+    if (value.kind == ScalarKind::kCounter && action == Action::kSet) return hidden_by == 0;
+    return succ.empty();
+  }
+};
+
+struct Element {
+  Id id;                   // the inserting operation
+  Id ref;                  // the element it was inserted after (ctr 0: the head)
+  std::vector<OpRec> ops;  // ops[0] is the inserting operation
+  bool visible() const {
+    for (const auto& op : ops)
+      if (op.visible()) return true;
+    return false;
+  }
+};
+
+struct Object {
+  ObjType type = ObjType::kMap;
+  Id id;              // ctr 0: the root map
+  bool alive = true;  // false once a rolled-back transaction removed it
+  std::map<std::string, std::vector<OpRec>, std::less<>> map;
+  std::vector<Element> list;
+  std::size_t hint = 0;  // position of the last element looked up
+};
+
+class OpSet {
+ public:
+  OpSet();
+
+  // Actor table. Indices stay fixed; ranks follow the byte order.
+  std::uint32_t actor_index(const ActorId& actor);  // adds it when new
+  std::optional<std::uint32_t> find_actor(const ActorId& actor) const;
+  const ActorId& actor(std::uint32_t index) const { return actors_[index]; }
+  std::size_t actor_count() const { return actors_.size(); }
+  std::uint32_t rank(std::uint32_t index) const { return ranks_[index]; }
+
+  // Op id order: counter, then actor bytes.
+  bool less(const Id& a, const Id& b) const {
+    return a.ctr != b.ctr ? a.ctr < b.ctr : ranks_[a.actor] < ranks_[b.actor];
+  }
+
+  OpId external(const Id& id) const;
+  std::optional<Id> internal(const OpId& id) const;
+
+  Object* object(const Id& id);
+  const Object* object(const Id& id) const;
+  Object& add_object(ObjType type, const Id& id);
+  void remove_object(const Id& id);
+  std::vector<Object>& objects() { return objects_; }
+  const std::vector<Object>& objects() const { return objects_; }
+
+  // Position of the element with `id` in `list`, or npos.
+  std::size_t find_element(Object& list, const Id& id) const;
+  // Position at which an element with `id` inserted after `ref` goes.
+  // Returns npos when `ref` is not an element of `list`.
+  std::size_t insert_position(Object& list, const Id& ref, const Id& id) const;
+  // Position of the visible element number `index`, or npos.
+  static std::size_t visible_position(const Object& list, std::size_t index);
+
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+ private:
+  std::vector<ActorId> actors_;
+  std::vector<std::uint32_t> ranks_;
+  std::map<ActorId, std::uint32_t> actor_lookup_;
+  std::vector<Object> objects_;
+  std::unordered_map<Id, std::uint32_t, IdHash> object_index_;
+};
+
+}  // namespace crdt

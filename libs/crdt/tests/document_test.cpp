@@ -1,0 +1,312 @@
+// The document model: transactions, reads, conflicts, sequence order,
+// counters, the change graph with its queue, and save/load round trips.
+#include "crdt/document.h"
+
+#include <gtest/gtest.h>
+
+namespace crdt {
+namespace {
+
+const ObjId kRoot = ObjId::root();
+ActorId actor(std::uint8_t b) { return ActorId(16, b); }
+
+ScalarValue winner(const Document& d, const ObjId& obj, std::string_view key) {
+  return d.get(obj, key).value().value().scalar;
+}
+
+// Copies every change of `from` into `to`.
+void merge(Document& to, const Document& from) {
+  ASSERT_TRUE(to.apply_changes(from.get_changes_since({})));
+}
+
+TEST(Document, CommitMakesOneChangeWithItsMetadata) {
+  Document d(actor(0xaa));
+  auto tx = d.transaction();
+  ASSERT_TRUE(tx.put(kRoot, "n", ScalarValue::integer(-3)));
+  auto list = tx.put_object(kRoot, "l", ObjType::kList);
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(tx.insert(*list, 0, ScalarValue::str("x")));
+  const auto hash = tx.commit(1700000000123, "first");
+  ASSERT_TRUE(hash);
+  EXPECT_EQ(d.heads(), std::vector<ChangeHash>{*hash});
+  const auto changes = d.get_changes();
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].actor, actor(0xaa));
+  EXPECT_EQ(changes[0].seq, 1u);
+  EXPECT_EQ(changes[0].start_op, 1u);
+  EXPECT_EQ(changes[0].max_op, 3u);
+  EXPECT_EQ(changes[0].time, 1700000000123);
+  EXPECT_EQ(changes[0].message, "first");
+  const auto v = d.get(kRoot, "n").value().value();
+  EXPECT_EQ(v.scalar, ScalarValue::integer(-3));
+  EXPECT_EQ(v.id, (OpId{1, actor(0xaa)}));
+  EXPECT_EQ(d.get(kRoot, "l").value()->id, (OpId{2, actor(0xaa)}));
+  EXPECT_EQ(d.get_change_by_hash(*hash).value(), d.get_changes_since({})[0]);
+
+  // A second change depends on the first and continues the counters.
+  auto tx2 = d.transaction();
+  ASSERT_TRUE(tx2.put(kRoot, "n", ScalarValue::uint(7)));
+  const auto h2 = tx2.commit(0);
+  const auto meta = d.get_change_meta(*h2).value();
+  EXPECT_EQ(meta.seq, 2u);
+  EXPECT_EQ(meta.start_op, 4u);
+  EXPECT_EQ(meta.deps, std::vector<ChangeHash>{*hash});
+}
+
+TEST(Document, NothingToCommitMakesNoChange) {
+  Document d(actor(1));
+  auto tx = d.transaction();
+  EXPECT_FALSE(tx.commit(0));
+  EXPECT_TRUE(d.get_changes().empty());
+  EXPECT_TRUE(d.heads().empty());
+  // Deleting an absent key is no operation either.
+  auto tx2 = d.transaction();
+  ASSERT_TRUE(tx2.remove(kRoot, "absent"));
+  EXPECT_EQ(tx2.pending_ops(), 0u);
+  EXPECT_FALSE(tx2.commit(0));
+}
+
+TEST(Document, RollbackUndoesEveryEdit) {
+  Document d(actor(1));
+  {
+    auto tx = d.transaction();
+    ASSERT_TRUE(tx.put(kRoot, "a", ScalarValue::str("kept")));
+    auto t = tx.put_object(kRoot, "t", ObjType::kText);
+    ASSERT_TRUE(tx.splice_text(*t, 0, 0, "hello"));
+    tx.commit(0);
+  }
+  const auto heads = d.heads();
+  const ObjId text = d.get(kRoot, "t").value()->id;
+  {
+    auto tx = d.transaction();
+    ASSERT_TRUE(tx.put(kRoot, "a", ScalarValue::str("gone")));
+    ASSERT_TRUE(tx.remove(kRoot, "t"));
+    ASSERT_TRUE(tx.put_object(kRoot, "m", ObjType::kMap));
+    ASSERT_TRUE(tx.splice_text(text, 1, 3, "EY"));
+    tx.rollback();
+    EXPECT_FALSE(tx.put(kRoot, "a", ScalarValue::null()));  // ended
+  }
+  {
+    auto tx = d.transaction();
+    ASSERT_TRUE(tx.put(kRoot, "b", ScalarValue::boolean(true)));
+    // Dropped without commit: rolled back too.
+  }
+  EXPECT_EQ(d.heads(), heads);
+  EXPECT_EQ(winner(d, kRoot, "a"), ScalarValue::str("kept"));
+  EXPECT_EQ(d.keys(kRoot).value(), (std::vector<std::string>{"a", "t"}));
+  EXPECT_EQ(d.text(text).value(), "hello");
+  // The next commit reuses the counters the rolled-back edits had taken.
+  auto tx = d.transaction();
+  ASSERT_TRUE(tx.put(kRoot, "c", ScalarValue::null()));
+  const auto h = tx.commit(0);
+  EXPECT_EQ(d.get_change_meta(*h)->start_op, 8u);
+}
+
+TEST(Document, EditErrors) {
+  Document d(actor(1));
+  auto tx = d.transaction();
+  auto list = tx.put_object(kRoot, "l", ObjType::kList).value();
+  ASSERT_TRUE(tx.put(kRoot, "s", ScalarValue::str("x")));
+  const ObjId unknown{99, actor(7)};
+  struct Row {
+    const char* name;
+    tavrel::Expected<void, CrdtError> result;
+    CrdtError error;
+  } rows[] = {
+      {"unknown object", tx.put(unknown, "k", ScalarValue::null()), CrdtError::kUnknownObject},
+      {"key on a list", tx.put(list, "k", ScalarValue::null()), CrdtError::kNotAMap},
+      {"index on a map", tx.insert(kRoot, 0, ScalarValue::null()), CrdtError::kNotAList},
+      {"insert past the end", tx.insert(list, 1, ScalarValue::null()), CrdtError::kIndexOutOfRange},
+      {"delete past the end", tx.remove(list, 0), CrdtError::kIndexOutOfRange},
+      {"splice on a list", tx.splice_text(list, 0, 0, "x"), CrdtError::kNotText},
+      {"increment a string", tx.increment(kRoot, "s", 1), CrdtError::kBadOp},
+  };
+  for (const auto& row : rows) {
+    ASSERT_FALSE(row.result) << row.name;
+    EXPECT_EQ(row.result.error(), row.error) << row.name;
+  }
+  EXPECT_EQ(tx.pending_ops(), 2u);
+  EXPECT_EQ(d.get(unknown, "k").error(), CrdtError::kUnknownObject);
+  EXPECT_EQ(d.set_actor(actor(2)).error(), CrdtError::kTransactionOpen);
+}
+
+TEST(Document, ConcurrentPutsConvergeOnTheHigherActor) {
+  Document base(actor(0x10));
+  {
+    auto tx = base.transaction();
+    ASSERT_TRUE(tx.put(kRoot, "k", ScalarValue::str("base")));
+    tx.commit(0);
+  }
+  auto a = Document::load(base.save(), actor(0x20)).value();
+  auto b = Document::load(base.save(), actor(0x30)).value();
+  for (auto* d : {&a, &b}) {
+    auto tx = d->transaction();
+    ASSERT_TRUE(tx.put(kRoot, "k", ScalarValue::str(d == &a ? "from a" : "from b")));
+    tx.commit(0);
+  }
+  merge(a, b);
+  merge(b, a);
+  EXPECT_EQ(a.heads(), b.heads());
+  EXPECT_EQ(a.heads().size(), 2u);
+  for (auto* d : {&a, &b}) {
+    const auto all = d->get_all(kRoot, "k").value();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[1].scalar, ScalarValue::str("from b"));  // same counter, higher actor
+    EXPECT_EQ(all[0].scalar, ScalarValue::str("from a"));
+  }
+  // A delete of the conflicted key removes both values.
+  auto tx = a.transaction();
+  ASSERT_TRUE(tx.remove(kRoot, "k"));
+  tx.commit(0);
+  EXPECT_FALSE(a.get(kRoot, "k").value());
+}
+
+TEST(Document, ConcurrentTextEditsInterleaveTheSameEverywhere) {
+  Document base(actor(0x10));
+  ObjId text;
+  {
+    auto tx = base.transaction();
+    text = tx.put_object(kRoot, "t", ObjType::kText).value();
+    ASSERT_TRUE(tx.splice_text(text, 0, 0, "ac"));
+    tx.commit(0);
+  }
+  auto a = Document::load(base.save(), actor(0x20)).value();
+  auto b = Document::load(base.save(), actor(0x30)).value();
+  {
+    auto tx = a.transaction();
+    ASSERT_TRUE(tx.splice_text(text, 1, 0,
+                               "\xf0\x9f\x98\x80"
+                               "b"));  // astral + ASCII
+    tx.commit(0);
+  }
+  {
+    auto tx = b.transaction();
+    ASSERT_TRUE(tx.splice_text(text, 1, 1, "X"));  // replaces "c"
+    tx.commit(0);
+  }
+  merge(a, b);
+  merge(b, a);
+  EXPECT_EQ(a.text(text).value(), b.text(text).value());
+  // b's insert has the higher actor at the same counter: it goes first.
+  EXPECT_EQ(a.text(text).value(),
+            "aX\xf0\x9f\x98\x80"
+            "b");
+  EXPECT_EQ(a.length(text).value(), 4u);  // code points
+}
+
+TEST(Document, CounterSumsIncrementsFromPeers) {
+  Document a(actor(1));
+  {
+    auto tx = a.transaction();
+    ASSERT_TRUE(tx.put(kRoot, "c", ScalarValue::counter(10)));
+    tx.commit(0);
+  }
+  auto b = Document::load(a.save(), actor(2)).value();
+  for (auto* d : {&a, &b}) {
+    auto tx = d->transaction();
+    ASSERT_TRUE(tx.increment(kRoot, "c", d == &a ? 5 : -2));
+    tx.commit(0);
+  }
+  merge(a, b);
+  EXPECT_EQ(winner(a, kRoot, "c"), ScalarValue::counter(13));
+  EXPECT_EQ(a.get_all(kRoot, "c")->size(), 1u);
+  auto reloaded = Document::load(a.save(), actor(3)).value();
+  EXPECT_EQ(winner(reloaded, kRoot, "c"), ScalarValue::counter(13));
+}
+
+TEST(Document, ChangesWithMissingDependenciesWaitInTheQueue) {
+  Document a(actor(1));
+  for (int i = 0; i < 3; ++i) {
+    auto tx = a.transaction();
+    ASSERT_TRUE(tx.put(kRoot, "k", ScalarValue::integer(i)));
+    tx.commit(i);
+  }
+  const auto changes = a.get_changes_since({});
+  Document b(actor(2));
+  ASSERT_TRUE(b.apply_changes({changes[2], changes[1]}));
+  EXPECT_TRUE(b.heads().empty());
+  EXPECT_EQ(b.missing_deps(), std::vector<ChangeHash>{a.get_changes()[0].hash});
+  ASSERT_TRUE(b.apply_changes({changes[0]}));
+  EXPECT_EQ(b.heads(), a.heads());
+  EXPECT_TRUE(b.missing_deps().empty());
+  EXPECT_EQ(winner(b, kRoot, "k"), ScalarValue::integer(2));
+}
+
+TEST(Document, BadChangeInABatchLeavesTheDocumentUnchanged) {
+  Document a(actor(1));
+  {
+    auto tx = a.transaction();
+    ASSERT_TRUE(tx.put(kRoot, "k", ScalarValue::integer(1)));
+    tx.commit(0);
+  }
+  Document forged(actor(1));  // same actor, same seq, different content
+  {
+    auto tx = forged.transaction();
+    ASSERT_TRUE(tx.put(kRoot, "k", ScalarValue::integer(2)));
+    tx.commit(0);
+  }
+  Document b(actor(2));
+  auto r = b.apply_changes({a.get_changes_since({})[0], forged.get_changes_since({})[0]});
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), CrdtError::kBadChange);
+  EXPECT_TRUE(b.heads().empty());
+  EXPECT_TRUE(b.keys(kRoot)->empty());
+  std::vector<std::uint8_t> garbage{0x85, 0x6f, 0x4a, 0x83, 0, 0, 0, 0, 1, 0};
+  EXPECT_FALSE(b.apply_changes({garbage}));
+}
+
+TEST(Document, SaveLoadAndIncrementalSaves) {
+  Document a(actor(1));
+  {
+    auto tx = a.transaction();
+    auto m = tx.put_object(kRoot, "m", ObjType::kMap).value();
+    ASSERT_TRUE(tx.put(m, "when", ScalarValue::timestamp(-1)));
+    auto l = tx.put_object(m, "l", ObjType::kList).value();
+    ASSERT_TRUE(tx.insert(l, 0, ScalarValue::f64(0.5)));
+    ASSERT_TRUE(tx.insert(l, 0, ScalarValue::bytes(std::string("\0\xff", 2))));
+    ASSERT_TRUE(tx.remove(l, 1));
+    tx.commit(5);
+  }
+  const auto full = a.save();
+  EXPECT_TRUE(a.save_incremental().empty());
+  {
+    auto tx = a.transaction();
+    ASSERT_TRUE(tx.put(kRoot, "x", ScalarValue::integer(INT64_MIN)));
+    tx.commit(6);
+  }
+  ASSERT_TRUE(a.set_actor(actor(9)));
+  {
+    auto tx = a.transaction();
+    ASSERT_TRUE(tx.put(kRoot, "y", ScalarValue::uint(UINT64_MAX)));
+    tx.commit(7);
+  }
+  EXPECT_EQ(a.get_changes().back().actor, actor(9));
+  EXPECT_EQ(a.get_changes().back().seq, 1u);
+  const auto inc = a.save_incremental();
+  EXPECT_TRUE(a.save_incremental().empty());
+
+  auto b = Document::load(full, actor(2)).value();
+  ASSERT_TRUE(b.load_incremental(inc));
+  EXPECT_EQ(b.heads(), a.heads());
+  EXPECT_EQ(winner(b, kRoot, "x"), ScalarValue::integer(INT64_MIN));
+  EXPECT_EQ(winner(b, kRoot, "y"), ScalarValue::uint(UINT64_MAX));
+  const ObjId m = b.get(kRoot, "m").value()->id;
+  const ObjId l = b.get(m, "l").value()->id;
+  EXPECT_EQ(b.length(l).value(), 1u);
+  EXPECT_EQ(b.get(l, 0).value()->scalar, ScalarValue::bytes(std::string("\0\xff", 2)));
+  EXPECT_EQ(winner(b, m, "when"), ScalarValue::timestamp(-1));
+  // The reloaded document saves the same bytes again, and loads the full
+  // save of both parts as one.
+  auto c = Document::load(b.save(), actor(3)).value();
+  EXPECT_EQ(c.save(), b.save());
+  auto joined = full;
+  joined.insert(joined.end(), inc.begin(), inc.end());
+  EXPECT_EQ(Document::load(joined, actor(4)).value().heads(), a.heads());
+  // A truncated save is refused.
+  auto cut = full;
+  cut.pop_back();
+  EXPECT_FALSE(Document::load(cut, actor(4)));
+}
+
+}  // namespace
+}  // namespace crdt
