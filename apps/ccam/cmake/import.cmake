@@ -53,20 +53,17 @@ set(ccam_snapshot_dir "${CMAKE_CURRENT_BINARY_DIR}/snapshot_generated")
 file(MAKE_DIRECTORY "${ccam_snapshot_dir}")
 set(ccam_snapshot_cpp "${ccam_snapshot_dir}/embedded_snapshot.cpp")
 set(ccam_snapshot_bin "${ccam_snapshot_dir}/embedded_snapshot.bin")
+# The tool embeds the empty nomenclature when it finds no folder there.
 if(IS_DIRECTORY "${ORVANE_CCAM_ARCHIVE}")
   file(GLOB ccam_archive_inputs CONFIGURE_DEPENDS "${ORVANE_CCAM_ARCHIVE}/*")
-  set(ccam_snapshot_args --tables "${ORVANE_CCAM_ARCHIVE}")
-  set(ccam_snapshot_from_tables 1)
 else()
   message(STATUS "CCAM tables not found at '${ORVANE_CCAM_ARCHIVE}': the empty "
                  "nomenclature is embedded (set ORVANE_CCAM_ARCHIVE to embed the tables)")
   set(ccam_archive_inputs "")
-  set(ccam_snapshot_args --empty)
-  set(ccam_snapshot_from_tables 0)
 endif()
 add_custom_command(
   OUTPUT "${ccam_snapshot_cpp}" "${ccam_snapshot_bin}"
-  COMMAND ccam_snapshot_tool ${ccam_snapshot_args} --date ${ccam_snapshot_import_date}
+  COMMAND ccam_snapshot_tool --tables "${ORVANE_CCAM_ARCHIVE}" --date ${ccam_snapshot_import_date}
           --bin "${ccam_snapshot_bin}" --cpp "${ccam_snapshot_cpp}"
   DEPENDS ccam_snapshot_tool ${ccam_archive_inputs}
   COMMENT "Building the embedded CCAM snapshot"
