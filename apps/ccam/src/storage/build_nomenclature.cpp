@@ -53,7 +53,7 @@ class Builder {
   }
 
   template <class V, class W>
-  static Result<std::vector<DatedValue<V>>> dated_list(
+  static Result<std::vector<DatedValue<V>>> convert_dated_list(
       const std::vector<snapshot::Dated<W>>& items) {
     std::vector<DatedValue<V>> out;
     out.reserve(items.size());
@@ -68,7 +68,7 @@ class Builder {
     return out;
   }
 
-  Result<ActVersion> version(snapshot::Version& v) const {
+  Result<ActVersion> convert_act_version(snapshot::Version& v) const {
     std::vector<Activity> activities;
     activities.reserve(v.activities.size());
     for (auto& a : v.activities) {
@@ -210,7 +210,7 @@ Result<Nomenclature> build(snapshot::Content& content) {
     std::vector<ActVersion> versions;
     versions.reserve(a.versions.size());
     for (auto& v : a.versions) {
-      auto version = b.version(v);
+      auto version = b.convert_act_version(v);
       if (!version) return kRefused;
       versions.push_back(std::move(*version));
     }
@@ -291,30 +291,30 @@ Result<Nomenclature> build(snapshot::Content& content) {
   for (const auto& entry : content.modifier_once_per_claim) {
     auto m = Builder::modifier(entry.modifier);
     if (!m) return kRefused;
-    auto list = Builder::dated_list<std::uint8_t>(entry.entries);
+    auto list = Builder::convert_dated_list<std::uint8_t>(entry.entries);
     if (!list) return kRefused;
     rules.modifier_once_per_claim.insert_or_assign(*m, std::move(*list));
   }
   {
-    auto list = Builder::dated_list<std::uint8_t>(content.max_modifiers);
+    auto list = Builder::convert_dated_list<std::uint8_t>(content.max_modifiers);
     if (!list) return kRefused;
     rules.max_modifiers = std::move(*list);
   }
   for (const auto& entry : content.association_rates) {
     auto code = association_code(entry.code);
     if (!code) return kRefused;
-    auto list = Builder::dated_list<std::uint32_t>(entry.entries);
+    auto list = Builder::convert_dated_list<std::uint32_t>(entry.entries);
     if (!list) return kRefused;
     rules.association_rates.insert_or_assign(AssociationGridKey{*code, entry.grid},
                                              std::move(*list));
   }
   for (const auto& entry : content.complementary_rates) {
-    auto list = Builder::dated_list<std::uint32_t>(entry.entries);
+    auto list = Builder::convert_dated_list<std::uint32_t>(entry.entries);
     if (!list) return kRefused;
     rules.complementary_rates.insert_or_assign(entry.grid, std::move(*list));
   }
   for (const auto& entry : content.grid_assignments) {
-    auto list = Builder::dated_list<std::uint16_t>(entry.entries);
+    auto list = Builder::convert_dated_list<std::uint16_t>(entry.entries);
     if (!list) return kRefused;
     rules.grid_assignments.insert_or_assign(ContextPairKey{entry.practitioner, entry.beneficiary},
                                             std::move(*list));
