@@ -231,6 +231,13 @@ TEST(ArchiveSource, WalkErrors) {
   }
 }
 
+TEST(ArchiveSource, FolderIsSkippedEvenWhenEncrypted) {
+  ZipEntry folder{"secret/", {}, true, std::string("pw")};
+  ArchiveSource source(ImportLimits{});
+  ASSERT_TRUE(source.collect_archive(zip_of({folder, entry("R_ACTE.DBF")}), true).has_value());
+  EXPECT_TRUE(source.has_table("R_ACTE"));
+}
+
 TEST(ArchiveSource, NestsOneLevelOnlyAndKeepsKindsApart) {
   const auto deepest = zip_of({entry("R_TB02.DBF")});
   const auto inner = zip_of({entry("R_MENU.DBF"), ZipEntry{"deeper.zip", deepest, true, {}}});
