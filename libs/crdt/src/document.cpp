@@ -164,7 +164,7 @@ tavrel::Expected<const Object*, CrdtError> find_object(const DocumentState& s, c
 
 bool is_map(const Object* o) { return o->type == ObjType::kMap || o->type == ObjType::kTable; }
 
-std::vector<Value> visible_values(const DocumentState& s, const std::vector<OpRec>& ops) {
+std::vector<Value> visible_values(const DocumentState& s, std::span<const OpRec> ops) {
   std::vector<Value> out;
   for (const auto& rec : ops)
     if (rec.visible())
@@ -179,9 +179,7 @@ tavrel::Expected<std::vector<Value>, CrdtError> Document::get_all(const ObjId& o
   auto o = find_object(*state_, obj);
   if (!o) return make_unexpected(o.error());
   if (!is_map(*o)) return make_unexpected(CrdtError::kNotAMap);
-  const auto* ops = state_->map_ops(**o, key);
-  if (!ops) return std::vector<Value>{};
-  return visible_values(*state_, *ops);
+  return visible_values(*state_, state_->map_ops(**o, key));
 }
 
 tavrel::Expected<std::vector<Value>, CrdtError> Document::get_all(const ObjId& obj,
@@ -215,8 +213,8 @@ tavrel::Expected<std::vector<std::string>, CrdtError> Document::keys(const ObjId
   if (!o) return make_unexpected(o.error());
   if (!is_map(*o)) return make_unexpected(CrdtError::kNotAMap);
   std::vector<std::string> out;
-  for (const auto& [k, ops] : (*o)->map)
-    for (const auto& rec : ops)
+  for (const auto& [k, key_ops] : (*o)->map)
+    for (const auto& rec : std::span<const OpRec>(key_ops.ops).subspan(key_ops.live))
       if (rec.visible()) {
         out.push_back(k);
         break;
@@ -295,7 +293,7 @@ Action make_action(ObjType t) {
   return Action::kMakeMap;
 }
 
-std::vector<Id> visible_ids(const std::vector<OpRec>& ops) {
+std::vector<Id> visible_ids(std::span<const OpRec> ops) {
   std::vector<Id> out;
   for (const auto& r : ops)
     if (r.visible()) out.push_back(r.id);
@@ -325,7 +323,7 @@ tavrel::Expected<Id, CrdtError> map_op(DocumentState& s, const ObjId& obj, std::
   op.key.assign(key);
   op.action = action;
   op.value = value;
-  if (const auto* ops = s.map_ops(**o, key)) op.pred = visible_ids(*ops);
+  op.pred = visible_ids(s.map_ops(**o, key));
   return local_op(s, std::move(op));
 }
 
@@ -420,8 +418,7 @@ tavrel::Expected<void, CrdtError> Transaction::remove(const ObjId& obj, std::str
   auto o = target(*state_, obj);
   if (!o) return make_unexpected(o.error());
   if (!is_map(*o)) return make_unexpected(CrdtError::kNotAMap);
-  const auto* ops = state_->map_ops(**o, key);
-  if (!ops || visible_ids(*ops).empty()) return {};
+  if (visible_ids(state_->map_ops(**o, key)).empty()) return {};
   auto r = detail::map_op(*state_, obj, key, Action::kDelete, ScalarValue::null());
   if (!r) return make_unexpected(r.error());
   return {};
@@ -440,17 +437,16 @@ tavrel::Expected<void, CrdtError> Transaction::increment(const ObjId& obj, std::
   auto o = target(*state_, obj);
   if (!o) return make_unexpected(o.error());
   if (!is_map(*o)) return make_unexpected(CrdtError::kNotAMap);
-  const auto* ops = state_->map_ops(**o, key);
+  const auto ops = state_->map_ops(**o, key);
   // The winner must be a counter; like the reference engine, the increment
   // names every visible value as predecessor.
   std::vector<Id> counters;
   const OpRec* winner = nullptr;
-  if (ops)
-    for (const auto& rec : *ops)
-      if (rec.visible()) {
-        counters.push_back(rec.id);
-        winner = &rec;
-      }
+  for (const auto& rec : ops)
+    if (rec.visible()) {
+      counters.push_back(rec.id);
+      winner = &rec;
+    }
   if (!winner || winner->action != Action::kSet || winner->value.kind != ScalarKind::kCounter)
     return make_unexpected(CrdtError::kBadOp);
   DocOp op;

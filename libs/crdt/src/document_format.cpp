@@ -233,35 +233,67 @@ bool id_less(const Id& a, const Id& b) {
   return a.ctr != b.ctr ? a.ctr < b.ctr : a.actor < b.actor;
 }
 
-// Rebuilds every change of a decoded document chunk.
+// Rebuilds every change of a decoded document chunk. Sorted arrays rather
+// than hash maps: every op id is visited once per sort.
 tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const DocData& d) {
   const std::size_t na = d.actors.size();
-  // Every op id, with the row that stores it or the deletion it is.
-  struct Deletion {
-    const OpRow* of = nullptr;  // a row the deletion has as predecessor
-    std::vector<Id> pred;
+  auto by_actor_then_ctr = [](const Id& x, const Id& y) {
+    return x.actor != y.actor ? x.actor < y.actor : x.ctr < y.ctr;
   };
-  std::unordered_map<Id, std::uint32_t, IdHash> row_of;
-  row_of.reserve(d.ops.size());
+  // Rows in (actor, counter) order.
+  std::vector<std::uint32_t> rows(d.ops.size());
+  for (std::uint32_t i = 0; i < rows.size(); ++i) rows[i] = i;
+  std::sort(rows.begin(), rows.end(), [&](std::uint32_t x, std::uint32_t y) {
+    return by_actor_then_ctr(d.ops[x].id, d.ops[y].id);
+  });
+  for (std::size_t i = 1; i < rows.size(); ++i)
+    if (d.ops[rows[i]].id == d.ops[rows[i - 1]].id) return make_unexpected(CrdtError::kBadOp);
+  // (successor, predecessor row) pairs in (actor, counter) order of the
+  // successor, predecessors in op id order.
+  struct Pair {
+    Id succ;
+    std::uint32_t pred;
+  };
+  std::vector<Pair> pairs;
   for (std::uint32_t i = 0; i < d.ops.size(); ++i)
-    if (!row_of.emplace(d.ops[i].id, i).second) return make_unexpected(CrdtError::kBadOp);
-  std::unordered_map<Id, std::vector<Id>, IdHash> preds;
-  std::unordered_map<Id, Deletion, IdHash> deletions;
-  for (const auto& op : d.ops)
-    for (const auto& s : op.succ) {
-      preds[s].push_back(op.id);
-      if (!row_of.count(s)) {
-        auto& del = deletions[s];
-        if (!del.of) del.of = &op;
+    for (const auto& s : d.ops[i].succ) pairs.push_back({s, i});
+  std::sort(pairs.begin(), pairs.end(), [&](const Pair& x, const Pair& y) {
+    if (!(x.succ == y.succ)) return by_actor_then_ctr(x.succ, y.succ);
+    return id_less(d.ops[x.pred].id, d.ops[y.pred].id);
+  });
+  // Every op of each actor: a stored row or a deletion, with its preds.
+  struct Slot {
+    std::uint64_t ctr = 0;
+    const OpRow* row = nullptr;  // null for a deletion
+    const OpRow* of = nullptr;   // a deleted row (deletions)
+    std::size_t pred_begin = 0, pred_end = 0;
+  };
+  std::vector<std::vector<Slot>> slots(na);
+  {
+    std::size_t ri = 0, pi = 0;
+    while (ri < rows.size() || pi < pairs.size()) {
+      const Id* rid = ri < rows.size() ? &d.ops[rows[ri]].id : nullptr;
+      const Id* pid = pi < pairs.size() ? &pairs[pi].succ : nullptr;
+      Slot slot;
+      Id id;
+      if (rid && (!pid || !by_actor_then_ctr(*pid, *rid))) {
+        id = *rid;
+        slot.row = &d.ops[rows[ri++]];
+      } else {
+        id = *pid;
+        slot.of = &d.ops[pairs[pi].pred];
       }
+      slot.ctr = id.ctr;
+      slot.pred_begin = pi;
+      while (pi < pairs.size() && pairs[pi].succ == id) ++pi;
+      slot.pred_end = pi;
+      slots[id.actor].push_back(slot);
     }
-  // Op counters per actor, sorted.
-  std::vector<std::vector<std::uint64_t>> by_actor(na);
-  for (const auto& op : d.ops) by_actor[op.id.actor].push_back(op.id.ctr);
-  for (const auto& [id, del] : deletions) by_actor[id.actor].push_back(id.ctr);
-  for (auto& v : by_actor) std::sort(v.begin(), v.end());
+  }
   std::vector<std::size_t> cursor(na, 0);
   std::vector<std::uint64_t> seq_of(na, 0);
+  std::vector<bool> used(na, false);
+  std::vector<std::uint32_t> local(na, 0);
 
   std::vector<ParsedChange> out;
   out.reserve(d.changes.size());
@@ -270,15 +302,15 @@ tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const Doc
     const std::uint32_t a = row.actor;
     if (row.seq != seq_of[a] + 1) return make_unexpected(CrdtError::kBadChange);
     seq_of[a] = row.seq;
-    auto& ctrs = by_actor[a];
+    const auto& mine = slots[a];
     std::size_t begin = cursor[a], end = begin;
-    while (end < ctrs.size() && ctrs[end] <= row.max_op) ++end;
+    while (end < mine.size() && mine[end].ctr <= row.max_op) ++end;
     cursor[a] = end;
     Change c;
     c.actor = d.actors[a];
     c.seq = row.seq;
-    c.start_op = end > begin ? ctrs[begin] : row.max_op + 1;
-    if (end > begin && ctrs[end - 1] - ctrs[begin] != end - begin - 1)
+    c.start_op = end > begin ? mine[begin].ctr : row.max_op + 1;
+    if (end > begin && mine[end - 1].ctr - mine[begin].ctr != end - begin - 1)
       return make_unexpected(CrdtError::kBadChange);
     c.time = row.time;
     c.message = row.message;
@@ -286,41 +318,30 @@ tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const Doc
     std::sort(c.deps.begin(), c.deps.end());
     c.extra_bytes = row.extra;
     // Other actors, in byte order (the document's actor order).
-    std::vector<bool> used(na, false);
+    std::fill(used.begin(), used.end(), false);
     auto note = [&](const Id& id) {
       if (id.ctr != 0) used[id.actor] = true;
     };
-    std::vector<const OpRow*> rows;
-    rows.reserve(end - begin);
     for (std::size_t k = begin; k < end; ++k) {
-      const Id id{ctrs[k], a};
-      auto it = row_of.find(id);
-      if (it != row_of.end()) {
-        const OpRow* op = &d.ops[it->second];
-        rows.push_back(op);
-        note(op->obj);
-        if (op->key_is_elem) note(op->elem);
-      } else {
-        const Deletion& del = deletions.at(id);
-        rows.push_back(nullptr);
-        note(del.of->obj);
-        note(del.of->key_is_elem && del.of->insert ? del.of->id : del.of->elem);
-      }
-      for (const auto& p : preds[id]) note(p);
+      const Slot& slot = mine[k];
+      const OpRow* op = slot.row ? slot.row : slot.of;
+      note(op->obj);
+      if (op->key_is_elem) note(slot.row || !op->insert ? op->elem : op->id);
+      for (std::size_t p = slot.pred_begin; p < slot.pred_end; ++p) note(d.ops[pairs[p].pred].id);
     }
-    std::vector<std::uint32_t> local(na, 0);
     std::uint32_t next = 1;
     for (std::uint32_t i = 0; i < na; ++i)
       if (used[i] && i != a) {
         local[i] = next++;
         c.other_actors.push_back(d.actors[i]);
       }
+    local[a] = 0;
     auto conv = [&](const Id& id) { return ChangeOpId{id.ctr, local[id.actor]}; };
+    c.ops.reserve(end - begin);
     for (std::size_t k = begin; k < end; ++k) {
-      const Id id{ctrs[k], a};
-      const OpRow* op = rows[k - begin];
+      const Slot& slot = mine[k];
       ChangeOp co;
-      if (op) {
+      if (const OpRow* op = slot.row) {
         if (op->obj.ctr) co.obj = conv(op->obj);
         co.key_is_elem = op->key_is_elem;
         co.key = op->key;
@@ -329,16 +350,16 @@ tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const Doc
         co.action = static_cast<std::uint64_t>(op->action);
         co.value = op->value;
       } else {
-        const OpRow* of = deletions.at(id).of;
+        const OpRow* of = slot.of;
         if (of->obj.ctr) co.obj = conv(of->obj);
         co.key_is_elem = of->key_is_elem;
         co.key = of->key;
         if (of->key_is_elem) co.elem = conv(of->insert ? of->id : of->elem);
         co.action = static_cast<std::uint64_t>(Action::kDelete);
       }
-      auto p = preds[id];
-      std::sort(p.begin(), p.end(), id_less);
-      for (const auto& x : p) co.pred.push_back(conv(x));
+      co.pred.reserve(slot.pred_end - slot.pred_begin);
+      for (std::size_t p = slot.pred_begin; p < slot.pred_end; ++p)
+        co.pred.push_back(conv(d.ops[pairs[p].pred].id));
       c.ops.push_back(std::move(co));
     }
     ParsedChange pc;
@@ -348,7 +369,7 @@ tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const Doc
     out.push_back(std::move(pc));
   }
   for (std::size_t a = 0; a < na; ++a)
-    if (cursor[a] != by_actor[a].size()) return make_unexpected(CrdtError::kBadChange);
+    if (cursor[a] != slots[a].size()) return make_unexpected(CrdtError::kBadChange);
   // The heads must be the rebuilt changes that nothing depends on.
   std::vector<bool> depended(d.changes.size(), false);
   for (const auto& row : d.changes)
@@ -384,6 +405,9 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
       if (op.value.kind != ScalarKind::kInt) return make_unexpected(CrdtError::kBadOp);
       incs.emplace(op.id, op.value.i);
     }
+  KeyOps* last_vec = nullptr;
+  std::size_t last_obj = 0;
+  std::string_view last_key;
   std::size_t current = 0;  // index of the current object
   Id current_id{};
   bool have_current = true;
@@ -412,8 +436,13 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
     Object& o = ops_.objects()[current];
     if (o.type == ObjType::kMap || o.type == ObjType::kTable) {
       if (row.key_is_elem || row.insert) return make_unexpected(CrdtError::kBadOp);
-      auto& vec = o.map[row.key];
-      vec.push_back(std::move(rec));
+      // Rows of one key are consecutive: reuse the last key's entry.
+      if (!last_vec || last_obj != current || last_key != row.key) {
+        last_vec = &o.map[row.key];
+        last_obj = current;
+        last_key = row.key;
+      }
+      last_vec->ops.push_back(std::move(rec));
     } else {
       if (!row.key_is_elem) return make_unexpected(CrdtError::kBadOp);
       if (row.insert) {
@@ -440,12 +469,15 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
                           : row.action == Action::kMakeText ? ObjType::kText
                                                             : ObjType::kTable;
         ops_.add_object(t, id);
+        last_vec = nullptr;  // the object table may have moved
         break;
       }
       default:
         break;
     }
   }
+  for (auto& o : ops_.objects())
+    for (auto& [k, key_ops] : o.map) key_ops.advance();
   for (std::size_t i = 0; i < changes.size(); ++i) {
     const auto& pc = changes[i];
     ChangeRecord rec;
@@ -574,8 +606,8 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
     };
     for (const Object* o : objs) {
       if (o->type == ObjType::kMap || o->type == ObjType::kTable) {
-        for (const auto& [k, vec] : o->map)
-          for (const auto& rec : vec) emit(*o, rec, k, nullptr, false);
+        for (const auto& [k, key_ops] : o->map)
+          for (const auto& rec : key_ops.ops) emit(*o, rec, k, nullptr, false);
       } else {
         for (const auto& e : o->list)
           for (std::size_t i = 0; i < e.ops.size(); ++i)

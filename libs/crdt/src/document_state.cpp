@@ -87,17 +87,22 @@ tavrel::Expected<void, CrdtError> DocumentState::apply_op(const DocOp& op) {
   if (o->type == ObjType::kMap || o->type == ObjType::kTable) {
     if (op.key_is_elem || op.insert) return make_unexpected(CrdtError::kBadOp);
     auto it = o->map.find(op.key);
-    if (it == o->map.end()) it = o->map.emplace(op.key, std::vector<OpRec>{}).first;
-    auto& vec = it->second;
+    if (it == o->map.end()) it = o->map.emplace(op.key, KeyOps{}).first;
+    KeyOps& key_ops = it->second;
+    auto& vec = key_ops.ops;
     for (const auto& p : op.pred)
       if (OpRec* r = find_rec(vec, p)) add_succ(*r, op);
     if (op.action != Action::kDelete) {
       auto pos = vec.end();
       while (pos != vec.begin() && ops_.less(op.id, (pos - 1)->id)) --pos;
+      const auto index = static_cast<std::size_t>(pos - vec.begin());
       vec.insert(pos, make_rec(op));
+      if (index < key_ops.live) key_ops.live = index;
     } else if (vec.empty()) {
       o->map.erase(it);
+      return {};
     }
+    key_ops.advance();
   } else {
     if (!op.key_is_elem) return make_unexpected(CrdtError::kBadOp);
     if (op.insert) {
@@ -133,7 +138,7 @@ void DocumentState::undo_op(const DocOp& op) {
   if (o->type == ObjType::kMap || o->type == ObjType::kTable) {
     auto it = o->map.find(op.key);
     if (it == o->map.end()) return;
-    auto& vec = it->second;
+    auto& vec = it->second.ops;
     if (op.action != Action::kDelete) {
       for (auto r = vec.begin(); r != vec.end(); ++r)
         if (r->id == op.id) {
@@ -143,7 +148,12 @@ void DocumentState::undo_op(const DocOp& op) {
     }
     for (const auto& p : op.pred)
       if (OpRec* r = find_rec(vec, p)) remove_succ(*r, op);
-    if (vec.empty()) o->map.erase(it);
+    if (vec.empty()) {
+      o->map.erase(it);
+    } else {
+      it->second.live = 0;  // undone successors may show older ops again
+      it->second.advance();
+    }
   } else if (op.insert) {
     const std::size_t pos = ops_.find_element(*o, op.id);
     if (pos != OpSet::npos) o->list.erase(o->list.begin() + static_cast<std::ptrdiff_t>(pos));
@@ -346,10 +356,10 @@ std::optional<Value> DocumentState::value_of(const OpRec& rec) const {
   }
 }
 
-const std::vector<OpRec>* DocumentState::map_ops(const Object& o, std::string_view key) const {
+std::span<const OpRec> DocumentState::map_ops(const Object& o, std::string_view key) const {
   auto it = o.map.find(key);
-  if (it == o.map.end()) return nullptr;
-  return &it->second;
+  if (it == o.map.end()) return {};
+  return std::span<const OpRec>(it->second.ops).subspan(it->second.live);
 }
 
 }  // namespace crdt

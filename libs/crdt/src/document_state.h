@@ -79,7 +79,9 @@ class DocumentState {
 
   // Reads.
   std::optional<Value> value_of(const OpRec& rec) const;
-  const std::vector<OpRec>* map_ops(const Object& o, std::string_view key) const;
+  // The ops of a map key from the first that may be visible; empty when
+  // the key has none.
+  std::span<const OpRec> map_ops(const Object& o, std::string_view key) const;
 
   std::vector<ChangeHash> sorted_heads() const;
 

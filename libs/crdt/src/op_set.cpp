@@ -9,12 +9,18 @@ OpSet::OpSet() {
   object_index_[Id{}] = 0;
 }
 
+namespace {
+std::string_view key_of(const ActorId& actor) {
+  return {reinterpret_cast<const char*>(actor.data()), actor.size()};
+}
+}  // namespace
+
 std::uint32_t OpSet::actor_index(const ActorId& actor) {
-  auto it = actor_lookup_.find(actor);
+  auto it = actor_lookup_.find(key_of(actor));
   if (it != actor_lookup_.end()) return it->second;
   const auto index = static_cast<std::uint32_t>(actors_.size());
   actors_.push_back(actor);
-  actor_lookup_.emplace(actor, index);
+  actor_lookup_.emplace(std::string(key_of(actor)), index);
   ranks_.assign(actors_.size(), 0);
   std::uint32_t r = 0;
   for (const auto& [bytes, i] : actor_lookup_) ranks_[i] = r++;
@@ -22,7 +28,7 @@ std::uint32_t OpSet::actor_index(const ActorId& actor) {
 }
 
 std::optional<std::uint32_t> OpSet::find_actor(const ActorId& actor) const {
-  auto it = actor_lookup_.find(actor);
+  auto it = actor_lookup_.find(key_of(actor));
   if (it == actor_lookup_.end()) return std::nullopt;
   return it->second;
 }

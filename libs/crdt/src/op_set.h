@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -54,6 +55,17 @@ struct OpRec {
   }
 };
 
+// The ops of one map key. Ops before `live` are all hidden: an op that is
+// overwritten stays hidden, so reads and writes skip the key's history.
+struct KeyOps {
+  std::vector<OpRec> ops;
+  std::size_t live = 0;
+  // Moves `live` past the hidden ops at its position.
+  void advance() {
+    while (live < ops.size() && !ops[live].visible()) ++live;
+  }
+};
+
 struct Element {
   Id id;                   // the inserting operation
   Id ref;                  // the element it was inserted after (ctr 0: the head)
@@ -69,7 +81,7 @@ struct Object {
   ObjType type = ObjType::kMap;
   Id id;              // ctr 0: the root map
   bool alive = true;  // false once a rolled-back transaction removed it
-  std::map<std::string, std::vector<OpRec>, std::less<>> map;
+  std::map<std::string, KeyOps, std::less<>> map;
   std::vector<Element> list;
   std::size_t hint = 0;  // position of the last element looked up
 };
@@ -113,7 +125,8 @@ class OpSet {
  private:
   std::vector<ActorId> actors_;
   std::vector<std::uint32_t> ranks_;
-  std::map<ActorId, std::uint32_t> actor_lookup_;
+  // Keyed by the actor bytes as a string (bytewise order).
+  std::map<std::string, std::uint32_t, std::less<>> actor_lookup_;
   std::vector<Object> objects_;
   std::unordered_map<Id, std::uint32_t, IdHash> object_index_;
 };
