@@ -63,3 +63,9 @@ add_custom_command(
 target_sources(ccam PRIVATE
   "${ccam_rules_gen}/embedded_companions.cpp"
   "${ccam_rules_gen}/embedded_reminders.cpp")
+
+# Fuzz targets of the two parsers of texts.
+tavrel_add_fuzzer(ccam_companion_table_fuzzer
+  SOURCES "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/companion_table_fuzzer.cpp" LIBS tavrel::ccam)
+tavrel_add_fuzzer(ccam_reminder_rules_fuzzer
+  SOURCES "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/reminder_rules_fuzzer.cpp" LIBS tavrel::ccam)

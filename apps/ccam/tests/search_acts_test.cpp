@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -7,7 +8,9 @@
 
 #include "rules_fixture.h"
 #include "search/act_search.h"
+#include "search/fold_text.h"
 #include "search/search_index.h"
+#include "storage/builtin_snapshot.h"
 
 namespace ccam {
 namespace {
@@ -192,6 +195,49 @@ TEST(BuildSearchIndex, TermsSortedPostingsAscendingWithoutRepeats) {
     for (std::size_t i = 1; i < term.label_postings.size(); ++i) {
       EXPECT_LT(term.label_postings[i - 1], term.label_postings[i]) << term.text;
     }
+  }
+}
+
+TEST(SubstringCandidates, HoldEveryActThatContainsTheTexts) {
+  const Nomenclature n = search_fixture();
+  const SearchIndex& index = search_index_of(n);
+  EXPECT_FALSE(index.substring_candidates({"os", "e"}).has_value()) << "too short to bound";
+  EXPECT_TRUE(index.substring_candidates({"qqqq"})->empty());
+  const std::vector<std::vector<std::string>> queries = {
+      {"arthro"}, {"ure"}, {"de", "ose"}, {"eventration"}, {"thro", "cop", "u"}, {"ee"}};
+  for (const auto& texts : queries) {
+    const auto candidates = index.substring_candidates(texts);
+    for (std::uint32_t act = 0; act < index.acts.size(); ++act) {
+      const bool contains = std::all_of(texts.begin(), texts.end(), [&](const std::string& t) {
+        return index.acts[act].label.find(t) != std::string::npos;
+      });
+      const bool candidate =
+          !candidates || std::binary_search(candidates->begin(), candidates->end(), act);
+      if (contains) {
+        EXPECT_TRUE(candidate) << texts[0] << " act " << act;
+      }
+    }
+  }
+}
+
+TEST(Search, ShippedNomenclatureFindsCodesAndWords) {
+  auto loaded = load_builtin_nomenclature();
+  ASSERT_TRUE(loaded.has_value());
+  if (loaded->acts().empty()) GTEST_SKIP() << "built without the CCAM tables";
+  const Date day = d(2026, 1, 1);
+  const auto by_code = search(*loaded, " nffc004 ", 50, day);
+  ASSERT_FALSE(by_code.empty());
+  EXPECT_EQ(by_code[0].act->code.text(), "NFFC004");
+  EXPECT_EQ(by_code[0].version, by_code[0].act->version_at(day));
+  const auto prefix = search(*loaded, "LMMA", 500, day);
+  ASSERT_FALSE(prefix.empty());
+  for (const SearchResult& r : prefix) EXPECT_TRUE(r.act->code.text().starts_with("LMMA"));
+  const auto words = search(*loaded, "Prothèse totale de hanche", 20, day);
+  ASSERT_FALSE(words.empty());
+  for (const SearchResult& r : words) {
+    ASSERT_NE(r.version, nullptr);
+    const std::string label = fold_text(*r.version->label);
+    EXPECT_NE(label.find("prothese"), std::string::npos) << label;
   }
 }
 

@@ -96,14 +96,23 @@ std::vector<SearchResult> search(const Nomenclature& nomenclature, std::string_v
   }
 
   if (hits.size() < limit) {
-    for (std::uint32_t act = 0; act < index.acts.size(); ++act) {
-      if (is_hit[act] || !in_force(act)) continue;
+    // Only acts holding every 3-byte piece of the tokens can contain them;
+    // each candidate is then checked in full, so the hits are exactly those
+    // of a scan over every label.
+    auto substring_pass = [&](std::uint32_t act) {
+      if (is_hit[act]) return;
       const std::string& label = index.acts[act].label;
       const bool all = std::all_of(tokens.begin(), tokens.end(), [&](const std::string& t) {
         return label.find(t) != std::string::npos;
       });
-      if (!all) continue;
+      if (!all || !in_force(act)) return;
       hits.push_back(SearchHit{act, 0.0, label.size(), acts[act].code, exact(act), false});
+    };
+    const auto candidates = index.substring_candidates(tokens);
+    if (candidates) {
+      for (std::uint32_t act : *candidates) substring_pass(act);
+    } else {
+      for (std::uint32_t act = 0; act < index.acts.size(); ++act) substring_pass(act);
     }
   }
 

@@ -80,9 +80,31 @@ SearchIndex build_search_index(const std::vector<Act>& acts) {
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
     index.acts.push_back(IndexedAct{std::move(code), fold_text(*act.versions.back().label)});
   }
+  for (std::size_t p = 0; p < index.acts.size(); ++p) {
+    const std::string& label = index.acts[p].label;
+    for (std::size_t i = 0; i + 3 <= label.size(); ++i) {
+      add_posting(index.label_trigrams[trigram_key(label.data() + i)],
+                  static_cast<std::uint32_t>(p));
+    }
+  }
   std::sort(index.terms.begin(), index.terms.end(),
             [](const IndexTerm& a, const IndexTerm& b) { return a.text < b.text; });
   return index;
+}
+
+std::optional<std::vector<std::uint32_t>> SearchIndex::substring_candidates(
+    const std::vector<std::string>& texts) const {
+  static const std::vector<std::uint32_t> kNone;
+  const std::vector<std::uint32_t>* shortest = nullptr;
+  for (const std::string& text : texts) {
+    for (std::size_t i = 0; i + 3 <= text.size(); ++i) {
+      const auto it = label_trigrams.find(trigram_key(text.data() + i));
+      const std::vector<std::uint32_t>* list = it == label_trigrams.end() ? &kNone : &it->second;
+      if (shortest == nullptr || list->size() < shortest->size()) shortest = list;
+    }
+  }
+  if (shortest == nullptr) return std::nullopt;
+  return *shortest;
 }
 
 void add_term_matches(const std::vector<IndexTerm>& terms, std::string_view text, double weight,

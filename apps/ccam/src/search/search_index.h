@@ -13,8 +13,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "domain/nomenclature.h"
@@ -41,7 +43,25 @@ class SearchIndex {
   std::vector<IndexTerm> terms;
   // One per act, in the nomenclature's act order.
   std::vector<IndexedAct> acts;
+  // For each 3-byte sequence of the acts' folded labels (`IndexedAct::label`),
+  // the ascending positions of the acts whose label holds it. A label that
+  // contains a text of 3 bytes or more holds every 3-byte piece of it, so
+  // the shortest of these lists bounds the substring search exactly.
+  std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> label_trigrams;
+
+  // The acts that may contain every text of `texts` as a substring (a
+  // superset, ascending), or none when no text is 3 bytes long or more (then
+  // every act may).
+  std::optional<std::vector<std::uint32_t>> substring_candidates(
+      const std::vector<std::string>& texts) const;
 };
+
+// The key of the 3 bytes at `p`.
+inline std::uint32_t trigram_key(const char* p) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(p[0])) << 16 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(p[1])) << 8 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(p[2]));
+}
 
 // Act position to score; an absent act counts as 0. Every score it holds is
 // positive. Sized for an index's act count; iteration follows insertion.
