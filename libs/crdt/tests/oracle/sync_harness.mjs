@@ -1,0 +1,252 @@
+// Acceptance harness of the sync protocol: C++ peer processes (crdt-sync-peer,
+// driven over pipes) against reference peers, and reference against
+// reference on the same scenarios. Prints one JSON object of results.
+//   node sync_harness.mjs PEER_EXECUTABLE
+import { spawn } from "node:child_process";
+import readline from "node:readline";
+
+const A = await import(process.env.AUTOMERGE_ENTRY);
+const peerPath = process.argv[2];
+const MAX_ROUNDS = 60;
+const hex = (b) => Buffer.from(b).toString("hex");
+const unhex = (h) => new Uint8Array(Buffer.from(h, "hex"));
+
+function rng(seed) {
+  let s = seed >>> 0 || 1;
+  return () => {
+    s ^= s << 13; s >>>= 0; s ^= s >>> 17; s ^= s << 5; s >>>= 0;
+    return s / 4294967296;
+  };
+}
+
+class RefPeer {
+  constructor(actor) { this.actor = actor; this.doc = A.init({ actor }); this.states = {}; this.clock = 0; }
+  static load(actor, save) { const p = new RefPeer(actor); p.doc = A.load(save, { actor }); return p; }
+  st(peer) { return (this.states[peer] ??= A.initSyncState()); }
+  async put(k, v) { this.doc = A.change(this.doc, { time: ++this.clock }, (d) => { d[k] = v; }); }
+  async text(k, t) {
+    this.doc = A.change(this.doc, { time: ++this.clock }, (d) => {
+      if (!(d[k] instanceof Object)) d[k] = "";
+      A.updateText(d, [k], t);
+    });
+  }
+  async gen(peer) { const [s, m] = A.generateSyncMessage(this.doc, this.st(peer)); this.states[peer] = s; return m; }
+  async recv(peer, m) {
+    try { const [d, s] = A.receiveSyncMessage(this.doc, this.st(peer), m); this.doc = d; this.states[peer] = s; return null; }
+    catch (e) { return String(e); }
+  }
+  async state(peer) { return A.encodeSyncState(this.st(peer)); }
+  async restore(peer, bytes) { this.states[peer] = A.decodeSyncState(bytes); }
+  async forget(peer) { this.states[peer] = A.initSyncState(); }
+  async heads() { return A.getHeads(this.doc).slice().sort(); }
+  async save() { return A.save(this.doc); }
+  close() {}
+}
+
+class CppPeer {
+  constructor(actor) {
+    this.actor = actor;
+    this.proc = spawn(peerPath, [], { stdio: ["pipe", "pipe", "inherit"] });
+    this.lines = [];
+    this.waiters = [];
+    readline.createInterface({ input: this.proc.stdout }).on("line", (l) => {
+      const w = this.waiters.shift();
+      if (w) w(l); else this.lines.push(l);
+    });
+  }
+  cmd(text) {
+    this.proc.stdin.write(text + "\n");
+    if (this.lines.length) return Promise.resolve(this.lines.shift());
+    return new Promise((res) => this.waiters.push(res));
+  }
+  static async create(actor) { const p = new CppPeer(actor); await p.expectOk(`new ${actor}`); return p; }
+  static async load(actor, save) { const p = new CppPeer(actor); await p.expectOk(`load ${actor} ${hex(save)}`); return p; }
+  async expectOk(c) { const r = await this.cmd(c); if (r !== "ok") throw new Error(`${c.slice(0, 40)}: ${r}`); }
+  async put(k, v) { await this.expectOk(`put ${k} ${v}`); }
+  async text(k, t) { await this.expectOk(`text ${k} ${hex(Buffer.from(t, "utf8")) || "00".slice(0, 0)}`); }
+  async gen(peer) { const r = await this.cmd(`gen ${peer}`); return r === "none" ? null : unhex(r.slice(4)); }
+  async recv(peer, m) { const r = await this.cmd(`recv ${peer} ${hex(m)}`); return r === "ok" ? null : r; }
+  async state(peer) { return unhex((await this.cmd(`state ${peer}`)).slice(6)); }
+  async restore(peer, bytes) { await this.expectOk(`restore ${peer} ${hex(bytes)}`); }
+  async forget(peer) { await this.expectOk(`forget ${peer}`); }
+  async heads() { const r = (await this.cmd("heads")).slice(6); return r ? r.split(",").sort() : []; }
+  async save() { return unhex((await this.cmd("save")).slice(5)); }
+  close() { this.proc.stdin.end(); }
+}
+
+const make = (kind, actor) => (kind === "cpp" ? CppPeer.create(actor) : new RefPeer(actor));
+
+// The chunks of one message entry (an entry may hold several in a row).
+function splitChunks(bytes) {
+  const out = [];
+  for (let pos = 0; pos < bytes.length;) {
+    let len = 0, shift = 0, i = pos + 9;
+    for (;;) { const b = bytes[i++]; len += (b & 0x7f) * 2 ** shift; shift += 7; if (!(b & 0x80)) break; }
+    out.push(bytes.slice(pos, i + len));
+    pos = i + len;
+  }
+  return out;
+}
+
+// Change hashes carried by a message (a document chunk counts its changes).
+function carried(m) {
+  const out = [];
+  for (const entry of A.decodeSyncMessage(m).changes) {
+    for (const c of splitChunks(entry)) {
+      if (c[8] === 0) for (const ch of A.getAllChanges(A.load(c, { allowMissingChanges: true }))) out.push(A.decodeChange(ch).hash);
+      else out.push(A.decodeChange(c).hash);
+    }
+  }
+  return out;
+}
+
+// One round: both sides generate, then both receive. Returns whether any
+// message was sent; `log` collects the change hashes sent.
+async function round(p, q, log, drop = false) {
+  const mp = await p.gen(q.actor);
+  const mq = await q.gen(p.actor);
+  if (process.env.SYNC_DEBUG) {
+    const d = (m) => m && JSON.stringify({ ...A.decodeSyncMessage(m), changes: carried(m).map((h) => h.slice(0, 6)) }, (k, v) => (typeof v === "string" && v.length == 64 ? v.slice(0, 6) : v instanceof Uint8Array ? hex(v) : v));
+    console.error(p.constructor.name, "->", d(mp));
+    console.error(q.constructor.name, "->", d(mq));
+  }
+  if (mp && log) log.push(...carried(mp));
+  if (mq && log) log.push(...carried(mq));
+  if (mp && !drop) { const e = await q.recv(p.actor, mp); if (e) throw new Error("recv: " + e); }
+  if (mq) { const e = await p.recv(q.actor, mq); if (e) throw new Error("recv: " + e); }
+  return !!(mp || mq);
+}
+
+async function toQuiet(p, q, log) {
+  for (let r = 1; r <= MAX_ROUNDS; ++r) if (!(await round(p, q, log))) return r;
+  return MAX_ROUNDS + 1;
+}
+
+async function converged(...peers) {
+  const heads = await Promise.all(peers.map((p) => p.heads()));
+  const trees = await Promise.all(peers.map(async (p) => JSON.stringify(A.toJS(A.load(await p.save())))));
+  return heads.every((h) => JSON.stringify(h) === JSON.stringify(heads[0])) && trees.every((t) => t === trees[0]);
+}
+
+async function randomEdits(p, r, n) {
+  for (let i = 0; i < n; ++i) {
+    if (r() < 0.7) await p.put("k" + Math.floor(r() * 8), Math.floor(r() * 1000));
+    else await p.text("t", "note " + "abcdefg".slice(0, 1 + Math.floor(r() * 7)) + " é🇫🇷".slice(0, Math.floor(r() * 4)));
+  }
+}
+
+const A_ID = "aa".repeat(16), B_ID = "bb".repeat(16), C_ID = "cc".repeat(16);
+
+async function convergence(kindP, kindQ, seed) {
+  const p = await make(kindP, A_ID), q = await make(kindQ, B_ID);
+  const r = rng(seed);
+  for (let step = 0; step < 6; ++step) {
+    await randomEdits(p, r, 1 + Math.floor(r() * 3));
+    await randomEdits(q, r, Math.floor(r() * 3));
+    await round(p, q, null);
+  }
+  const rounds = await toQuiet(p, q, null);
+  const ok = await converged(p, q);
+  p.close(); q.close();
+  return { ok, rounds };
+}
+
+async function firstContact(kindFull, kindEmpty, fullStarts) {
+  const full = await make(kindFull, A_ID), empty = await make(kindEmpty, B_ID);
+  for (let i = 0; i < 50; ++i) await full.put("k" + (i % 10), i);
+  await full.text("t", "first contact 👨‍👩‍👧");
+  const rounds = fullStarts ? await toQuiet(full, empty, null) : await toQuiet(empty, full, null);
+  const ok = await converged(full, empty);
+  full.close(); empty.close();
+  return { ok, rounds };
+}
+
+// Sync, persist both states, edit both sides, then finish either on the
+// same link or on a new link restored from the persisted states.
+async function persisted(kindP, kindQ, restart, dropOne) {
+  const p = await make(kindP, A_ID), q = await make(kindQ, B_ID);
+  const r = rng(11);
+  await randomEdits(p, r, 5); await randomEdits(q, r, 5);
+  await toQuiet(p, q, null);
+  await randomEdits(p, r, 3); await randomEdits(q, r, 3);
+  const sp = await p.state(q.actor), sq = await q.state(p.actor);
+  const log = [];
+  if (dropOne) { await round(p, q, log, true); }
+  if (restart) { await p.restore(q.actor, sp); await q.restore(p.actor, sq); }
+  const rounds = await toQuiet(p, q, log);
+  const ok = await converged(p, q);
+  p.close(); q.close();
+  return { ok, rounds, sent: [...new Set(log)].sort(), sentTotal: log.length };
+}
+
+// Q is restored from an older save while its state with P still claims the
+// changes it lost.
+async function reset(kindP, kindQ) {
+  const p = await make(kindP, A_ID), q = await make(kindQ, B_ID);
+  await p.put("x", 1); await q.put("y", 2);
+  await toQuiet(p, q, null);
+  const oldSave = await q.save();
+  await q.put("z", 3); await p.put("w", 4);
+  await toQuiet(p, q, null);
+  const qState = await q.state(p.actor);
+  q.close();
+  const q2 = kindQ === "cpp" ? await CppPeer.load(C_ID, oldSave) : RefPeer.load(C_ID, oldSave);
+  q2.actor = B_ID;
+  await q2.restore(p.actor, qState);
+  await p.put("v", 5);
+  const rounds = await toQuiet(p, q2, null);
+  const ok = await converged(p, q2);
+  p.close(); q2.close();
+  return { ok, rounds };
+}
+
+async function threePeers() {
+  const ps = [await CppPeer.create(A_ID), await CppPeer.create(B_ID), await CppPeer.create(C_ID)];
+  const r = rng(5);
+  for (let step = 0; step < 4; ++step) {
+    for (const p of ps) await randomEdits(p, r, 2);
+    await round(ps[0], ps[1], null); await round(ps[1], ps[2], null); await round(ps[2], ps[0], null);
+  }
+  let total = 0;
+  for (let pass = 0; pass < 4; ++pass) {
+    total += await toQuiet(ps[0], ps[1], null);
+    total += await toQuiet(ps[1], ps[2], null);
+    total += await toQuiet(ps[2], ps[0], null);
+  }
+  const ok = await converged(...ps);
+  ps.forEach((p) => p.close());
+  return { ok, rounds: total };
+}
+
+const out = { convergence: [], firstContact: [], persisted: [], dropped: [], reset: [] };
+for (let seed = 1; seed <= 6; ++seed) {
+  const mixed = await convergence("cpp", "ref", seed);
+  const mixedRev = await convergence("ref", "cpp", seed);
+  const refref = await convergence("ref", "ref", seed);
+  out.convergence.push({ seed, ok: mixed.ok && mixedRev.ok, rounds: Math.max(mixed.rounds, mixedRev.rounds), refRounds: refref.rounds });
+}
+for (const [f, e] of [["ref", "cpp"], ["cpp", "ref"], ["cpp", "cpp"]]) {
+  for (const starts of [true, false]) out.firstContact.push({ full: f, empty: e, fullStarts: starts, ...(await firstContact(f, e, starts)) });
+}
+for (const [a, b] of [["cpp", "ref"], ["ref", "cpp"], ["cpp", "cpp"]]) {
+  const same = await persisted(a, b, false, false);
+  const restarted = await persisted(a, b, true, false);
+  const extra = restarted.sent.filter((h) => !same.sent.includes(h));
+  out.persisted.push({ pair: a + "-" + b, ok: same.ok && restarted.ok, extra: extra.length, rounds: restarted.rounds });
+  const dropped = await persisted(a, b, true, true);
+  out.dropped.push({ pair: a + "-" + b, ok: dropped.ok, rounds: dropped.rounds });
+  out.reset.push({ pair: a + "-" + b, ...(await reset(a, b)) });
+}
+out.threePeers = await threePeers();
+// Persisted states read across engines.
+{
+  const p = await CppPeer.create(A_ID), q = new RefPeer(B_ID);
+  await p.put("x", 1); await q.put("y", 2);
+  await toQuiet(p, q, null);
+  const ours = await p.state(B_ID), theirs = await q.state(A_ID);
+  const ref = A.decodeSyncState(ours);
+  await p.restore(B_ID, theirs);
+  out.stateInterop = { ok: hex(A.encodeSyncState(ref)) === hex(ours) && hex(await p.state(B_ID)) === hex(theirs), ours: hex(ours) };
+  p.close();
+}
+console.log(JSON.stringify(out));

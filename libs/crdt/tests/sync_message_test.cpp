@@ -1,0 +1,215 @@
+// Sync messages, Bloom filters and persisted sync states: the reference
+// engine's bytes decode and encode back identically, and bad input of every
+// kind is refused with an error, leaving the document and the state as
+// they were.
+#include "crdt/sync_message.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "crdt/bloom_filter.h"
+#include "crdt/sync.h"
+#include "crdt/sync_state.h"
+
+namespace crdt {
+namespace {
+
+std::vector<std::uint8_t> unhex(const std::string& s) { return *from_hex(s); }
+ChangeHash hash_of(const std::string& s) {
+  ChangeHash h{};
+  const auto b = unhex(s);
+  std::copy(b.begin(), b.end(), h.begin());
+  return h;
+}
+
+// Three changes of the reference engine and a version 2 message it encoded:
+// heads, two needs, one have with a Bloom filter over the three hashes, one
+// change chunk and its capability list.
+const std::string kH0 = "04e8a31d6f1f95f93d95b579cecb42ce70ca2d6d678a9f28242fe54602e27df9";
+const std::string kH1 = "26299d05cfcc47512a13470c29d6467fc550e3f21f1ef14e9f20b42512af5e7c";
+const std::string kH2 = "252108457734a47b6ddfd2a028d230b7de9d1971666fafea820a306e77236214";
+const std::string kBloom = "030a0771c16ed4";
+const std::string kChange =
+    "856f4a8304e8a31d01300010aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa0101000000061504340142025602570170027f"
+    "026b30017f017f14007f00";
+const std::string kMessage =
+    "4301" + kH2 + "02" + kH0 + kH1 + "0101" + kH1 + "07" + kBloom + "013a" + kChange + "020284";
+
+TEST(SyncMessage, ReferenceBytesRoundTrip) {
+  const auto bytes = unhex(kMessage);
+  auto m = decode_sync_message(bytes);
+  ASSERT_TRUE(m.has_value()) << sync_error_message(m.error());
+  EXPECT_EQ(m->version, SyncMessageVersion::kV2);
+  EXPECT_EQ(m->heads, std::vector<ChangeHash>{hash_of(kH2)});
+  EXPECT_EQ(m->need, (std::vector<ChangeHash>{hash_of(kH0), hash_of(kH1)}));
+  ASSERT_EQ(m->have.size(), 1u);
+  EXPECT_EQ(m->have[0].last_sync, std::vector<ChangeHash>{hash_of(kH1)});
+  EXPECT_EQ(m->have[0].bloom, unhex(kBloom));
+  ASSERT_EQ(m->changes.size(), 1u);
+  EXPECT_EQ(m->changes[0], unhex(kChange));
+  EXPECT_EQ(m->capabilities, kCapabilitySupportsSyncReset);
+  EXPECT_EQ(encode_sync_message(*m), bytes);
+
+  // The version 1 form without a capability list (an older peer).
+  SyncMessage v1 = *m;
+  v1.version = SyncMessageVersion::kV1;
+  v1.capabilities.reset();
+  auto back = decode_sync_message(encode_sync_message(v1));
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(*back, v1);
+}
+
+TEST(SyncMessage, CapabilityListIsReadAsTheReferenceReadsIt) {
+  // Flags sit in bytes with the high bit set; other bytes are skipped; bytes
+  // after the list are ignored.
+  const std::string base = "4200000000";
+  const std::vector<std::pair<std::string, std::uint8_t>> rows = {
+      {"00", 0},
+      {"0181", kCapabilitySyncReset},
+      {"020284", kCapabilitySupportsSyncReset},
+      {"0201ff", 0x7f},
+      {"03028481", kCapabilitySyncReset | kCapabilitySupportsSyncReset},
+      {"028000ff", 0}};
+  for (const auto& [tail, flags] : rows) {
+    SCOPED_TRACE(tail);
+    auto m = decode_sync_message(unhex(base + tail));
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->capabilities, flags);
+  }
+  EXPECT_FALSE(decode_sync_message(unhex(base))->capabilities.has_value());
+}
+
+TEST(SyncMessage, BadInputIsRefused) {
+  const std::vector<std::pair<std::string, SyncError>> rows = {
+      {"", SyncError::kTruncated},
+      {"44000000", SyncError::kUnknownMessageType},
+      {"42", SyncError::kTruncated},
+      {"4280000000", SyncError::kBadNumber},              // overlong count
+      {"42ffffffffffffffffff7f", SyncError::kBadNumber},  // count past 64 bits
+      {"42ffffffff0f", SyncError::kTooLarge},             // forged hash count
+      {"420000ffffffff0f", SyncError::kTooLarge},         // forged have count
+      {"42000000ffffffff0f", SyncError::kTooLarge},       // forged change count
+      {"4200000001ff", SyncError::kTruncated},            // change length past the end
+      {"42000001000401"
+       "0a07ff00",
+       SyncError::kTruncated},                  // Bloom bits cut short
+      {"420000000003", SyncError::kTruncated},  // capability list cut short
+  };
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(rows[i].first);
+    auto m = decode_sync_message(unhex(rows[i].first));
+    ASSERT_FALSE(m.has_value());
+    EXPECT_EQ(m.error(), rows[i].second);
+  }
+  // Every cut of the reference message before its changes end is refused.
+  const auto full = unhex(kMessage);
+  for (std::size_t n = 0; n + 3 < full.size(); ++n) {
+    EXPECT_FALSE(decode_sync_message(std::span(full).first(n)).has_value()) << n;
+  }
+}
+
+TEST(BloomFilter, MatchesTheReferenceAndFindsEveryEntry) {
+  const std::vector<ChangeHash> hashes = {hash_of(kH0), hash_of(kH1), hash_of(kH2)};
+  const BloomFilter f(hashes);
+  EXPECT_EQ(f.encode(), unhex(kBloom));
+  for (const auto& h : hashes) EXPECT_TRUE(f.contains(h));
+  auto decoded = BloomFilter::decode(unhex(kBloom));
+  ASSERT_TRUE(decoded.has_value());
+  for (const auto& h : hashes) EXPECT_TRUE(decoded->contains(h));
+  // The empty filter holds nothing; zero bits per entry is not a division
+  // by zero.
+  EXPECT_TRUE(BloomFilter().encode().empty());
+  EXPECT_FALSE(BloomFilter::decode(unhex("010007ffff"))->contains(hashes[0]));
+  EXPECT_EQ(BloomFilter::decode(unhex("020a07ffff")).error(), SyncError::kTruncated);
+  EXPECT_EQ(BloomFilter::decode(unhex("ffffffffff0f0a07")).error(), SyncError::kTooLarge);
+}
+
+TEST(SyncState, PersistedFormRoundTripsAndRefusesBadInput) {
+  SyncState s;
+  s.shared_heads = {hash_of(kH0), hash_of(kH2)};
+  s.their_heads = std::vector<ChangeHash>{hash_of(kH1)};
+  s.in_flight = true;
+  const auto bytes = encode_sync_state(s);
+  EXPECT_EQ(bytes, unhex("4302" + kH0 + kH2));
+  auto back = decode_sync_state(bytes);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(back->shared_heads, s.shared_heads);
+  EXPECT_FALSE(back->knows_their_heads()) << "only the shared heads outlive a link";
+  EXPECT_FALSE(back->in_flight);
+  EXPECT_TRUE(decode_sync_state(unhex("4300ff")).has_value()) << "trailing bytes are ignored";
+  const std::vector<std::pair<std::string, SyncError>> rows = {
+      {"", SyncError::kTruncated},       {"42", SyncError::kUnknownStateType},
+      {"43", SyncError::kTruncated},     {"4301", SyncError::kTooLarge},
+      {"438000", SyncError::kBadNumber}, {"43ffffffff0f", SyncError::kTooLarge},
+  };
+  for (const auto& [hex, error] : rows) {
+    SCOPED_TRACE(hex);
+    auto r = decode_sync_state(unhex(hex));
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error(), error);
+  }
+}
+
+TEST(ReceiveSyncMessage, DamagedChangesLeaveDocumentAndStateUnchanged) {
+  Document doc(ActorId(16, 0xbb));
+  {
+    auto tx = doc.transaction();
+    ASSERT_TRUE(tx.put(ObjId::root(), "x", ScalarValue::integer(1)).has_value());
+    tx.commit(1);
+  }
+  SyncState state;
+  ASSERT_TRUE(generate_sync_message(doc, state).has_value());
+  const SyncState before_state = state;
+  const auto before_heads = doc.heads();
+
+  auto message = decode_sync_message(unhex(kMessage));
+  ASSERT_TRUE(message.has_value());
+  std::vector<SyncMessage> bad;
+  for (std::size_t at : {std::size_t{2}, std::size_t{5}, std::size_t{20}, std::size_t{40}}) {
+    SyncMessage m = *message;
+    m.changes[0][at] ^= 0x55;  // magic, checksum, body
+    bad.push_back(m);
+  }
+  SyncMessage cut = *message;
+  cut.changes[0].resize(cut.changes[0].size() - 3);
+  bad.push_back(cut);
+  for (const auto& m : bad) {
+    auto r = receive_sync_message(doc, state, m);
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error(), SyncError::kBadChanges);
+    EXPECT_EQ(doc.heads(), before_heads);
+    EXPECT_EQ(state, before_state);
+  }
+  // The intact message is accepted and the peer's heads become known.
+  ASSERT_TRUE(receive_sync_message(doc, state, *message).has_value());
+  EXPECT_TRUE(state.knows_their_heads());
+  EXPECT_EQ(state.last_announced_heads(), message->heads);
+  EXPECT_TRUE(doc.has_change(hash_of(kH0)));
+}
+
+TEST(ReceiveSyncMessage, OutOfOrderChangesWaitForTheirDependencies) {
+  Document source(ActorId(16, 0xaa));
+  for (int i = 0; i < 3; ++i) {
+    auto tx = source.transaction();
+    ASSERT_TRUE(tx.put(ObjId::root(), "k", ScalarValue::integer(i)).has_value());
+    tx.commit(i);
+  }
+  const auto metas = source.get_changes();
+  Document target(ActorId(16, 0xbb));
+  SyncState state;
+  for (std::size_t i : {std::size_t{2}, std::size_t{0}, std::size_t{1}}) {
+    SyncMessage m;
+    m.heads = source.heads();
+    m.changes.push_back(*source.get_change_by_hash(metas[i].hash));
+    ASSERT_TRUE(receive_sync_message(target, state, m).has_value());
+  }
+  EXPECT_EQ(target.heads(), source.heads());
+  auto next = generate_sync_message(target, state);
+  ASSERT_TRUE(next.has_value());
+  EXPECT_TRUE(next->need.empty());
+}
+
+}  // namespace
+}  // namespace crdt
