@@ -104,6 +104,10 @@ tavrel::Expected<ActCode, CompanionTableError> parse_companion_code(std::string_
 // Parses a whole text; the first refusal is the only result.
 tavrel::Expected<CompanionTable, CompanionTableError> parse_companion_table(std::string_view text);
 
+// The message with which the one-time load stops when the embedded table does
+// not parse (a broken internal table), followed by the error's diagnostic.
+inline constexpr std::string_view kBundledCompanionsInvalid = "the bundled companions are valid";
+
 // The companion text embedded in the core at build time.
 std::string_view shipped_companion_text();
 

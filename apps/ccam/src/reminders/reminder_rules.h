@@ -85,6 +85,10 @@ struct ReminderRulesError {
   friend bool operator==(const ReminderRulesError&, const ReminderRulesError&) = default;
 };
 
+// The message with which the caller stops when the rules compiled into the
+// core do not load (a defective build), followed by the error's diagnostic.
+inline constexpr std::string_view kBundledRemindersInvalid = "the bundled reminders are valid";
+
 // Reads and validates a rules text: the rules in file order, or the first
 // error met (all or nothing).
 tavrel::Expected<std::vector<ReminderRule>, ReminderRulesError> parse_reminder_rules(
