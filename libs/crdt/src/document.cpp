@@ -368,6 +368,20 @@ tavrel::Expected<Id, CrdtError> list_insert(DocumentState& s, const ObjId& obj, 
 tavrel::Expected<void, CrdtError> Transaction::put(const ObjId& obj, std::string_view key,
                                                    const ScalarValue& value) {
   if (!state_) return make_unexpected(CrdtError::kNoTransaction);
+  // Like the reference engine: putting the value a key already holds (one
+  // value, not a counter, same kind and value) makes no operation.
+  if (auto o = target(*state_, obj); o && is_map(*o)) {
+    const OpRec* only = nullptr;
+    int visible = 0;
+    for (const auto& rec : state_->map_ops(**o, key))
+      if (rec.visible()) {
+        only = &rec;
+        ++visible;
+      }
+    if (visible == 1 && only->action == Action::kSet && only->value.kind != ScalarKind::kCounter &&
+        only->value == value)
+      return {};
+  }
   auto r = detail::map_op(*state_, obj, key, Action::kSet, value);
   if (!r) return make_unexpected(r.error());
   return {};
@@ -565,7 +579,14 @@ std::optional<ChangeHash> Transaction::commit(std::int64_t time_ms, std::string_
   c.start_op = s.txn_start_op_;
   c.time = time_ms;
   c.message.assign(message);
-  c.deps = s.sorted_heads();
+  // Like the reference engine, a change also depends on its actor's
+  // previous change, even when that is no longer a head.
+  std::vector<std::uint32_t> deps = s.heads_;
+  if (me < s.actor_changes_.size() && !s.actor_changes_[me].empty() &&
+      std::find(deps.begin(), deps.end(), s.actor_changes_[me].back()) == deps.end())
+    deps.push_back(s.actor_changes_[me].back());
+  for (auto d : deps) c.deps.push_back(s.history_[d].hash);
+  std::sort(c.deps.begin(), c.deps.end());
   c.ops.reserve(s.txn_ops_.size());
   for (const auto& op : s.txn_ops_) {
     ChangeOp co;
@@ -591,7 +612,7 @@ std::optional<ChangeHash> Transaction::commit(std::int64_t time_ms, std::string_
   rec.max_op = c.max_op();
   rec.time = c.time;
   rec.message = c.message;
-  for (auto h : s.heads_) rec.deps.push_back(h);
+  rec.deps = std::move(deps);
   const ChangeHash hash = rec.hash;
   s.txn_ops_.clear();
   s.record_change(std::move(rec));

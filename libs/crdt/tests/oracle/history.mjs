@@ -3,6 +3,9 @@
 //
 //   node history.mjs changes FIRST_SEED COUNT
 //       one JSON line per history: {"seed", "changes": [hex...], "hashes": [hex...]}
+//   node history.mjs scripts FIRST_SEED COUNT
+//       one JSON line per script: {"seed", "actors", "steps": [{"actor", "ops",
+//       "time", "message", "hash"} or {"merge": [into, from]}]}
 //   node history.mjs docs FIRST_SEED COUNT DIR
 //       per history DIR/<seed>.full (full save of the merged document) and
 //       DIR/<seed>.inc.<i> (incremental saves, one per commit of actor A after
@@ -157,6 +160,72 @@ export function history(seed) {
   return docs;
 }
 
+// Records the edits made through it, as a script another engine can
+// replay: text positions in code points, 64-bit values as strings, bytes as
+// hex, timestamps in milliseconds.
+function recorder(be, log) {
+  const cp = (text, utf16) => [...text.slice(0, utf16)].length;
+  const val = (v, t) => {
+    if (typeof v === "bigint") return String(v);
+    if (t === "bytes") return Buffer.from(v).toString("hex");
+    if (t === "timestamp") return v.getTime();
+    return v;
+  };
+  const kindOf = (init) => (typeof init === "string" ? "text" : Array.isArray(init) ? "list" : "map");
+  return {
+    keys: (o) => be.keys(o), length: (o) => be.length(o), getAll: (o, p) => be.getAll(o, p),
+    text: (o) => be.text(o), getWithType: (o, p) => be.getWithType(o, p),
+    put(o, k, v, t) { log.push({ op: "put", obj: o, key: k, type: t, value: val(v, t) }); be.put(o, k, v, t); },
+    putObject(o, k, init) {
+      const id = be.putObject(o, k, init);
+      log.push({ op: "putObject", obj: o, key: k, kind: kindOf(init), id });
+      return id;
+    },
+    insert(o, i, v, t) { log.push({ op: "insert", obj: o, index: i, type: t, value: val(v, t) }); be.insert(o, i, v, t); },
+    insertObject(o, i, init) {
+      const id = be.insertObject(o, i, init);
+      log.push({ op: "insertObject", obj: o, index: i, kind: kindOf(init), id });
+      return id;
+    },
+    delete(o, p) { log.push({ op: "delete", obj: o, [typeof p === "number" ? "index" : "key"]: p }); be.delete(o, p); },
+    increment(o, k, by) { log.push({ op: "increment", obj: o, key: k, by }); be.increment(o, k, by); },
+    splice(o, at, del, ins) {
+      const t = be.text(o);
+      log.push({ op: "splice", obj: o, pos: cp(t, at), del: cp(t, at + del) - cp(t, at), text: ins });
+      be.splice(o, at, del, ins);
+    },
+  };
+}
+
+// A three-actor edit script and, per commit, the reference's change hash.
+export function script(seed) {
+  const r = rng(seed);
+  const docs = ACTORS.map((a) => A.getBackend(A.init({ actor: a })));
+  const steps = [];
+  let time = 1700000000000 + seed;
+  const n = 8 + Math.floor(r() * 12);
+  for (let s = 0; s < n; s++) {
+    const a = Math.floor(r() * 3);
+    const ops = [];
+    const rec = recorder(docs[a], ops);
+    const k = 1 + Math.floor(r() * 4);
+    for (let i = 0; i < k; i++) edit(rec, r);
+    const message = r() < 0.3 ? `step ${s} ✓` : null;
+    time += 1000;
+    const hash = docs[a].commit(message, time);
+    const bytes = hash ? Buffer.from(docs[a].getLastLocalChange()).toString("hex") : null;
+    steps.push({ actor: a, ops, time, message, hash, bytes });
+    if (r() < 0.4) {
+      const [x, y] = [Math.floor(r() * 3), Math.floor(r() * 3)];
+      if (x !== y) {
+        docs[x].merge(docs[y]);
+        steps.push({ merge: [x, y] });
+      }
+    }
+  }
+  return { actors: ACTORS, steps };
+}
+
 const hex = (b) => Buffer.from(b).toString("hex");
 const [cmd, first, count, dir] = process.argv.slice(2);
 if (cmd === "changes") {
@@ -166,6 +235,9 @@ if (cmd === "changes") {
     const hashes = d.getChangesMeta([]).map((c) => c.hash);
     console.log(JSON.stringify({ seed, changes: changes.map(hex), hashes }));
   }
+} else if (cmd === "scripts") {
+  for (let seed = Number(first); seed < Number(first) + Number(count); seed++)
+    console.log(JSON.stringify({ seed, ...script(seed) }));
 } else if (cmd === "docs") {
   fs.mkdirSync(dir, { recursive: true });
   for (let seed = Number(first); seed < Number(first) + Number(count); seed++) {
