@@ -1,0 +1,94 @@
+// Sync protocol timings: an empty peer pulling a document of 100,000
+// operations (1,000 changes of 100 puts), and one concurrent change on each
+// side of that document until both are quiet. After ours, the reference
+// engine's medians of 5 runs on the same scenarios (sync_bench.mjs; set
+// CRDT_BENCH_NO_REFERENCE to skip).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "crdt/crdt.h"
+
+namespace {
+
+const crdt::ActorId kActorA(16, 0xaa);
+const crdt::ActorId kActorB(16, 0xbb);
+
+const std::vector<std::uint8_t>& source_save() {
+  static const std::vector<std::uint8_t> save = [] {
+    crdt::Document doc(kActorA);
+    for (int c = 0; c < 1000; ++c) {
+      auto tx = doc.transaction();
+      for (int i = 0; i < 100; ++i) {
+        const int n = c * 100 + i;
+        std::string key = "k";  // (not "k" + ...: a false g++ 12 -Wrestrict alarm)
+        key += std::to_string(n % 5000);
+        (void)tx.put(crdt::ObjId::root(), key, crdt::ScalarValue::integer(n));
+      }
+      tx.commit(c);
+    }
+    return doc.save();
+  }();
+  return save;
+}
+
+int to_quiet(crdt::Document& p, crdt::Document& q) {
+  crdt::SyncState sp, sq;
+  for (int round = 1; round <= 100; ++round) {
+    auto mp = crdt::generate_sync_message_bytes(p, sp);
+    auto mq = crdt::generate_sync_message_bytes(q, sq);
+    if (!mp && !mq) return round;
+    if (mp && !crdt::receive_sync_message_bytes(q, sq, *mp)) std::abort();
+    if (mq && !crdt::receive_sync_message_bytes(p, sp, *mq)) std::abort();
+  }
+  std::abort();
+}
+
+void BM_EmptyPeerPulls100kOps(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto full = crdt::Document::load(source_save(), kActorA);
+    crdt::Document empty(kActorB);
+    state.ResumeTiming();
+    state.counters["rounds"] = to_quiet(*full, empty);
+    if (empty.heads() != full->heads()) std::abort();
+  }
+}
+BENCHMARK(BM_EmptyPeerPulls100kOps)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+void BM_OneConcurrentChangeEachSide(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto p = crdt::Document::load(source_save(), kActorA);
+    auto q = crdt::Document::load(source_save(), kActorB);
+    for (auto* d : {&*p, &*q}) {
+      auto tx = d->transaction();
+      (void)tx.put(crdt::ObjId::root(), d == &*p ? "p" : "q", crdt::ScalarValue::integer(1));
+      tx.commit(1);
+    }
+    state.ResumeTiming();
+    state.counters["rounds"] = to_quiet(*p, *q);
+    if (p->heads() != q->heads()) std::abort();
+  }
+}
+BENCHMARK(BM_OneConcurrentChangeEachSide)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (std::getenv("CRDT_BENCH_NO_REFERENCE")) return 0;
+  const std::string cmd = "AUTOMERGE_ENTRY='" + std::string(TAVREL_NODE_MODULES) +
+                          "/@automerge/automerge/dist/mjs/entrypoints/fullfat_node.js' node " +
+                          CRDT_SYNC_REFERENCE_BENCH;
+  std::cout << "reference engine, medians of 5 runs in ms: " << std::flush;
+  return std::system(cmd.c_str()) == 0 ? 0 : 1;
+}
