@@ -588,19 +588,20 @@ std::optional<ChangeHash> Transaction::commit(std::int64_t time_ms, std::string_
   for (auto d : deps) c.deps.push_back(s.history_[d].hash);
   std::sort(c.deps.begin(), c.deps.end());
   c.ops.reserve(s.txn_ops_.size());
-  for (const auto& op : s.txn_ops_) {
+  // The transaction's ops are not needed after the commit: move them.
+  for (auto& op : s.txn_ops_) {
     ChangeOp co;
     if (op.obj.ctr != 0) co.obj = local(op.obj);
     co.key_is_elem = op.key_is_elem;
-    co.key = op.key;
+    co.key = std::move(op.key);
     if (op.key_is_elem && op.elem.ctr != 0) co.elem = local(op.elem);
     co.insert = op.insert;
     co.action = static_cast<std::uint64_t>(op.action);
-    co.value = op.value;
-    std::vector<Id> pred = op.pred;
-    std::sort(pred.begin(), pred.end(),
+    co.value = std::move(op.value);
+    std::sort(op.pred.begin(), op.pred.end(),
               [&](const Id& a, const Id& b) { return s.ops_.less(a, b); });
-    for (const auto& p : pred) co.pred.push_back(local(p));
+    co.pred.reserve(op.pred.size());
+    for (const auto& p : op.pred) co.pred.push_back(local(p));
     c.ops.push_back(std::move(co));
   }
   ChangeRecord rec;
