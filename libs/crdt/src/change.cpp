@@ -257,7 +257,7 @@ std::vector<std::uint8_t> encode_change(const Change& c) {
   for (const auto& e : c.extra_columns) cols.push_back({e.spec, e.data});
   std::stable_sort(cols.begin(), cols.end(),
                    [](const RawColumn& a, const RawColumn& b) { return a.spec < b.spec; });
-  write_columns(body, cols, false);
+  write_columns(body, std::move(cols), false);
   write_bytes(body, c.extra_bytes);
   return write_chunk(ChunkType::kChange, body);
 }

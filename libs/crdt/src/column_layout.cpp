@@ -55,16 +55,16 @@ tavrel::Expected<std::vector<RawColumn>, CrdtError> read_columns(ByteReader& r) 
   return read_column_data(r, *metas);
 }
 
-PackedColumns pack_columns(const std::vector<RawColumn>& columns, bool deflate) {
+PackedColumns pack_columns(std::vector<RawColumn> columns, bool deflate) {
   PackedColumns p;
-  for (const auto& c : columns) {
+  for (auto& c : columns) {
     if (c.data.empty()) continue;
     if (deflate && c.data.size() > column::kDeflateThreshold) {
       p.data.push_back(deflate_raw(c.data));
       p.metas.push_back({c.spec | column::kDeflateBit, p.data.back().size()});
     } else {
-      p.data.push_back(c.data);
       p.metas.push_back({c.spec, c.data.size()});
+      p.data.push_back(std::move(c.data));
     }
   }
   return p;
@@ -82,9 +82,8 @@ void write_column_data(std::vector<std::uint8_t>& out, const PackedColumns& p) {
   for (const auto& d : p.data) write_bytes(out, d);
 }
 
-void write_columns(std::vector<std::uint8_t>& out, const std::vector<RawColumn>& columns,
-                   bool deflate) {
-  const PackedColumns p = pack_columns(columns, deflate);
+void write_columns(std::vector<std::uint8_t>& out, std::vector<RawColumn> columns, bool deflate) {
+  const PackedColumns p = pack_columns(std::move(columns), deflate);
   write_column_meta(out, p);
   write_column_data(out, p);
 }

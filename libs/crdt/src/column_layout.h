@@ -53,14 +53,13 @@ struct PackedColumns {
   std::vector<ColumnMeta> metas;
   std::vector<std::vector<std::uint8_t>> data;
 };
-PackedColumns pack_columns(const std::vector<RawColumn>& columns, bool deflate);
+PackedColumns pack_columns(std::vector<RawColumn> columns, bool deflate);
 void write_column_meta(std::vector<std::uint8_t>& out, const PackedColumns& p);
 void write_column_data(std::vector<std::uint8_t>& out, const PackedColumns& p);
 
 // The metadata of `columns` (leaving out empty ones), then their data;
 // with `deflate`, columns over the threshold are deflated.
-void write_columns(std::vector<std::uint8_t>& out, const std::vector<RawColumn>& columns,
-                   bool deflate);
+void write_columns(std::vector<std::uint8_t>& out, std::vector<RawColumn> columns, bool deflate);
 
 // The data of the column with `spec`, or an empty span.
 std::span<const std::uint8_t> find_column(const std::vector<RawColumn>& columns,

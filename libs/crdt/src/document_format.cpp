@@ -629,8 +629,8 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
     op_cols.push_back({column::kSuccActor, succ_actor.finish()});
     op_cols.push_back({column::kSuccCtr, succ_ctr.finish()});
   }
-  const PackedColumns pc = pack_columns(change_cols, true);
-  const PackedColumns po = pack_columns(op_cols, true);
+  const PackedColumns pc = pack_columns(std::move(change_cols), true);
+  const PackedColumns po = pack_columns(std::move(op_cols), true);
   write_column_meta(body, pc);
   write_column_meta(body, po);
   write_column_data(body, pc);
