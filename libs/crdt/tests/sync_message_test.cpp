@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,68 @@ TEST(ReceiveSyncMessage, OutOfOrderChangesWaitForTheirDependencies) {
   auto next = generate_sync_message(target, state);
   ASSERT_TRUE(next.has_value());
   EXPECT_TRUE(next->need.empty());
+}
+
+// Random byte mutations of real messages: each is either refused, with the
+// document and the state as they were, or received as a well-formed message.
+TEST(ReceiveSyncMessage, MutatedMessagesAreRefusedCleanlyOrAccepted) {
+  Document source(ActorId(16, 0xaa));
+  for (int i = 0; i < 4; ++i) {
+    auto tx = source.transaction();
+    ASSERT_TRUE(
+        tx.put(ObjId::root(), "k" + std::to_string(i), ScalarValue::integer(i)).has_value());
+    tx.commit(i);
+  }
+  // A message that carries changes: answer an empty peer's first message.
+  Document empty(ActorId(16, 0xbb));
+  SyncState source_state, empty_state;
+  auto hello = generate_sync_message(empty, empty_state);
+  ASSERT_TRUE(hello.has_value());
+  ASSERT_TRUE(receive_sync_message(source, source_state, *hello).has_value());
+  auto with_changes = generate_sync_message_bytes(source, source_state);
+  ASSERT_TRUE(with_changes.has_value());
+  ASSERT_FALSE(decode_sync_message(*with_changes)->changes.empty());
+
+  std::mt19937 rng(3);
+  int refused = 0, accepted = 0;
+  for (int round = 0; round < 400; ++round) {
+    auto bytes = *with_changes;
+    const int edits = 1 + static_cast<int>(rng() % 3);
+    for (int e = 0; e < edits; ++e) {
+      const std::size_t at = rng() % bytes.size();
+      switch (rng() % 3) {
+        case 0:
+          bytes[at] = static_cast<std::uint8_t>(rng());
+          break;
+        case 1:
+          bytes.resize(at);
+          break;
+        default:
+          bytes.insert(bytes.begin() + static_cast<long>(at), static_cast<std::uint8_t>(rng()));
+      }
+      if (bytes.empty()) bytes.push_back(0x42);
+    }
+    Document target(ActorId(16, 0xcc));
+    {
+      auto tx = target.transaction();
+      ASSERT_TRUE(tx.put(ObjId::root(), "own", ScalarValue::integer(1)).has_value());
+      tx.commit(1);
+    }
+    SyncState state;
+    ASSERT_TRUE(generate_sync_message(target, state).has_value());
+    const SyncState before = state;
+    const auto heads = target.heads();
+    if (receive_sync_message_bytes(target, state, bytes)) {
+      ++accepted;
+      EXPECT_TRUE(decode_sync_message(bytes).has_value());
+    } else {
+      ++refused;
+      EXPECT_EQ(state, before);
+      EXPECT_EQ(target.heads(), heads);
+    }
+  }
+  EXPECT_GT(refused, 100);
+  EXPECT_GT(accepted, 0);
 }
 
 }  // namespace
