@@ -1,6 +1,7 @@
 #include "foundation/documents/document_generations.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
@@ -16,6 +17,15 @@
 namespace tavrel::core {
 
 namespace {
+
+// Bytewise order of actor ids (shorter first on a common prefix).
+struct ActorLess {
+  bool operator()(const crdt::ActorId& a, const crdt::ActorId& b) const {
+    const std::size_t common = std::min(a.size(), b.size());
+    const int order = common == 0 ? 0 : std::memcmp(a.data(), b.data(), common);
+    return order < 0 || (order == 0 && a.size() < b.size());
+  }
+};
 
 Expected<std::array<std::uint8_t, 8>, DocumentError> draw_generation_id() {
   auto id = crypto::random_array<8>();
@@ -76,7 +86,7 @@ Expected<void, DocumentError> advance_generation(DocumentState& state, crdt::Doc
 
   // Every actor's highest sequence number in the replaced document, in
   // actor order so the record is the same on every device.
-  std::map<crdt::ActorId, std::uint64_t> highest;
+  std::map<crdt::ActorId, std::uint64_t, ActorLess> highest;
   for (const crdt::ChangeMeta& change : state.document.get_changes()) {
     std::uint64_t& seq = highest[change.actor];
     seq = std::max(seq, change.seq);

@@ -1,0 +1,254 @@
+// Workloads, on a new store file in a temporary directory:
+//   FieldEdit       2,000 edits, each one string field of one record among
+//                   5,000 (records of 12 fields, each made by its own
+//                   change), through the edit sequence: commit, one sealed
+//                   chunk, and the full save that replaces the chunks at
+//                   every 64th write. Counters: p50/p99 of all edits (ns),
+//                   p99 of the edits that wrote a chunk only, the mean of
+//                   the full-save writes, and the chunk size.
+//   BareCommit      the same number of plain SQLite commits of one row of the
+//                   same sealed chunk size into an identical WITHOUT ROWID
+//                   table, one transaction each, same journal settings.
+//   Reopen          open_document of that document stored as a full save
+//                   plus 63 chunks (20 reopenings; p50/p99 in ns).
+// Goal: FieldEdit p99 under 5 ms and within 2x of BareCommit.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "foundation/crdt/doc_values.h"
+#include "foundation/documents/document_generations.h"
+#include "foundation/documents/document_handle.h"
+#include "foundation/documents/document_persistence.h"
+#include "foundation/documents/edit_document.h"
+#include "foundation/storage/database.h"
+#include "foundation/storage/sealed_store.h"
+#include "foundation/storage/storage_key.h"
+
+namespace {
+
+using tavrel::core::Bytes;
+using tavrel::core::DocumentError;
+using tavrel::core::SealedStore;
+
+constexpr int kRecords = 5'000;
+constexpr int kFields = 12;
+constexpr int kEdits = 2'000;
+constexpr std::string_view kName = "procedure_log.entries";
+
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "core-bench-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+double percentile(std::vector<double> nanos, int p) {
+  if (nanos.empty()) return 0;
+  std::sort(nanos.begin(), nanos.end());
+  return nanos[std::min(nanos.size() - 1, nanos.size() * p / 100)];
+}
+
+SealedStore make_store(const std::shared_ptr<tavrel::core::Database>& database) {
+  std::array<std::uint8_t, 32> master{};
+  master.fill(0x5A);
+  return SealedStore(database, tavrel::core::derive_storage_key(master));
+}
+
+std::string record_id(int i) { return "0000000-record-" + std::to_string(100000 + i); }
+
+// The 5,000 records, one change each, stored as one full save.
+void store_records(const SealedStore& store) {
+  crdt::Document doc(crdt::ActorId(16, 0x11));
+  for (int r = 0; r < kRecords; ++r) {
+    crdt::Transaction tx = doc.transaction();
+    auto record = tx.put_object(crdt::ObjId::root(), record_id(r), crdt::ObjType::kMap);
+    if (!record) std::abort();
+    for (int f = 0; f < kFields; ++f)
+      if (!tx.put(*record, "field_" + std::to_string(f),
+                  crdt::ScalarValue::str("value of field " + std::to_string(f))))
+        std::abort();
+    tx.commit(1'700'000'000'000 + r);
+  }
+  if (!tavrel::core::store_document_snapshot(store, kName, doc.save())) std::abort();
+}
+
+tavrel::core::DocumentHandle open_handle(const SealedStore& store) {
+  auto state = tavrel::core::open_document(kName, store.clone(), crdt::ActorId(16, 0x11));
+  if (!state) std::abort();
+  return {std::string(kName), std::make_shared<tavrel::core::GuardedDocument>(std::move(*state)),
+          tavrel::core::ChangeSender::make_channel(256)};
+}
+
+void edit_field(const tavrel::core::DocumentHandle& handle, int i) {
+  const std::string id = record_id((i * 7919) % kRecords);
+  const std::string value = "edited " + std::to_string(i);
+  auto done = tavrel::core::edit_document(
+      handle,
+      [&](const crdt::Document& doc,
+          crdt::Transaction& tx) -> tavrel::Expected<void, DocumentError> {
+        auto record = tavrel::core::read_doc_map(doc, crdt::ObjId::root(), id);
+        if (!record || !*record) std::abort();
+        return tavrel::core::write_doc_string(doc, tx, **record, "field_3", value);
+      });
+  if (!done || !*done) std::abort();
+}
+
+std::uint64_t chunk_count(tavrel::core::Database& database) {
+  auto read = database.begin_read();
+  auto range = read->chunk_range(kName);
+  return range ? range->first : 0;
+}
+
+std::size_t last_chunk_size(tavrel::core::Database& database) {
+  auto read = database.begin_read();
+  auto chunks = read->chunks(kName);
+  if (!chunks || chunks->empty()) return 0;
+  return chunks->back().value.size();
+}
+
+void FieldEdit(benchmark::State& state) {
+  for (auto _ : state) {
+    ScratchDir dir;
+    auto database = *tavrel::core::open_database(dir.path() / "orvane.sqlite3");
+    const SealedStore store = make_store(database);
+    store_records(store);
+    auto handle = open_handle(store);
+    std::vector<double> all;
+    std::vector<double> chunk_only;
+    std::vector<double> full_saves;
+    std::size_t chunk_size = 0;
+    for (int i = 0; i < kEdits; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      edit_field(handle, i);
+      const double ns =
+          std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
+              .count();
+      all.push_back(ns);
+      if (chunk_count(*database) == 0) {
+        full_saves.push_back(ns);
+      } else {
+        chunk_only.push_back(ns);
+        if (chunk_size == 0) chunk_size = last_chunk_size(*database);
+      }
+    }
+    state.counters["p50_ns"] = percentile(all, 50);
+    state.counters["p99_ns"] = percentile(all, 99);
+    state.counters["chunk_p99_ns"] = percentile(chunk_only, 99);
+    state.counters["full_save_mean_ns"] =
+        full_saves.empty() ? 0
+                           : std::accumulate(full_saves.begin(), full_saves.end(), 0.0) /
+                                 static_cast<double>(full_saves.size());
+    state.counters["sealed_chunk_bytes"] = static_cast<double>(chunk_size);
+  }
+}
+
+// The sealed size of one field edit's chunk, measured as FieldEdit does.
+std::size_t measured_chunk_size() {
+  ScratchDir dir;
+  auto database = *tavrel::core::open_database(dir.path() / "orvane.sqlite3");
+  const SealedStore store = make_store(database);
+  store_records(store);
+  auto handle = open_handle(store);
+  edit_field(handle, 1);
+  return last_chunk_size(*database);
+}
+
+void BareCommit(benchmark::State& state) {
+  const Bytes value(measured_chunk_size(), 0x42);
+  for (auto _ : state) {
+    ScratchDir dir;
+    sqlite3* db = nullptr;
+    const std::string file = (dir.path() / "bare.sqlite3").string();
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK)
+      std::abort();
+    sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db,
+                 "CREATE TABLE document_chunks (name TEXT NOT NULL, chunk BLOB NOT NULL, value "
+                 "BLOB NOT NULL, PRIMARY KEY (name, chunk)) WITHOUT ROWID",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_prepare_v2(db, "BEGIN IMMEDIATE", -1, &begin, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO document_chunks (name, chunk, value) VALUES (?1, ?2, ?3)",
+                       -1, &insert, nullptr);
+    sqlite3_prepare_v2(db, "COMMIT", -1, &commit, nullptr);
+    std::vector<double> nanos;
+    for (int i = 0; i < kEdits; ++i) {
+      std::uint8_t number[8] = {};
+      for (int b = 0; b < 8; ++b) number[7 - b] = static_cast<std::uint8_t>(i >> (8 * b));
+      const auto start = std::chrono::steady_clock::now();
+      sqlite3_step(begin);
+      sqlite3_reset(begin);
+      sqlite3_bind_text(insert, 1, kName.data(), static_cast<int>(kName.size()), SQLITE_STATIC);
+      sqlite3_bind_blob(insert, 2, number, 8, SQLITE_TRANSIENT);
+      sqlite3_bind_blob(insert, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+      if (sqlite3_step(insert) != SQLITE_DONE) std::abort();
+      sqlite3_reset(insert);
+      if (sqlite3_step(commit) != SQLITE_DONE) std::abort();
+      sqlite3_reset(commit);
+      nanos.push_back(
+          std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
+              .count());
+    }
+    sqlite3_finalize(begin);
+    sqlite3_finalize(insert);
+    sqlite3_finalize(commit);
+    sqlite3_close(db);
+    state.counters["p50_ns"] = percentile(nanos, 50);
+    state.counters["p99_ns"] = percentile(nanos, 99);
+    state.counters["sealed_chunk_bytes"] = static_cast<double>(value.size());
+  }
+}
+
+void Reopen(benchmark::State& state) {
+  for (auto _ : state) {
+    ScratchDir dir;
+    auto database = *tavrel::core::open_database(dir.path() / "orvane.sqlite3");
+    const SealedStore store = make_store(database);
+    store_records(store);
+    {
+      auto handle = open_handle(store);
+      for (int i = 0; i < 63; ++i) edit_field(handle, i);
+    }
+    if (chunk_count(*database) != 63) std::abort();
+    std::vector<double> nanos;
+    for (int i = 0; i < 20; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      auto opened = tavrel::core::open_document(kName, store.clone(), crdt::ActorId(16, 0x11));
+      if (!opened) std::abort();
+      nanos.push_back(
+          std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
+              .count());
+    }
+    state.counters["p50_ns"] = percentile(nanos, 50);
+    state.counters["p99_ns"] = percentile(nanos, 99);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BareCommit)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(FieldEdit)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Reopen)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
