@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -145,6 +146,43 @@ TEST(DocumentsPersistence, EmptyStoreLoadsAnEmptyDocumentWithTheActor) {
   ASSERT_TRUE(doc);
   EXPECT_EQ(doc->actor(), device_actor(5));
   EXPECT_TRUE(doc->heads().empty());
+}
+
+TEST(DocumentsPersistence, ConcurrentWritersAndAListenerThatLocksTheDocument) {
+  DeviceStore device;
+  ChangeSender channel = ChangeSender::make_channel(256);
+  ChangeReceiver receiver = channel.subscribe();
+  auto handle = open_handle(device, kName, device_actor(1), channel);
+  // The listener reads the document each time it hears of a change; it
+  // would deadlock if announcements were sent under the mutex.
+  std::atomic<bool> done{false};
+  int heard = 0;
+  std::thread listener([&] {
+    while (!done || receiver.try_receive()) {
+      if (auto item = receiver.receive_for(std::chrono::milliseconds(5))) {
+        with_document(handle, [](DocumentState& s) { return s.document.heads().size(); });
+        ++heard;
+      }
+    }
+  });
+  constexpr int kThreads = 4;
+  constexpr int kEach = 25;
+  std::vector<std::thread> writers;
+  for (int t = 0; t < kThreads; ++t)
+    writers.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i)
+        ASSERT_TRUE(
+            put_root_string(handle, "t" + std::to_string(t) + "-" + std::to_string(i), "v"));
+    });
+  for (std::thread& writer : writers) writer.join();
+  done = true;
+  listener.join();
+  EXPECT_GE(heard, 1);
+  const std::string summary =
+      with_document(handle, [](DocumentState& s) { return root_summary(s.document); });
+  EXPECT_EQ(reload_summary(device), summary);
+  auto keys = load_document(device.store(), kName, device_actor(1))->keys(crdt::ObjId::root());
+  EXPECT_EQ(keys->size(), static_cast<std::size_t>(kThreads * kEach));
 }
 
 TEST(DocumentsChangeChannel, SlowReceiverGetsOneLagNoticeAndTheLatestItems) {
