@@ -1,0 +1,122 @@
+#include "foundation/records/catalog_records.h"
+
+#include <utility>
+
+#include "foundation/crdt/crdt_failure.h"
+#include "foundation/crdt/doc_values.h"
+#include "foundation/records/doc_time.h"
+#include "foundation/records/entry_lists.h"
+#include "foundation/records/record_cache.h"
+#include "foundation/records/record_fields.h"
+#include "foundation/records/records_try.h"
+#include "modules/procedure_log/domain/stored_names.h"
+
+namespace tavrel::core {
+
+using procedure_log::CatalogEntry;
+
+namespace {
+
+// Keys of an item map. Frozen by the stored data.
+constexpr std::string_view kKindKey = "kind";
+constexpr std::string_view kLabelKey = "label";
+constexpr std::string_view kCodeKey = "code";
+constexpr std::string_view kActIdsKey = "act_ids";
+constexpr std::string_view kColorKey = "color";
+constexpr std::string_view kArchivedKey = "archived";
+constexpr std::string_view kCreatedAtKey = "created_at";
+
+Expected<std::vector<CatalogEntry>, DocumentError> read_items(const crdt::Document& doc) {
+  auto root_keys = doc.keys(crdt::ObjId::root());
+  if (!root_keys) return make_unexpected(document_error_from_crdt(root_keys.error()));
+  std::vector<CatalogEntry> out;
+  out.reserve(root_keys->size());
+  for (const std::string& key : *root_keys) {
+    const auto id = crypto::Uuid::parse(key);
+    if (!id) continue;
+    RECORDS_TRY_ASSIGN(auto map, read_doc_map(doc, crdt::ObjId::root(), key));
+    if (!map) continue;
+    RECORDS_TRY_ASSIGN(auto kind,
+                       read_doc_parsed(doc, *map, kKindKey, procedure_log::parse_catalog_kind));
+    if (!kind) continue;
+    CatalogEntry item;
+    item.id = *id;
+    item.kind = *kind;
+    RECORDS_TRY_ASSIGN(auto label, read_doc_string(doc, *map, kLabelKey));
+    item.label = label.value_or(std::string());
+    RECORDS_TRY_ASSIGN(item.code, read_doc_string(doc, *map, kCodeKey));
+    RECORDS_TRY_ASSIGN(item.act_ids, read_doc_id_list(doc, *map, kActIdsKey));
+    RECORDS_TRY_ASSIGN(item.color,
+                       read_doc_parsed(doc, *map, kColorKey, procedure_log::parse_tag_color));
+    RECORDS_TRY_ASSIGN(item.archived, read_doc_flag(doc, *map, kArchivedKey));
+    RECORDS_TRY_ASSIGN(auto created, read_doc_timestamp(doc, *map, kCreatedAtKey));
+    if (created) item.created_at = utc_time_from_ms(*created).value_or(procedure_log::UtcTime{});
+    out.push_back(std::move(item));
+  }
+  return out;
+}
+
+Expected<void, DocumentError> write_item(const crdt::Document& doc, crdt::Transaction& tx,
+                                         const CatalogEntry& item) {
+  const std::string key = item.id.to_string();
+  RECORDS_TRY_ASSIGN(auto existing, read_doc_map(doc, crdt::ObjId::root(), key));
+  crdt::ObjId map;
+  if (existing) {
+    map = std::move(*existing);
+  } else {
+    RECORDS_TRY_ASSIGN(map, create_doc_object(tx, crdt::ObjId::root(), std::string_view(key),
+                                              crdt::ObjType::kMap));
+  }
+  TAVREL_TRY(write_doc_string(doc, tx, map, kKindKey, procedure_log::stored_name(item.kind)));
+  TAVREL_TRY(write_doc_string(doc, tx, map, kLabelKey, std::string_view(item.label)));
+  TAVREL_TRY(
+      write_doc_string(doc, tx, map, kCodeKey,
+                       item.code ? std::optional<std::string_view>(*item.code) : std::nullopt));
+  TAVREL_TRY(write_doc_id_list(doc, tx, map, kActIdsKey, item.act_ids));
+  TAVREL_TRY(write_doc_name(doc, tx, map, kColorKey, item.color, &procedure_log::stored_name));
+  TAVREL_TRY(write_doc_flag(doc, tx, map, kArchivedKey, item.archived));
+  RECORDS_TRY_ASSIGN(auto created, read_doc_timestamp(doc, map, kCreatedAtKey));
+  if (created) return {};
+  return write_doc_timestamp(doc, tx, map, kCreatedAtKey, timestamp_ms(item.created_at));
+}
+
+class DocumentCatalogRecords final : public CatalogRecords {
+ public:
+  explicit DocumentCatalogRecords(DocumentHandle handle) : handle_(std::move(handle)) {}
+
+  StoreResult<List> all() override {
+    auto list = cache_.get(handle_, [](const crdt::Document& doc) { return read_items(doc); });
+    if (!list) return make_unexpected(store_error_text(std::move(list).error()));
+    return std::move(list).value();
+  }
+
+  StoreResult<void> save(const CatalogEntry& entry) override { return save_all({entry}); }
+
+  StoreResult<void> save_all(const std::vector<CatalogEntry>& entries) override {
+    return run_store_edit(handle_,
+                          [&entries](const crdt::Document& doc,
+                                     crdt::Transaction& tx) -> Expected<void, DocumentError> {
+                            for (const auto& entry : entries)
+                              TAVREL_TRY(write_item(doc, tx, entry));
+                            return {};
+                          });
+  }
+
+  StoreResult<void> delete_one(const crypto::Uuid& id) override { return delete_all({id}); }
+
+  StoreResult<void> delete_all(const std::vector<crypto::Uuid>& ids) override {
+    return delete_records(handle_, ids);
+  }
+
+ private:
+  const DocumentHandle handle_;
+  RecordCache<CatalogEntry> cache_;
+};
+
+}  // namespace
+
+std::shared_ptr<CatalogRecords> make_catalog_records(DocumentHandle handle) {
+  return std::make_shared<DocumentCatalogRecords>(std::move(handle));
+}
+
+}  // namespace tavrel::core

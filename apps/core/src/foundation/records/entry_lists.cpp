@@ -1,0 +1,227 @@
+#include "foundation/records/entry_lists.h"
+
+#include <map>
+#include <utility>
+
+#include "foundation/crdt/crdt_failure.h"
+#include "foundation/crdt/doc_values.h"
+#include "foundation/records/record_fields.h"
+#include "foundation/records/records_try.h"
+#include "modules/procedure_log/domain/entry_map_keys.h"
+#include "modules/procedure_log/domain/modifier_list.h"
+#include "modules/procedure_log/domain/stored_names.h"
+#include "modules/procedure_log/domain/white_space.h"
+
+namespace tavrel::core {
+
+namespace keys = procedure_log::entry_keys;
+using procedure_log::EntryAct;
+using procedure_log::EntrySurgery;
+
+namespace {
+
+std::string item_key(std::string_view prefix, std::string_view item, std::string_view field) {
+  std::string key(prefix);
+  key += item;
+  key += keys::kFieldSeparator;
+  key += field;
+  return key;
+}
+
+std::optional<std::string_view> side_name(const std::optional<procedure_log::LimbSide>& side) {
+  if (!side) return std::nullopt;
+  return procedure_log::stored_name(*side);
+}
+
+}  // namespace
+
+Expected<std::vector<crypto::Uuid>, DocumentError> read_doc_id_list(const crdt::Document& doc,
+                                                                    const crdt::ObjId& map,
+                                                                    std::string_view key) {
+  RECORDS_TRY_ASSIGN(auto text, read_doc_string(doc, map, key));
+  std::vector<crypto::Uuid> ids;
+  if (!text) return ids;
+  for (std::string_view piece : procedure_log::split_words(*text)) {
+    if (auto id = crypto::Uuid::parse(piece)) ids.push_back(*id);
+  }
+  return ids;
+}
+
+Expected<std::optional<crypto::Uuid>, DocumentError> read_doc_id(const crdt::Document& doc,
+                                                                 const crdt::ObjId& map,
+                                                                 std::string_view key) {
+  return read_doc_parsed(doc, map, key,
+                         [](std::string_view text) { return crypto::Uuid::parse(text); });
+}
+
+Expected<void, DocumentError> write_doc_id_list(const crdt::Document& doc, crdt::Transaction& tx,
+                                                const crdt::ObjId& map, std::string_view key,
+                                                const std::vector<crypto::Uuid>& ids) {
+  if (ids.empty()) return write_doc_string(doc, tx, map, key, std::nullopt);
+  std::string text;
+  text.reserve(ids.size() * 37);
+  for (const auto& id : ids) {
+    if (!text.empty()) text += keys::kIdListSeparator;
+    text += id.to_string();
+  }
+  return write_doc_string(doc, tx, map, key, std::string_view(text));
+}
+
+Expected<void, DocumentError> write_doc_id(const crdt::Document& doc, crdt::Transaction& tx,
+                                           const crdt::ObjId& map, std::string_view key,
+                                           const std::optional<crypto::Uuid>& id) {
+  if (!id) return write_doc_string(doc, tx, map, key, std::nullopt);
+  const std::string text = id->to_string();
+  return write_doc_string(doc, tx, map, key, std::string_view(text));
+}
+
+std::vector<std::string> occurrence_keys(const std::vector<crypto::Uuid>& ids) {
+  std::map<crypto::Uuid, unsigned> seen;
+  std::vector<std::string> out;
+  out.reserve(ids.size());
+  for (const auto& id : ids) {
+    const unsigned count = ++seen[id];
+    std::string key = id.to_string();
+    if (count > 1) {
+      key += keys::kOccurrenceSeparator;
+      key += std::to_string(count);
+    }
+    out.push_back(std::move(key));
+  }
+  return out;
+}
+
+Expected<void, DocumentError> remove_stale_keys(const crdt::Document& doc, crdt::Transaction& tx,
+                                                const crdt::ObjId& map, std::string_view prefix,
+                                                const std::vector<std::string>& item_keys) {
+  auto listed = doc.keys(map);
+  if (!listed) return make_unexpected(document_error_from_crdt(listed.error()));
+  std::vector<std::string> stale;
+  for (const std::string& key : *listed) {
+    if (!std::string_view(key).starts_with(prefix)) continue;
+    const std::string_view rest = std::string_view(key).substr(prefix.size());
+    const auto colon = rest.find(keys::kFieldSeparator);
+    if (colon == std::string_view::npos) continue;
+    const std::string_view item = rest.substr(0, colon);
+    bool known = false;
+    for (const auto& wanted : item_keys) {
+      if (wanted == item) {
+        known = true;
+        break;
+      }
+    }
+    if (!known) stale.push_back(key);
+  }
+  for (const auto& key : stale) {
+    if (auto removed = tx.remove(map, key); !removed) {
+      return make_unexpected(document_error_from_crdt(removed.error()));
+    }
+  }
+  return {};
+}
+
+Expected<std::vector<EntrySurgery>, DocumentError> read_entry_surgeries(const crdt::Document& doc,
+                                                                        const crdt::ObjId& map) {
+  RECORDS_TRY_ASSIGN(auto ids, read_doc_id_list(doc, map, keys::kSurgeryTypeId));
+  const auto item_keys = occurrence_keys(ids);
+  std::vector<EntrySurgery> out;
+  out.reserve(ids.size());
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    RECORDS_TRY_ASSIGN(
+        auto side,
+        read_doc_parsed(doc, map, item_key(keys::kSurgeryPrefix, item_keys[i], keys::kSideField),
+                        procedure_log::parse_limb_side));
+    out.push_back(EntrySurgery{ids[i], side});
+  }
+  return out;
+}
+
+Expected<void, DocumentError> write_entry_surgeries(const crdt::Document& doc,
+                                                    crdt::Transaction& tx, const crdt::ObjId& map,
+                                                    const std::vector<EntrySurgery>& surgeries) {
+  std::vector<crypto::Uuid> ids;
+  ids.reserve(surgeries.size());
+  for (const auto& surgery : surgeries) ids.push_back(surgery.surgery_type_id);
+  TAVREL_TRY(write_doc_id_list(doc, tx, map, keys::kSurgeryTypeId, ids));
+  const auto item_keys = occurrence_keys(ids);
+  for (std::size_t i = 0; i < surgeries.size(); ++i) {
+    TAVREL_TRY(write_doc_string(doc, tx, map,
+                                item_key(keys::kSurgeryPrefix, item_keys[i], keys::kSideField),
+                                side_name(surgeries[i].side)));
+  }
+  return remove_stale_keys(doc, tx, map, keys::kSurgeryPrefix, item_keys);
+}
+
+Expected<std::vector<EntryAct>, DocumentError> read_entry_acts(const crdt::Document& doc,
+                                                               const crdt::ObjId& map) {
+  RECORDS_TRY_ASSIGN(auto ids, read_doc_id_list(doc, map, keys::kCodificationIds));
+  const auto item_keys = occurrence_keys(ids);
+  std::vector<EntryAct> out;
+  out.reserve(ids.size());
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const std::string& item = item_keys[i];
+    EntryAct act;
+    act.codification_id = ids[i];
+    RECORDS_TRY_ASSIGN(
+        auto activity,
+        read_doc_int_in(doc, map, item_key(keys::kActPrefix, item, keys::kActivityField), 1, 9));
+    if (activity) act.activity = static_cast<std::uint8_t>(*activity);
+    RECORDS_TRY_ASSIGN(
+        auto phase,
+        read_doc_int_in(doc, map, item_key(keys::kActPrefix, item, keys::kPhaseField), 0, 9));
+    if (phase) act.phase = static_cast<std::uint8_t>(*phase);
+    RECORDS_TRY_ASSIGN(
+        auto modifiers,
+        read_doc_parsed(doc, map, item_key(keys::kActPrefix, item, keys::kModifiersField),
+                        [](std::string_view text) -> std::optional<procedure_log::ModifierList> {
+                          auto parsed = procedure_log::parse_modifier_list(text);
+                          if (!parsed) return std::nullopt;
+                          return std::move(parsed).value();
+                        }));
+    if (modifiers) act.modifiers = procedure_log::sorted_modifiers(std::move(*modifiers));
+    RECORDS_TRY_ASSIGN(
+        auto association,
+        read_doc_int(doc, map, item_key(keys::kActPrefix, item, keys::kAssociationField)));
+    if (association) act.association = procedure_log::association_from_stored_code(*association);
+    RECORDS_TRY_ASSIGN(act.side,
+                       read_doc_parsed(doc, map, item_key(keys::kActPrefix, item, keys::kSideField),
+                                       procedure_log::parse_limb_side));
+    out.push_back(std::move(act));
+  }
+  return out;
+}
+
+Expected<void, DocumentError> write_entry_acts(const crdt::Document& doc, crdt::Transaction& tx,
+                                               const crdt::ObjId& map,
+                                               const std::vector<EntryAct>& acts) {
+  std::vector<crypto::Uuid> ids;
+  ids.reserve(acts.size());
+  for (const auto& act : acts) ids.push_back(act.codification_id);
+  TAVREL_TRY(write_doc_id_list(doc, tx, map, keys::kCodificationIds, ids));
+  const auto item_keys = occurrence_keys(ids);
+  for (std::size_t i = 0; i < acts.size(); ++i) {
+    const EntryAct& act = acts[i];
+    const std::string& item = item_keys[i];
+    auto small = [](const std::optional<std::uint8_t>& v) {
+      return v ? std::optional<std::int64_t>(*v) : std::nullopt;
+    };
+    TAVREL_TRY(write_doc_int(doc, tx, map, item_key(keys::kActPrefix, item, keys::kActivityField),
+                             small(act.activity)));
+    TAVREL_TRY(write_doc_int(doc, tx, map, item_key(keys::kActPrefix, item, keys::kPhaseField),
+                             small(act.phase)));
+    const std::string modifiers = procedure_log::modifier_text(act.modifiers);
+    TAVREL_TRY(write_doc_string(
+        doc, tx, map, item_key(keys::kActPrefix, item, keys::kModifiersField),
+        modifiers.empty() ? std::nullopt : std::optional<std::string_view>(modifiers)));
+    TAVREL_TRY(write_doc_int(
+        doc, tx, map, item_key(keys::kActPrefix, item, keys::kAssociationField),
+        act.association
+            ? std::optional<std::int64_t>(procedure_log::association_stored_code(*act.association))
+            : std::nullopt));
+    TAVREL_TRY(write_doc_string(doc, tx, map, item_key(keys::kActPrefix, item, keys::kSideField),
+                                side_name(act.side)));
+  }
+  return remove_stale_keys(doc, tx, map, keys::kActPrefix, item_keys);
+}
+
+}  // namespace tavrel::core

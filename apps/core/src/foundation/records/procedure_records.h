@@ -1,0 +1,45 @@
+// The procedure entries of the document `procedure_log.entries`, behind
+// five operations: every entry (cached by the document's heads), one entry,
+// save one or several, remove several. Each effective write is one change,
+// persisted as one chunk and announced once as a local edit.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "crypto/uuid.h"
+#include "foundation/documents/document_handle.h"
+#include "foundation/records/record_edits.h"
+#include "modules/procedure_log/domain/procedure_entry.h"
+
+namespace tavrel::core {
+
+// Callers hold the store as a shared object; every operation may be called
+// from any thread. Errors are texts (record_edits.h).
+class ProcedureRecords {
+ public:
+  using List = std::shared_ptr<const std::vector<procedure_log::ProcedureEntry>>;
+
+  virtual ~ProcedureRecords() = default;
+  // Every entry in root-key order; the same shared list as long as the
+  // document's heads do not move. The list is immutable.
+  virtual StoreResult<List> all() = 0;
+  // The entry under `id`; none when the document holds no readable one.
+  virtual StoreResult<std::optional<procedure_log::ProcedureEntry>> get(const crypto::Uuid& id) = 0;
+  virtual StoreResult<void> save(const procedure_log::ProcedureEntry& entry) = 0;
+  // All or nothing: a failure leaves none of the list written.
+  virtual StoreResult<void> save_all(const std::vector<procedure_log::ProcedureEntry>& entries) = 0;
+  // Removes whole records; ids without one are skipped.
+  virtual StoreResult<void> delete_all(const std::vector<crypto::Uuid>& ids) = 0;
+};
+
+// The store over `handle` (the entries document), with an empty cache.
+std::shared_ptr<ProcedureRecords> make_procedure_records(DocumentHandle handle);
+
+// Every readable entry of `doc`, in root-key order. The caller holds the
+// document's mutex.
+Expected<std::vector<procedure_log::ProcedureEntry>, DocumentError> read_all_entries(
+    const crdt::Document& doc);
+
+}  // namespace tavrel::core

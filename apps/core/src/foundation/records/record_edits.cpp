@@ -1,0 +1,24 @@
+#include "foundation/records/record_edits.h"
+
+#include <utility>
+
+#include "foundation/records/entry_writer.h"
+
+namespace tavrel::core {
+
+std::string store_error_text(DocumentError error) { return document_error_text(std::move(error)); }
+
+StoreResult<void> run_store_edit(const DocumentHandle& handle, const DocumentEdit& edit) {
+  auto edited = edit_document(handle, edit);
+  if (!edited) return make_unexpected(store_error_text(std::move(edited).error()));
+  return {};
+}
+
+StoreResult<void> delete_records(const DocumentHandle& handle,
+                                 const std::vector<crypto::Uuid>& ids) {
+  return run_store_edit(handle, [&ids](const crdt::Document& doc, crdt::Transaction& tx) {
+    return remove_entry_maps(doc, tx, ids);
+  });
+}
+
+}  // namespace tavrel::core

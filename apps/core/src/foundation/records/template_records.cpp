@@ -1,0 +1,115 @@
+#include "foundation/records/template_records.h"
+
+#include <utility>
+
+#include "foundation/crdt/crdt_failure.h"
+#include "foundation/crdt/doc_values.h"
+#include "foundation/records/doc_time.h"
+#include "foundation/records/entry_lists.h"
+#include "foundation/records/record_fields.h"
+#include "foundation/records/records_try.h"
+#include "modules/procedure_log/domain/entry_map_keys.h"
+#include "modules/procedure_log/domain/stored_names.h"
+
+namespace tavrel::core {
+
+namespace keys = procedure_log::entry_keys;
+using procedure_log::TemplateEntry;
+
+namespace {
+
+// The one key of a template map that an entry map does not have.
+constexpr std::string_view kNameKey = "name";
+constexpr std::int64_t kMaxCents = 100'000'000;
+
+Expected<std::vector<TemplateEntry>, DocumentError> read_templates(const crdt::Document& doc) {
+  auto root_keys = doc.keys(crdt::ObjId::root());
+  if (!root_keys) return make_unexpected(document_error_from_crdt(root_keys.error()));
+  std::vector<TemplateEntry> out;
+  for (const std::string& key : *root_keys) {
+    const auto id = crypto::Uuid::parse(key);
+    if (!id) continue;
+    RECORDS_TRY_ASSIGN(auto map, read_doc_map(doc, crdt::ObjId::root(), key));
+    if (!map) continue;
+    TemplateEntry t;
+    t.id = *id;
+    RECORDS_TRY_ASSIGN(auto name, read_doc_string(doc, *map, kNameKey));
+    t.name = name.value_or(std::string());
+    RECORDS_TRY_ASSIGN(t.tags, read_doc_id_list(doc, *map, keys::kTagIds));
+    RECORDS_TRY_ASSIGN(t.pathologies, read_doc_id_list(doc, *map, keys::kPathologyId));
+    RECORDS_TRY_ASSIGN(t.laterality, read_doc_parsed(doc, *map, keys::kLaterality,
+                                                     procedure_log::parse_laterality));
+    RECORDS_TRY_ASSIGN(t.surgery_types, read_entry_surgeries(doc, *map));
+    RECORDS_TRY_ASSIGN(t.laboratory, read_doc_id(doc, *map, keys::kLaboratoryId));
+    RECORDS_TRY_ASSIGN(t.acts, read_entry_acts(doc, *map));
+    RECORDS_TRY_ASSIGN(t.over_fee, read_doc_int_in(doc, *map, keys::kOverFeeCents, 0, kMaxCents));
+    RECORDS_TRY_ASSIGN(auto created, read_doc_timestamp(doc, *map, keys::kCreatedAt));
+    if (created) t.created_at = utc_time_from_ms(*created).value_or(procedure_log::UtcTime{});
+    out.push_back(std::move(t));
+  }
+  return out;
+}
+
+Expected<void, DocumentError> write_template(const crdt::Document& doc, crdt::Transaction& tx,
+                                             const TemplateEntry& t) {
+  const std::string key = t.id.to_string();
+  RECORDS_TRY_ASSIGN(auto existing, read_doc_map(doc, crdt::ObjId::root(), key));
+  crdt::ObjId map;
+  if (existing) {
+    map = std::move(*existing);
+  } else {
+    RECORDS_TRY_ASSIGN(map, create_doc_object(tx, crdt::ObjId::root(), std::string_view(key),
+                                              crdt::ObjType::kMap));
+  }
+  TAVREL_TRY(write_doc_string(doc, tx, map, kNameKey, std::string_view(t.name)));
+  TAVREL_TRY(write_doc_id_list(doc, tx, map, keys::kTagIds, t.tags));
+  TAVREL_TRY(write_doc_id_list(doc, tx, map, keys::kPathologyId, t.pathologies));
+  TAVREL_TRY(
+      write_doc_name(doc, tx, map, keys::kLaterality, t.laterality, &procedure_log::stored_name));
+  TAVREL_TRY(write_entry_surgeries(doc, tx, map, t.surgery_types));
+  TAVREL_TRY(write_doc_id(doc, tx, map, keys::kLaboratoryId, t.laboratory));
+  TAVREL_TRY(write_entry_acts(doc, tx, map, t.acts));
+  TAVREL_TRY(write_doc_int(doc, tx, map, keys::kOverFeeCents, t.over_fee));
+  return write_doc_timestamp(doc, tx, map, keys::kCreatedAt, timestamp_ms(t.created_at));
+}
+
+class DocumentTemplateRecords final : public TemplateRecords {
+ public:
+  explicit DocumentTemplateRecords(DocumentHandle handle) : handle_(std::move(handle)) {}
+
+  StoreResult<std::vector<TemplateEntry>> all() override {
+    DocumentLock lock(handle_.state->mutex);
+    auto read = read_templates(handle_.state->state.document);
+    if (!read) return make_unexpected(store_error_text(std::move(read).error()));
+    return std::move(read).value();
+  }
+
+  StoreResult<void> save(const TemplateEntry& entry) override { return save_all({entry}); }
+
+  StoreResult<void> save_all(const std::vector<TemplateEntry>& entries) override {
+    return run_store_edit(handle_,
+                          [&entries](const crdt::Document& doc,
+                                     crdt::Transaction& tx) -> Expected<void, DocumentError> {
+                            for (const auto& entry : entries)
+                              TAVREL_TRY(write_template(doc, tx, entry));
+                            return {};
+                          });
+  }
+
+  StoreResult<void> delete_one(const crypto::Uuid& id) override { return delete_all({id}); }
+
+  StoreResult<void> delete_all(const std::vector<crypto::Uuid>& ids) override {
+    return delete_records(handle_, ids);
+  }
+
+ private:
+  const DocumentHandle handle_;
+};
+
+}  // namespace
+
+std::shared_ptr<TemplateRecords> make_template_records(DocumentHandle handle) {
+  return std::make_shared<DocumentTemplateRecords>(std::move(handle));
+}
+
+}  // namespace tavrel::core

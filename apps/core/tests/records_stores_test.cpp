@@ -1,0 +1,248 @@
+// The procedure, template and catalog stores: the shared cached list,
+// writes that change nothing, removals, and the template and catalog maps.
+#include <gtest/gtest.h>
+
+#include "foundation/records/catalog_records.h"
+#include "foundation/records/procedure_records.h"
+#include "foundation/records/template_records.h"
+#include "records_fixture.h"
+
+namespace tavrel::core {
+namespace {
+
+using namespace procedure_log;
+using testing::at_ms;
+using testing::date;
+using testing::RecordsDocument;
+using testing::uuid;
+
+ProcedureEntry procedure(std::uint8_t n) {
+  ProcedureEntry e;
+  e.id = uuid(n);
+  e.content.surgery_date = date(2024, 1, n % 28 + 1);
+  e.content.last_name = "Patient " + std::to_string(n);
+  e.created_at = e.updated_at = at_ms(1000 * n);
+  return e;
+}
+
+TEST(RecordsProcedures, AllIsSharedUntilTheHeadsMoveAndHandedOutListsStay) {
+  RecordsDocument entries("procedure_log.entries");
+  auto store = make_procedure_records(entries.handle());
+  ASSERT_TRUE(store->save_all({procedure(1), procedure(2)}));
+  auto first = store->all();
+  auto second = store->all();
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->get(), second->get());
+
+  ProcedureEntry changed = procedure(2);
+  changed.content.last_name = "Renamed";
+  ASSERT_TRUE(store->save(changed));
+  auto third = store->all();
+  ASSERT_TRUE(third);
+  EXPECT_NE(third->get(), first->get());
+  EXPECT_EQ((*third)->at(1).content.last_name, "Renamed");
+  EXPECT_EQ((*first)->at(1).content.last_name, "Patient 2");
+}
+
+TEST(RecordsProcedures, UnchangedSaveAndEmptyListsWriteAndAnnounceNothing) {
+  RecordsDocument entries("procedure_log.entries");
+  auto store = make_procedure_records(entries.handle());
+  ASSERT_TRUE(store->save(procedure(1)));
+  EXPECT_EQ(entries.announcements(), 1);
+  const auto chunks = entries.chunks();
+  EXPECT_TRUE(store->save(procedure(1)));
+  EXPECT_TRUE(store->save_all({}));
+  EXPECT_TRUE(store->delete_all({}));
+  EXPECT_TRUE(store->delete_all({uuid(77)}));
+  EXPECT_EQ(entries.chunks(), chunks);
+  EXPECT_EQ(entries.announcements(), 0);
+}
+
+TEST(RecordsProcedures, DeleteAllRemovesOnlyMapsInOneChange) {
+  RecordsDocument entries("procedure_log.entries");
+  auto store = make_procedure_records(entries.handle());
+  ASSERT_TRUE(store->save_all({procedure(1), procedure(2), procedure(3)}));
+  entries.plant([](const crdt::Document&, crdt::Transaction& tx) -> Expected<void, DocumentError> {
+    if (!tx.put(crdt::ObjId::root(), uuid(9).to_string(), crdt::ScalarValue::str("plain"))) {
+      return make_unexpected(DocumentError::crdt("plant"));
+    }
+    return {};
+  });
+  (void)entries.announcements();
+  const auto chunks = entries.chunks();
+  ASSERT_TRUE(store->delete_all({uuid(1), uuid(55), uuid(3), uuid(9)}));
+  EXPECT_EQ(entries.chunks(), chunks + 1);
+  EXPECT_EQ(entries.announcements(), 1);
+  auto all = store->all();
+  ASSERT_EQ((*all)->size(), 1u);
+  EXPECT_EQ((*all)->front().id, uuid(2));
+  EXPECT_FALSE(*store->get(uuid(1)));
+  // The plain value stays.
+  auto kept = testing::with_document(entries.handle(), [](DocumentState& state) {
+    return read_doc_string(state.document, crdt::ObjId::root(), uuid(9).to_string());
+  });
+  EXPECT_EQ(**kept, "plain");
+}
+
+TEST(RecordsProcedures, ASaveReplacesAPlainValueUnderItsKey) {
+  RecordsDocument entries("procedure_log.entries");
+  entries.plant([](const crdt::Document&, crdt::Transaction& tx) -> Expected<void, DocumentError> {
+    (void)tx.put(crdt::ObjId::root(), uuid(1).to_string(), crdt::ScalarValue::str("x"));
+    return {};
+  });
+  auto store = make_procedure_records(entries.handle());
+  ASSERT_TRUE(store->save(procedure(1)));
+  EXPECT_EQ(**store->get(uuid(1)), procedure(1));
+}
+
+TemplateEntry full_template() {
+  TemplateEntry t;
+  t.id = uuid(20);
+  t.name = "Prothèse de hanche";
+  t.tags = {uuid(2)};
+  t.pathologies = {uuid(3), uuid(3)};
+  t.laterality = Laterality::right;
+  t.surgery_types = {{uuid(5), LimbSide::left}, {uuid(5), std::nullopt}};
+  t.laboratory = uuid(7);
+  t.acts = {EntryAct{uuid(8), 1, 0, {'J'}, AssociationCode::principal, LimbSide::right}};
+  t.over_fee = 0;
+  t.created_at = at_ms(123'456);
+  return t;
+}
+
+TEST(RecordsTemplates, RoundTripCreatedAtRewriteAndRemovedKeys) {
+  RecordsDocument templates("procedure_log.templates");
+  auto store = make_template_records(templates.handle());
+  TemplateEntry empty;
+  empty.id = uuid(21);
+  ASSERT_TRUE(store->save_all({full_template(), empty}));
+  EXPECT_EQ(templates.map_keys(uuid(21).to_string()),
+            (std::set<std::string>{"name", "created_at"}));
+  auto all = store->all();
+  ASSERT_TRUE(all);
+  EXPECT_EQ(*all, (std::vector<TemplateEntry>{full_template(), empty}));
+
+  (void)templates.announcements();
+  ASSERT_TRUE(store->save(full_template()));
+  EXPECT_EQ(templates.announcements(), 0);
+
+  TemplateEntry later = full_template();
+  later.created_at = at_ms(999);
+  later.laboratory.reset();
+  later.surgery_types.pop_back();
+  ASSERT_TRUE(store->save(later));
+  const auto keys = templates.map_keys(uuid(20).to_string());
+  EXPECT_FALSE(keys.contains("laboratory_id"));
+  EXPECT_FALSE(keys.contains("surgery:" + uuid(5).to_string() + "#2:side"));
+  EXPECT_EQ((*store->all())[0], later);
+
+  ASSERT_TRUE(store->delete_one(uuid(20)));
+  ASSERT_TRUE(store->delete_one(uuid(20)));
+  EXPECT_EQ(store->all()->size(), 1u);
+}
+
+TEST(RecordsTemplates, OutOfRangeAmountsAndCaseVariantsReadAsAbsent) {
+  struct Row {
+    crdt::ScalarValue over_fee;
+    std::optional<std::int64_t> expected;
+  };
+  const std::vector<Row> rows = {{crdt::ScalarValue::integer(100'000'001), std::nullopt},
+                                 {crdt::ScalarValue::integer(-1), std::nullopt},
+                                 {crdt::ScalarValue::integer(100'000'000), 100'000'000},
+                                 {crdt::ScalarValue::integer(0), 0}};
+  for (const auto& row : rows) {
+    RecordsDocument templates("procedure_log.templates");
+    templates.plant(
+        testing::plant_map(uuid(1).to_string(),
+                           [&](const crdt::Document&, crdt::Transaction& tx,
+                               const crdt::ObjId& map) -> Expected<void, DocumentError> {
+                             (void)tx.put(map, "over_fee_cents", row.over_fee);
+                             (void)tx.put(map, "laterality", crdt::ScalarValue::str("Left"));
+                             return {};
+                           }));
+    auto all = make_template_records(templates.handle())->all();
+    ASSERT_TRUE(all);
+    ASSERT_EQ(all->size(), 1u);
+    EXPECT_EQ((*all)[0].over_fee, row.expected);
+    EXPECT_EQ((*all)[0].laterality, std::nullopt);
+    EXPECT_EQ((*all)[0].name, "");
+  }
+}
+
+CatalogEntry item(std::uint8_t n, CatalogKind kind) {
+  CatalogEntry c;
+  c.id = uuid(n);
+  c.kind = kind;
+  c.label = "Item " + std::to_string(n);
+  c.created_at = at_ms(5000 + n);
+  return c;
+}
+
+TEST(RecordsCatalogs, RoundTripArchiveAndFirstCreationTimeKept) {
+  RecordsDocument catalogs("procedure_log.catalogs");
+  auto store = make_catalog_records(catalogs.handle());
+  CatalogEntry tag = item(1, CatalogKind::tag);
+  tag.color = TagColor::purple;
+  tag.code = "T1";
+  CatalogEntry surgery = item(2, CatalogKind::surgeryType);
+  surgery.act_ids = {uuid(8), uuid(9)};
+  surgery.archived = true;
+  ASSERT_TRUE(store->save_all({tag, surgery}));
+  auto all = store->all();
+  ASSERT_TRUE(all);
+  EXPECT_EQ(**all, (std::vector<CatalogEntry>{tag, surgery}));
+  EXPECT_EQ(all->get(), store->all()->get());
+
+  CatalogEntry later = tag;
+  later.created_at = at_ms(1);
+  later.code.reset();
+  later.color.reset();
+  later.archived = true;
+  ASSERT_TRUE(store->save(later));
+  EXPECT_EQ(catalogs.map_keys(uuid(1).to_string()),
+            (std::set<std::string>{"kind", "label", "archived", "created_at"}));
+  later.archived = false;
+  ASSERT_TRUE(store->save(later));
+  later.created_at = tag.created_at;
+  EXPECT_EQ((*store->all())->front(), later);
+}
+
+TEST(RecordsCatalogs, UnknownKindsAreLeftOutAndBadValuesReadAsDefaults) {
+  RecordsDocument catalogs("procedure_log.catalogs");
+  auto plant = [&](std::uint8_t n,
+                   std::function<void(crdt::Transaction&, const crdt::ObjId&)> fill) {
+    catalogs.plant(
+        testing::plant_map(uuid(n).to_string(),
+                           [fill](const crdt::Document&, crdt::Transaction& tx,
+                                  const crdt::ObjId& map) -> Expected<void, DocumentError> {
+                             fill(tx, map);
+                             return {};
+                           }));
+  };
+  using S = crdt::ScalarValue;
+  plant(1, [](auto& tx, auto& m) { (void)tx.put(m, "kind", S::str("Tag")); });
+  plant(2, [](auto& tx, auto& m) { (void)tx.put(m, "label", S::str("no kind")); });
+  plant(3, [](auto& tx, auto& m) {
+    (void)tx.put(m, "kind", S::str("tag"));
+    (void)tx.put(m, "color", S::str("Blue"));
+    (void)tx.put(m, "archived", S::integer(7));
+  });
+  plant(4, [](auto& tx, auto& m) {
+    (void)tx.put(m, "kind", S::str("laboratory"));
+    (void)tx.put(m, "archived", S::str("1"));
+  });
+  auto all = make_catalog_records(catalogs.handle())->all();
+  ASSERT_TRUE(all);
+  ASSERT_EQ((*all)->size(), 2u);
+  const CatalogEntry& three = (*all)->at(0);
+  EXPECT_EQ(three.id, uuid(3));
+  EXPECT_EQ(three.color, std::nullopt);
+  EXPECT_TRUE(three.archived);
+  CatalogEntry bare;
+  bare.id = uuid(4);
+  bare.kind = CatalogKind::laboratory;
+  EXPECT_EQ((*all)->at(1), bare);
+}
+
+}  // namespace
+}  // namespace tavrel::core
