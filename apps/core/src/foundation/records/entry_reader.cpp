@@ -45,11 +45,8 @@ Expected<std::optional<procedure_log::UtcTime>, DocumentError> read_time(const c
   return utc_time_from_ms(*ms);
 }
 
-}  // namespace
-
-Expected<std::vector<EntryPayment>, DocumentError> read_entry_payments(const crdt::Document& doc,
-                                                                       const crdt::ObjId& map) {
-  RECORDS_TRY_ASSIGN(auto all_keys, map_keys(doc, map));
+Expected<std::vector<EntryPayment>, DocumentError> payments_in(
+    const crdt::Document& doc, const crdt::ObjId& map, const std::vector<std::string>& all_keys) {
   std::vector<crypto::Uuid> ids;
   for (const std::string& key : all_keys) {
     std::string_view rest(key);
@@ -91,9 +88,8 @@ Expected<std::vector<EntryPayment>, DocumentError> read_entry_payments(const crd
   return payments;
 }
 
-Expected<std::vector<std::string>, DocumentError> read_dismissed_suggestions(
-    const crdt::Document& doc, const crdt::ObjId& map) {
-  RECORDS_TRY_ASSIGN(auto all_keys, map_keys(doc, map));
+Expected<std::vector<std::string>, DocumentError> suggestions_in(
+    const std::vector<std::string>& all_keys) {
   std::vector<std::string> codes;
   for (const std::string& key : all_keys) {
     std::string_view rest(key);
@@ -106,9 +102,8 @@ Expected<std::vector<std::string>, DocumentError> read_dismissed_suggestions(
   return codes;
 }
 
-Expected<std::vector<AttentionKey>, DocumentError> read_dismissed_attention(
-    const crdt::Document& doc, const crdt::ObjId& map) {
-  RECORDS_TRY_ASSIGN(auto all_keys, map_keys(doc, map));
+Expected<std::vector<AttentionKey>, DocumentError> attention_in(
+    const std::vector<std::string>& all_keys) {
   std::vector<std::pair<std::string, AttentionKey>> found;
   for (const std::string& key : all_keys) {
     std::string_view rest(key);
@@ -125,6 +120,26 @@ Expected<std::vector<AttentionKey>, DocumentError> read_dismissed_attention(
     if (out.empty() || !(out.back() == key)) out.push_back(key);
   }
   return out;
+}
+
+}  // namespace
+
+Expected<std::vector<EntryPayment>, DocumentError> read_entry_payments(const crdt::Document& doc,
+                                                                       const crdt::ObjId& map) {
+  RECORDS_TRY_ASSIGN(auto all_keys, map_keys(doc, map));
+  return payments_in(doc, map, all_keys);
+}
+
+Expected<std::vector<std::string>, DocumentError> read_dismissed_suggestions(
+    const crdt::Document& doc, const crdt::ObjId& map) {
+  RECORDS_TRY_ASSIGN(auto all_keys, map_keys(doc, map));
+  return suggestions_in(all_keys);
+}
+
+Expected<std::vector<AttentionKey>, DocumentError> read_dismissed_attention(
+    const crdt::Document& doc, const crdt::ObjId& map) {
+  RECORDS_TRY_ASSIGN(auto all_keys, map_keys(doc, map));
+  return attention_in(all_keys);
 }
 
 Expected<std::optional<ProcedureEntry>, DocumentError> read_entry_document(
@@ -170,8 +185,10 @@ Expected<std::optional<ProcedureEntry>, DocumentError> read_entry_document(
   RECORDS_TRY_ASSIGN(c.over_fee_reason, read_doc_parsed(doc, map, keys::kOverFeeReason,
                                                         procedure_log::parse_over_fee_reason));
   RECORDS_TRY_ASSIGN(c.estimate_given, read_doc_flag(doc, map, keys::kEstimateGiven));
-  RECORDS_TRY_ASSIGN(c.dismissed_suggestions, read_dismissed_suggestions(doc, map));
-  RECORDS_TRY_ASSIGN(c.payments, read_entry_payments(doc, map));
+  // One walk of the map's keys serves the three readers of prefixed keys.
+  RECORDS_TRY_ASSIGN(auto all_keys, map_keys(doc, map));
+  RECORDS_TRY_ASSIGN(c.dismissed_suggestions, suggestions_in(all_keys));
+  RECORDS_TRY_ASSIGN(c.payments, payments_in(doc, map, all_keys));
   RECORDS_TRY_ASSIGN(c.settled, read_doc_flag(doc, map, keys::kPaymentsSettled));
   RECORDS_TRY_ASSIGN(c.adverse_event, read_doc_flag(doc, map, keys::kAdverseEvent));
   RECORDS_TRY_ASSIGN(c.adverse_event_type, read_doc_id(doc, map, keys::kAdverseEventTypeId));
@@ -186,7 +203,7 @@ Expected<std::optional<ProcedureEntry>, DocumentError> read_entry_document(
   c.follow_up_notes = follow_up.value_or(std::string());
   RECORDS_TRY_ASSIGN(c.satisfaction, read_doc_parsed(doc, map, keys::kSatisfaction,
                                                      procedure_log::parse_satisfaction));
-  RECORDS_TRY_ASSIGN(c.dismissed_attention, read_dismissed_attention(doc, map));
+  RECORDS_TRY_ASSIGN(c.dismissed_attention, attention_in(all_keys));
   RECORDS_TRY_ASSIGN(auto updated, read_time(doc, map, keys::kUpdatedAt));
   entry.updated_at = updated.value_or(entry.created_at);
   RECORDS_TRY_ASSIGN(entry.deleted_at, read_time(doc, map, keys::kDeletedAt));

@@ -1,0 +1,146 @@
+// Workloads over a store file in a temporary directory holding 5,000
+// procedures (each with two surgery types, two acts, a payment, notes and
+// a few flags), listed through the procedure records store:
+//   AllCached        a second `all` with no write in between (the cache path:
+//                    two short lock holds and a comparison of the heads)
+//   AllAfterSave     the first `all` after a save that changed one field
+//                    (the save is outside the timing; the decode path)
+//   AllAfterReload   the first `all` on a store made over the document just
+//                    loaded from the file (the decode path; the load is
+//                    outside the timing)
+// Goal: AllCached under 1 ms, the decode paths under 100 ms.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/documents/document_generations.h"
+#include "foundation/documents/document_handle.h"
+#include "foundation/records/procedure_records.h"
+#include "foundation/storage/database.h"
+#include "foundation/storage/sealed_store.h"
+#include "foundation/storage/storage_key.h"
+
+namespace {
+
+using namespace tavrel::core;
+using namespace tavrel::core::procedure_log;
+
+constexpr int kProcedures = 5'000;
+constexpr std::string_view kName = "procedure_log.entries";
+
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "core-records-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  std::filesystem::path file() const { return path_ / "orvane.sqlite3"; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+crypto::Uuid id(int n, std::uint8_t kind) {
+  crypto::Uuid::Bytes bytes{};
+  bytes[0] = kind;
+  bytes[1] = static_cast<std::uint8_t>(n >> 8);
+  bytes[2] = static_cast<std::uint8_t>(n);
+  bytes[6] = 0x40;
+  bytes[8] = 0x80;
+  return crypto::Uuid(bytes);
+}
+
+ProcedureEntry sample(int n) {
+  ProcedureEntry e;
+  e.id = id(n, 1);
+  auto& c = e.content;
+  c.surgery_date = CalendarDate{std::chrono::year{2020 + n % 5}, std::chrono::month{1 + n % 12u},
+                                std::chrono::day{1 + n % 28u}};
+  c.last_name = "Patient " + std::to_string(n);
+  c.first_name = "Prénom";
+  c.tags = {id(n % 7, 2)};
+  c.surgery_types = {{id(n % 11, 3), LimbSide::left}, {id(n % 13, 3), std::nullopt}};
+  c.duration = static_cast<std::uint16_t>(30 + n % 200);
+  c.notes = "Compte rendu opératoire " + std::to_string(n);
+  c.acts = {EntryAct{id(n % 17, 4), 1, 0, {'J'}, AssociationCode::principal, std::nullopt},
+            EntryAct{id(n % 19, 4), 4, 0, {}, AssociationCode::half, std::nullopt}};
+  c.over_fee = 5000;
+  c.emergency = n % 3 == 0;
+  c.payments = {EntryPayment{id(n, 5), c.surgery_date, "chèque", 12'000, PaymentKind::ccam}};
+  e.created_at = e.updated_at = UtcTime(std::chrono::milliseconds(1'700'000'000'000LL + n));
+  return e;
+}
+
+struct Fixture {
+  ScratchDir dir;
+  std::shared_ptr<Database> database;
+  std::optional<DocumentHandle> handle;
+
+  Fixture() {
+    database = *open_database(dir.file());
+    handle = open();
+    std::vector<ProcedureEntry> entries;
+    for (int n = 0; n < kProcedures; ++n) entries.push_back(sample(n));
+    (void)make_procedure_records(*handle)->save_all(entries);
+  }
+  SealedStore store() const {
+    std::array<std::uint8_t, 32> master{};
+    master.fill(0x42);
+    return SealedStore(database, derive_storage_key(master));
+  }
+  DocumentHandle open() const {
+    auto state = open_document(kName, store(), crdt::ActorId(16, 0xa1));
+    return DocumentHandle{std::string(kName), std::make_shared<GuardedDocument>(std::move(*state)),
+                          ChangeSender::make_channel(256)};
+  }
+};
+
+Fixture& fixture() {
+  static Fixture f;
+  return f;
+}
+
+void AllCached(benchmark::State& state) {
+  auto records = make_procedure_records(*fixture().handle);
+  (void)records->all();
+  for (auto _ : state) benchmark::DoNotOptimize(records->all());
+  state.counters["procedures"] = kProcedures;
+}
+
+void AllAfterSave(benchmark::State& state) {
+  auto records = make_procedure_records(*fixture().handle);
+  ProcedureEntry edited = sample(2500);
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    edited.content.duration = static_cast<std::uint16_t>(1 + round++ % 1000);
+    (void)records->save(edited);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(records->all());
+  }
+}
+
+void AllAfterReload(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto records = make_procedure_records(fixture().open());
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(records->all());
+  }
+}
+
+BENCHMARK(AllCached)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AllAfterSave)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(AllAfterReload)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();
