@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/records/catalog_records.h"
+#include "foundation/records/procedure_log_stores.h"
 #include "foundation/records/procedure_records.h"
 #include "foundation/records/template_records.h"
 #include "records_fixture.h"
@@ -242,6 +243,33 @@ TEST(RecordsCatalogs, UnknownKindsAreLeftOutAndBadValuesReadAsDefaults) {
   bare.id = uuid(4);
   bare.kind = CatalogKind::laboratory;
   EXPECT_EQ((*all)->at(1), bare);
+}
+
+TEST(RecordsStores, SessionStoresEachWriteTheirOwnDocument) {
+  testing::DeviceStore device;
+  auto registry =
+      open_document_registry(kSessionDocuments, device.store(), testing::device_actor(3));
+  ASSERT_TRUE(registry);
+  auto receiver = registry->changes.subscribe();
+  const ProcedureLogStores stores = open_procedure_log_documents(*registry);
+  ASSERT_TRUE(stores.procedures->save(procedure(1)));
+  TemplateEntry t;
+  t.id = uuid(2);
+  ASSERT_TRUE(stores.templates->save(t));
+  ASSERT_TRUE(stores.catalogs->save(item(3, CatalogKind::tag)));
+  ASSERT_TRUE(stores.profile->set_payment_delay_days(30));
+  ASSERT_TRUE(stores.favorites->set_favorite(4, true));
+  std::vector<std::string> names;
+  while (auto receipt = receiver.try_receive())
+    names.push_back(std::get<DocumentChange>(*receipt).name);
+  EXPECT_EQ(names, (std::vector<std::string>{"procedure_log.entries", "procedure_log.templates",
+                                             "procedure_log.catalogs", "procedure_log.profile",
+                                             "procedure_log.favorites"}));
+  EXPECT_TRUE(
+      stores.maintenance->is_settled({ErasableDocument::entries, ErasableDocument::templates,
+                                      ErasableDocument::catalogs, ErasableDocument::profile}));
+  EXPECT_EQ(device.chunk_count("procedure_log.entries"), 1u);
+  EXPECT_EQ(device.chunk_count("system"), 0u);
 }
 
 }  // namespace
