@@ -49,6 +49,8 @@ std::vector<std::uint8_t> Document::save() {
   return state_->save_document();
 }
 
+std::vector<std::uint8_t> Document::save_snapshot() const { return state_->save_document(); }
+
 std::vector<std::uint8_t> Document::save_incremental() {
   std::vector<std::uint8_t> out;
   for (std::size_t i = state_->saved_count_; i < state_->history_.size(); ++i)

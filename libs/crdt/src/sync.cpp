@@ -195,6 +195,21 @@ std::optional<SyncMessage> generate_sync_message(const Document& doc, SyncState&
                   [&](const OutgoingChange& c) { return state.sent_hashes.count(c.hash) > 0; });
   }
 
+  // A peer that holds nothing (no heads, a summary of nothing) and reads
+  // version 2 messages gets the whole document as one document chunk
+  // instead of every change on its own; it loads much faster.
+  const bool peer_empty =
+      m.version == SyncMessageVersion::kV2 && state.their_heads && state.their_heads->empty() &&
+      state.their_have && !state.their_have->empty() &&
+      std::all_of(state.their_have->begin(), state.their_have->end(),
+                  [](const SyncHave& h) { return h.last_sync.empty() && h.bloom.empty(); });
+  if (peer_empty && !changes.empty() && state.sent_hashes.empty()) {
+    std::vector<std::uint8_t> whole = doc.save_snapshot();
+    changes.clear();
+    for (const ChangeMeta* c : history.since({})) changes.push_back({c->hash, {}});
+    changes.front().chunk = std::move(whole);
+  }
+
   const bool heads_unchanged = state.last_sent_heads == heads;
   const bool heads_equal = state.their_heads && *state.their_heads == heads;
   if (heads_unchanged && state.have_responded) {
@@ -207,7 +222,7 @@ std::optional<SyncMessage> generate_sync_message(const Document& doc, SyncState&
   state.in_flight = true;
   for (auto& c : changes) {
     state.sent_hashes.insert(c.hash);
-    m.changes.push_back(std::move(c.chunk));
+    if (!c.chunk.empty()) m.changes.push_back(std::move(c.chunk));
   }
   return m;
 }

@@ -282,8 +282,13 @@ TEST(Document, SaveLoadAndIncrementalSaves) {
   }
   EXPECT_EQ(a.get_changes().back().actor, actor(9));
   EXPECT_EQ(a.get_changes().back().seq, 1u);
+  // A snapshot is the full save's bytes and leaves both pending changes to
+  // the next incremental save.
+  const auto snapshot = a.save_snapshot();
   const auto inc = a.save_incremental();
   EXPECT_TRUE(a.save_incremental().empty());
+  EXPECT_EQ(snapshot, a.save());
+  EXPECT_FALSE(inc.empty());
 
   auto b = Document::load(full, actor(2)).value();
   ASSERT_TRUE(b.load_incremental(inc));

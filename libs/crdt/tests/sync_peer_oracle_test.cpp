@@ -25,11 +25,21 @@ void random_concurrent_edits_converge(const nlohmann::json& results) {
   }
 }
 
+// An empty peer gets the whole document as one document chunk, whichever
+// side speaks first, in the rounds reference against reference takes.
 void first_contact_converges_both_ways(const nlohmann::json& results) {
-  ASSERT_EQ(results["firstContact"].size(), 6u);
+  ASSERT_EQ(results["firstContact"].size(), 8u);
   for (const auto& r : results["firstContact"]) {
     SCOPED_TRACE(r.dump());
     EXPECT_TRUE(r["ok"].get<bool>());
+    EXPECT_GE(r["docChunks"].get<int>(), 1);
+    EXPECT_EQ(r["changeChunks"].get<int>(), 0);
+    for (const auto& ref : results["firstContact"]) {
+      if (ref["full"] == "ref" && ref["empty"] == "ref" && ref["fullStarts"] == r["fullStarts"]) {
+        EXPECT_EQ(r["rounds"].get<int>(), ref["rounds"].get<int>());
+        EXPECT_EQ(r["docChunks"].get<int>(), ref["docChunks"].get<int>());
+      }
+    }
   }
 }
 

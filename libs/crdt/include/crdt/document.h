@@ -71,6 +71,10 @@ class Document {
   // The full save (a document chunk); moves the saved point to the heads.
   // REQUIRES: no open transaction.
   std::vector<std::uint8_t> save();
+  // The same bytes as save(), leaving the saved point where it is (for
+  // sending the whole document to a peer without disturbing incremental
+  // saves). REQUIRES: no open transaction.
+  std::vector<std::uint8_t> save_snapshot() const;
   // The change chunks made or received since the saved point, in history
   // order (empty when there are none); moves the saved point.
   std::vector<std::uint8_t> save_incremental();

@@ -155,10 +155,19 @@ async function firstContact(kindFull, kindEmpty, fullStarts) {
   const full = await make(kindFull, A_ID), empty = await make(kindEmpty, B_ID);
   for (let i = 0; i < 50; ++i) await full.put("k" + (i % 10), i);
   await full.text("t", "first contact 👨‍👩‍👧");
+  // Count the entries the full side sends: change chunks and whole-document
+  // chunks (a message generated before the document arrived draws it again).
+  let changeChunks = 0, docChunks = 0;
+  const gen = full.gen.bind(full);
+  full.gen = async (id) => {
+    const m = await gen(id);
+    if (m) for (const e of A.decodeSyncMessage(m).changes) e[8] === 0 ? ++docChunks : ++changeChunks;
+    return m;
+  };
   const rounds = fullStarts ? await toQuiet(full, empty, null) : await toQuiet(empty, full, null);
   const ok = await converged(full, empty);
   full.close(); empty.close();
-  return { ok, rounds };
+  return { ok, rounds, changeChunks, docChunks };
 }
 
 // Sync, persist both states, edit both sides, then finish either on the
@@ -225,7 +234,7 @@ for (let seed = 1; seed <= 6; ++seed) {
   const refref = await convergence("ref", "ref", seed);
   out.convergence.push({ seed, ok: mixed.ok && mixedRev.ok, rounds: Math.max(mixed.rounds, mixedRev.rounds), refRounds: refref.rounds });
 }
-for (const [f, e] of [["ref", "cpp"], ["cpp", "ref"], ["cpp", "cpp"]]) {
+for (const [f, e] of [["ref", "cpp"], ["cpp", "ref"], ["cpp", "cpp"], ["ref", "ref"]]) {
   for (const starts of [true, false]) out.firstContact.push({ full: f, empty: e, fullStarts: starts, ...(await firstContact(f, e, starts)) });
 }
 for (const [a, b] of [["cpp", "ref"], ["ref", "cpp"], ["cpp", "cpp"]]) {
