@@ -389,6 +389,14 @@ tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const Doc
 tavrel::Expected<std::vector<ParsedChange>, CrdtError> DocumentState::document_changes(
     std::span<const std::uint8_t> body) const {
   CRDT_TRY_ASSIGN(d, decode_document(body));
+  // A document whose heads are all held brings nothing new (its changes are
+  // those heads and their ancestors): rebuilding every change is skipped, as
+  // when a peer sends the whole document a second time.
+  if (!d.heads.empty() && std::all_of(d.heads.begin(), d.heads.end(), [&](const ChangeHash& h) {
+        return by_hash_.count(h) != 0;
+      })) {
+    return std::vector<ParsedChange>{};
+  }
   return rebuild_changes(d);
 }
 

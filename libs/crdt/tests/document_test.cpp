@@ -255,6 +255,29 @@ TEST(Document, BadChangeInABatchLeavesTheDocumentUnchanged) {
   EXPECT_FALSE(b.apply_changes({garbage}));
 }
 
+// A document chunk is skipped only when every one of its heads is held: a
+// chunk with one unknown head still brings that change.
+TEST(Document, DocumentChunkWithHeldAndUnknownHeads) {
+  Document a(actor(1)), b(actor(2));
+  for (Document* d : {&a, &b}) {
+    auto tx = d->transaction();
+    ASSERT_TRUE(tx.put(kRoot, d == &a ? "a" : "b", ScalarValue::integer(1)));
+    tx.commit(1);
+  }
+  Document both = Document::load(a.save_snapshot(), actor(3)).value();
+  ASSERT_TRUE(both.load_incremental(b.save_snapshot()));
+  ASSERT_EQ(both.heads().size(), 2u);
+  Document target = Document::load(a.save_snapshot(), actor(4)).value();
+  ASSERT_TRUE(target.load_incremental(both.save_snapshot()));
+  EXPECT_EQ(target.heads(), both.heads());
+  EXPECT_EQ(winner(target, kRoot, "b"), ScalarValue::integer(1));
+  // Again, with every head held: nothing changes, nothing is pending.
+  EXPECT_FALSE(target.save_incremental().empty());
+  ASSERT_TRUE(target.load_incremental(both.save_snapshot()));
+  EXPECT_EQ(target.heads(), both.heads());
+  EXPECT_TRUE(target.save_incremental().empty());
+}
+
 TEST(Document, SaveLoadAndIncrementalSaves) {
   Document a(actor(1));
   {
