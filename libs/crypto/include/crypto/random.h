@@ -39,12 +39,26 @@ tavrel::Expected<SecretBytes<N>, CryptoFailure> random_secret() {
 // Test hook: while at least one instance is alive (on any thread), every
 // fill_random in the process fails with kRandomUnavailable. Instances may
 // nest and overlap; the hook is thread-safe.
+//
+// The counted form lets a test fail a chosen draw of a longer operation: the
+// first `successes` fill_random calls made in the process while it is alive
+// succeed and every later one fails. At most one counted instance may be
+// alive at a time (plain instances may overlap it, and then win).
 class ScopedRandomFailure {
  public:
   ScopedRandomFailure();
+  explicit ScopedRandomFailure(std::uint64_t successes);
   ~ScopedRandomFailure();
   ScopedRandomFailure(const ScopedRandomFailure&) = delete;
   ScopedRandomFailure& operator=(const ScopedRandomFailure&) = delete;
+
+  // The fill_random calls made in the process since this instance was made,
+  // those that failed included.
+  std::uint64_t draws_seen() const;
+
+ private:
+  bool counted_ = false;
+  std::uint64_t draws_at_start_ = 0;
 };
 
 }  // namespace crypto
