@@ -1,0 +1,35 @@
+#include "foundation/sync/sync_engine.h"
+
+#include <mutex>
+#include <utility>
+
+namespace tavrel::core {
+
+std::shared_ptr<SyncEngine> start_sync_engine(CoreState& state, SyncEngineInputs inputs) {
+  // The engine task would be spawned on state's shared runtime here; until it
+  // exists the handle keeps the inputs and its command queue stays closed.
+  (void)state;
+  return std::shared_ptr<SyncEngine>(new SyncEngine(std::move(inputs)));
+}
+
+EngineStatus sync_status_snapshot(const SyncEngine& engine) {
+  std::shared_lock<std::shared_mutex> reading(engine.status_lock_);
+  return engine.status_;
+}
+
+void push_to_peers_within(const SyncEngine& engine, std::chrono::nanoseconds limit) {
+  (void)limit;
+  if (!engine.queue_open()) return;
+}
+
+EngineOutcome run_on_peers_within(const SyncEngine& engine, std::unique_ptr<EngineOperation> op,
+                                  std::chrono::nanoseconds limit) {
+  (void)limit;
+  if (!engine.queue_open()) {
+    op.reset();
+    return EngineOutcome{0, {}};
+  }
+  return EngineOutcome{1, {}};
+}
+
+}  // namespace tavrel::core

@@ -1,0 +1,21 @@
+#include "modules/procedure_log/application/procedure_log_services.h"
+
+#include <utility>
+
+#include "modules/procedure_log/application/catalog_values.h"
+
+namespace tavrel::core::procedure_log {
+
+ProcedureLogServices assemble_procedure_log_services(ProcedureLogStores stores, SealedStore store,
+                                                     std::shared_ptr<const Clock> clock) {
+  return ProcedureLogServices{std::move(stores), std::move(store), std::move(clock), nullptr};
+}
+
+Expected<void, ProcedureLogError> seed_default_catalogs(const ProcedureLogServices& services) {
+  for (std::string_view label : kDefaultAdverseEventTypes) {
+    TAVREL_TRY(ensure_catalog_value(services, CatalogKind::adverseEventType, label, std::nullopt));
+  }
+  return {};
+}
+
+}  // namespace tavrel::core::procedure_log

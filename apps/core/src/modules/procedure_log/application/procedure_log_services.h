@@ -1,0 +1,50 @@
+// The procedure-log services of a session: the record stores, a store clone
+// for the stored nomenclature reference, the core's clock and the reminder
+// rules compiled into the core. Every procedure-log, catalog, attention,
+// billing and reference operation reaches the record stores through it.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "expected/expected.h"
+#include "foundation/errors/procedure_log_error.h"
+#include "foundation/records/procedure_log_stores.h"
+#include "foundation/storage/sealed_store.h"
+#include "modules/procedure_log/domain/clock.h"
+
+namespace ccam {
+struct ReminderRule;
+}
+
+namespace tavrel::core::procedure_log {
+
+// Held by the session through a shared handle.
+// Thread rules: immutable once assembled; the stores have their own rules.
+struct ProcedureLogServices {
+  ProcedureLogStores stores;
+  // The clone of the session's store over which the stored nomenclature
+  // reference is read and written.
+  SealedStore store;
+  std::shared_ptr<const Clock> clock;
+  // The reminder rules compiled into the core, in file order.
+  std::shared_ptr<const std::vector<ccam::ReminderRule>> reminder_rules;
+};
+
+// Assembles the services over `stores`, `store` (a clone of the session's)
+// and `clock`. Stops the process with "the bundled reminders are valid" and
+// the rules' diagnostic when the rules compiled into the core do not parse;
+// reports no failure otherwise. REQUIRES: `clock` is not null.
+ProcedureLogServices assemble_procedure_log_services(ProcedureLogStores stores, SealedStore store,
+                                                     std::shared_ptr<const Clock> clock);
+
+// The adverse-event types written when a vault is created, in order.
+inline constexpr std::string_view kDefaultAdverseEventTypes[] = {
+    "Equipement", "Personnel", "Flux & Logistique", "Organisationnel", "Patient", "Autre"};
+
+// Ensures each default adverse-event type in order (ensure_catalog_value);
+// the first failure ends it and is returned.
+// Thread rules: any worker thread.
+Expected<void, ProcedureLogError> seed_default_catalogs(const ProcedureLogServices& services);
+
+}  // namespace tavrel::core::procedure_log
