@@ -308,6 +308,10 @@ namespace detail {
 
 // Makes the next local op and applies it.
 tavrel::Expected<Id, CrdtError> local_op(DocumentState& s, DocOp op) {
+  // A saved document must load again: the stored formats hold keys and
+  // strings as UTF-8, so invalid bytes are refused before they are applied.
+  if (!valid_utf8(op.key) || (op.value.kind == ScalarKind::kString && !valid_utf8(op.value.text)))
+    return make_unexpected(CrdtError::kBadUtf8);
   op.id = Id{s.txn_start_op_ + s.txn_ops_.size(), s.actor_index_};
   auto r = s.apply_op(op);
   if (!r) return make_unexpected(r.error());

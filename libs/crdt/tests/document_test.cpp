@@ -120,6 +120,10 @@ TEST(Document, EditErrors) {
       {"delete past the end", tx.remove(list, 0), CrdtError::kIndexOutOfRange},
       {"splice on a list", tx.splice_text(list, 0, 0, "x"), CrdtError::kNotText},
       {"increment a string", tx.increment(kRoot, "s", 1), CrdtError::kBadOp},
+      // Invalid UTF-8 would make a save that no longer loads.
+      {"string not UTF-8", tx.put(kRoot, "k", ScalarValue::str("\x90")), CrdtError::kBadUtf8},
+      {"list string not UTF-8", tx.insert(list, 0, ScalarValue::str("a\xc3")), CrdtError::kBadUtf8},
+      {"key not UTF-8", tx.put(kRoot, "\xff", ScalarValue::null()), CrdtError::kBadUtf8},
   };
   for (const auto& row : rows) {
     ASSERT_FALSE(row.result) << row.name;
