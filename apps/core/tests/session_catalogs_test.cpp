@@ -61,6 +61,12 @@ TEST(SessionCatalogValues, ValidationCleansAndChecksInOrder) {
        error(ValidationError::kActCodeRequired)},
       {"24 characters fit", CatalogKind::codification, "", repeat("\u00e9", 24),
        value(CatalogKind::codification, "", repeat("\u00c9", 24))},
+      {"invalid bytes kept, one character each", CatalogKind::codification, "",
+       "a\xff\xed\xa0\x80"
+       "b",
+       value(CatalogKind::codification, "",
+             "A\xff\xed\xa0\x80"
+             "B")},
       {"too long after upper-casing", CatalogKind::codification, "", repeat("\u00df", 13),
        error(ValidationError::kActCodeTooLong)},
   };
