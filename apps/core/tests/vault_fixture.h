@@ -18,6 +18,8 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,12 +27,36 @@
 #include "api/app.h"
 #include "api/vault.h"
 #include "foundation/storage/database.h"
+#include "foundation/vault/vault_record_store.h"
 #include "interop/core_state.h"
 #include "interop/session.h"
+#include "modules/procedure_log/application/catalog_values.h"
 #include "modules/procedure_log/domain/catalog_entry.h"
 #include "storage_fixture.h"
 
+namespace tavrel::core {
+
+// How a CoreError shows in a failed expectation.
+inline void PrintTo(const CoreError& error, std::ostream* out) {
+  *out << "CoreError{code " << static_cast<int>(error.code);
+  if (error.attempts_left) *out << ", attempts left " << *error.attempts_left;
+  if (error.retry_after_secs) *out << ", retry after " << *error.retry_after_secs << " s";
+  if (error.detail) *out << ", \"" << *error.detail << "\"";
+  *out << "}";
+}
+
+}  // namespace tavrel::core
+
 namespace tavrel::core::testing {
+
+// A failed result's error as text, for a failure message.
+template <class T>
+std::string failure_of(const Expected<T, CoreError>& result) {
+  if (result) return "success";
+  std::ostringstream out;
+  PrintTo(result.error(), &out);
+  return out.str();
+}
 
 inline constexpr const char* kChildDataDirVariable = "VAULT_TEST_DATA_DIR";
 inline constexpr std::string_view kPin = "204613";
@@ -79,10 +105,18 @@ inline Bytes bytes_of(const vault::BiometricKey& key) {
   return Bytes(key.span().begin(), key.span().end());
 }
 
+// A result's value, or none on failure (the failure is reported).
+template <class T>
+std::optional<T> value_of(Expected<T, CoreError> result) {
+  EXPECT_TRUE(result) << failure_of(result);
+  if (!result) return std::nullopt;
+  return std::move(*result);
+}
+
 // The access state, or none when asking fails.
 inline std::optional<vault::AccessState> access() {
   auto state = vault::access_state();
-  EXPECT_TRUE(state) << (state ? "" : state.error().detail.value_or(""));
+  EXPECT_TRUE(state) << failure_of(state);
   if (!state) return std::nullopt;
   return *state;
 }
@@ -109,6 +143,31 @@ inline std::vector<procedure_log::CatalogEntry> catalog_items(const Session& ses
     if (item.kind == kind) items.push_back(item);
   }
   return items;
+}
+
+// The labels of the tags of the session, sorted.
+inline std::vector<std::string> tag_labels(const Session& session) {
+  std::vector<std::string> labels;
+  for (const auto& item : catalog_items(session, procedure_log::CatalogKind::tag)) {
+    labels.push_back(item.label);
+  }
+  std::sort(labels.begin(), labels.end());
+  return labels;
+}
+
+// Writes a tag through the session's catalog step (one change of the
+// catalog document); gives whether the store took it.
+inline bool add_tag(const Session& session, std::string_view label) {
+  return procedure_log::ensure_catalog_value(*session.services, procedure_log::CatalogKind::tag,
+                                             label, std::nullopt)
+      .has_value();
+}
+
+// The stored vault record; fails the test when there is none.
+inline vault::VaultRecord stored_record() {
+  auto record = vault::load_vault_record(*core_state()->database);
+  EXPECT_TRUE(record && *record);
+  return record && *record ? **record : vault::VaultRecord{};
 }
 
 inline std::vector<std::uint8_t> file_bytes(const std::filesystem::path& path) {
