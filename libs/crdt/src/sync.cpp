@@ -5,6 +5,8 @@
 #include <unordered_map>
 
 #include "crdt/bloom_filter.h"
+#include "crdt/change.h"
+#include "leb128.h"
 
 namespace crdt {
 namespace {
@@ -61,6 +63,9 @@ class History {
     return out;
   }
 
+  // Number of changes in the history.
+  std::size_t size() const { return metas_.size(); }
+
  private:
   std::vector<ChangeMeta> metas_;
   std::unordered_map<ChangeHash, std::size_t, ChangeHashHasher> index_;
@@ -73,13 +78,48 @@ SyncHave make_have(const History& history, const std::vector<ChangeHash>& last_s
 }
 
 // Hashes we lack: the dependencies of queued changes and the peer's heads
-// that we do not hold.
-std::vector<ChangeHash> our_need(const Document& doc, const std::vector<ChangeHash>& their_heads) {
+// that we neither hold nor have queued. `queued` may name changes the
+// document no longer queues; it is trusted only while the queue is not
+// empty (a queued change always has a missing dependency), so that a head
+// is asked for at the latest once the queue has drained.
+std::vector<ChangeHash> our_need(const Document& doc, const std::vector<ChangeHash>& their_heads,
+                                 const std::set<ChangeHash>& queued) {
   std::vector<ChangeHash> need = doc.missing_deps();
+  const bool queue_empty = need.empty();
   for (const auto& h : their_heads) {
-    if (!doc.has_change(h)) need.push_back(h);
+    if (!doc.has_change(h) && (queue_empty || !queued.count(h))) need.push_back(h);
   }
   return sorted_unique(std::move(need));
+}
+
+// Adds to `queued` the hashes of the change chunks of `message` that the
+// document did not apply (they wait for dependencies), and drops the
+// hashes it has applied since. REQUIRES: the chunks were accepted by the
+// document (they are well-formed).
+void note_queued(const Document& doc, const SyncMessage& message, std::set<ChangeHash>& queued) {
+  std::erase_if(queued, [&](const ChangeHash& h) { return doc.has_change(h); });
+  if (doc.missing_deps().empty()) {
+    queued.clear();
+    return;
+  }
+  for (const auto& entry : message.changes) {
+    ByteReader r(entry);
+    while (!r.done()) {
+      const std::size_t start = r.position();
+      auto header = r.bytes(8);  // magic and checksum
+      auto type = r.byte();
+      auto body = r.prefixed_bytes();
+      if (!header || !type || !body) break;
+      const auto chunk = std::span<const std::uint8_t>(entry).subspan(start, r.position() - start);
+      std::optional<ChangeHash> hash;
+      if (*type == 1) {
+        hash = hash_of_chunk(chunk);
+      } else if (*type == 2) {
+        if (auto parsed = parse_change(chunk)) hash = parsed->hash;
+      }
+      if (hash && !doc.has_change(*hash)) queued.insert(*hash);
+    }
+  }
 }
 
 struct OutgoingChange {
@@ -87,18 +127,21 @@ struct OutgoingChange {
   std::vector<std::uint8_t> chunk;
 };
 
-// The changes the peer lacks according to its summaries, with every change
-// that depends on one of them, and the changes it asked for by hash.
+// The changes the peer asked for by hash (in the order asked, those we
+// hold), then the changes it lacks according to its summaries with every
+// change that depends on one of them (in history order). A hash asked for
+// does not pull in its dependents.
 std::vector<OutgoingChange> changes_to_send(const Document& doc, const History& history,
                                             const std::vector<SyncHave>& have,
                                             const std::vector<ChangeHash>& need) {
   std::vector<OutgoingChange> out;
-  if (have.empty()) {
-    for (const auto& h : need) {
-      if (auto chunk = doc.get_change_by_hash(h)) out.push_back({h, std::move(*chunk)});
-    }
-    return out;
+  std::set<ChangeHash> listed;
+  for (const auto& h : need) {
+    if (!listed.insert(h).second) continue;
+    if (auto chunk = doc.get_change_by_hash(h)) out.push_back({h, std::move(*chunk)});
   }
+  if (have.empty()) return out;
+
   std::vector<ChangeHash> last_sync;
   std::vector<BloomFilter> filters;
   for (const auto& h : have) {
@@ -108,9 +151,8 @@ std::vector<OutgoingChange> changes_to_send(const Document& doc, const History& 
   }
   const auto candidates = history.since(sorted_unique(std::move(last_sync)));
   std::unordered_map<ChangeHash, std::vector<ChangeHash>, ChangeHashHasher> dependents;
-  std::set<ChangeHash> candidate_hashes, to_send;
+  std::set<ChangeHash> to_send;
   for (const ChangeMeta* m : candidates) {
-    candidate_hashes.insert(m->hash);
     for (const auto& d : m->deps) dependents[d].push_back(m->hash);
     const bool maybe_held = std::any_of(filters.begin(), filters.end(),
                                         [&](const BloomFilter& f) { return f.contains(m->hash); });
@@ -126,14 +168,8 @@ std::vector<OutgoingChange> changes_to_send(const Document& doc, const History& 
       if (to_send.insert(dep).second) stack.push_back(dep);
     }
   }
-  for (const auto& h : need) {
-    to_send.insert(h);
-    if (!candidate_hashes.count(h)) {
-      if (auto chunk = doc.get_change_by_hash(h)) out.push_back({h, std::move(*chunk)});
-    }
-  }
   for (const ChangeMeta* m : candidates) {
-    if (!to_send.count(m->hash)) continue;
+    if (!to_send.count(m->hash) || !listed.insert(m->hash).second) continue;
     if (auto chunk = doc.get_change_by_hash(m->hash)) out.push_back({m->hash, std::move(*chunk)});
   }
   return out;
@@ -165,7 +201,7 @@ std::optional<SyncMessage> generate_sync_message(const Document& doc, SyncState&
   m.version = state.their_capabilities ? SyncMessageVersion::kV2 : SyncMessageVersion::kV1;
   m.capabilities = kCapabilitySupportsSyncReset;
   m.heads = heads;
-  m.need = our_need(doc, their_heads);
+  m.need = our_need(doc, their_heads, state.queued_hashes);
   const bool need_only_their_heads = std::all_of(m.need.begin(), m.need.end(), [&](const auto& h) {
     return std::find(their_heads.begin(), their_heads.end(), h) != their_heads.end();
   });
@@ -195,15 +231,13 @@ std::optional<SyncMessage> generate_sync_message(const Document& doc, SyncState&
                   [&](const OutgoingChange& c) { return state.sent_hashes.count(c.hash) > 0; });
   }
 
-  // A peer that holds nothing (no heads, a summary of nothing) and reads
-  // version 2 messages gets the whole document as one document chunk
-  // instead of every change on its own; it loads much faster.
-  const bool peer_empty =
-      m.version == SyncMessageVersion::kV2 && state.their_heads && state.their_heads->empty() &&
-      state.their_have && !state.their_have->empty() &&
-      std::all_of(state.their_have->begin(), state.their_have->end(),
-                  [](const SyncHave& h) { return h.last_sync.empty() && h.bloom.empty(); });
-  if (peer_empty && !changes.empty() && state.sent_hashes.empty()) {
+  // A peer that reads version 2 messages and lacks more than a third of
+  // our changes gets the whole document as one document chunk instead (it
+  // loads much faster than the changes one by one); every change counts as
+  // sent.
+  const bool whole_document = m.version == SyncMessageVersion::kV2 && !changes.empty() &&
+                              3 * changes.size() > history.size();
+  if (whole_document) {
     std::vector<std::uint8_t> whole = doc.save_snapshot();
     changes.clear();
     for (const ChangeMeta* c : history.since({})) changes.push_back({c->hash, {}});
@@ -220,9 +254,16 @@ std::optional<SyncMessage> generate_sync_message(const Document& doc, SyncState&
   state.have_responded = true;
   state.last_sent_heads = heads;
   state.in_flight = true;
+  // Version 2 messages carry their chunks in a row in one entry, version 1
+  // messages one chunk per entry.
   for (auto& c : changes) {
     state.sent_hashes.insert(c.hash);
-    if (!c.chunk.empty()) m.changes.push_back(std::move(c.chunk));
+    if (c.chunk.empty()) continue;
+    if (m.version == SyncMessageVersion::kV1 || m.changes.empty()) {
+      m.changes.push_back(std::move(c.chunk));
+    } else {
+      m.changes.front().insert(m.changes.front().end(), c.chunk.begin(), c.chunk.end());
+    }
   }
   return m;
 }
@@ -243,6 +284,8 @@ tavrel::Expected<void, SyncError> receive_sync_message(Document& doc, SyncState&
     }
     shared = advance_heads(before, doc.heads(), shared);
   }
+  std::set<ChangeHash> queued = state.queued_hashes;
+  note_queued(doc, message, queued);
 
   if (message.changes.empty() && message.heads == before) {
     state.last_sent_heads = message.heads;
@@ -268,6 +311,7 @@ tavrel::Expected<void, SyncError> receive_sync_message(Document& doc, SyncState&
     state.sent_hashes.clear();
   }
   state.shared_heads = std::move(shared);
+  state.queued_hashes = std::move(queued);
   state.their_have = message.have;
   state.their_heads = message.heads;
   state.their_need = message.need;

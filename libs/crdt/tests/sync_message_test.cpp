@@ -1,7 +1,9 @@
 // Sync messages, Bloom filters and persisted sync states: the reference
 // engine's bytes decode and encode back identically, and bad input of every
 // kind is refused with an error, leaving the document and the state as
-// they were.
+// they were. Also what a generated message carries for a given peer
+// message (whole document or changes, their order and layout, what is
+// asked for), as the reference engine decides it.
 #include "crdt/sync_message.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "crdt/bloom_filter.h"
+#include "crdt/change.h"
 #include "crdt/sync.h"
 #include "crdt/sync_state.h"
 
@@ -272,6 +275,195 @@ TEST(ReceiveSyncMessage, MutatedMessagesAreRefusedCleanlyOrAccepted) {
   }
   EXPECT_GT(refused, 100);
   EXPECT_GT(accepted, 0);
+}
+
+// A document of `n` changes in a row by one actor.
+Document linear_history(int n) {
+  Document doc(ActorId(16, 0xaa));
+  for (int i = 0; i < n; ++i) {
+    auto tx = doc.transaction();
+    EXPECT_TRUE(
+        tx.put(ObjId::root(), "k" + std::to_string(i), ScalarValue::integer(i)).has_value());
+    tx.commit(i + 1);
+  }
+  return doc;
+}
+
+std::vector<ChangeHash> hashes_of(const Document& doc) {
+  std::vector<ChangeHash> out;
+  for (const auto& m : doc.get_changes()) out.push_back(m.hash);
+  return out;
+}
+
+// A peer's message: heads we do not know, what it asks for, and a summary
+// claiming the changes `held` since nothing shared.
+SyncMessage peer_message(SyncMessageVersion version, const std::vector<ChangeHash>& held,
+                         std::vector<ChangeHash> need = {}) {
+  SyncMessage m;
+  m.version = version;
+  if (version == SyncMessageVersion::kV2) m.capabilities = kCapabilitySupportsSyncReset;
+  m.heads = {hash_of(std::string(64, 'e'))};
+  m.need = std::move(need);
+  m.have.push_back(SyncHave{{}, BloomFilter(held).encode()});
+  return m;
+}
+
+// The chunks of each entry of `m`: the hash of each change chunk, none for
+// a document chunk (counted in `documents`).
+std::vector<std::vector<ChangeHash>> entry_hashes(const SyncMessage& m, int& documents) {
+  std::vector<std::vector<ChangeHash>> out;
+  documents = 0;
+  for (const auto& entry : m.changes) {
+    out.emplace_back();
+    std::span<const std::uint8_t> rest(entry);
+    while (!rest.empty()) {
+      if (rest.size() > 8 && rest[8] == 0) {
+        ++documents;
+        break;
+      }
+      std::size_t used = 0;
+      auto c = parse_change_prefix(rest, used);
+      if (!c) {
+        ADD_FAILURE() << "entry holds a bad chunk";
+        break;
+      }
+      out.back().push_back(c->hash);
+      rest = rest.subspan(used);
+    }
+  }
+  return out;
+}
+
+// A peer reading version 2 that lacks more than a third of our changes
+// gets the whole document as one document chunk, and a repeated request
+// gets nothing again; otherwise the changes go in one entry, in history
+// order. A version 1 peer always gets change chunks, one per entry.
+TEST(GenerateSyncMessage, WholeDocumentWhenThePeerLacksMoreThanAThird) {
+  struct Case {
+    int total, lacking;
+    SyncMessageVersion version;
+    bool whole;
+  };
+  const Case cases[] = {
+      {9, 1, SyncMessageVersion::kV2, false},   {9, 3, SyncMessageVersion::kV2, false},
+      {9, 4, SyncMessageVersion::kV2, true},    {9, 9, SyncMessageVersion::kV2, true},
+      {3, 1, SyncMessageVersion::kV2, false},   {3, 2, SyncMessageVersion::kV2, true},
+      {30, 10, SyncMessageVersion::kV2, false}, {30, 11, SyncMessageVersion::kV2, true},
+      {9, 9, SyncMessageVersion::kV1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.total) + " changes, lacking " + std::to_string(c.lacking) +
+                 (c.version == SyncMessageVersion::kV1 ? " (v1)" : " (v2)"));
+    Document doc = linear_history(c.total);
+    const auto all = hashes_of(doc);
+    const std::vector<ChangeHash> held(all.begin(), all.end() - c.lacking);
+    const std::vector<ChangeHash> lacking(all.end() - c.lacking, all.end());
+    SyncState state;
+    ASSERT_TRUE(receive_sync_message(doc, state, peer_message(c.version, held)).has_value());
+    auto m = generate_sync_message(doc, state);
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->version, c.version);
+    int documents = 0;
+    const auto entries = entry_hashes(*m, documents);
+    if (c.whole) {
+      ASSERT_EQ(m->changes.size(), 1u);
+      EXPECT_EQ(documents, 1);
+      EXPECT_EQ(m->changes[0], doc.save_snapshot());
+      // Every change counts as sent: asked again (by a summary of one
+      // change; one of nothing starts over), nothing goes out again.
+      ASSERT_TRUE(receive_sync_message(doc, state, peer_message(c.version, {all[0]})).has_value());
+      auto again = generate_sync_message(doc, state);
+      ASSERT_TRUE(again.has_value());
+      EXPECT_TRUE(again->changes.empty());
+    } else if (c.version == SyncMessageVersion::kV2) {
+      EXPECT_EQ(documents, 0);
+      ASSERT_EQ(entries.size(), 1u);
+      EXPECT_EQ(entries[0], lacking);
+    } else {
+      EXPECT_EQ(documents, 0);
+      ASSERT_EQ(entries.size(), lacking.size());
+      for (std::size_t i = 0; i < lacking.size(); ++i) {
+        EXPECT_EQ(entries[i], std::vector<ChangeHash>{lacking[i]});
+      }
+    }
+  }
+}
+
+// Changes asked for by hash go first, in the order asked and once each,
+// then those the summary lacks with their dependents, in history order; a
+// hash asked for does not pull in its dependents. What was sent on the link
+// counts towards the third only when not sent before.
+TEST(GenerateSyncMessage, AnswersNeedsFirstThenTheSummaryInHistoryOrder) {
+  Document doc = linear_history(30);
+  const auto h = hashes_of(doc);
+  {
+    SyncState state;
+    const std::vector<ChangeHash> held(h.begin(), h.begin() + 29);
+    ASSERT_TRUE(receive_sync_message(
+                    doc, state, peer_message(SyncMessageVersion::kV2, held, {h[28], h[3], h[28]}))
+                    .has_value());
+    auto m = generate_sync_message(doc, state);
+    ASSERT_TRUE(m.has_value());
+    int documents = 0;
+    EXPECT_EQ(entry_hashes(*m, documents),
+              (std::vector<std::vector<ChangeHash>>{{h[28], h[3], h[29]}}));
+  }
+  {
+    // Lacking h[20] and after: its dependents come along. A second request
+    // lacking h[15] and after gets only h[15]..h[19] (5 of 30: changes).
+    SyncState state;
+    const std::vector<ChangeHash> held(h.begin(), h.begin() + 20);
+    ASSERT_TRUE(
+        receive_sync_message(doc, state, peer_message(SyncMessageVersion::kV2, held)).has_value());
+    auto first = generate_sync_message(doc, state);
+    ASSERT_TRUE(first.has_value());
+    int documents = 0;
+    EXPECT_EQ(entry_hashes(*first, documents),
+              (std::vector<std::vector<ChangeHash>>{{h.begin() + 20, h.end()}}));
+    const std::vector<ChangeHash> fewer(h.begin(), h.begin() + 15);
+    ASSERT_TRUE(
+        receive_sync_message(doc, state, peer_message(SyncMessageVersion::kV2, fewer)).has_value());
+    auto second = generate_sync_message(doc, state);
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(entry_hashes(*second, documents),
+              (std::vector<std::vector<ChangeHash>>{{h.begin() + 15, h.begin() + 20}}));
+  }
+}
+
+// A peer's head that waits in our queue is not asked for (its missing
+// dependency is); once the queue has drained nothing is asked. A queued
+// hash the document no longer queues is asked for.
+TEST(GenerateSyncMessage, AsksForMissingDependenciesNotForQueuedHeads) {
+  Document source = linear_history(3);
+  const auto h = hashes_of(source);
+  Document target(ActorId(16, 0xbb));
+  SyncState state;
+  SyncMessage later;
+  later.heads = {h[2]};
+  later.changes = {*source.get_change_by_hash(h[1]), *source.get_change_by_hash(h[2])};
+  ASSERT_TRUE(receive_sync_message(target, state, later).has_value());
+  auto m = generate_sync_message(target, state);
+  ASSERT_TRUE(m.has_value());
+  EXPECT_EQ(m->need, std::vector<ChangeHash>{h[0]});
+  EXPECT_TRUE(m->have.empty());
+
+  SyncMessage first;
+  first.heads = {h[2]};
+  first.changes = {*source.get_change_by_hash(h[0])};
+  ASSERT_TRUE(receive_sync_message(target, state, first).has_value());
+  EXPECT_EQ(target.heads(), std::vector<ChangeHash>{h[2]});
+  auto done = generate_sync_message(target, state);
+  ASSERT_TRUE(done.has_value());
+  EXPECT_TRUE(done->need.empty());
+  EXPECT_TRUE(state.queued_hashes.empty());
+
+  Document empty(ActorId(16, 0xcc));
+  SyncState stale;
+  stale.their_heads = std::vector<ChangeHash>{h[2]};
+  stale.queued_hashes = {h[2]};
+  auto asks = generate_sync_message(empty, stale);
+  ASSERT_TRUE(asks.has_value());
+  EXPECT_EQ(asks->need, std::vector<ChangeHash>{h[2]});
 }
 
 }  // namespace
