@@ -2,7 +2,11 @@
 // state per remote peer, driven by line commands on stdin (binary values in
 // hex); each command prints one answer line on stdout.
 //   new ACTOR | load ACTOR SAVE       -> ok | err TEXT
-//   put KEY NUMBER | text KEY TEXT    -> ok | err TEXT   (one local change)
+//   put KEY NUMBER TIME               -> ok | err TEXT   (one local change
+//   text KEY xTEXT TIME                                   at TIME; texts are
+//   splice KEY POS DEL xTEXT TIME                         hex after an x)
+//   length KEY                        -> length N        (code points of the
+//                                                         text at KEY, or 0)
 //   gen PEER                          -> msg HEX | none
 //   recv PEER HEX                     -> ok | err TEXT
 //   state PEER                        -> state HEX       (persisted form)
@@ -28,13 +32,22 @@ std::vector<std::uint8_t> unhex(const std::string& s) {
   return v ? *v : std::vector<std::uint8_t>{};
 }
 
+// The text object at root key `key`, if that key holds a text.
+std::optional<crdt::ObjId> text_at(const crdt::Document& doc, const std::string& key) {
+  auto current = doc.get(crdt::ObjId::root(), key);
+  if (current && *current && (*current)->is_object &&
+      (*current)->obj_type == crdt::ObjType::kText) {
+    return (*current)->id;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int main() {
   std::ios::sync_with_stdio(false);
   std::optional<crdt::Document> doc;
   std::map<std::string, crdt::SyncState> states;
-  std::int64_t clock = 0;
   std::string line;
   while (std::getline(std::cin, line)) {
     std::istringstream in(line);
@@ -57,36 +70,49 @@ int main() {
         }
       }
       states.clear();
-    } else if (cmd == "put" || cmd == "text") {
+    } else if (cmd == "put" || cmd == "text" || cmd == "splice") {
       std::string key, value;
-      in >> key >> value;
+      std::size_t pos = 0, del = 0;
+      std::int64_t time = 0;
+      in >> key;
+      if (cmd == "splice") in >> pos >> del;
+      in >> value >> time;
       auto tx = doc->transaction();
       tavrel::Expected<void, crdt::CrdtError> r;
       if (cmd == "put") {
         r = tx.put(crdt::ObjId::root(), key, crdt::ScalarValue::integer(std::stoll(value)));
       } else {
-        auto current = doc->get(crdt::ObjId::root(), key);
-        crdt::ObjId obj;
-        bool have_text = false;
-        if (current && *current && (*current)->is_object &&
-            (*current)->obj_type == crdt::ObjType::kText) {
-          obj = (*current)->id;
-          have_text = true;
-        }
-        if (!have_text) {
+        // The text at KEY, made in this change when there is none.
+        auto obj = text_at(*doc, key);
+        if (!obj) {
           auto made = tx.put_object(crdt::ObjId::root(), key, crdt::ObjType::kText);
           if (made) obj = *made;
         }
-        const auto bytes = unhex(value);
-        r = crdt::update_text(*doc, tx, obj, std::string(bytes.begin(), bytes.end()));
+        const auto bytes = unhex(value.substr(value.empty() ? 0 : 1));
+        const std::string text(bytes.begin(), bytes.end());
+        if (!obj) {
+          r = tavrel::make_unexpected(crdt::CrdtError::kNotText);
+        } else if (cmd == "text") {
+          r = crdt::update_text(*doc, tx, *obj, text);
+        } else {
+          r = tx.splice_text(*obj, pos, del, text);
+        }
       }
       if (r) {
-        tx.commit(++clock);
+        tx.commit(time);
         out = "ok";
       } else {
         tx.rollback();
         out = "err " + std::string(crdt::crdt_error_message(r.error()));
       }
+    } else if (cmd == "length") {
+      std::string key;
+      in >> key;
+      std::size_t n = 0;
+      if (auto obj = text_at(*doc, key)) {
+        if (auto len = doc->length(*obj)) n = *len;
+      }
+      out = "length " + std::to_string(n);
     } else if (cmd == "gen") {
       std::string peer;
       in >> peer;

@@ -2,7 +2,9 @@
 // peers over pipes, driven by the Node harness: convergence of random
 // concurrent edits, first contact both ways, restart from persisted states,
 // a dropped message, the reset path, three C++ peers, and persisted states
-// read across engines.
+// read across engines. Both engines make byte-identical changes for the
+// same edits, so each pair's messages are compared one by one with those
+// of reference against reference on the same scenario.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -15,14 +17,26 @@ namespace {
 
 // The harness runs every scenario in one node process (a few seconds); the
 // checks below read its results.
+
+// A pair whose messages all say what reference against reference says
+// (heads, need, summaries, the changes carried and their layout) takes the
+// same rounds; `diff` names the first message that differs.
+void same_messages_as_reference(const nlohmann::json& r) {
+  EXPECT_TRUE(r["diff"].is_null()) << "first differing message: " << r["diff"].dump();
+  EXPECT_LE(r["rounds"].get<int>(), r["refRounds"].get<int>());
+}
+
 void random_concurrent_edits_converge(const nlohmann::json& results) {
   ASSERT_FALSE(results["convergence"].empty());
+  int repairs = 0;
   for (const auto& r : results["convergence"]) {
-    SCOPED_TRACE(r.dump());
+    SCOPED_TRACE(r["pair"].dump() + " seed " + r["seed"].dump());
     EXPECT_TRUE(r["ok"].get<bool>());
-    // At most one round beyond reference against reference.
-    EXPECT_LE(r["rounds"].get<int>(), r["refRounds"].get<int>() + 1);
+    same_messages_as_reference(r);
+    repairs += r["repairs"].get<int>();
   }
+  // Some scenario mends a Bloom false positive by asking for the change.
+  EXPECT_GT(repairs, 0);
 }
 
 // An empty peer gets the whole document as one document chunk, whichever
@@ -45,9 +59,10 @@ void first_contact_converges_both_ways(const nlohmann::json& results) {
 
 void restart_sends_nothing_extra(const nlohmann::json& results) {
   for (const auto& r : results["persisted"]) {
-    SCOPED_TRACE(r.dump());
+    SCOPED_TRACE(r["pair"].dump());
     EXPECT_TRUE(r["ok"].get<bool>());
     EXPECT_EQ(r["extra"].get<int>(), 0);
+    same_messages_as_reference(r);
   }
   EXPECT_TRUE(results["stateInterop"]["ok"].get<bool>()) << results["stateInterop"].dump();
 }
@@ -56,9 +71,10 @@ void dropped_message_and_reset_converge(const nlohmann::json& results) {
   for (const char* scenario : {"dropped", "reset"}) {
     ASSERT_EQ(results[scenario].size(), 3u);
     for (const auto& r : results[scenario]) {
-      SCOPED_TRACE(std::string(scenario) + " " + r.dump());
+      SCOPED_TRACE(std::string(scenario) + " " + r["pair"].dump());
       EXPECT_TRUE(r["ok"].get<bool>());
       EXPECT_LT(r["rounds"].get<int>(), 60) << "round cap reached";
+      same_messages_as_reference(r);
     }
   }
 }
