@@ -40,15 +40,19 @@ TEST(VaultFailedCreateTest, AFailureAtAnyStageLeavesNoVaultAndASecondCreateSucce
 
   testing::start_without_vault();
   ASSERT_TRUE(preferences::set_theme_preference(ThemePreference::light));
-  for (const auto& [successes, stage] : std::vector<std::pair<std::uint64_t, const char*>>{
+  struct Stage {
+    std::uint64_t successes;
+    const char* name;
+  };
+  for (const Stage& stage : std::vector<Stage>{
            {0, "master key"},
            {2, "device secret"},
            {kRecordDraws, "first draw of the session opening"},
            {draws - 1, "last draw of the seeding"},
        }) {
-    SCOPED_TRACE(stage);
+    SCOPED_TRACE(stage.name);
     Expected<vault::Enrollment, CoreError> created = [&] {
-      const crypto::ScopedRandomFailure failing(successes);
+      const crypto::ScopedRandomFailure failing(stage.successes);
       return vault::create_vault(text(kPin));
     }();
     ASSERT_FALSE(created);
