@@ -1,7 +1,7 @@
 // Acceptance of the sync protocol: C++ peer processes against reference
 // peers over pipes, driven by the Node harness: convergence of random
 // concurrent edits, first contact both ways, restart from persisted states,
-// a dropped message, the reset path, three C++ peers, and persisted states
+// a dropped message, the reset path, three peers, and persisted states
 // read across engines. Both engines make byte-identical changes for the
 // same edits, so each pair's messages are compared one by one with those
 // of reference against reference on the same scenario.
@@ -79,8 +79,16 @@ void dropped_message_and_reset_converge(const nlohmann::json& results) {
   }
 }
 
-void three_cpp_peers_converge(const nlohmann::json& results) {
-  EXPECT_TRUE(results["threePeers"]["ok"].get<bool>()) << results["threePeers"].dump();
+// Three C++ peers, and two C++ peers with a reference peer between them,
+// say what three reference peers say (the chunks of an entry compared in
+// any order: the engines order concurrent changes of one batch apart).
+void three_peers_converge(const nlohmann::json& results) {
+  const auto& r = results["threePeers"];
+  EXPECT_TRUE(r["ok"].get<bool>());
+  EXPECT_TRUE(r["diff"].is_null()) << "first differing message: " << r["diff"].dump();
+  EXPECT_TRUE(r["mixedDiff"].is_null()) << "first differing message: " << r["mixedDiff"].dump();
+  EXPECT_LE(r["rounds"].get<int>(), r["refRounds"].get<int>());
+  EXPECT_LE(r["mixedRounds"].get<int>(), r["refRounds"].get<int>());
 }
 
 TEST(SyncPeerOracle, CppPeersAgainstReferencePeersOverPipes) {
@@ -93,7 +101,7 @@ TEST(SyncPeerOracle, CppPeersAgainstReferencePeersOverPipes) {
   first_contact_converges_both_ways(results);
   restart_sends_nothing_extra(results);
   dropped_message_and_reset_converge(results);
-  three_cpp_peers_converge(results);
+  three_peers_converge(results);
 }
 
 }  // namespace

@@ -117,14 +117,15 @@ function carried(m) {
 // Everything a message says, comparable across engines: its version and
 // capabilities, heads, need, summaries (Bloom filter bytes included) and
 // its entries chunk by chunk, a change chunk by its hash (which fixes its
-// bytes), a document chunk by the hashes of its changes (the engines'
-// deflate output differs, not the data).
+// bytes), a document chunk by the set of its changes (the engines' deflate
+// output and their order of concurrent changes in a save differ, which are
+// the document format's choices, not the protocol's).
 function summary(m) {
   if (!m) return null;
   const d = A.decodeSyncMessage(m);
   return { type: d.type, capabilities: d.supportedCapabilities, heads: d.heads, need: d.need,
            have: d.have.map((h) => ({ lastSync: h.lastSync, bloom: hex(h.bloom) })),
-           entries: d.changes.map((e) => splitChunks(e).map((c) => (c[8] === 0 ? { doc: chunkHashes(c) } : chunkHashes(c)[0]))) };
+           entries: d.changes.map((e) => splitChunks(e).map((c) => (c[8] === 0 ? { doc: chunkHashes(c).sort() } : chunkHashes(c)[0]))) };
 }
 
 // One round: both sides generate, then both receive. Returns whether any
@@ -257,30 +258,36 @@ async function reset(kindP, kindQ) {
   return { ok, rounds, trace };
 }
 
-async function threePeers() {
-  const ps = [await CppPeer.create(A_ID), await CppPeer.create(B_ID), await CppPeer.create(C_ID)];
+// Three peers edit and sync pairwise (each holds one state per peer), the
+// changes of one reaching another through the third.
+async function threePeers(kinds) {
+  const ps = [await make(kinds[0], A_ID), await make(kinds[1], B_ID), await make(kinds[2], C_ID)];
   const r = rng(5);
+  const trace = [];
   for (let step = 0; step < 4; ++step) {
     for (const p of ps) await randomEdits(p, r, 2);
-    await round(ps[0], ps[1], null); await round(ps[1], ps[2], null); await round(ps[2], ps[0], null);
+    await round(ps[0], ps[1], null, false, trace); await round(ps[1], ps[2], null, false, trace); await round(ps[2], ps[0], null, false, trace);
   }
   let total = 0;
   for (let pass = 0; pass < 4; ++pass) {
-    total += await toQuiet(ps[0], ps[1], null);
-    total += await toQuiet(ps[1], ps[2], null);
-    total += await toQuiet(ps[2], ps[0], null);
+    total += await toQuiet(ps[0], ps[1], null, trace);
+    total += await toQuiet(ps[1], ps[2], null, trace);
+    total += await toQuiet(ps[2], ps[0], null, trace);
   }
   const ok = await converged(...ps);
   ps.forEach((p) => p.close());
-  return { ok, rounds: total };
+  return { ok, rounds: total, trace };
 }
 
 // The first message (round, side) where trace `t` leaves trace `ref`;
-// null when every message says the same.
-function firstDiff(t, ref) {
+// null when every message says the same. `unordered`: the chunks of an
+// entry may come in any order (where concurrent changes reached a peer in
+// document chunks, the engines' history orders of them differ).
+function firstDiff(t, ref, unordered = false) {
+  const norm = (m) => (m && unordered ? { ...m, entries: m.entries.map((e) => e.map((c) => JSON.stringify(c)).sort()) } : m);
   for (let i = 0; i < Math.max(t.length, ref.length); ++i) {
     for (const side of [0, 1]) {
-      const a = JSON.stringify(t[i]?.[side]), b = JSON.stringify(ref[i]?.[side]);
+      const a = JSON.stringify(norm(t[i]?.[side])), b = JSON.stringify(norm(ref[i]?.[side]));
       if (a !== b) return { round: i + 1, side, ours: t[i]?.[side] ?? null, ref: ref[i]?.[side] ?? null };
     }
   }
@@ -332,7 +339,13 @@ for (const [a, b] of [["cpp", "ref"], ["ref", "cpp"], ["cpp", "cpp"]]) {
   const rs = await reset(a, b);
   out.reset.push({ pair, ok: rs.ok, rounds: rs.rounds, refRounds: refReset.rounds, diff: firstDiff(rs.trace, refReset.trace) });
 }
-out.threePeers = await threePeers();
+{
+  const ref = await threePeers(["ref", "ref", "ref"]);
+  const ours = await threePeers(["cpp", "cpp", "cpp"]);
+  const mixed = await threePeers(["cpp", "ref", "cpp"]);
+  out.threePeers = { ok: ours.ok && mixed.ok, rounds: ours.rounds, mixedRounds: mixed.rounds, refRounds: ref.rounds,
+                     diff: firstDiff(ours.trace, ref.trace, true), mixedDiff: firstDiff(mixed.trace, ref.trace, true) };
+}
 // Persisted states read across engines.
 {
   const p = await CppPeer.create(A_ID), q = new RefPeer(B_ID);
