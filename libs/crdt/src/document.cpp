@@ -174,7 +174,67 @@ std::vector<Value> visible_values(const DocumentState& s, std::span<const OpRec>
   return out;
 }
 
+// The borrowed form of value_of(): none for an op that holds no value.
+std::optional<ValueRef> ref_of(const DocumentState& s, const OpRec& rec) {
+  ValueRef v;
+  v.id_counter = rec.id.ctr;
+  v.id_actor = &s.ops_.actor(rec.id.actor);
+  switch (rec.action) {
+    case Action::kMakeMap:
+      v.is_object = true;
+      v.obj_type = ObjType::kMap;
+      return v;
+    case Action::kMakeList:
+      v.is_object = true;
+      v.obj_type = ObjType::kList;
+      return v;
+    case Action::kMakeText:
+      v.is_object = true;
+      v.obj_type = ObjType::kText;
+      return v;
+    case Action::kMakeTable:
+      v.is_object = true;
+      v.obj_type = ObjType::kTable;
+      return v;
+    case Action::kSet:
+      v.scalar = &rec.value;
+      v.increments = rec.increments;
+      return v;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The winner among a key's ops: the last visible one that holds a value.
+std::optional<ValueRef> winner_of(const DocumentState& s, std::span<const OpRec> ops) {
+  for (auto it = ops.rbegin(); it != ops.rend(); ++it)
+    if (it->visible())
+      if (auto v = ref_of(s, *it)) return v;
+  return std::nullopt;
+}
+
 }  // namespace
+
+tavrel::Expected<std::optional<ValueRef>, CrdtError> Document::get_ref(const ObjId& obj,
+                                                                       std::string_view key) const {
+  auto o = find_object(*state_, obj);
+  if (!o) return make_unexpected(o.error());
+  if (!is_map(*o)) return make_unexpected(CrdtError::kNotAMap);
+  return winner_of(*state_, state_->map_ops(**o, key));
+}
+
+tavrel::Expected<void, CrdtError> Document::map_entries(const ObjId& obj,
+                                                        std::vector<MapEntryRef>& out) const {
+  out.clear();
+  auto o = find_object(*state_, obj);
+  if (!o) return make_unexpected(o.error());
+  if (!is_map(*o)) return make_unexpected(CrdtError::kNotAMap);
+  out.reserve((*o)->map.size());
+  for (const auto& [k, key_ops] : (*o)->map)
+    if (auto v = winner_of(*state_, std::span<const OpRec>(key_ops.ops).subspan(key_ops.live)))
+      out.push_back(MapEntryRef{k, *v});
+  return {};
+}
 
 tavrel::Expected<std::vector<Value>, CrdtError> Document::get_all(const ObjId& obj,
                                                                   std::string_view key) const {
@@ -242,6 +302,7 @@ tavrel::Expected<std::string, CrdtError> Document::text(const ObjId& obj) const 
   if (!o) return make_unexpected(o.error());
   if ((*o)->type != ObjType::kText) return make_unexpected(CrdtError::kNotText);
   std::string out;
+  out.reserve((*o)->list.size());  // at least a byte per visible element
   for (const auto& e : (*o)->list) {
     const OpRec* winner = nullptr;
     for (const auto& rec : e.ops)

@@ -68,4 +68,18 @@ bool operator==(const ScalarValue& a, const ScalarValue& b) {
   return false;
 }
 
+Value ValueRef::value() const {
+  Value v;
+  v.is_object = is_object;
+  v.obj_type = obj_type;
+  if (scalar) {
+    v.scalar = *scalar;
+    if (v.scalar.kind == ScalarKind::kCounter)
+      v.scalar.i = static_cast<std::int64_t>(static_cast<std::uint64_t>(v.scalar.i) +
+                                             static_cast<std::uint64_t>(increments));
+  }
+  v.id = id();
+  return v;
+}
+
 }  // namespace crdt

@@ -340,5 +340,76 @@ TEST(Document, SaveLoadAndIncrementalSaves) {
   EXPECT_FALSE(Document::load(cut, actor(4)));
 }
 
+// The borrowed reads give what the copying ones give: the winner of each
+// key (conflicts, counters with increments, objects, deleted keys left
+// out), in key order, in a document built in memory and in its reload.
+TEST(Document, BorrowedMapReadsMatchTheCopyingReads) {
+  Document a(actor(0x10));
+  ObjId nested;
+  {
+    auto tx = a.transaction();
+    ASSERT_TRUE(tx.put(kRoot, "conflict", ScalarValue::str("base")));
+    ASSERT_TRUE(tx.put(kRoot, "counter", ScalarValue::counter(10)));
+    ASSERT_TRUE(tx.put(kRoot, "gone", ScalarValue::integer(1)));
+    ASSERT_TRUE(tx.put(kRoot, "over", ScalarValue::str("old")));
+    nested = tx.put_object(kRoot, "map", ObjType::kMap).value();
+    ASSERT_TRUE(tx.put(nested, "x", ScalarValue::uint(7)));
+    ASSERT_TRUE(tx.put_object(kRoot, "text", ObjType::kText));
+    tx.commit(0);
+  }
+  auto b = Document::load(a.save(), actor(0x20)).value();
+  for (auto* d : {&a, &b}) {
+    auto tx = d->transaction();
+    ASSERT_TRUE(tx.put(kRoot, "conflict", ScalarValue::str(d == &a ? "from a" : "from b")));
+    ASSERT_TRUE(tx.increment(kRoot, "counter", d == &a ? 5 : -2));
+    tx.commit(0);
+  }
+  {
+    auto tx = a.transaction();
+    ASSERT_TRUE(tx.remove(kRoot, "gone"));
+    ASSERT_TRUE(tx.put(kRoot, "over", ScalarValue::f64(2.5)));
+    tx.commit(0);
+  }
+  merge(a, b);
+  auto reloaded = Document::load(a.save(), actor(0x30)).value();
+  for (const Document* d : {&a, &reloaded}) {
+    std::vector<MapEntryRef> entries;
+    ASSERT_TRUE(d->map_entries(kRoot, entries));
+    const auto keys = d->keys(kRoot).value();
+    ASSERT_EQ(entries.size(), keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      EXPECT_EQ(entries[i].key, keys[i]);
+      const Value copied = d->get(kRoot, keys[i]).value().value();
+      for (const ValueRef& ref : {entries[i].value, d->get_ref(kRoot, keys[i]).value().value()}) {
+        const Value borrowed = ref.value();
+        EXPECT_EQ(borrowed.is_object, copied.is_object) << keys[i];
+        EXPECT_EQ(borrowed.obj_type, copied.obj_type) << keys[i];
+        EXPECT_EQ(borrowed.scalar, copied.scalar) << keys[i];
+        EXPECT_EQ(borrowed.id, copied.id) << keys[i];
+        EXPECT_EQ(ref.scalar == nullptr, copied.is_object) << keys[i];
+      }
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"conflict", "counter", "map", "over", "text"}));
+    EXPECT_EQ(d->get_ref(kRoot, "counter")->value().value().scalar, ScalarValue::counter(13));
+    EXPECT_EQ(d->get_ref(kRoot, "conflict")->value().scalar->text, "from b");
+    EXPECT_FALSE(d->get_ref(kRoot, "gone").value());
+    EXPECT_FALSE(d->get_ref(kRoot, "never").value());
+    // A nested map is read through the id its entry gives.
+    ASSERT_TRUE(d->map_entries(entries[2].value.id(), entries));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].key, "x");
+    EXPECT_EQ(*entries[0].value.scalar, ScalarValue::uint(7));
+  }
+  // Errors, with the output left empty.
+  std::vector<MapEntryRef> out(3);
+  const ObjId text = a.get(kRoot, "text").value()->id;
+  EXPECT_EQ(a.map_entries(text, out).error(), CrdtError::kNotAMap);
+  EXPECT_TRUE(out.empty());
+  EXPECT_EQ(a.get_ref(text, "k").error(), CrdtError::kNotAMap);
+  const ObjId unknown{99, actor(0x77)};
+  EXPECT_EQ(a.map_entries(unknown, out).error(), CrdtError::kUnknownObject);
+  EXPECT_EQ(a.get_ref(unknown, "k").error(), CrdtError::kUnknownObject);
+}
+
 }  // namespace
 }  // namespace crdt

@@ -115,6 +115,17 @@ class Document {
                                                           std::size_t index) const;
   // Keys of a map in key order (bytewise).
   tavrel::Expected<std::vector<std::string>, CrdtError> keys(const ObjId& obj) const;
+  // The current value under a map key (the winner get() gives), borrowed:
+  // see ValueRef for how long it stays valid. Errors: kUnknownObject,
+  // kNotAMap.
+  tavrel::Expected<std::optional<ValueRef>, CrdtError> get_ref(const ObjId& obj,
+                                                               std::string_view key) const;
+  // Every key of a map that has a value, in key order (bytewise), with its
+  // current value, borrowed as get_ref() gives them: one pass over the map
+  // instead of a look-up per key. `out` is cleared first (its capacity is
+  // reused). Errors: kUnknownObject, kNotAMap (`out` is then empty).
+  tavrel::Expected<void, CrdtError> map_entries(const ObjId& obj,
+                                                std::vector<MapEntryRef>& out) const;
   // Elements of a list, or code points of a text; keys of a map.
   tavrel::Expected<std::size_t, CrdtError> length(const ObjId& obj) const;
   // The content of a text. Errors: kUnknownObject, kNotText.

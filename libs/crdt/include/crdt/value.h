@@ -116,4 +116,29 @@ struct Value {
   OpId id;
 };
 
+// A value as the document holds it, borrowed rather than copied: reading it
+// allocates nothing. Valid until the document next changes (an edit, a
+// rollback, a load or an applied change) or is destroyed.
+struct ValueRef {
+  bool is_object = false;
+  ObjType obj_type = ObjType::kMap;
+  // The stored scalar; null for an object. A counter's stored value is its
+  // initial one: its current value adds `increments`.
+  const ScalarValue* scalar = nullptr;
+  std::int64_t increments = 0;
+  // The id of the operation that set the value (an object's own id).
+  std::uint64_t id_counter = 0;
+  const ActorId* id_actor = nullptr;
+
+  OpId id() const { return OpId{id_counter, *id_actor}; }
+  // The same value as Document::get() gives (a counter with its increments).
+  Value value() const;
+};
+
+// One key of a map with its current value, borrowed as ValueRef is.
+struct MapEntryRef {
+  std::string_view key;
+  ValueRef value;
+};
+
 }  // namespace crdt

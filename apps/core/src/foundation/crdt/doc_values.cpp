@@ -8,6 +8,11 @@
 
 namespace tavrel::core {
 
+// Binds the value of an Expected expression or returns its error.
+#define DOC_VALUES_TRY_REF(name, expr) \
+  auto name = (expr);                  \
+  if (!name) return make_unexpected(std::move(name).error())
+
 namespace {
 
 template <class T>
@@ -52,68 +57,139 @@ Expected<void, DocumentError> write_typed(crdt::Transaction& tx, const crdt::Obj
 
 }  // namespace
 
+namespace {
+
+// The typed readings of a current value (none: the key has no value). One
+// set of rules serves the reads through the document and through a view.
+using Ref = std::optional<crdt::ValueRef>;
+
+std::optional<crdt::ScalarValue> scalar_of(const Ref& ref) {
+  if (!ref || ref->is_object) return std::nullopt;
+  crdt::ScalarValue s = *ref->scalar;
+  if (s.kind == crdt::ScalarKind::kCounter)
+    s.i = static_cast<std::int64_t>(static_cast<std::uint64_t>(s.i) +
+                                    static_cast<std::uint64_t>(ref->increments));
+  return s;
+}
+
+std::optional<std::int64_t> timestamp_of(const Ref& ref) {
+  if (!ref || ref->is_object || ref->scalar->kind != crdt::ScalarKind::kTimestamp)
+    return std::nullopt;
+  return ref->scalar->i;
+}
+
+std::optional<std::int64_t> int_of(const Ref& ref) {
+  if (!ref || ref->is_object) return std::nullopt;
+  const crdt::ScalarValue& s = *ref->scalar;
+  if (s.kind == crdt::ScalarKind::kInt) return s.i;
+  if (s.kind == crdt::ScalarKind::kUint &&
+      s.u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+    return static_cast<std::int64_t>(s.u);
+  return std::nullopt;
+}
+
+std::optional<std::string> string_of(const Ref& ref) {
+  if (!ref || ref->is_object || ref->scalar->kind != crdt::ScalarKind::kString) return std::nullopt;
+  return ref->scalar->text;
+}
+
+std::optional<crdt::ObjId> object_of(const Ref& ref, crdt::ObjType type) {
+  if (!ref || !ref->is_object || ref->obj_type != type) return std::nullopt;
+  return ref->id();
+}
+
+Expected<std::optional<std::string>, DocumentError> text_of(const crdt::Document& doc,
+                                                            const Ref& ref) {
+  const auto text = object_of(ref, crdt::ObjType::kText);
+  if (!text) return std::optional<std::string>();
+  auto content = lift(doc.text(*text));
+  if (!content) return make_unexpected(std::move(content).error());
+  return std::optional<std::string>(std::move(*content));
+}
+
+Expected<Ref, DocumentError> get_ref(const crdt::Document& doc, const crdt::ObjId& obj,
+                                     std::string_view key) {
+  return lift(doc.get_ref(obj, key));
+}
+
+}  // namespace
+
 Expected<std::optional<crdt::ScalarValue>, DocumentError> read_doc_scalar(const crdt::Document& doc,
                                                                           const crdt::ObjId& obj,
                                                                           std::string_view key) {
-  auto value = lift(doc.get(obj, key));
-  if (!value) return make_unexpected(std::move(value).error());
-  if (!*value || (*value)->is_object) return std::optional<crdt::ScalarValue>();
-  return std::optional<crdt::ScalarValue>(std::move((*value)->scalar));
+  DOC_VALUES_TRY_REF(ref, get_ref(doc, obj, key));
+  return scalar_of(*ref);
 }
 
 Expected<std::optional<std::int64_t>, DocumentError> read_doc_timestamp(const crdt::Document& doc,
                                                                         const crdt::ObjId& obj,
                                                                         std::string_view key) {
-  auto scalar = read_doc_scalar(doc, obj, key);
-  if (!scalar) return make_unexpected(std::move(scalar).error());
-  if (!*scalar || (*scalar)->kind != crdt::ScalarKind::kTimestamp)
-    return std::optional<std::int64_t>();
-  return std::optional<std::int64_t>((*scalar)->i);
+  DOC_VALUES_TRY_REF(ref, get_ref(doc, obj, key));
+  return timestamp_of(*ref);
 }
 
 Expected<std::optional<std::int64_t>, DocumentError> read_doc_int(const crdt::Document& doc,
                                                                   const crdt::ObjId& obj,
                                                                   std::string_view key) {
-  auto scalar = read_doc_scalar(doc, obj, key);
-  if (!scalar) return make_unexpected(std::move(scalar).error());
-  if (!*scalar) return std::optional<std::int64_t>();
-  const crdt::ScalarValue& s = **scalar;
-  if (s.kind == crdt::ScalarKind::kInt) return std::optional<std::int64_t>(s.i);
-  if (s.kind == crdt::ScalarKind::kUint &&
-      s.u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-    return std::optional<std::int64_t>(static_cast<std::int64_t>(s.u));
-  return std::optional<std::int64_t>();
+  DOC_VALUES_TRY_REF(ref, get_ref(doc, obj, key));
+  return int_of(*ref);
 }
 
 Expected<std::optional<std::string>, DocumentError> read_doc_string(const crdt::Document& doc,
                                                                     const crdt::ObjId& obj,
                                                                     std::string_view key) {
-  auto scalar = read_doc_scalar(doc, obj, key);
-  if (!scalar) return make_unexpected(std::move(scalar).error());
-  if (!*scalar || (*scalar)->kind != crdt::ScalarKind::kString) return std::optional<std::string>();
-  return std::optional<std::string>(std::move((*scalar)->text));
+  DOC_VALUES_TRY_REF(ref, get_ref(doc, obj, key));
+  return string_of(*ref);
 }
 
 Expected<std::optional<crdt::ObjId>, DocumentError> read_doc_map(const crdt::Document& doc,
                                                                  const crdt::ObjId& obj,
                                                                  std::string_view key) {
-  auto value = lift(doc.get(obj, key));
-  if (!value) return make_unexpected(std::move(value).error());
-  if (!*value || !(*value)->is_object || (*value)->obj_type != crdt::ObjType::kMap)
-    return std::optional<crdt::ObjId>();
-  return std::optional<crdt::ObjId>(std::move((*value)->id));
+  DOC_VALUES_TRY_REF(ref, get_ref(doc, obj, key));
+  return object_of(*ref, crdt::ObjType::kMap);
 }
 
 Expected<std::optional<std::string>, DocumentError> read_doc_text(const crdt::Document& doc,
                                                                   const crdt::ObjId& obj,
                                                                   std::string_view key) {
-  auto value = lift(doc.get(obj, key));
-  if (!value) return make_unexpected(std::move(value).error());
-  if (!*value || !(*value)->is_object || (*value)->obj_type != crdt::ObjType::kText)
-    return std::optional<std::string>();
-  auto content = lift(doc.text((*value)->id));
-  if (!content) return make_unexpected(std::move(content).error());
-  return std::optional<std::string>(std::move(*content));
+  DOC_VALUES_TRY_REF(ref, get_ref(doc, obj, key));
+  return text_of(doc, *ref);
+}
+
+Expected<std::optional<crdt::ScalarValue>, DocumentError> read_doc_scalar(const DocMapView& map,
+                                                                          std::string_view key) {
+  return scalar_of(map.find(key));
+}
+
+Expected<std::optional<std::int64_t>, DocumentError> read_doc_timestamp(const DocMapView& map,
+                                                                        std::string_view key) {
+  return timestamp_of(map.find(key));
+}
+
+Expected<std::optional<std::int64_t>, DocumentError> read_doc_int(const DocMapView& map,
+                                                                  std::string_view key) {
+  return int_of(map.find(key));
+}
+
+Expected<std::optional<std::string>, DocumentError> read_doc_string(const DocMapView& map,
+                                                                    std::string_view key) {
+  return string_of(map.find(key));
+}
+
+std::optional<std::string_view> read_doc_string_ref(const DocMapView& map, std::string_view key) {
+  const auto ref = map.find(key);
+  if (!ref || ref->is_object || ref->scalar->kind != crdt::ScalarKind::kString) return std::nullopt;
+  return std::string_view(ref->scalar->text);
+}
+
+Expected<std::optional<crdt::ObjId>, DocumentError> read_doc_map(const DocMapView& map,
+                                                                 std::string_view key) {
+  return object_of(map.find(key), crdt::ObjType::kMap);
+}
+
+Expected<std::optional<std::string>, DocumentError> read_doc_text(const DocMapView& map,
+                                                                  std::string_view key) {
+  return text_of(map.document(), map.find(key));
 }
 
 Expected<void, DocumentError> write_doc_timestamp(const crdt::Document& doc, crdt::Transaction& tx,
@@ -153,11 +229,10 @@ Expected<void, DocumentError> write_doc_string(const crdt::Document& doc, crdt::
 Expected<void, DocumentError> write_doc_text(const crdt::Document& doc, crdt::Transaction& tx,
                                              const crdt::ObjId& obj, std::string_view key,
                                              std::string_view content) {
-  auto value = lift(doc.get(obj, key));
-  if (!value) return make_unexpected(std::move(value).error());
+  DOC_VALUES_TRY_REF(ref, get_ref(doc, obj, key));
   crdt::ObjId text;
-  if (*value && (*value)->is_object && (*value)->obj_type == crdt::ObjType::kText) {
-    text = (*value)->id;
+  if (auto existing = object_of(*ref, crdt::ObjType::kText)) {
+    text = std::move(*existing);
   } else {
     auto made = lift(tx.put_object(obj, key, crdt::ObjType::kText));
     if (!made) return make_unexpected(std::move(made).error());
@@ -216,10 +291,9 @@ Expected<void, DocumentError> copy_doc_value(const crdt::Document& source,
 
 Expected<std::optional<crdt::OpId>, DocumentError> read_root_value(const crdt::Document& doc,
                                                                    std::string_view key) {
-  auto value = lift(doc.get(crdt::ObjId::root(), key));
-  if (!value) return make_unexpected(std::move(value).error());
-  if (!*value) return std::optional<crdt::OpId>();
-  return std::optional<crdt::OpId>(std::move((*value)->id));
+  DOC_VALUES_TRY_REF(ref, get_ref(doc, crdt::ObjId::root(), key));
+  if (!*ref) return std::optional<crdt::OpId>();
+  return std::optional<crdt::OpId>((*ref)->id());
 }
 
 }  // namespace tavrel::core

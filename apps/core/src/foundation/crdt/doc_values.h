@@ -27,6 +27,7 @@
 #include "crdt/ids.h"
 #include "crdt/value.h"
 #include "expected/expected.h"
+#include "foundation/crdt/doc_map_view.h"
 #include "foundation/errors/document_error.h"
 
 namespace tavrel::core {
@@ -59,6 +60,24 @@ Expected<std::optional<crdt::ObjId>, DocumentError> read_doc_map(const crdt::Doc
 // The whole content of the nested object under `key` only when it is a text.
 Expected<std::optional<std::string>, DocumentError> read_doc_text(const crdt::Document& doc,
                                                                   const crdt::ObjId& obj,
+                                                                  std::string_view key);
+
+// The same typed reads over a view of the map read once (see
+// doc_map_view.h); the text read goes through the view's document.
+Expected<std::optional<crdt::ScalarValue>, DocumentError> read_doc_scalar(const DocMapView& map,
+                                                                          std::string_view key);
+Expected<std::optional<std::int64_t>, DocumentError> read_doc_timestamp(const DocMapView& map,
+                                                                        std::string_view key);
+Expected<std::optional<std::int64_t>, DocumentError> read_doc_int(const DocMapView& map,
+                                                                  std::string_view key);
+Expected<std::optional<std::string>, DocumentError> read_doc_string(const DocMapView& map,
+                                                                    std::string_view key);
+// The string under `key` borrowed from the document (valid as the view is),
+// for readers that parse it rather than keep it.
+std::optional<std::string_view> read_doc_string_ref(const DocMapView& map, std::string_view key);
+Expected<std::optional<crdt::ObjId>, DocumentError> read_doc_map(const DocMapView& map,
+                                                                 std::string_view key);
+Expected<std::optional<std::string>, DocumentError> read_doc_text(const DocMapView& map,
                                                                   std::string_view key);
 
 // The typed writes. With none: deletes the key when the typed read gives a

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "foundation/crdt/crdt_failure.h"
+#include "foundation/crdt/doc_map_view.h"
 #include "foundation/crdt/doc_values.h"
 #include "foundation/records/doc_time.h"
 #include "foundation/records/entry_lists.h"
@@ -27,29 +28,27 @@ constexpr std::string_view kArchivedKey = "archived";
 constexpr std::string_view kCreatedAtKey = "created_at";
 
 Expected<std::vector<CatalogEntry>, DocumentError> read_items(const crdt::Document& doc) {
-  auto root_keys = doc.keys(crdt::ObjId::root());
-  if (!root_keys) return make_unexpected(document_error_from_crdt(root_keys.error()));
+  RECORDS_TRY_ASSIGN(auto root, DocMapView::read(doc, crdt::ObjId::root()));
   std::vector<CatalogEntry> out;
-  out.reserve(root_keys->size());
-  for (const std::string& key : *root_keys) {
+  out.reserve(root.entries().size());
+  for (const auto& [key, value] : root.entries()) {
     const auto id = crypto::Uuid::parse(key);
     if (!id) continue;
-    RECORDS_TRY_ASSIGN(auto map, read_doc_map(doc, crdt::ObjId::root(), key));
-    if (!map) continue;
+    if (!value.is_object || value.obj_type != crdt::ObjType::kMap) continue;
+    RECORDS_TRY_ASSIGN(auto map, DocMapView::read(doc, value.id()));
     RECORDS_TRY_ASSIGN(auto kind,
-                       read_doc_parsed(doc, *map, kKindKey, procedure_log::parse_catalog_kind));
+                       read_doc_parsed(map, kKindKey, procedure_log::parse_catalog_kind));
     if (!kind) continue;
     CatalogEntry item;
     item.id = *id;
     item.kind = *kind;
-    RECORDS_TRY_ASSIGN(auto label, read_doc_string(doc, *map, kLabelKey));
+    RECORDS_TRY_ASSIGN(auto label, read_doc_string(map, kLabelKey));
     item.label = label.value_or(std::string());
-    RECORDS_TRY_ASSIGN(item.code, read_doc_string(doc, *map, kCodeKey));
-    RECORDS_TRY_ASSIGN(item.act_ids, read_doc_id_list(doc, *map, kActIdsKey));
-    RECORDS_TRY_ASSIGN(item.color,
-                       read_doc_parsed(doc, *map, kColorKey, procedure_log::parse_tag_color));
-    RECORDS_TRY_ASSIGN(item.archived, read_doc_flag(doc, *map, kArchivedKey));
-    RECORDS_TRY_ASSIGN(auto created, read_doc_timestamp(doc, *map, kCreatedAtKey));
+    RECORDS_TRY_ASSIGN(item.code, read_doc_string(map, kCodeKey));
+    RECORDS_TRY_ASSIGN(item.act_ids, read_doc_id_list(map, kActIdsKey));
+    RECORDS_TRY_ASSIGN(item.color, read_doc_parsed(map, kColorKey, procedure_log::parse_tag_color));
+    RECORDS_TRY_ASSIGN(item.archived, read_doc_flag(map, kArchivedKey));
+    RECORDS_TRY_ASSIGN(auto created, read_doc_timestamp(map, kCreatedAtKey));
     if (created) item.created_at = utc_time_from_ms(*created).value_or(procedure_log::UtcTime{});
     out.push_back(std::move(item));
   }

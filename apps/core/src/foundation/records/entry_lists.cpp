@@ -28,6 +28,17 @@ std::string item_key(std::string_view prefix, std::string_view item, std::string
   return key;
 }
 
+// The same key built in `buffer`, whose capacity the readers reuse from
+// one key to the next.
+std::string_view item_key_in(std::string& buffer, std::string_view prefix, std::string_view item,
+                             std::string_view field) {
+  buffer.assign(prefix);
+  buffer += item;
+  buffer += keys::kFieldSeparator;
+  buffer += field;
+  return buffer;
+}
+
 std::optional<std::string_view> side_name(const std::optional<procedure_log::LimbSide>& side) {
   if (!side) return std::nullopt;
   return procedure_log::stored_name(*side);
@@ -35,10 +46,9 @@ std::optional<std::string_view> side_name(const std::optional<procedure_log::Lim
 
 }  // namespace
 
-Expected<std::vector<crypto::Uuid>, DocumentError> read_doc_id_list(const crdt::Document& doc,
-                                                                    const crdt::ObjId& map,
+Expected<std::vector<crypto::Uuid>, DocumentError> read_doc_id_list(const DocMapView& map,
                                                                     std::string_view key) {
-  RECORDS_TRY_ASSIGN(auto text, read_doc_string(doc, map, key));
+  const auto text = read_doc_string_ref(map, key);
   std::vector<crypto::Uuid> ids;
   if (!text) return ids;
   for (std::string_view piece : procedure_log::split_words(*text)) {
@@ -47,11 +57,9 @@ Expected<std::vector<crypto::Uuid>, DocumentError> read_doc_id_list(const crdt::
   return ids;
 }
 
-Expected<std::optional<crypto::Uuid>, DocumentError> read_doc_id(const crdt::Document& doc,
-                                                                 const crdt::ObjId& map,
+Expected<std::optional<crypto::Uuid>, DocumentError> read_doc_id(const DocMapView& map,
                                                                  std::string_view key) {
-  return read_doc_parsed(doc, map, key,
-                         [](std::string_view text) { return crypto::Uuid::parse(text); });
+  return read_doc_parsed(map, key, [](std::string_view text) { return crypto::Uuid::parse(text); });
 }
 
 Expected<void, DocumentError> write_doc_id_list(const crdt::Document& doc, crdt::Transaction& tx,
@@ -76,12 +84,21 @@ Expected<void, DocumentError> write_doc_id(const crdt::Document& doc, crdt::Tran
 }
 
 std::vector<std::string> occurrence_keys(const std::vector<crypto::Uuid>& ids) {
-  std::map<crypto::Uuid, unsigned> seen;
   std::vector<std::string> out;
   out.reserve(ids.size());
-  for (const auto& id : ids) {
-    const unsigned count = ++seen[id];
-    std::string key = id.to_string();
+  // Occurrence numbers by counting earlier repeats: the lists are short; a
+  // long one (only a damaged or forged record) counts through a map instead
+  // of in quadratic time.
+  constexpr std::size_t kShortList = 32;
+  std::map<crypto::Uuid, std::size_t> seen;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    std::size_t count = 1;
+    if (ids.size() <= kShortList) {
+      for (std::size_t j = 0; j < i; ++j) count += ids[j] == ids[i] ? 1 : 0;
+    } else {
+      count = ++seen[ids[i]];
+    }
+    std::string key = ids[i].to_string();
     if (count > 1) {
       key += keys::kOccurrenceSeparator;
       key += std::to_string(count);
@@ -120,16 +137,16 @@ Expected<void, DocumentError> remove_stale_keys(const crdt::Document& doc, crdt:
   return {};
 }
 
-Expected<std::vector<EntrySurgery>, DocumentError> read_entry_surgeries(const crdt::Document& doc,
-                                                                        const crdt::ObjId& map) {
-  RECORDS_TRY_ASSIGN(auto ids, read_doc_id_list(doc, map, keys::kSurgeryTypeId));
+Expected<std::vector<EntrySurgery>, DocumentError> read_entry_surgeries(const DocMapView& map) {
+  RECORDS_TRY_ASSIGN(auto ids, read_doc_id_list(map, keys::kSurgeryTypeId));
   const auto item_keys = occurrence_keys(ids);
   std::vector<EntrySurgery> out;
   out.reserve(ids.size());
+  std::string key;
   for (std::size_t i = 0; i < ids.size(); ++i) {
     RECORDS_TRY_ASSIGN(
         auto side,
-        read_doc_parsed(doc, map, item_key(keys::kSurgeryPrefix, item_keys[i], keys::kSideField),
+        read_doc_parsed(map, item_key_in(key, keys::kSurgeryPrefix, item_keys[i], keys::kSideField),
                         procedure_log::parse_limb_side));
     out.push_back(EntrySurgery{ids[i], side});
   }
@@ -152,40 +169,39 @@ Expected<void, DocumentError> write_entry_surgeries(const crdt::Document& doc,
   return remove_stale_keys(doc, tx, map, keys::kSurgeryPrefix, item_keys);
 }
 
-Expected<std::vector<EntryAct>, DocumentError> read_entry_acts(const crdt::Document& doc,
-                                                               const crdt::ObjId& map) {
-  RECORDS_TRY_ASSIGN(auto ids, read_doc_id_list(doc, map, keys::kCodificationIds));
+Expected<std::vector<EntryAct>, DocumentError> read_entry_acts(const DocMapView& map) {
+  RECORDS_TRY_ASSIGN(auto ids, read_doc_id_list(map, keys::kCodificationIds));
   const auto item_keys = occurrence_keys(ids);
   std::vector<EntryAct> out;
   out.reserve(ids.size());
+  std::string key;
   for (std::size_t i = 0; i < ids.size(); ++i) {
     const std::string& item = item_keys[i];
     EntryAct act;
     act.codification_id = ids[i];
     RECORDS_TRY_ASSIGN(
         auto activity,
-        read_doc_int_in(doc, map, item_key(keys::kActPrefix, item, keys::kActivityField), 1, 9));
+        read_doc_int_in(map, item_key_in(key, keys::kActPrefix, item, keys::kActivityField), 1, 9));
     if (activity) act.activity = static_cast<std::uint8_t>(*activity);
     RECORDS_TRY_ASSIGN(
         auto phase,
-        read_doc_int_in(doc, map, item_key(keys::kActPrefix, item, keys::kPhaseField), 0, 9));
+        read_doc_int_in(map, item_key_in(key, keys::kActPrefix, item, keys::kPhaseField), 0, 9));
     if (phase) act.phase = static_cast<std::uint8_t>(*phase);
     RECORDS_TRY_ASSIGN(
         auto modifiers,
-        read_doc_parsed(doc, map, item_key(keys::kActPrefix, item, keys::kModifiersField),
+        read_doc_parsed(map, item_key_in(key, keys::kActPrefix, item, keys::kModifiersField),
                         [](std::string_view text) -> std::optional<procedure_log::ModifierList> {
                           auto parsed = procedure_log::parse_modifier_list(text);
                           if (!parsed) return std::nullopt;
                           return std::move(parsed).value();
                         }));
     if (modifiers) act.modifiers = procedure_log::sorted_modifiers(std::move(*modifiers));
-    RECORDS_TRY_ASSIGN(
-        auto association,
-        read_doc_int(doc, map, item_key(keys::kActPrefix, item, keys::kAssociationField)));
+    RECORDS_TRY_ASSIGN(auto association, read_doc_int(map, item_key_in(key, keys::kActPrefix, item,
+                                                                       keys::kAssociationField)));
     if (association) act.association = procedure_log::association_from_stored_code(*association);
-    RECORDS_TRY_ASSIGN(act.side,
-                       read_doc_parsed(doc, map, item_key(keys::kActPrefix, item, keys::kSideField),
-                                       procedure_log::parse_limb_side));
+    RECORDS_TRY_ASSIGN(
+        act.side, read_doc_parsed(map, item_key_in(key, keys::kActPrefix, item, keys::kSideField),
+                                  procedure_log::parse_limb_side));
     out.push_back(std::move(act));
   }
   return out;

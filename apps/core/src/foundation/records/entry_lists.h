@@ -4,8 +4,8 @@
 // surgery-type and billed-act lists with their per-item keys. Used by the
 // procedure, template and catalog documents.
 //
-// Reads take the document, writes the document and its open transaction;
-// the caller holds the document's mutex. Reads never fail on content (an
+// Reads take a view of the record map read once, writes the document and
+// its open transaction; the caller holds the document's mutex. Reads never fail on content (an
 // absent key, a value of another kind or an unparsable text reads as
 // empty/none); errors are the CRDT kind of DocumentError.
 #pragma once
@@ -18,6 +18,7 @@
 #include "crdt/document.h"
 #include "crypto/uuid.h"
 #include "expected/expected.h"
+#include "foundation/crdt/doc_map_view.h"
 #include "foundation/errors/document_error.h"
 #include "modules/procedure_log/domain/entry_act.h"
 #include "modules/procedure_log/domain/entry_surgery.h"
@@ -27,12 +28,10 @@ namespace tavrel::core {
 // The ids of the id list text under `key`: split at runs of Unicode white
 // space, each piece parsed as a UUID in any accepted form, pieces that do
 // not parse skipped, text order and repeats kept.
-Expected<std::vector<crypto::Uuid>, DocumentError> read_doc_id_list(const crdt::Document& doc,
-                                                                    const crdt::ObjId& map,
+Expected<std::vector<crypto::Uuid>, DocumentError> read_doc_id_list(const DocMapView& map,
                                                                     std::string_view key);
 // The UUID written under `key`; none when absent or unparsable.
-Expected<std::optional<crypto::Uuid>, DocumentError> read_doc_id(const crdt::Document& doc,
-                                                                 const crdt::ObjId& map,
+Expected<std::optional<crypto::Uuid>, DocumentError> read_doc_id(const DocMapView& map,
                                                                  std::string_view key);
 // Writes the ids' lower-case texts joined by one space; an empty list
 // removes a string under the key.
@@ -58,7 +57,7 @@ Expected<void, DocumentError> remove_stale_keys(const crdt::Document& doc, crdt:
 
 // `surgery_type_id` and the "surgery:<occurrence key>:side" keys.
 Expected<std::vector<procedure_log::EntrySurgery>, DocumentError> read_entry_surgeries(
-    const crdt::Document& doc, const crdt::ObjId& map);
+    const DocMapView& map);
 Expected<void, DocumentError> write_entry_surgeries(
     const crdt::Document& doc, crdt::Transaction& tx, const crdt::ObjId& map,
     const std::vector<procedure_log::EntrySurgery>& surgeries);
@@ -67,7 +66,7 @@ Expected<void, DocumentError> write_entry_surgeries(
 // 1-9, phase 0-9, modifiers, association 1-5, side); the modifiers read are
 // sorted and each kept once, a text with a bad character reads as none.
 Expected<std::vector<procedure_log::EntryAct>, DocumentError> read_entry_acts(
-    const crdt::Document& doc, const crdt::ObjId& map);
+    const DocMapView& map);
 Expected<void, DocumentError> write_entry_acts(const crdt::Document& doc, crdt::Transaction& tx,
                                                const crdt::ObjId& map,
                                                const std::vector<procedure_log::EntryAct>& acts);

@@ -30,26 +30,17 @@ std::optional<procedure_log::CalendarDate> parse_date(std::string_view text) {
   return procedure_log::parse_calendar_date(text);
 }
 
-Expected<std::vector<std::string>, DocumentError> map_keys(const crdt::Document& doc,
-                                                           const crdt::ObjId& map) {
-  auto listed = doc.keys(map);
-  if (!listed) return make_unexpected(document_error_from_crdt(listed.error()));
-  return std::move(listed).value();
-}
-
-Expected<std::optional<procedure_log::UtcTime>, DocumentError> read_time(const crdt::Document& doc,
-                                                                         const crdt::ObjId& map,
+Expected<std::optional<procedure_log::UtcTime>, DocumentError> read_time(const DocMapView& map,
                                                                          std::string_view key) {
-  RECORDS_TRY_ASSIGN(auto ms, read_doc_timestamp(doc, map, key));
+  RECORDS_TRY_ASSIGN(auto ms, read_doc_timestamp(map, key));
   if (!ms) return std::optional<procedure_log::UtcTime>{};
   return utc_time_from_ms(*ms);
 }
 
-Expected<std::vector<EntryPayment>, DocumentError> payments_in(
-    const crdt::Document& doc, const crdt::ObjId& map, const std::vector<std::string>& all_keys) {
+Expected<std::vector<EntryPayment>, DocumentError> payments_in(const DocMapView& map) {
   std::vector<crypto::Uuid> ids;
-  for (const std::string& key : all_keys) {
-    std::string_view rest(key);
+  for (const auto& entry : map.entries()) {
+    std::string_view rest(entry.key);
     if (!rest.starts_with(keys::kPaymentPrefix)) continue;
     rest.remove_prefix(keys::kPaymentPrefix.size());
     const auto colon = rest.find(keys::kFieldSeparator);
@@ -59,40 +50,43 @@ Expected<std::vector<EntryPayment>, DocumentError> payments_in(
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   std::vector<EntryPayment> payments;
+  std::string stem;
+  std::string key;  // stem + field; its capacity is reused from key to key
+  auto field = [&](std::string_view name) -> std::string_view {
+    key.assign(stem);
+    key += name;
+    return key;
+  };
   for (const auto& id : ids) {
-    std::string stem(keys::kPaymentPrefix);
+    stem.assign(keys::kPaymentPrefix);
     stem += id.to_string();
     stem += keys::kFieldSeparator;
-    RECORDS_TRY_ASSIGN(auto date,
-                       read_doc_parsed(doc, map, stem + std::string(keys::kDateField), parse_date));
-    RECORDS_TRY_ASSIGN(
-        auto amount,
-        read_doc_int_in(doc, map, stem + std::string(keys::kAmountCentsField), 1, kMaxCents));
+    RECORDS_TRY_ASSIGN(auto date, read_doc_parsed(map, field(keys::kDateField), parse_date));
+    RECORDS_TRY_ASSIGN(auto amount,
+                       read_doc_int_in(map, field(keys::kAmountCentsField), 1, kMaxCents));
     if (!date || !amount) continue;
     EntryPayment payment;
     payment.id = id;
     payment.date = *date;
     payment.amount_cents = *amount;
-    RECORDS_TRY_ASSIGN(auto reference,
-                       read_doc_string(doc, map, stem + std::string(keys::kReferenceField)));
+    RECORDS_TRY_ASSIGN(auto reference, read_doc_string(map, field(keys::kReferenceField)));
     payment.reference = reference.value_or(std::string());
-    RECORDS_TRY_ASSIGN(payment.kind, read_doc_parsed(doc, map, stem + std::string(keys::kKindField),
+    RECORDS_TRY_ASSIGN(payment.kind, read_doc_parsed(map, field(keys::kKindField),
                                                      procedure_log::parse_payment_kind));
     payments.push_back(std::move(payment));
   }
-  std::stable_sort(payments.begin(), payments.end(),
-                   [](const EntryPayment& a, const EntryPayment& b) {
-                     if (a.date != b.date) return a.date < b.date;
-                     return a.id < b.id;
-                   });
+  // The ids are unique, so this order is total.
+  std::sort(payments.begin(), payments.end(), [](const EntryPayment& a, const EntryPayment& b) {
+    if (a.date != b.date) return a.date < b.date;
+    return a.id < b.id;
+  });
   return payments;
 }
 
-Expected<std::vector<std::string>, DocumentError> suggestions_in(
-    const std::vector<std::string>& all_keys) {
+Expected<std::vector<std::string>, DocumentError> suggestions_in(const DocMapView& map) {
   std::vector<std::string> codes;
-  for (const std::string& key : all_keys) {
-    std::string_view rest(key);
+  for (const auto& entry : map.entries()) {
+    std::string_view rest(entry.key);
     if (!rest.starts_with(keys::kDismissedPrefix)) continue;
     rest.remove_prefix(keys::kDismissedPrefix.size());
     if (auto code = procedure_log::normalize_act_code(rest)) codes.push_back(std::move(*code));
@@ -102,11 +96,10 @@ Expected<std::vector<std::string>, DocumentError> suggestions_in(
   return codes;
 }
 
-Expected<std::vector<AttentionKey>, DocumentError> attention_in(
-    const std::vector<std::string>& all_keys) {
+Expected<std::vector<AttentionKey>, DocumentError> attention_in(const DocMapView& map) {
   std::vector<std::pair<std::string, AttentionKey>> found;
-  for (const std::string& key : all_keys) {
-    std::string_view rest(key);
+  for (const auto& entry : map.entries()) {
+    std::string_view rest(entry.key);
     if (!rest.starts_with(keys::kAttentionDismissedPrefix)) continue;
     rest.remove_prefix(keys::kAttentionDismissedPrefix.size());
     auto parsed = procedure_log::parse_attention_key(rest);
@@ -126,20 +119,20 @@ Expected<std::vector<AttentionKey>, DocumentError> attention_in(
 
 Expected<std::vector<EntryPayment>, DocumentError> read_entry_payments(const crdt::Document& doc,
                                                                        const crdt::ObjId& map) {
-  RECORDS_TRY_ASSIGN(auto all_keys, map_keys(doc, map));
-  return payments_in(doc, map, all_keys);
+  RECORDS_TRY_ASSIGN(auto view, DocMapView::read(doc, map));
+  return payments_in(view);
 }
 
 Expected<std::vector<std::string>, DocumentError> read_dismissed_suggestions(
     const crdt::Document& doc, const crdt::ObjId& map) {
-  RECORDS_TRY_ASSIGN(auto all_keys, map_keys(doc, map));
-  return suggestions_in(all_keys);
+  RECORDS_TRY_ASSIGN(auto view, DocMapView::read(doc, map));
+  return suggestions_in(view);
 }
 
 Expected<std::vector<AttentionKey>, DocumentError> read_dismissed_attention(
     const crdt::Document& doc, const crdt::ObjId& map) {
-  RECORDS_TRY_ASSIGN(auto all_keys, map_keys(doc, map));
-  return attention_in(all_keys);
+  RECORDS_TRY_ASSIGN(auto view, DocMapView::read(doc, map));
+  return attention_in(view);
 }
 
 Expected<std::optional<ProcedureEntry>, DocumentError> read_entry_document(
@@ -149,64 +142,68 @@ Expected<std::optional<ProcedureEntry>, DocumentError> read_entry_document(
   if (!id) return Result{};
   RECORDS_TRY_ASSIGN(auto map_id, read_doc_map(doc, crdt::ObjId::root(), key));
   if (!map_id) return Result{};
-  const crdt::ObjId& map = *map_id;
-  RECORDS_TRY_ASSIGN(auto surgery_date, read_doc_parsed(doc, map, keys::kSurgeryDate, parse_date));
+  RECORDS_TRY_ASSIGN(auto map, DocMapView::read(doc, *map_id));
+  return read_entry_map(map, *id);
+}
+
+Expected<std::optional<ProcedureEntry>, DocumentError> read_entry_map(const DocMapView& map,
+                                                                      const crypto::Uuid& id) {
+  using Result = std::optional<ProcedureEntry>;
+  RECORDS_TRY_ASSIGN(auto surgery_date, read_doc_parsed(map, keys::kSurgeryDate, parse_date));
   if (!surgery_date) return Result{};
 
   ProcedureEntry entry;
-  entry.id = *id;
+  entry.id = id;
   auto& c = entry.content;
   c.surgery_date = *surgery_date;
-  RECORDS_TRY_ASSIGN(auto created, read_time(doc, map, keys::kCreatedAt));
+  RECORDS_TRY_ASSIGN(auto created, read_time(map, keys::kCreatedAt));
   entry.created_at = created.value_or(procedure_log::UtcTime{});
-  RECORDS_TRY_ASSIGN(auto last_name, read_doc_string(doc, map, keys::kPatientLastName));
+  RECORDS_TRY_ASSIGN(auto last_name, read_doc_string(map, keys::kPatientLastName));
   c.last_name = last_name.value_or(std::string());
-  RECORDS_TRY_ASSIGN(auto first_name, read_doc_string(doc, map, keys::kPatientFirstName));
+  RECORDS_TRY_ASSIGN(auto first_name, read_doc_string(map, keys::kPatientFirstName));
   c.first_name = first_name.value_or(std::string());
-  RECORDS_TRY_ASSIGN(c.birth_date, read_doc_parsed(doc, map, keys::kPatientBirthDate, parse_date));
-  RECORDS_TRY_ASSIGN(c.sex, read_doc_parsed(doc, map, keys::kPatientSex, procedure_log::parse_sex));
-  RECORDS_TRY_ASSIGN(c.tags, read_doc_id_list(doc, map, keys::kTagIds));
-  RECORDS_TRY_ASSIGN(c.pathologies, read_doc_id_list(doc, map, keys::kPathologyId));
+  RECORDS_TRY_ASSIGN(c.birth_date, read_doc_parsed(map, keys::kPatientBirthDate, parse_date));
+  RECORDS_TRY_ASSIGN(c.sex, read_doc_parsed(map, keys::kPatientSex, procedure_log::parse_sex));
+  RECORDS_TRY_ASSIGN(c.tags, read_doc_id_list(map, keys::kTagIds));
+  RECORDS_TRY_ASSIGN(c.pathologies, read_doc_id_list(map, keys::kPathologyId));
   RECORDS_TRY_ASSIGN(c.laterality,
-                     read_doc_parsed(doc, map, keys::kLaterality, procedure_log::parse_laterality));
-  RECORDS_TRY_ASSIGN(c.surgery_types, read_entry_surgeries(doc, map));
-  RECORDS_TRY_ASSIGN(c.laboratory, read_doc_id(doc, map, keys::kLaboratoryId));
+                     read_doc_parsed(map, keys::kLaterality, procedure_log::parse_laterality));
+  RECORDS_TRY_ASSIGN(c.surgery_types, read_entry_surgeries(map));
+  RECORDS_TRY_ASSIGN(c.laboratory, read_doc_id(map, keys::kLaboratoryId));
   RECORDS_TRY_ASSIGN(auto duration,
-                     read_doc_int_in(doc, map, keys::kDurationMinutes, 1, kMaxDurationMinutes));
+                     read_doc_int_in(map, keys::kDurationMinutes, 1, kMaxDurationMinutes));
   if (duration) c.duration = static_cast<std::uint16_t>(*duration);
-  RECORDS_TRY_ASSIGN(auto notes, read_doc_text(doc, map, keys::kNotes));
+  RECORDS_TRY_ASSIGN(auto notes, read_doc_text(map, keys::kNotes));
   c.notes = notes.value_or(std::string());
-  RECORDS_TRY_ASSIGN(c.acts, read_entry_acts(doc, map));
-  RECORDS_TRY_ASSIGN(c.over_fee, read_doc_int_in(doc, map, keys::kOverFeeCents, 0, kMaxCents));
-  RECORDS_TRY_ASSIGN(auto beneficiary, read_doc_parsed(doc, map, keys::kBeneficiary,
-                                                       procedure_log::parse_beneficiary));
+  RECORDS_TRY_ASSIGN(c.acts, read_entry_acts(map));
+  RECORDS_TRY_ASSIGN(c.over_fee, read_doc_int_in(map, keys::kOverFeeCents, 0, kMaxCents));
+  RECORDS_TRY_ASSIGN(auto beneficiary,
+                     read_doc_parsed(map, keys::kBeneficiary, procedure_log::parse_beneficiary));
   c.beneficiary = beneficiary.value_or(procedure_log::Beneficiary::standard);
-  RECORDS_TRY_ASSIGN(c.emergency, read_doc_flag(doc, map, keys::kEmergency));
-  RECORDS_TRY_ASSIGN(c.over_fee_reason, read_doc_parsed(doc, map, keys::kOverFeeReason,
+  RECORDS_TRY_ASSIGN(c.emergency, read_doc_flag(map, keys::kEmergency));
+  RECORDS_TRY_ASSIGN(c.over_fee_reason, read_doc_parsed(map, keys::kOverFeeReason,
                                                         procedure_log::parse_over_fee_reason));
-  RECORDS_TRY_ASSIGN(c.estimate_given, read_doc_flag(doc, map, keys::kEstimateGiven));
-  // One walk of the map's keys serves the three readers of prefixed keys.
-  RECORDS_TRY_ASSIGN(auto all_keys, map_keys(doc, map));
-  RECORDS_TRY_ASSIGN(c.dismissed_suggestions, suggestions_in(all_keys));
-  RECORDS_TRY_ASSIGN(c.payments, payments_in(doc, map, all_keys));
-  RECORDS_TRY_ASSIGN(c.settled, read_doc_flag(doc, map, keys::kPaymentsSettled));
-  RECORDS_TRY_ASSIGN(c.adverse_event, read_doc_flag(doc, map, keys::kAdverseEvent));
-  RECORDS_TRY_ASSIGN(c.adverse_event_type, read_doc_id(doc, map, keys::kAdverseEventTypeId));
+  RECORDS_TRY_ASSIGN(c.estimate_given, read_doc_flag(map, keys::kEstimateGiven));
+  RECORDS_TRY_ASSIGN(c.dismissed_suggestions, suggestions_in(map));
+  RECORDS_TRY_ASSIGN(c.payments, payments_in(map));
+  RECORDS_TRY_ASSIGN(c.settled, read_doc_flag(map, keys::kPaymentsSettled));
+  RECORDS_TRY_ASSIGN(c.adverse_event, read_doc_flag(map, keys::kAdverseEvent));
+  RECORDS_TRY_ASSIGN(c.adverse_event_type, read_doc_id(map, keys::kAdverseEventTypeId));
   RECORDS_TRY_ASSIGN(c.adverse_event_severity,
-                     read_doc_parsed(doc, map, keys::kAdverseEventSeverity,
+                     read_doc_parsed(map, keys::kAdverseEventSeverity,
                                      procedure_log::parse_adverse_event_severity));
-  RECORDS_TRY_ASSIGN(auto description, read_doc_text(doc, map, keys::kAdverseEventDescription));
+  RECORDS_TRY_ASSIGN(auto description, read_doc_text(map, keys::kAdverseEventDescription));
   c.adverse_event_description = description.value_or(std::string());
-  RECORDS_TRY_ASSIGN(c.post_op_outcome, read_doc_parsed(doc, map, keys::kPostOpOutcome,
+  RECORDS_TRY_ASSIGN(c.post_op_outcome, read_doc_parsed(map, keys::kPostOpOutcome,
                                                         procedure_log::parse_post_op_outcome));
-  RECORDS_TRY_ASSIGN(auto follow_up, read_doc_text(doc, map, keys::kFollowUpNotes));
+  RECORDS_TRY_ASSIGN(auto follow_up, read_doc_text(map, keys::kFollowUpNotes));
   c.follow_up_notes = follow_up.value_or(std::string());
-  RECORDS_TRY_ASSIGN(c.satisfaction, read_doc_parsed(doc, map, keys::kSatisfaction,
-                                                     procedure_log::parse_satisfaction));
-  RECORDS_TRY_ASSIGN(c.dismissed_attention, attention_in(all_keys));
-  RECORDS_TRY_ASSIGN(auto updated, read_time(doc, map, keys::kUpdatedAt));
+  RECORDS_TRY_ASSIGN(c.satisfaction,
+                     read_doc_parsed(map, keys::kSatisfaction, procedure_log::parse_satisfaction));
+  RECORDS_TRY_ASSIGN(c.dismissed_attention, attention_in(map));
+  RECORDS_TRY_ASSIGN(auto updated, read_time(map, keys::kUpdatedAt));
   entry.updated_at = updated.value_or(entry.created_at);
-  RECORDS_TRY_ASSIGN(entry.deleted_at, read_time(doc, map, keys::kDeletedAt));
+  RECORDS_TRY_ASSIGN(entry.deleted_at, read_time(map, keys::kDeletedAt));
   return Result(std::move(entry));
 }
 

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "crdt/document.h"
+#include "crypto/uuid.h"
 #include "expected/expected.h"
+#include "foundation/crdt/doc_map_view.h"
 #include "foundation/errors/document_error.h"
 #include "modules/procedure_log/domain/attention_key.h"
 #include "modules/procedure_log/domain/entry_payment.h"
@@ -23,6 +25,12 @@ namespace tavrel::core {
 // real "%Y-%m-%d" date. The caller holds the document's mutex.
 Expected<std::optional<procedure_log::ProcedureEntry>, DocumentError> read_entry_document(
     const crdt::Document& doc, std::string_view key);
+
+// The procedure `id` from its entry map (the value under its root key) read
+// into `map`; none when its `surgery_date` is not a real "%Y-%m-%d" date.
+// The caller holds the document's mutex.
+Expected<std::optional<procedure_log::ProcedureEntry>, DocumentError> read_entry_map(
+    const DocMapView& map, const crypto::Uuid& id);
 
 // The payments of an entry map: those with a real date and an amount from 1
 // to 100,000,000 cents, sorted by date then id bytes.

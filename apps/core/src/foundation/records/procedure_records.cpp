@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "foundation/crdt/crdt_failure.h"
+#include "foundation/crdt/doc_map_view.h"
 #include "foundation/documents/document_persistence.h"
 #include "foundation/records/entry_reader.h"
 #include "foundation/records/entry_writer.h"
@@ -13,12 +14,18 @@ namespace tavrel::core {
 using procedure_log::ProcedureEntry;
 
 Expected<std::vector<ProcedureEntry>, DocumentError> read_all_entries(const crdt::Document& doc) {
-  auto keys = doc.keys(crdt::ObjId::root());
-  if (!keys) return make_unexpected(document_error_from_crdt(keys.error()));
+  // One pass over the root map; each entry map is then read in one pass too.
+  auto root = DocMapView::read(doc, crdt::ObjId::root());
+  if (!root) return make_unexpected(std::move(root).error());
   std::vector<ProcedureEntry> entries;
-  entries.reserve(keys->size());
-  for (const std::string& key : *keys) {
-    auto entry = read_entry_document(doc, key);
+  entries.reserve(root->entries().size());
+  DocMapView map(doc);  // one view, reset for each entry map
+  for (const auto& [key, value] : root->entries()) {
+    if (!value.is_object || value.obj_type != crdt::ObjType::kMap) continue;
+    const auto id = crypto::Uuid::parse(key);
+    if (!id) continue;
+    TAVREL_TRY(map.reset(value.id()));
+    auto entry = read_entry_map(map, *id);
     if (!entry) return make_unexpected(std::move(entry).error());
     if (*entry) entries.push_back(std::move(**entry));
   }

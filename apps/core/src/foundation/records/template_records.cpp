@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "foundation/crdt/crdt_failure.h"
+#include "foundation/crdt/doc_map_view.h"
 #include "foundation/crdt/doc_values.h"
 #include "foundation/records/doc_time.h"
 #include "foundation/records/entry_lists.h"
@@ -23,27 +24,26 @@ constexpr std::string_view kNameKey = "name";
 constexpr std::int64_t kMaxCents = 100'000'000;
 
 Expected<std::vector<TemplateEntry>, DocumentError> read_templates(const crdt::Document& doc) {
-  auto root_keys = doc.keys(crdt::ObjId::root());
-  if (!root_keys) return make_unexpected(document_error_from_crdt(root_keys.error()));
+  RECORDS_TRY_ASSIGN(auto root, DocMapView::read(doc, crdt::ObjId::root()));
   std::vector<TemplateEntry> out;
-  for (const std::string& key : *root_keys) {
+  for (const auto& [key, value] : root.entries()) {
     const auto id = crypto::Uuid::parse(key);
     if (!id) continue;
-    RECORDS_TRY_ASSIGN(auto map, read_doc_map(doc, crdt::ObjId::root(), key));
-    if (!map) continue;
+    if (!value.is_object || value.obj_type != crdt::ObjType::kMap) continue;
+    RECORDS_TRY_ASSIGN(auto map, DocMapView::read(doc, value.id()));
     TemplateEntry t;
     t.id = *id;
-    RECORDS_TRY_ASSIGN(auto name, read_doc_string(doc, *map, kNameKey));
+    RECORDS_TRY_ASSIGN(auto name, read_doc_string(map, kNameKey));
     t.name = name.value_or(std::string());
-    RECORDS_TRY_ASSIGN(t.tags, read_doc_id_list(doc, *map, keys::kTagIds));
-    RECORDS_TRY_ASSIGN(t.pathologies, read_doc_id_list(doc, *map, keys::kPathologyId));
-    RECORDS_TRY_ASSIGN(t.laterality, read_doc_parsed(doc, *map, keys::kLaterality,
-                                                     procedure_log::parse_laterality));
-    RECORDS_TRY_ASSIGN(t.surgery_types, read_entry_surgeries(doc, *map));
-    RECORDS_TRY_ASSIGN(t.laboratory, read_doc_id(doc, *map, keys::kLaboratoryId));
-    RECORDS_TRY_ASSIGN(t.acts, read_entry_acts(doc, *map));
-    RECORDS_TRY_ASSIGN(t.over_fee, read_doc_int_in(doc, *map, keys::kOverFeeCents, 0, kMaxCents));
-    RECORDS_TRY_ASSIGN(auto created, read_doc_timestamp(doc, *map, keys::kCreatedAt));
+    RECORDS_TRY_ASSIGN(t.tags, read_doc_id_list(map, keys::kTagIds));
+    RECORDS_TRY_ASSIGN(t.pathologies, read_doc_id_list(map, keys::kPathologyId));
+    RECORDS_TRY_ASSIGN(t.laterality,
+                       read_doc_parsed(map, keys::kLaterality, procedure_log::parse_laterality));
+    RECORDS_TRY_ASSIGN(t.surgery_types, read_entry_surgeries(map));
+    RECORDS_TRY_ASSIGN(t.laboratory, read_doc_id(map, keys::kLaboratoryId));
+    RECORDS_TRY_ASSIGN(t.acts, read_entry_acts(map));
+    RECORDS_TRY_ASSIGN(t.over_fee, read_doc_int_in(map, keys::kOverFeeCents, 0, kMaxCents));
+    RECORDS_TRY_ASSIGN(auto created, read_doc_timestamp(map, keys::kCreatedAt));
     if (created) t.created_at = utc_time_from_ms(*created).value_or(procedure_log::UtcTime{});
     out.push_back(std::move(t));
   }
