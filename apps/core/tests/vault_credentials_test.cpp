@@ -64,8 +64,13 @@ TEST(VaultCredentialsTest, ChangePinReplacesThePinSlotAndTheDeviceSecret) {
   EXPECT_EQ(code_of(vault::unlock(text(kPin), Bytes(old_secret))), CoreErrorCode::wrongPin);
   EXPECT_EQ(code_of(vault::unlock(text(kPin), Bytes(new_secret))), CoreErrorCode::wrongPin);
   EXPECT_EQ(code_of(vault::unlock(text(kOtherPin), Bytes(old_secret))), CoreErrorCode::wrongPin);
-  auto unlocked = vault::unlock(text(kOtherPin), Bytes(new_secret));
+  // A successful call zeroes the caller's buffers too.
+  std::string pin_buffer = text(kOtherPin);
+  Bytes secret_buffer = new_secret;
+  auto unlocked = vault::unlock(std::move(pin_buffer), std::move(secret_buffer));
   EXPECT_TRUE(unlocked) << failure_of(unlocked);
+  EXPECT_EQ(pin_buffer, std::string(6, '\0'));
+  EXPECT_EQ(secret_buffer, Bytes(32, 0));
   EXPECT_EQ(access(), access_is(AccessStatus::unlocked));
   ASSERT_TRUE(vault::lock());
   EXPECT_TRUE(vault::unlock_with_biometrics(bytes_of(*biometric)));
