@@ -101,7 +101,7 @@ TEST(SessionSync, TheStandInEngineRefusesEverythingAtOnce) {
       engine, std::make_unique<CountedOperation>(calls, drops), std::chrono::seconds(20));
   push_to_peers_within(engine, std::chrono::seconds(5));
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
-  EXPECT_EQ(outcome.outcome, 0);
+  EXPECT_EQ(outcome.outcome, EngineOutcome::kDevicesAway);
   EXPECT_TRUE(outcome.devices.empty());
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(drops, 1);

@@ -27,9 +27,9 @@ EngineOutcome run_on_peers_within(const SyncEngine& engine, std::unique_ptr<Engi
   (void)limit;
   if (!engine.queue_open()) {
     op.reset();
-    return EngineOutcome{0, {}};
+    return EngineOutcome{EngineOutcome::kDevicesAway, {}};
   }
-  return EngineOutcome{1, {}};
+  return EngineOutcome{EngineOutcome::kUnconfirmed, {}};
 }
 
 }  // namespace tavrel::core

@@ -59,7 +59,12 @@ class EngineOperation {
 // confirmed; 0 the devices are away or the command queue is closed; 1 the
 // erase is unconfirmed or no reply came in time.
 struct EngineOutcome {
-  std::uint8_t outcome = 0;
+  // The outcome numbers (frozen: they are the engine's reply).
+  static constexpr std::uint8_t kDevicesAway = 0;
+  static constexpr std::uint8_t kUnconfirmed = 1;
+  static constexpr std::uint8_t kConfirmed = 2;
+
+  std::uint8_t outcome = kDevicesAway;
   std::vector<ids::DeviceId> devices;
 };
 
