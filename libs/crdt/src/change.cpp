@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "change_encoding.h"
 #include "chunk.h"
 #include "column_codec.h"
 #include "column_layout.h"
@@ -195,71 +196,9 @@ tavrel::Expected<ParsedChange, CrdtError> parse_change(std::span<const std::uint
 }
 
 std::vector<std::uint8_t> encode_change(const Change& c) {
-  std::vector<std::uint8_t> body;
-  write_uleb(body, c.deps.size());
-  for (const auto& d : c.deps) write_bytes(body, d);
-  write_prefixed(body, c.actor);
-  write_uleb(body, c.seq);
-  write_uleb(body, c.start_op);
-  write_sleb(body, c.time);
-  write_prefixed(body, as_bytes(c.message));
-  write_uleb(body, c.other_actors.size());
-  for (const auto& a : c.other_actors) write_prefixed(body, a);
-
-  RleEncoder<std::uint64_t> obj_actor, obj_ctr, key_actor, action, pred_group, pred_actor;
-  DeltaEncoder key_ctr, pred_ctr;
-  RleEncoder<std::string_view> key_str;
-  BooleanEncoder insert;
-  ValueEncoder value;
-  for (const auto& op : c.ops) {
-    if (op.obj.counter == 0) {
-      obj_actor.append_null();
-      obj_ctr.append_null();
-    } else {
-      obj_actor.append_value(op.obj.actor);
-      obj_ctr.append_value(op.obj.counter);
-    }
-    if (op.key_is_elem) {
-      if (op.elem.counter == 0) {
-        key_actor.append_null();
-      } else {
-        key_actor.append_value(op.elem.actor);
-      }
-      key_ctr.append(static_cast<std::int64_t>(op.elem.counter));
-      key_str.append_null();
-    } else {
-      key_actor.append_null();
-      key_ctr.append(std::nullopt);
-      key_str.append_value(op.key);
-    }
-    insert.append(op.insert);
-    action.append_value(op.action);
-    value.append(op.value);
-    pred_group.append_value(op.pred.size());
-    for (const auto& p : op.pred) {
-      pred_actor.append_value(p.actor);
-      pred_ctr.append(static_cast<std::int64_t>(p.counter));
-    }
-  }
-  std::vector<RawColumn> cols;
-  cols.push_back({column::kObjActor, obj_actor.finish()});
-  cols.push_back({column::kObjCtr, obj_ctr.finish()});
-  cols.push_back({column::kKeyActor, key_actor.finish()});
-  cols.push_back({column::kKeyCtr, key_ctr.finish()});
-  cols.push_back({column::kKeyStr, key_str.finish()});
-  cols.push_back({column::kInsert, insert.finish()});
-  cols.push_back({column::kAction, action.finish()});
-  cols.push_back({column::kValMeta, value.finish_meta()});
-  cols.push_back({column::kValRaw, value.finish_raw()});
-  cols.push_back({column::kPredGroup, pred_group.finish()});
-  cols.push_back({column::kPredActor, pred_actor.finish()});
-  cols.push_back({column::kPredCtr, pred_ctr.finish()});
-  for (const auto& e : c.extra_columns) cols.push_back({e.spec, e.data});
-  std::stable_sort(cols.begin(), cols.end(),
-                   [](const RawColumn& a, const RawColumn& b) { return a.spec < b.spec; });
-  write_columns(body, std::move(cols), false);
-  write_bytes(body, c.extra_bytes);
-  return write_chunk(ChunkType::kChange, body);
+  return encode_change_ops(
+      c, c.ops.size(), [&](std::size_t i) -> const ChangeOp& { return c.ops[i]; },
+      [&](std::size_t i) { return std::string_view(c.ops[i].key); });
 }
 
 ChangeHash hash_of_chunk(std::span<const std::uint8_t> chunk) {

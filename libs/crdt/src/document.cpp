@@ -46,10 +46,14 @@ tavrel::Expected<void, CrdtError> Document::apply_changes(
 
 std::vector<std::uint8_t> Document::save() {
   state_->saved_count_ = state_->history_.size();
+  if (state_->snapshot_) return *state_->snapshot_;
   return state_->save_document();
 }
 
-std::vector<std::uint8_t> Document::save_snapshot() const { return state_->save_document(); }
+std::vector<std::uint8_t> Document::save_snapshot() const {
+  if (!state_->snapshot_) state_->snapshot_ = state_->save_document();
+  return *state_->snapshot_;
+}
 
 std::vector<std::uint8_t> Document::save_incremental() {
   std::vector<std::uint8_t> out;

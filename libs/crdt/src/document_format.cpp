@@ -12,8 +12,11 @@
 // op first. Deletions appear only as successors. Loading rebuilds every
 // change from the ops and checks the rebuilt hashes against the heads.
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
+#include <utility>
 
+#include "change_encoding.h"
 #include "chunk.h"
 #include "column_codec.h"
 #include "column_layout.h"
@@ -51,14 +54,40 @@ struct OpRow {
   bool insert = false;
   Action action = Action::kSet;
   ScalarValue value;
-  std::vector<Id> succ;
+  // The successors: succ_count ids from succ_begin in DocData::succ (one
+  // list for all rows rather than an allocation per row).
+  std::uint32_t succ_begin = 0;
+  std::uint32_t succ_count = 0;
+};
+
+// The decoded op rows, in blocks: growing moves no row and touches no more
+// memory than the rows decoded so far (a load of a large document spent a
+// tenth of its time moving rows to ever larger arrays).
+class OpRows {
+ public:
+  std::size_t size() const { return size_; }
+  const OpRow& operator[](std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+  void push_back(OpRow&& row) {
+    if (size_ % kBlock == 0) blocks_.push_back(std::make_unique<OpRow[]>(kBlock));
+    blocks_.back()[size_ % kBlock] = std::move(row);
+    ++size_;
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 1024;
+  std::vector<std::unique_ptr<OpRow[]>> blocks_;
+  std::size_t size_ = 0;
 };
 
 struct DocData {
   std::vector<ActorId> actors;
   std::vector<ChangeHash> heads;
   std::vector<ChangeRow> changes;
-  std::vector<OpRow> ops;
+  OpRows ops;
+  std::vector<Id> succ;
+  std::span<const Id> succ_of(const OpRow& row) const {
+    return std::span<const Id>(succ).subspan(row.succ_begin, row.succ_count);
+  }
 };
 
 tavrel::Expected<DocData, CrdtError> decode_document(std::span<const std::uint8_t> body) {
@@ -213,12 +242,14 @@ tavrel::Expected<DocData, CrdtError> decode_document(std::span<const std::uint8_
       const std::uint64_t n = sg.value_or(0);
       total_succ += n;
       if (total_succ > kMaxOpsPerChunk) return make_unexpected(CrdtError::kTooLarge);
+      op.succ_begin = static_cast<std::uint32_t>(d.succ.size());
+      op.succ_count = static_cast<std::uint32_t>(n);
       for (std::uint64_t i = 0; i < n; ++i) {
         CRDT_TRY_ASSIGN(sa, succ_actor.next());
         CRDT_TRY_ASSIGN(sc, succ_ctr.next());
         if (!sa || !sc || !ctr_ok(*sc)) return make_unexpected(CrdtError::kBadOp);
         if (*sa >= na) return make_unexpected(CrdtError::kBadActorIndex);
-        op.succ.push_back({static_cast<std::uint64_t>(*sc), static_cast<std::uint32_t>(*sa)});
+        d.succ.push_back({static_cast<std::uint64_t>(*sc), static_cast<std::uint32_t>(*sa)});
       }
       d.ops.push_back(std::move(op));
     }
@@ -228,39 +259,90 @@ tavrel::Expected<DocData, CrdtError> decode_document(std::span<const std::uint8_
   return d;
 }
 
-bool id_less(const Id& a, const Id& b) {
-  // Document actor indices follow the byte order of the actors.
-  return a.ctr != b.ctr ? a.ctr < b.ctr : a.actor < b.actor;
+// Sorts `items` by `key(item)`, an unsigned 64-bit integer, keeping the
+// order of equal keys: least significant digit first, 11 bits a pass,
+// skipping the passes in which every key has the same digit (most of them:
+// counters are small and actor indices few). Linear where a comparison sort
+// of the op ids was the largest cost of a load.
+template <class T, class Key>
+void radix_sort(std::vector<T>& items, Key key) {
+  constexpr unsigned kBits = 11;
+  constexpr std::size_t kBuckets = std::size_t{1} << kBits;
+  std::vector<T> out(items.size());
+  std::vector<std::size_t> count(kBuckets);
+  for (unsigned shift = 0; shift < 64; shift += kBits) {
+    std::fill(count.begin(), count.end(), 0);
+    for (const T& item : items) ++count[(key(item) >> shift) & (kBuckets - 1)];
+    if (std::find(count.begin(), count.end(), items.size()) != count.end()) continue;
+    std::size_t at = 0;
+    for (auto& c : count) at += std::exchange(c, at);
+    for (const T& item : items) out[count[(key(item) >> shift) & (kBuckets - 1)]++] = item;
+    items.swap(out);
+  }
 }
 
-// Rebuilds every change of a decoded document chunk. Sorted arrays rather
-// than hash maps: every op id is visited once per sort.
-tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const DocData& d) {
+// An op id as one integer in (actor, counter) order (counters have at most
+// 32 bits, actor indices fewer), and in (counter, actor) order.
+std::uint64_t actor_major(const Id& id) { return std::uint64_t{id.actor} << 32 | id.ctr; }
+std::uint64_t counter_major(const Id& id) { return id.ctr << 32 | id.actor; }
+
+// Rebuilds every change of a decoded document chunk, with its bytes and
+// hash; `keep_ops`: also with its op list (otherwise each op is built in
+// one reused ChangeOp only to be written). Sorted arrays of integer keys
+// rather than hash maps: every op id is visited once per sort.
+tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const DocData& d,
+                                                                       bool keep_ops) {
   const std::size_t na = d.actors.size();
   auto by_actor_then_ctr = [](const Id& x, const Id& y) {
     return x.actor != y.actor ? x.actor < y.actor : x.ctr < y.ctr;
   };
   // Rows in (actor, counter) order.
-  std::vector<std::uint32_t> rows(d.ops.size());
-  for (std::uint32_t i = 0; i < rows.size(); ++i) rows[i] = i;
-  std::sort(rows.begin(), rows.end(), [&](std::uint32_t x, std::uint32_t y) {
-    return by_actor_then_ctr(d.ops[x].id, d.ops[y].id);
-  });
-  for (std::size_t i = 1; i < rows.size(); ++i)
-    if (d.ops[rows[i]].id == d.ops[rows[i - 1]].id) return make_unexpected(CrdtError::kBadOp);
+  struct RowKey {
+    std::uint64_t id;
+    std::uint32_t row;
+  };
+  std::vector<RowKey> row_keys(d.ops.size());
+  for (std::uint32_t i = 0; i < row_keys.size(); ++i) row_keys[i] = {actor_major(d.ops[i].id), i};
+  radix_sort(row_keys, [](const RowKey& k) { return k.id; });
+  for (std::size_t i = 1; i < row_keys.size(); ++i)
+    if (row_keys[i].id == row_keys[i - 1].id) return make_unexpected(CrdtError::kBadOp);
+  std::vector<std::uint32_t> rows(row_keys.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = row_keys[i].row;
+  row_keys = {};
   // (successor, predecessor row) pairs in (actor, counter) order of the
   // successor, predecessors in op id order.
   struct Pair {
     Id succ;
     std::uint32_t pred;
   };
-  std::vector<Pair> pairs;
+  struct PairKey {
+    std::uint64_t succ;  // actor major
+    std::uint64_t pred;  // counter major: op id order
+    std::uint32_t row;
+  };
+  std::vector<PairKey> pair_keys;
+  pair_keys.reserve(d.succ.size());
   for (std::uint32_t i = 0; i < d.ops.size(); ++i)
-    for (const auto& s : d.ops[i].succ) pairs.push_back({s, i});
-  std::sort(pairs.begin(), pairs.end(), [&](const Pair& x, const Pair& y) {
-    if (!(x.succ == y.succ)) return by_actor_then_ctr(x.succ, y.succ);
-    return id_less(d.ops[x.pred].id, d.ops[y.pred].id);
-  });
+    for (const auto& s : d.succ_of(d.ops[i]))
+      pair_keys.push_back({actor_major(s), counter_major(d.ops[i].id), i});
+  // By successor; the few successors with several predecessors (a delete
+  // or an overwrite of concurrent values) then order those by op id.
+  radix_sort(pair_keys, [](const PairKey& k) { return k.succ; });
+  for (std::size_t i = 0; i < pair_keys.size();) {
+    std::size_t j = i + 1;
+    while (j < pair_keys.size() && pair_keys[j].succ == pair_keys[i].succ) ++j;
+    if (j - i > 1)
+      std::sort(pair_keys.begin() + static_cast<std::ptrdiff_t>(i),
+                pair_keys.begin() + static_cast<std::ptrdiff_t>(j),
+                [](const PairKey& x, const PairKey& y) { return x.pred < y.pred; });
+    i = j;
+  }
+  std::vector<Pair> pairs(pair_keys.size());
+  for (std::size_t i = 0; i < pairs.size(); ++i)
+    pairs[i] = {
+        Id{pair_keys[i].succ & 0xffffffffu, static_cast<std::uint32_t>(pair_keys[i].succ >> 32)},
+        pair_keys[i].row};
+  pair_keys = {};
   // Every op of each actor: a stored row or a deletion, with its preds.
   struct Slot {
     std::uint64_t ctr = 0;
@@ -295,6 +377,7 @@ tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const Doc
   std::vector<bool> used(na, false);
   std::vector<std::uint32_t> local(na, 0);
 
+  ChangeOp scratch;  // each op's fields when the op lists are not kept
   std::vector<ParsedChange> out;
   out.reserve(d.changes.size());
   for (std::size_t ci = 0; ci < d.changes.size(); ++ci) {
@@ -337,14 +420,15 @@ tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const Doc
       }
     local[a] = 0;
     auto conv = [&](const Id& id) { return ChangeOpId{id.ctr, local[id.actor]}; };
-    c.ops.reserve(end - begin);
-    for (std::size_t k = begin; k < end; ++k) {
-      const Slot& slot = mine[k];
-      ChangeOp co;
+    auto build = [&](const Slot& slot, ChangeOp& co) {
+      co.obj = {};
+      co.elem = {};
+      co.insert = false;
+      co.pred.clear();
       if (const OpRow* op = slot.row) {
         if (op->obj.ctr) co.obj = conv(op->obj);
         co.key_is_elem = op->key_is_elem;
-        co.key = op->key;
+        if (keep_ops) co.key = op->key;
         if (op->key_is_elem && op->elem.ctr) co.elem = conv(op->elem);
         co.insert = op->insert;
         co.action = static_cast<std::uint64_t>(op->action);
@@ -353,17 +437,32 @@ tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const Doc
         const OpRow* of = slot.of;
         if (of->obj.ctr) co.obj = conv(of->obj);
         co.key_is_elem = of->key_is_elem;
-        co.key = of->key;
+        if (keep_ops) co.key = of->key;
         if (of->key_is_elem) co.elem = conv(of->insert ? of->id : of->elem);
         co.action = static_cast<std::uint64_t>(Action::kDelete);
+        co.value = ScalarValue::null();
       }
       co.pred.reserve(slot.pred_end - slot.pred_begin);
       for (std::size_t p = slot.pred_begin; p < slot.pred_end; ++p)
         co.pred.push_back(conv(d.ops[pairs[p].pred].id));
-      c.ops.push_back(std::move(co));
-    }
+    };
     ParsedChange pc;
-    pc.bytes = encode_change(c);
+    if (keep_ops) {
+      c.ops.resize(end - begin);
+      for (std::size_t k = begin; k < end; ++k) build(mine[k], c.ops[k - begin]);
+      pc.bytes = encode_change(c);
+    } else {
+      pc.bytes = encode_change_ops(
+          c, end - begin,
+          [&](std::size_t i) -> const ChangeOp& {
+            build(mine[begin + i], scratch);
+            return scratch;
+          },
+          [&](std::size_t i) {
+            const Slot& slot = mine[begin + i];
+            return std::string_view((slot.row ? slot.row : slot.of)->key);
+          });
+    }
     pc.hash = hash_of_chunk(pc.bytes);
     pc.change = std::move(c);
     out.push_back(std::move(pc));
@@ -397,19 +496,19 @@ tavrel::Expected<std::vector<ParsedChange>, CrdtError> DocumentState::document_c
       })) {
     return std::vector<ParsedChange>{};
   }
-  return rebuild_changes(d);
+  return rebuild_changes(d, true);
 }
 
 tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const std::uint8_t> body) {
   CRDT_TRY_ASSIGN(d, decode_document(body));
-  CRDT_TRY_ASSIGN(changes, rebuild_changes(d));
+  CRDT_TRY_ASSIGN(changes, rebuild_changes(d, false));
   std::vector<std::uint32_t> amap;
   for (const auto& a : d.actors) amap.push_back(ops_.actor_index(a));
   auto map_id = [&](const Id& id) { return id.ctr == 0 ? Id{} : Id{id.ctr, amap[id.actor]}; };
   // Increments, by id, for the counter values.
   std::unordered_map<Id, std::int64_t, IdHash> incs;
-  for (const auto& op : d.ops)
-    if (op.action == Action::kIncrement) {
+  for (std::size_t r = 0; r < d.ops.size(); ++r)
+    if (const OpRow& op = d.ops[r]; op.action == Action::kIncrement) {
       if (op.value.kind != ScalarKind::kInt) return make_unexpected(CrdtError::kBadOp);
       incs.emplace(op.id, op.value.i);
     }
@@ -419,7 +518,8 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
   std::size_t current = 0;  // index of the current object
   Id current_id{};
   bool have_current = true;
-  for (const auto& row : d.ops) {
+  for (std::size_t r = 0; r < d.ops.size(); ++r) {
+    const OpRow& row = d.ops[r];
     const Id obj = map_id(row.obj);
     if (!have_current || !(obj == current_id)) {
       const Object* o = ops_.object(obj);
@@ -432,9 +532,11 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
     rec.id = map_id(row.id);
     rec.action = row.action;
     rec.value = row.value;
-    for (const auto& s : row.succ) {
+    const auto succ = d.succ_of(row);
+    rec.succ.reserve(succ.size());
+    for (const auto& s : succ) {
       rec.succ.push_back(map_id(s));
-      auto it = incs.find(s);
+      auto it = incs.empty() ? incs.end() : incs.find(s);
       if (it != incs.end())
         rec.increments = static_cast<std::int64_t>(static_cast<std::uint64_t>(rec.increments) +
                                                    static_cast<std::uint64_t>(it->second));
@@ -449,6 +551,12 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
         last_vec = &o.map[row.key];
         last_obj = current;
         last_key = row.key;
+        // Room for every row of the key at once.
+        std::size_t n = 1;
+        while (r + n < d.ops.size() && d.ops[r + n].obj == row.obj && !d.ops[r + n].key_is_elem &&
+               d.ops[r + n].key == row.key)
+          ++n;
+        last_vec->ops.reserve(last_vec->ops.size() + n);
       }
       last_vec->ops.push_back(std::move(rec));
     } else {
@@ -487,7 +595,7 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
   for (auto& o : ops_.objects())
     for (auto& [k, key_ops] : o.map) key_ops.advance();
   for (std::size_t i = 0; i < changes.size(); ++i) {
-    const auto& pc = changes[i];
+    auto& pc = changes[i];
     ChangeRecord rec;
     rec.hash = pc.hash;
     rec.actor = amap[d.changes[i].actor];
@@ -495,10 +603,11 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
     rec.start_op = pc.change.start_op;
     rec.max_op = d.changes[i].max_op;
     rec.time = pc.change.time;
-    rec.message = pc.change.message;
+    rec.message = std::move(pc.change.message);
+    rec.deps.reserve(d.changes[i].deps.size());
     for (auto dep : d.changes[i].deps) rec.deps.push_back(static_cast<std::uint32_t>(dep));
-    rec.extra_bytes = pc.change.extra_bytes;
-    rec.bytes = pc.bytes;
+    rec.extra_bytes = std::move(pc.change.extra_bytes);
+    rec.bytes = std::move(pc.bytes);
     record_change(std::move(rec));
   }
   return {};

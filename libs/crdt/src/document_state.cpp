@@ -175,6 +175,7 @@ void DocumentState::undo_op(const DocOp& op) {
 }
 
 void DocumentState::record_change(ChangeRecord rec) {
+  snapshot_.reset();
   const auto index = static_cast<std::uint32_t>(history_.size());
   for (auto d : rec.deps) {
     auto it = std::find(heads_.begin(), heads_.end(), d);

@@ -96,6 +96,10 @@ class DocumentState {
   std::uint64_t max_op_ = 0;
   std::vector<ParsedChange> queue_;
   std::size_t saved_count_ = 0;
+  // The document chunk last written for a peer, kept until the next change
+  // is recorded: the document it holds stays the current one until then
+  // (a first sync sends it twice).
+  mutable std::optional<std::vector<std::uint8_t>> snapshot_;
 
   // The open transaction.
   bool txn_open_ = false;

@@ -411,5 +411,42 @@ TEST(Document, BorrowedMapReadsMatchTheCopyingReads) {
   EXPECT_EQ(a.get_ref(unknown, "k").error(), CrdtError::kUnknownObject);
 }
 
+// The whole-document bytes handed to peers follow every change: a commit,
+// changes applied from a peer (here a delete of a conflicted key, an op
+// with two predecessors that a reload must order to rebuild the hashes),
+// but not a rolled-back transaction.
+TEST(Document, SnapshotFollowsEveryChange) {
+  Document a(actor(0x10));
+  Document b(actor(0x20));
+  for (auto* d : {&a, &b}) {
+    auto tx = d->transaction();
+    ASSERT_TRUE(tx.put(kRoot, "k", ScalarValue::integer(d == &a ? 1 : 2)));
+    tx.commit(0);
+  }
+  const auto first = a.save_snapshot();
+  EXPECT_EQ(a.save_snapshot(), first);
+  {
+    auto tx = a.transaction();
+    ASSERT_TRUE(tx.put(kRoot, "undone", ScalarValue::integer(3)));
+    tx.rollback();
+  }
+  EXPECT_EQ(a.save_snapshot(), first);
+  merge(a, b);
+  const auto merged = a.save_snapshot();
+  EXPECT_NE(merged, first);
+  EXPECT_EQ(Document::load(merged, actor(0x30)).value().get_all(kRoot, "k")->size(), 2u);
+  {
+    auto tx = a.transaction();
+    ASSERT_TRUE(tx.remove(kRoot, "k"));
+    tx.commit(0);
+  }
+  const auto removed = a.save_snapshot();
+  EXPECT_EQ(removed, a.save());
+  auto reloaded = Document::load(removed, actor(0x30)).value();
+  EXPECT_EQ(reloaded.heads(), a.heads());
+  EXPECT_FALSE(reloaded.get(kRoot, "k").value());
+  EXPECT_EQ(reloaded.save(), removed);
+}
+
 }  // namespace
 }  // namespace crdt
