@@ -13,6 +13,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -129,9 +130,13 @@ void AllAfterSave(benchmark::State& state) {
 }
 
 void AllAfterReload(benchmark::State& state) {
+  // The store of the previous round (its document and list) is freed
+  // outside the timing: the teardown of a document is not part of listing.
+  std::shared_ptr<ProcedureRecords> records;
   for (auto _ : state) {
     state.PauseTiming();
-    auto records = make_procedure_records(fixture().open());
+    records.reset();
+    records = make_procedure_records(fixture().open());
     state.ResumeTiming();
     benchmark::DoNotOptimize(records->all());
   }
