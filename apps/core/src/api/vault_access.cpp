@@ -13,7 +13,7 @@ std::uint32_t pin_length() { return static_cast<std::uint32_t>(kPinLength); }
 Expected<AccessState, CoreError> access_state() {
   CoreState* state = core_state();
   if (state == nullptr) return make_unexpected(not_initialized_error());
-  if (state->session.current() != nullptr) return access_state_from(true, VaultAccess{});
+  if (state->session.installed()) return access_state_from(true, VaultAccess{});
   auto access = access_state_of(state->vault_store);
   if (!access) return make_unexpected(core_error_from_vault(std::move(access).error()));
   return access_state_from(false, *access);

@@ -19,10 +19,6 @@ namespace {
 
 // How long the linked devices get to confirm an erase.
 constexpr std::chrono::seconds kEraseLimit{20};
-// The engine's outcomes that the erase tells apart (EngineOutcome); any
-// other is an unconfirmed erase.
-constexpr std::uint8_t kEraseConfirmed = 2;
-constexpr std::uint8_t kDevicesAway = 0;
 
 // The session handle and the proof of the PIN that both removals start with.
 struct ProvenRemoval {
@@ -67,9 +63,10 @@ Expected<void, CoreError> erase_everywhere(std::string&& pin, Bytes&& device_sec
   const Session& session = *removal->session;
   const EngineOutcome outcome = run_on_peers_within(
       *session.sync, erase_everywhere_operation(session.documents), kEraseLimit);
-  if (outcome.outcome == kEraseConfirmed) return leave_device(std::move(*removal));
-  // On both refusals the store stays as it is and the session installed.
-  if (outcome.outcome == kDevicesAway) {
+  if (outcome.outcome == EngineOutcome::kConfirmed) return leave_device(std::move(*removal));
+  // On both refusals the store stays as it is and the session installed;
+  // an outcome the engine does not define counts as an unconfirmed erase.
+  if (outcome.outcome == EngineOutcome::kDevicesAway) {
     return make_unexpected(into_core_error(ServiceError(ServiceError::Kind::kDevicesAway)));
   }
   return make_unexpected(into_core_error(ServiceError(ServiceError::Kind::kEraseUnconfirmed)));

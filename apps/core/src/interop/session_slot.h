@@ -22,6 +22,13 @@ class SessionSlot {
     return session_;
   }
 
+  // Whether a session is installed. Copies no handle, so the caller can
+  // never end up dropping the last reference (and destroying the session)
+  // on its own thread.
+  bool installed() const {
+    std::shared_lock<std::shared_mutex> reading(lock_);
+    return session_ != nullptr;
+  }
   // Installs `session`, replacing (and dropping) whatever the slot held.
   void install(std::shared_ptr<Session> session) {
     std::shared_ptr<Session> replaced;
