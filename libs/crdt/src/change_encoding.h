@@ -22,10 +22,11 @@ namespace crdt {
 // `op_at(i)` (a reference valid until the next call) with its map key
 // `key_at(i)`, which must stay valid until the chunk is written (the key
 // column keeps views); `c.ops` is not read and op.key is not used.
+// `hash`, when given, receives the chunk's hash.
 // REQUIRES: every actor index in the ops is within the change's actors.
 template <class OpAt, class KeyAt>
 std::vector<std::uint8_t> encode_change_ops(const Change& c, std::size_t count, OpAt&& op_at,
-                                            KeyAt&& key_at) {
+                                            KeyAt&& key_at, ChangeHash* hash = nullptr) {
   std::vector<std::uint8_t> body;
   write_uleb(body, c.deps.size());
   for (const auto& d : c.deps) write_bytes(body, d);
@@ -91,7 +92,7 @@ std::vector<std::uint8_t> encode_change_ops(const Change& c, std::size_t count, 
                    [](const RawColumn& a, const RawColumn& b) { return a.spec < b.spec; });
   write_columns(body, std::move(cols), false);
   write_bytes(body, c.extra_bytes);
-  return write_chunk(ChunkType::kChange, body);
+  return write_chunk(ChunkType::kChange, body, hash);
 }
 
 }  // namespace crdt

@@ -20,8 +20,10 @@ ChangeHash chunk_hash(ChunkType type, std::span<const std::uint8_t> body) {
   return h.finish();
 }
 
-std::vector<std::uint8_t> write_chunk(ChunkType type, std::span<const std::uint8_t> body) {
+std::vector<std::uint8_t> write_chunk(ChunkType type, std::span<const std::uint8_t> body,
+                                      ChangeHash* hash_out) {
   const ChangeHash hash = chunk_hash(type, body);
+  if (hash_out) *hash_out = hash;
   std::vector<std::uint8_t> out;
   out.reserve(body.size() + 18);
   write_bytes(out, kChunkMagic);

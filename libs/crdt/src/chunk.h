@@ -43,7 +43,10 @@ tavrel::Expected<Chunk, CrdtError> read_chunk(ByteReader& r);
 ChangeHash chunk_hash(ChunkType type, std::span<const std::uint8_t> body);
 
 // The whole chunk: header (with checksum) and body.
-std::vector<std::uint8_t> write_chunk(ChunkType type, std::span<const std::uint8_t> body);
+// `hash`, when given, receives the chunk's SHA-256 (of which the checksum
+// is the first 4 bytes: a change chunk's hash comes at no extra cost).
+std::vector<std::uint8_t> write_chunk(ChunkType type, std::span<const std::uint8_t> body,
+                                      ChangeHash* hash = nullptr);
 
 // Raw DEFLATE (no zlib header), as the formats use it.
 std::vector<std::uint8_t> deflate_raw(std::span<const std::uint8_t> data);

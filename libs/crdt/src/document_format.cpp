@@ -67,6 +67,7 @@ class OpRows {
  public:
   std::size_t size() const { return size_; }
   const OpRow& operator[](std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+  OpRow& operator[](std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
   void push_back(OpRow&& row) {
     if (size_ % kBlock == 0) blocks_.push_back(std::make_unique<OpRow[]>(kBlock));
     blocks_.back()[size_ % kBlock] = std::move(row);
@@ -90,7 +91,9 @@ struct DocData {
   }
 };
 
-tavrel::Expected<DocData, CrdtError> decode_document(std::span<const std::uint8_t> body) {
+// `header_only`: the actors and heads alone (the columns are not read).
+tavrel::Expected<DocData, CrdtError> decode_document(std::span<const std::uint8_t> body,
+                                                     bool header_only = false) {
   ByteReader r(body);
   DocData d;
   CRDT_TRY_ASSIGN(nactors, r.uleb());
@@ -107,6 +110,7 @@ tavrel::Expected<DocData, CrdtError> decode_document(std::span<const std::uint8_
     CRDT_TRY_ASSIGN(b, r.bytes(32));
     std::copy(b.begin(), b.end(), h.begin());
   }
+  if (header_only) return d;
   CRDT_TRY_ASSIGN(change_meta, read_column_meta(r));
   CRDT_TRY_ASSIGN(op_meta, read_column_meta(r));
   CRDT_TRY_ASSIGN(change_cols, read_column_data(r, change_meta));
@@ -450,7 +454,9 @@ tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const Doc
     if (keep_ops) {
       c.ops.resize(end - begin);
       for (std::size_t k = begin; k < end; ++k) build(mine[k], c.ops[k - begin]);
-      pc.bytes = encode_change(c);
+      pc.bytes = encode_change_ops(
+          c, c.ops.size(), [&](std::size_t i) -> const ChangeOp& { return c.ops[i]; },
+          [&](std::size_t i) { return std::string_view(c.ops[i].key); }, &pc.hash);
     } else {
       pc.bytes = encode_change_ops(
           c, end - begin,
@@ -461,9 +467,9 @@ tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const Doc
           [&](std::size_t i) {
             const Slot& slot = mine[begin + i];
             return std::string_view((slot.row ? slot.row : slot.of)->key);
-          });
+          },
+          &pc.hash);
     }
-    pc.hash = hash_of_chunk(pc.bytes);
     pc.change = std::move(c);
     out.push_back(std::move(pc));
   }
@@ -487,15 +493,18 @@ tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const Doc
 
 tavrel::Expected<std::vector<ParsedChange>, CrdtError> DocumentState::document_changes(
     std::span<const std::uint8_t> body) const {
-  CRDT_TRY_ASSIGN(d, decode_document(body));
   // A document whose heads are all held brings nothing new (its changes are
-  // those heads and their ancestors): rebuilding every change is skipped, as
-  // when a peer sends the whole document a second time.
-  if (!d.heads.empty() && std::all_of(d.heads.begin(), d.heads.end(), [&](const ChangeHash& h) {
-        return by_hash_.count(h) != 0;
-      })) {
+  // those heads and their ancestors): its columns are not even decoded, as
+  // when a peer sends the whole document a second time on first contact.
+  // Nothing of it is applied, so a body that would not decode changes
+  // nothing either (its checksum was checked with the chunk).
+  CRDT_TRY_ASSIGN(header, decode_document(body, true));
+  if (!header.heads.empty() &&
+      std::all_of(header.heads.begin(), header.heads.end(),
+                  [&](const ChangeHash& h) { return by_hash_.count(h) != 0; })) {
     return std::vector<ParsedChange>{};
   }
+  CRDT_TRY_ASSIGN(d, decode_document(body));
   return rebuild_changes(d, true);
 }
 
@@ -519,7 +528,7 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
   Id current_id{};
   bool have_current = true;
   for (std::size_t r = 0; r < d.ops.size(); ++r) {
-    const OpRow& row = d.ops[r];
+    OpRow& row = d.ops[r];  // its value moves into the op set
     const Id obj = map_id(row.obj);
     if (!have_current || !(obj == current_id)) {
       const Object* o = ops_.object(obj);
@@ -531,7 +540,7 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
     OpRec rec;
     rec.id = map_id(row.id);
     rec.action = row.action;
-    rec.value = row.value;
+    rec.value = std::move(row.value);
     const auto succ = d.succ_of(row);
     rec.succ.reserve(succ.size());
     for (const auto& s : succ) {
