@@ -75,7 +75,8 @@ class OpRows {
   }
 
  private:
-  static constexpr std::size_t kBlock = 1024;
+  // Small enough for a small document not to cost a mapping of its own.
+  static constexpr std::size_t kBlock = 128;
   std::vector<std::unique_ptr<OpRow[]>> blocks_;
   std::size_t size_ = 0;
 };
