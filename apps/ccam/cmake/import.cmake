@@ -27,7 +27,8 @@ list(FILTER ccam_host_sources INCLUDE REGEX "/src/(domain|storage|ingest)/[^/]*\
 list(FILTER ccam_host_sources EXCLUDE REGEX "/load_builtin_nomenclature\\.cpp$")
 add_library(ccam_snapshot_host STATIC EXCLUDE_FROM_ALL ${ccam_host_sources})
 target_include_directories(ccam_snapshot_host PUBLIC src)
-target_link_libraries(ccam_snapshot_host PUBLIC tavrel::expected PkgConfig::CCAM_LIBZIP)
+target_link_libraries(ccam_snapshot_host PUBLIC tavrel::expected tavrel::shared_unicode
+                                                PkgConfig::CCAM_LIBZIP)
 add_executable(ccam_snapshot_tool tools/ccam_snapshot_tool.cpp)
 target_link_libraries(ccam_snapshot_tool PRIVATE ccam_snapshot_host)
 

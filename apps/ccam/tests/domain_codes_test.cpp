@@ -3,7 +3,7 @@
 #include <string>
 
 #include "domain/codes.h"
-#include "domain/white_space.h"
+#include "text/white_space.h"
 
 namespace ccam {
 namespace {
@@ -137,10 +137,10 @@ TEST(ActivityCodeParse, Table) {
 }
 
 TEST(WhiteSpace, TrimsUnicodeSpacesOnly) {
-  EXPECT_EQ(trim_white_space("\u2028\u00A0 a b\u202F\u3000\u0085"), "a b");
-  EXPECT_EQ(trim_white_space("\xFF a"), "\xFF a");  // invalid byte is not space
-  EXPECT_EQ(trim_white_space(std::string("\0a", 2)), std::string("\0a", 2));
-  EXPECT_EQ(trim_white_space("   "), "");
+  EXPECT_EQ(tavrel::text::trim_white_space("\u2028\u00A0 a b\u202F\u3000\u0085"), "a b");
+  EXPECT_EQ(tavrel::text::trim_white_space("\xFF a"), "\xFF a");  // invalid byte is not space
+  EXPECT_EQ(tavrel::text::trim_white_space(std::string("\0a", 2)), std::string("\0a", 2));
+  EXPECT_EQ(tavrel::text::trim_white_space("   "), "");
 }
 
 }  // namespace

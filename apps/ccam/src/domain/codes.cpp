@@ -2,7 +2,8 @@
 
 #include <optional>
 
-#include "domain/white_space.h"
+#include "text/utf8.h"
+#include "text/white_space.h"
 
 namespace ccam {
 namespace {
@@ -44,7 +45,7 @@ tavrel::Expected<ActCode, CodeError> ActCode::from_bytes(std::string_view bytes)
 }
 
 tavrel::Expected<ActCode, CodeError> parse_act_code(std::string_view text) {
-  std::string upper(trim_white_space(text));
+  std::string upper(tavrel::text::trim_white_space(text));
   for (char& c : upper) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
@@ -81,13 +82,12 @@ tavrel::Expected<ModifierCode, CodeError> modifier_code(char32_t c) {
 }
 
 tavrel::Expected<ModifierCode, CodeError> parse_modifier_code(std::string_view text) {
-  const std::string_view trimmed = trim_white_space(text);
-  char32_t c = 0;
-  const int n = decode_utf8(trimmed, c);
-  if (n == 0 || static_cast<std::size_t>(n) != trimmed.size()) {
-    return tavrel::make_unexpected(CodeError{std::string(text), kModifierCodeField});
+  const std::string_view trimmed = tavrel::text::trim_white_space(text);
+  if (!trimmed.empty()) {
+    const tavrel::text::Utf8Step step = tavrel::text::next_utf8(trimmed);
+    if (step.valid && step.length == trimmed.size()) return modifier_code(step.character);
   }
-  return modifier_code(c);
+  return tavrel::make_unexpected(CodeError{std::string(text), kModifierCodeField});
 }
 
 tavrel::Expected<ActivityCode, CodeError> activity_code(std::uint8_t n) {
@@ -110,13 +110,13 @@ tavrel::Expected<AssociationCode, CodeError> association_code(std::uint8_t offic
 }
 
 tavrel::Expected<ActivityCode, CodeError> parse_activity_code(std::string_view text) {
-  const auto n = read_u8_decimal(trim_white_space(text));
+  const auto n = read_u8_decimal(tavrel::text::trim_white_space(text));
   if (!n) return tavrel::make_unexpected(CodeError{std::string(text), kActivityCodeField});
   return activity_code(*n);
 }
 
 tavrel::Expected<PhaseCode, CodeError> parse_phase_code(std::string_view text) {
-  const auto n = read_u8_decimal(trim_white_space(text));
+  const auto n = read_u8_decimal(tavrel::text::trim_white_space(text));
   if (!n) return tavrel::make_unexpected(CodeError{std::string(text), kPhaseCodeField});
   return phase_code(*n);
 }

@@ -5,11 +5,11 @@
 #include <set>
 #include <unordered_map>
 
-#include "domain/white_space.h"
 #include "ingest/dbf_table.h"
 #include "ingest/rule_tables.h"
 #include "ingest/table_reading.h"
 #include "ingest/try_assign.h"
+#include "text/white_space.h"
 
 namespace ccam::ingest {
 namespace {
@@ -323,7 +323,7 @@ std::optional<std::uint32_t> parse_version_number(const std::optional<std::strin
   const std::string_view line = std::string_view(*text).substr(
       first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
   if (line.empty()) return std::nullopt;
-  const auto value = parse_unsigned(trim_white_space(line), 0xFFFFFFFFULL);
+  const auto value = parse_unsigned(tavrel::text::trim_white_space(line), 0xFFFFFFFFULL);
   if (!value) return std::nullopt;
   return static_cast<std::uint32_t>(*value / 100);
 }

@@ -4,8 +4,9 @@
 #include <cstring>
 #include <limits>
 
-#include "domain/white_space.h"
 #include "ingest/cp850.h"
+#include "text/utf8.h"
+#include "text/white_space.h"
 
 namespace ccam::ingest {
 namespace {
@@ -49,17 +50,15 @@ std::string column_name(const std::uint8_t* p) {
   std::string_view raw(reinterpret_cast<const char*>(p), n);
   std::string decoded;
   while (!raw.empty()) {
-    char32_t c = 0;
-    const int len = decode_utf8(raw, c);
-    if (len == 0) {
-      decoded += "\xEF\xBF\xBD";
-      raw.remove_prefix(1);
+    const tavrel::text::Utf8Step step = tavrel::text::next_utf8(raw);
+    if (step.valid) {
+      decoded.append(raw.substr(0, step.length));
     } else {
-      decoded.append(raw.substr(0, static_cast<std::size_t>(len)));
-      raw.remove_prefix(static_cast<std::size_t>(len));
+      decoded += "\xEF\xBF\xBD";
     }
+    raw.remove_prefix(step.length);
   }
-  std::string name(trim_white_space(decoded));
+  std::string name(tavrel::text::trim_white_space(decoded));
   for (char& c : name) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
@@ -161,7 +160,7 @@ std::string dbf_text_field(const DbfRecord& record, const DbfColumn& column) {
     std::abort();
   }
   const std::string text = decode_cp850(record.bytes.subspan(column.offset, column.length));
-  return std::string(trim_white_space(text));
+  return std::string(tavrel::text::trim_white_space(text));
 }
 
 std::string dbf_joined_text(const DbfRecord& record, const std::vector<DbfColumn>& columns) {
@@ -172,7 +171,7 @@ std::string dbf_joined_text(const DbfRecord& record, const std::vector<DbfColumn
     bytes.insert(bytes.end(), part.begin(), part.end());
   }
   const std::string text = decode_cp850(bytes);
-  return std::string(trim_white_space(text));
+  return std::string(tavrel::text::trim_white_space(text));
 }
 
 IngestError invalid_dbf_value(const DbfRecord& record, const DbfColumn& column) {

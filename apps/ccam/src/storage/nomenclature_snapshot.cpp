@@ -5,8 +5,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "domain/white_space.h"
 #include "storage/build_nomenclature.h"
+#include "text/utf8.h"
 
 namespace ccam {
 namespace {
@@ -254,7 +254,7 @@ class Reader {
     if (!u64(length) || length > left()) return false;
     const auto* begin = reinterpret_cast<const char*>(p_);
     const std::string_view view(begin, static_cast<std::size_t>(length));
-    if (!is_valid_utf8(view)) return false;
+    if (!tavrel::text::is_valid_utf8(view)) return false;
     out.assign(view);
     p_ += length;
     return true;
@@ -264,8 +264,8 @@ class Reader {
     if (!u64(length) || length < 1 || length > 4 || length > left()) return false;
     const std::string_view view(reinterpret_cast<const char*>(p_),
                                 static_cast<std::size_t>(length));
-    if (!is_valid_utf8(view)) return false;
-    decode_utf8(view, out);
+    if (!tavrel::text::is_valid_utf8(view)) return false;
+    out = tavrel::text::next_utf8(view).character;
     p_ += length;
     return true;
   }

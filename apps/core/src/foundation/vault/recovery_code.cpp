@@ -6,6 +6,8 @@
 #include "crypto/secret.h"
 #include "foundation/vault/vault_contexts.h"
 #include "foundation/vault/vault_key_derivation.h"
+#include "text/utf8.h"
+#include "text/white_space.h"
 
 namespace tavrel::core::vault {
 namespace {
@@ -17,46 +19,6 @@ constexpr std::size_t kCheckedSize = kRecoveryPayloadSize - kChecksumSize;  // 3
 std::array<std::uint8_t, kChecksumSize> payload_checksum(std::span<const std::uint8_t> checked) {
   const ::crypto::SecretBytes<32> derived = derive_vault_key(kRecoveryCodeChecksumContext, checked);
   return {derived.data()[0], derived.data()[1]};
-}
-
-// One Unicode scalar value decoded from strict UTF-8 at `pos`, advancing it;
-// none for a malformed, overlong or surrogate sequence.
-std::optional<char32_t> next_code_point(std::string_view text, std::size_t& pos) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(pos);
-  std::size_t length = 0;
-  char32_t value = 0;
-  char32_t minimum = 0;
-  if (lead < 0x80) {
-    ++pos;
-    return lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2, value = lead & 0x1F, minimum = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, value = lead & 0x0F, minimum = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, value = lead & 0x07, minimum = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  if (text.size() - pos < length) return std::nullopt;
-  for (std::size_t i = 1; i < length; ++i) {
-    const unsigned char next = byte(pos + i);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    value = (value << 6) | (next & 0x3F);
-  }
-  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-    return std::nullopt;
-  }
-  pos += length;
-  return value;
-}
-
-// The Unicode White_Space property.
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
 }
 
 // The digit value of an upper-case ASCII character, with the confusable
@@ -76,13 +38,15 @@ std::optional<std::uint8_t> digit_value(char32_t c) {
 
 std::optional<std::uint8_t> next_recovery_code_digit(RecoveryCodeCursor& cursor) {
   while (!cursor.failed_ && cursor.position_ < cursor.text_.size()) {
-    const std::optional<char32_t> c = next_code_point(cursor.text_, cursor.position_);
-    if (!c) {
+    const text::Utf8Step step = text::next_utf8(cursor.text_.substr(cursor.position_));
+    if (!step.valid) {
       cursor.failed_ = true;
       break;
     }
-    if (*c == '-' || is_white_space(*c)) continue;
-    const char32_t upper = (*c >= 'a' && *c <= 'z') ? *c - ('a' - 'A') : *c;
+    cursor.position_ += step.length;
+    const char32_t c = step.character;
+    if (c == '-' || text::is_white_space(c)) continue;
+    const char32_t upper = (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c;
     const std::optional<std::uint8_t> value = digit_value(upper);
     if (!value) {
       cursor.failed_ = true;
