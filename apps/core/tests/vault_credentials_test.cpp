@@ -28,9 +28,8 @@ CoreErrorCode code_of(const Expected<void, CoreError>& result) {
 }
 
 TEST(VaultCredentialsTest, ChangePinReplacesThePinSlotAndTheDeviceSecret) {
-  testing::start_without_vault();
-  auto created = vault::create_vault(text(kPin));
-  ASSERT_TRUE(created) << failure_of(created);
+  auto created = testing::fresh_vault();
+  ASSERT_TRUE(created);
   const Bytes old_secret = bytes_of(created->device_secret);
   auto biometric = vault::enable_biometric_unlock(text(kPin), Bytes(old_secret));
   ASSERT_TRUE(biometric) << failure_of(biometric);
@@ -77,9 +76,8 @@ TEST(VaultCredentialsTest, ChangePinReplacesThePinSlotAndTheDeviceSecret) {
 }
 
 TEST(VaultCredentialsTest, OnlyTheLatestBiometricKeyOpensAndWrongKeysCountNothing) {
-  testing::start_without_vault();
-  auto created = vault::create_vault(text(kPin));
-  ASSERT_TRUE(created) << failure_of(created);
+  auto created = testing::fresh_vault();
+  ASSERT_TRUE(created);
   const Bytes secret = bytes_of(created->device_secret);
   EXPECT_EQ(testing::value_of(vault::biometric_unlock_enabled()), std::optional(false));
 

@@ -113,6 +113,14 @@ std::optional<T> value_of(Expected<T, CoreError> result) {
   return std::move(*result);
 }
 
+// A vault created with kPin on a device started without vault, its session
+// installed: the enrollment, or none when the creation fails (the failure is
+// reported).
+inline std::optional<vault::Enrollment> fresh_vault() {
+  start_without_vault();
+  return value_of(vault::create_vault(text(kPin)));
+}
+
 // The access state, or none when asking fails.
 inline std::optional<vault::AccessState> access() {
   auto state = vault::access_state();

@@ -19,9 +19,8 @@ using testing::text;
 using vault::AccessStatus;
 
 TEST(VaultRemovalTest, ResetLeavesAllFiveTablesEmpty) {
-  testing::start_without_vault();
-  auto created = vault::create_vault(text(kPin));
-  ASSERT_TRUE(created) << failure_of(created);
+  auto created = testing::fresh_vault();
+  ASSERT_TRUE(created);
   const Bytes secret = bytes_of(created->device_secret);
   ASSERT_TRUE(preferences::set_theme_preference(ThemePreference::dark));
   auto held = testing::installed_session();
@@ -46,9 +45,8 @@ TEST(VaultRemovalTest, ResetLeavesAllFiveTablesEmpty) {
 }
 
 TEST(VaultRemovalTest, EraseEverywhereWithTheDevicesAwayKeepsStoreAndSession) {
-  testing::start_without_vault();
-  auto created = vault::create_vault(text(kPin));
-  ASSERT_TRUE(created) << failure_of(created);
+  auto created = testing::fresh_vault();
+  ASSERT_TRUE(created);
   auto session = testing::installed_session();
   ASSERT_TRUE(session && testing::add_tag(*session, "Conservé"));
   const std::string before = testing::dump_tables(testing::database_file());

@@ -10,14 +10,12 @@ namespace tavrel::core {
 namespace {
 
 using testing::bytes_of;
-using testing::failure_of;
 using testing::kPin;
 using testing::text;
 
 TEST(VaultSessionEpochTest, AnOperationHoldingItsSessionAcrossALockCompletes) {
-  testing::start_without_vault();
-  auto created = vault::create_vault(text(kPin));
-  ASSERT_TRUE(created) << failure_of(created);
+  auto created = testing::fresh_vault();
+  ASSERT_TRUE(created);
   auto held = testing::installed_session();
   ASSERT_TRUE(held);
 
@@ -33,9 +31,8 @@ TEST(VaultSessionEpochTest, AnOperationHoldingItsSessionAcrossALockCompletes) {
 }
 
 TEST(VaultSessionEpochTest, AReplacedSessionCannotWriteBehindTheNewOne) {
-  testing::start_without_vault();
-  auto created = vault::create_vault(text(kPin));
-  ASSERT_TRUE(created) << failure_of(created);
+  auto created = testing::fresh_vault();
+  ASSERT_TRUE(created);
   const Bytes secret = bytes_of(created->device_secret);
   auto old_session = testing::installed_session();
   ASSERT_TRUE(old_session && testing::add_tag(*old_session, "Ancien"));
