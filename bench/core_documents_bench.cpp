@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "core_bench_fixture.h"
 #include "foundation/crdt/doc_values.h"
 #include "foundation/documents/document_generations.h"
 #include "foundation/documents/document_handle.h"
@@ -44,21 +45,7 @@ constexpr int kFields = 12;
 constexpr int kEdits = 2'000;
 constexpr std::string_view kName = "procedure_log.entries";
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "core-bench-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using tavrel::core::bench::ScratchDir;
 
 double percentile(std::vector<double> nanos, int p) {
   if (nanos.empty()) return 0;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core_bench_fixture.h"
 #include "foundation/storage/database.h"
 #include "foundation/storage/sealed_blob.h"
 #include "foundation/storage/sealed_store.h"
@@ -29,21 +30,7 @@ using tavrel::core::SealedStore;
 constexpr int kCalls = 10'000;
 constexpr int kKeys = 100;
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "core-bench-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using tavrel::core::bench::ScratchDir;
 
 std::vector<std::string> setting_keys() {
   std::vector<std::string> keys;

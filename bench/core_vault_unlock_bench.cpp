@@ -23,6 +23,7 @@
 
 #include "api/app.h"
 #include "api/vault.h"
+#include "core_bench_fixture.h"
 #include "foundation/vault/recovery_code.h"
 #include "foundation/vault/slot_credential.h"
 #include "foundation/vault/vault_record_store.h"
@@ -38,47 +39,13 @@ constexpr int kProcedures = 5'000;
 constexpr int kChanges = 20;
 constexpr std::string_view kPin = "582064";
 
-crypto::Uuid id(int n, std::uint8_t kind) {
-  crypto::Uuid::Bytes bytes{};
-  bytes[0] = kind;
-  bytes[1] = static_cast<std::uint8_t>(n >> 8);
-  bytes[2] = static_cast<std::uint8_t>(n);
-  bytes[6] = 0x40;
-  bytes[8] = 0x80;
-  return crypto::Uuid(bytes);
-}
-
-ProcedureEntry sample(int n) {
-  ProcedureEntry e;
-  e.id = id(n, 1);
-  auto& c = e.content;
-  c.surgery_date = CalendarDate{std::chrono::year{2020 + n % 5}, std::chrono::month{1 + n % 12u},
-                                std::chrono::day{1 + n % 28u}};
-  c.last_name = "Patient " + std::to_string(n);
-  c.first_name = "Prénom";
-  c.tags = {id(n % 7, 2)};
-  c.surgery_types = {{id(n % 11, 3), LimbSide::left}, {id(n % 13, 3), std::nullopt}};
-  c.duration = static_cast<std::uint16_t>(30 + n % 200);
-  c.notes = "Compte rendu opératoire " + std::to_string(n);
-  c.acts = {EntryAct{id(n % 17, 4), 1, 0, {'J'}, AssociationCode::principal, std::nullopt},
-            EntryAct{id(n % 19, 4), 4, 0, {}, AssociationCode::half, std::nullopt}};
-  c.over_fee = 5000;
-  c.emergency = n % 3 == 0;
-  c.payments = {EntryPayment{id(n, 5), c.surgery_date, "chèque", 12'000, PaymentKind::ccam}};
-  e.created_at = e.updated_at = UtcTime(std::chrono::milliseconds(1'700'000'000'000LL + n));
-  return e;
-}
-
 struct Fixture {
-  std::filesystem::path dir;
+  bench::ScratchDir dir{"core-vault-unlock"};
   Bytes device_secret;
   std::string recovery_code;
 
   Fixture() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "core-vault-unlock-XXXXXX").string();
-    dir = mkdtemp(pattern.data());
-    if (!app::init_core({dir.string(), "linux", "Bloc 1"})) std::abort();
+    if (!app::init_core({dir.path().string(), "linux", "Bloc 1"})) std::abort();
     auto created = vault::create_vault(std::string(kPin));
     if (!created) std::abort();
     device_secret.assign(created->device_secret.span().begin(),
@@ -89,7 +56,7 @@ struct Fixture {
     const auto& procedures = (*session)->services->stores.procedures;
     std::vector<ProcedureEntry> batch;
     for (int n = 0; n < kProcedures; ++n) {
-      batch.push_back(sample(n));
+      batch.push_back(bench::sample_procedure(n));
       if (batch.size() == kProcedures / kChanges) {
         if (!procedures->save_all(batch)) std::abort();
         batch.clear();
@@ -98,10 +65,6 @@ struct Fixture {
     auto all = procedures->all();
     if (!all || (*all)->size() != kProcedures) std::abort();
     if (!vault::lock()) std::abort();
-  }
-  ~Fixture() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
   }
 };
 
