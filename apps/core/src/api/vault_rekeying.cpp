@@ -1,5 +1,6 @@
 // Moving the store to another master key: a new one (renewal) or one
 // renewed on another device (adoption). Both end with the core locked.
+#include <string>
 #include <utility>
 
 #include "api/vault.h"
@@ -12,8 +13,16 @@
 
 namespace tavrel::core::vault {
 
-Expected<std::string, CoreError> renew_recovery_key(std::string&& pin, Bytes&& device_secret) {
-  WipeOnReturn wiped(pin, device_secret);
+namespace {
+
+// Moves the open session's store to the master key that `next_key` gives
+// and gives that key back. The PIN and the device secret must open the PIN
+// slot first (counting and lock-out apply), so `next_key` runs only then and
+// a wrong PIN is refused before any key is made or read; the vault lock is
+// held from the slot's opening to the end of the resealing.
+template <class NextKey>
+Expected<MasterKey, CoreError> reseal_to_key(const std::string& pin, const Bytes& device_secret,
+                                             NextKey next_key) {
   auto session = current_session();
   if (!session) return make_unexpected(std::move(session).error());
   CoreState& state = *core_state();
@@ -22,34 +31,36 @@ Expected<std::string, CoreError> renew_recovery_key(std::string&& pin, Bytes&& d
   const VaultLock held = VaultLock::acquire();
   auto opened = open_vault_slot(state.vault_store, *credential, held);
   if (!opened) return make_unexpected(core_error_from_vault(std::move(opened).error()));
-  auto new_key = MasterKey::random();
-  if (!new_key) {
-    return make_unexpected(
-        core_error_from_vault(VaultError::crypto(CryptoError::kRandomUnavailable)));
-  }
+  Expected<MasterKey, VaultError> new_key = next_key();
+  if (!new_key) return make_unexpected(core_error_from_vault(std::move(new_key).error()));
   auto resealed = reseal_store(state, (*session)->store, *credential, *new_key, held);
   if (!resealed) return make_unexpected(into_core_error(std::move(resealed).error()));
+  return std::move(*new_key);
+}
+
+}  // namespace
+
+Expected<std::string, CoreError> renew_recovery_key(std::string&& pin, Bytes&& device_secret) {
+  WipeOnReturn wiped(pin, device_secret);
+  auto new_key = reseal_to_key(pin, device_secret, []() -> Expected<MasterKey, VaultError> {
+    auto key = MasterKey::random();
+    if (!key) return make_unexpected(VaultError::crypto(CryptoError::kRandomUnavailable));
+    return std::move(*key);
+  });
+  if (!new_key) return make_unexpected(std::move(new_key).error());
   return encode_recovery_code(*new_key);
 }
 
 Expected<void, CoreError> adopt_recovery_key(std::string&& pin, Bytes&& device_secret,
                                              std::string&& recovery_code) {
   WipeOnReturn wiped(pin, device_secret, recovery_code);
-  auto session = current_session();
-  if (!session) return make_unexpected(std::move(session).error());
-  CoreState& state = *core_state();
-  auto credential = pin_credential(pin, device_secret);
-  if (!credential) return make_unexpected(core_error_from_vault(std::move(credential).error()));
-  const VaultLock held = VaultLock::acquire();
-  auto opened = open_vault_slot(state.vault_store, *credential, held);
-  if (!opened) return make_unexpected(core_error_from_vault(std::move(opened).error()));
-  auto new_key = decode_recovery_code(recovery_code);
-  if (!new_key) {
-    return make_unexpected(
-        core_error_from_vault(VaultError(VaultError::Kind::kInvalidRecoveryCode)));
-  }
-  auto resealed = reseal_store(state, (*session)->store, *credential, *new_key, held);
-  if (!resealed) return make_unexpected(into_core_error(std::move(resealed).error()));
+  auto adopted =
+      reseal_to_key(pin, device_secret, [&recovery_code]() -> Expected<MasterKey, VaultError> {
+        auto key = decode_recovery_code(recovery_code);
+        if (!key) return make_unexpected(VaultError(VaultError::Kind::kInvalidRecoveryCode));
+        return std::move(*key);
+      });
+  if (!adopted) return make_unexpected(std::move(adopted).error());
   return {};
 }
 
