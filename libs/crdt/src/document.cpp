@@ -135,16 +135,28 @@ bool Document::has_change(const ChangeHash& hash) const {
   return state_->by_hash_.count(hash) != 0;
 }
 
-std::vector<ChangeHash> Document::missing_deps() const {
-  std::vector<ChangeHash> out;
+std::vector<ChangeHash> Document::missing_deps() const { return missing_deps({}); }
+
+std::vector<ChangeHash> Document::missing_deps(std::span<const ChangeHash> heads) const {
   std::unordered_set<ChangeHash, HashHasher> queued;
   for (const auto& pc : state_->queue_) queued.insert(pc.hash);
+  auto lacking = [&](const ChangeHash& h) {
+    return !state_->by_hash_.count(h) && !queued.count(h);
+  };
+  std::vector<ChangeHash> out;
   for (const auto& pc : state_->queue_)
     for (const auto& d : pc.change.deps)
-      if (!state_->by_hash_.count(d) && !queued.count(d)) out.push_back(d);
+      if (lacking(d)) out.push_back(d);
+  for (const auto& h : heads)
+    if (lacking(h)) out.push_back(h);
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
+}
+
+bool Document::is_queued(const ChangeHash& hash) const {
+  return std::any_of(state_->queue_.begin(), state_->queue_.end(),
+                     [&](const ParsedChange& pc) { return pc.hash == hash; });
 }
 
 Transaction Document::transaction() {

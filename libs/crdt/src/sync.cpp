@@ -5,8 +5,6 @@
 #include <unordered_map>
 
 #include "crdt/bloom_filter.h"
-#include "crdt/change.h"
-#include "leb128.h"
 
 namespace crdt {
 namespace {
@@ -75,51 +73,6 @@ SyncHave make_have(const History& history, const std::vector<ChangeHash>& last_s
   std::vector<ChangeHash> hashes;
   for (const ChangeMeta* m : history.since(last_sync)) hashes.push_back(m->hash);
   return SyncHave{last_sync, BloomFilter(hashes).encode()};
-}
-
-// Hashes we lack: the dependencies of queued changes and the peer's heads
-// that we neither hold nor have queued. `queued` may name changes the
-// document no longer queues; it is trusted only while the queue is not
-// empty (a queued change always has a missing dependency), so that a head
-// is asked for at the latest once the queue has drained.
-std::vector<ChangeHash> our_need(const Document& doc, const std::vector<ChangeHash>& their_heads,
-                                 const std::set<ChangeHash>& queued) {
-  std::vector<ChangeHash> need = doc.missing_deps();
-  const bool queue_empty = need.empty();
-  for (const auto& h : their_heads) {
-    if (!doc.has_change(h) && (queue_empty || !queued.count(h))) need.push_back(h);
-  }
-  return sorted_unique(std::move(need));
-}
-
-// Adds to `queued` the hashes of the change chunks of `message` that the
-// document did not apply (they wait for dependencies), and drops the
-// hashes it has applied since. REQUIRES: the chunks were accepted by the
-// document (they are well-formed).
-void note_queued(const Document& doc, const SyncMessage& message, std::set<ChangeHash>& queued) {
-  std::erase_if(queued, [&](const ChangeHash& h) { return doc.has_change(h); });
-  if (doc.missing_deps().empty()) {
-    queued.clear();
-    return;
-  }
-  for (const auto& entry : message.changes) {
-    ByteReader r(entry);
-    while (!r.done()) {
-      const std::size_t start = r.position();
-      auto header = r.bytes(8);  // magic and checksum
-      auto type = r.byte();
-      auto body = r.prefixed_bytes();
-      if (!header || !type || !body) break;
-      const auto chunk = std::span<const std::uint8_t>(entry).subspan(start, r.position() - start);
-      std::optional<ChangeHash> hash;
-      if (*type == 1) {
-        hash = hash_of_chunk(chunk);
-      } else if (*type == 2) {
-        if (auto parsed = parse_change(chunk)) hash = parsed->hash;
-      }
-      if (hash && !doc.has_change(*hash)) queued.insert(*hash);
-    }
-  }
 }
 
 struct OutgoingChange {
@@ -201,7 +154,9 @@ std::optional<SyncMessage> generate_sync_message(const Document& doc, SyncState&
   m.version = state.their_capabilities ? SyncMessageVersion::kV2 : SyncMessageVersion::kV1;
   m.capabilities = kCapabilitySupportsSyncReset;
   m.heads = heads;
-  m.need = our_need(doc, their_heads, state.queued_hashes);
+  // What we lack: the dependencies of our queued changes and the peer's
+  // heads we neither hold nor have queued (whichever link brought them).
+  m.need = doc.missing_deps(their_heads);
   const bool need_only_their_heads = std::all_of(m.need.begin(), m.need.end(), [&](const auto& h) {
     return std::find(their_heads.begin(), their_heads.end(), h) != their_heads.end();
   });
@@ -284,8 +239,6 @@ tavrel::Expected<void, SyncError> receive_sync_message(Document& doc, SyncState&
     }
     shared = advance_heads(before, doc.heads(), shared);
   }
-  std::set<ChangeHash> queued = state.queued_hashes;
-  note_queued(doc, message, queued);
 
   if (message.changes.empty() && message.heads == before) {
     state.last_sent_heads = message.heads;
@@ -311,7 +264,6 @@ tavrel::Expected<void, SyncError> receive_sync_message(Document& doc, SyncState&
     state.sent_hashes.clear();
   }
   state.shared_heads = std::move(shared);
-  state.queued_hashes = std::move(queued);
   state.their_have = message.have;
   state.their_heads = message.heads;
   state.their_need = message.need;

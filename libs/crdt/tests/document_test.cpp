@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace crdt {
 namespace {
 
@@ -229,10 +231,24 @@ TEST(Document, ChangesWithMissingDependenciesWaitInTheQueue) {
   Document b(actor(2));
   ASSERT_TRUE(b.apply_changes({changes[2], changes[1]}));
   EXPECT_TRUE(b.heads().empty());
-  EXPECT_EQ(b.missing_deps(), std::vector<ChangeHash>{a.get_changes()[0].hash});
+  const auto metas = a.get_changes();
+  EXPECT_EQ(b.missing_deps(), std::vector<ChangeHash>{metas[0].hash});
+  EXPECT_TRUE(b.is_queued(metas[1].hash));
+  EXPECT_TRUE(b.is_queued(metas[2].hash));
+  EXPECT_FALSE(b.is_queued(metas[0].hash));
+  // Heads asked about: queued ones are not missing, unknown ones are, and
+  // each hash is listed once, sorted.
+  ChangeHash unknown{};
+  unknown.fill(0xee);
+  std::vector<ChangeHash> want{metas[0].hash, unknown};
+  std::sort(want.begin(), want.end());
+  const std::vector<ChangeHash> asked{unknown, metas[2].hash, metas[0].hash, unknown};
+  EXPECT_EQ(b.missing_deps(asked), want);
   ASSERT_TRUE(b.apply_changes({changes[0]}));
   EXPECT_EQ(b.heads(), a.heads());
   EXPECT_TRUE(b.missing_deps().empty());
+  EXPECT_FALSE(b.is_queued(metas[2].hash));
+  EXPECT_EQ(b.missing_deps(asked), std::vector<ChangeHash>{unknown});
   EXPECT_EQ(winner(b, kRoot, "k"), ScalarValue::integer(2));
 }
 

@@ -431,8 +431,8 @@ TEST(GenerateSyncMessage, AnswersNeedsFirstThenTheSummaryInHistoryOrder) {
 }
 
 // A peer's head that waits in our queue is not asked for (its missing
-// dependency is); once the queue has drained nothing is asked. A queued
-// hash the document no longer queues is asked for.
+// dependency is); once the queue has drained nothing is asked. A head we
+// neither hold nor have queued is asked for.
 TEST(GenerateSyncMessage, AsksForMissingDependenciesNotForQueuedHeads) {
   Document source = linear_history(3);
   const auto h = hashes_of(source);
@@ -455,15 +455,50 @@ TEST(GenerateSyncMessage, AsksForMissingDependenciesNotForQueuedHeads) {
   auto done = generate_sync_message(target, state);
   ASSERT_TRUE(done.has_value());
   EXPECT_TRUE(done->need.empty());
-  EXPECT_TRUE(state.queued_hashes.empty());
 
   Document empty(ActorId(16, 0xcc));
-  SyncState stale;
-  stale.their_heads = std::vector<ChangeHash>{h[2]};
-  stale.queued_hashes = {h[2]};
-  auto asks = generate_sync_message(empty, stale);
+  SyncState fresh;
+  fresh.their_heads = std::vector<ChangeHash>{h[2]};
+  auto asks = generate_sync_message(empty, fresh);
   ASSERT_TRUE(asks.has_value());
   EXPECT_EQ(asks->need, std::vector<ChangeHash>{h[2]});
+}
+
+// The queue belongs to the document, not to a link: a head that arrived
+// through one peer and waits in the queue is not asked for from another
+// peer announcing it; only the missing dependency is, on both links.
+TEST(GenerateSyncMessage, HeadQueuedThroughAnotherLinkIsNotAskedFor) {
+  Document source = linear_history(4);
+  const auto h = hashes_of(source);
+  Document target(ActorId(16, 0xbb));
+  SyncState link_a;
+  SyncState link_b;
+  SyncMessage from_a;
+  from_a.heads = {h[3]};
+  from_a.changes = {*source.get_change_by_hash(h[2]), *source.get_change_by_hash(h[3])};
+  ASSERT_TRUE(receive_sync_message(target, link_a, from_a).has_value());
+
+  SyncMessage from_b;
+  from_b.heads = {h[3]};
+  ASSERT_TRUE(receive_sync_message(target, link_b, from_b).has_value());
+  for (SyncState* link : {&link_a, &link_b}) {
+    auto m = generate_sync_message(target, *link);
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->need, std::vector<ChangeHash>{h[1]});
+  }
+
+  // Once link B brings the missing changes, the queue drains and neither
+  // link asks for anything (a link in sync may have nothing to send).
+  SyncMessage rest;
+  rest.heads = {h[3]};
+  rest.changes = {*source.get_change_by_hash(h[0]), *source.get_change_by_hash(h[1])};
+  ASSERT_TRUE(receive_sync_message(target, link_b, rest).has_value());
+  EXPECT_EQ(target.heads(), std::vector<ChangeHash>{h[3]});
+  ASSERT_TRUE(receive_sync_message(target, link_a, from_b).has_value());
+  for (SyncState* link : {&link_a, &link_b}) {
+    auto m = generate_sync_message(target, *link);
+    EXPECT_TRUE(!m || m->need.empty());
+  }
 }
 
 }  // namespace

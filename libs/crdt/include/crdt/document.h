@@ -94,9 +94,17 @@ class Document {
   // The change chunk with `hash`, if applied.
   std::optional<std::vector<std::uint8_t>> get_change_by_hash(const ChangeHash& hash) const;
   std::optional<ChangeMeta> get_change_meta(const ChangeHash& hash) const;
-  // Hashes that queued changes depend on and that are not applied.
+  // Hashes that queued changes depend on and that are neither applied nor
+  // queued, sorted.
   std::vector<ChangeHash> missing_deps() const;
+  // The same plus those of `heads` that are neither applied nor queued
+  // (what must still arrive for the document to hold `heads`), sorted and
+  // once each.
+  std::vector<ChangeHash> missing_deps(std::span<const ChangeHash> heads) const;
   bool has_change(const ChangeHash& hash) const;
+  // Whether a change with `hash` was received and waits in the queue for
+  // its dependencies (it is not applied yet).
+  bool is_queued(const ChangeHash& hash) const;
 
   // Opens the transaction; at most one is open at a time. The Transaction
   // borrows the document and must not outlive it. REQUIRES: none open.

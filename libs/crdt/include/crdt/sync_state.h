@@ -34,9 +34,6 @@ struct SyncState {
   std::optional<std::uint8_t> their_capabilities;
   // Hashes of the changes sent on this link.
   std::set<ChangeHash> sent_hashes;
-  // Hashes of changes that arrived on this link and wait in the document's
-  // queue for their dependencies (they are not asked for again).
-  std::set<ChangeHash> queued_hashes;
   // A message was sent and no answer has arrived yet.
   bool in_flight = false;
   // A message was sent on this link.
