@@ -3,11 +3,11 @@
 #include <string>
 #include <utility>
 
+#include "api/pin_proof.h"
 #include "api/vault.h"
 #include "api/vault_arguments.h"
 #include "foundation/vault/recovery_code.h"
 #include "foundation/vault/reseal_store.h"
-#include "foundation/vault/vault_lock.h"
 #include "interop/core_state.h"
 #include "interop/session.h"
 
@@ -16,24 +16,19 @@ namespace tavrel::core::vault {
 namespace {
 
 // Moves the open session's store to the master key that `next_key` gives
-// and gives that key back. The PIN and the device secret must open the PIN
-// slot first (counting and lock-out apply), so `next_key` runs only then and
-// a wrong PIN is refused before any key is made or read; the vault lock is
-// held from the slot's opening to the end of the resealing.
+// and gives that key back. The PIN is proven first (counting and lock-out
+// apply), so `next_key` runs only then and a wrong PIN is refused before any
+// key is made or read; the vault lock is held from the slot's opening to
+// the end of the resealing.
 template <class NextKey>
 Expected<MasterKey, CoreError> reseal_to_key(const std::string& pin, const Bytes& device_secret,
                                              NextKey next_key) {
-  auto session = current_session();
-  if (!session) return make_unexpected(std::move(session).error());
-  CoreState& state = *core_state();
-  auto credential = pin_credential(pin, device_secret);
-  if (!credential) return make_unexpected(core_error_from_vault(std::move(credential).error()));
-  const VaultLock held = VaultLock::acquire();
-  auto opened = open_vault_slot(state.vault_store, *credential, held);
-  if (!opened) return make_unexpected(core_error_from_vault(std::move(opened).error()));
+  auto proof = prove_pin(pin, device_secret);
+  if (!proof) return make_unexpected(std::move(proof).error());
   Expected<MasterKey, VaultError> new_key = next_key();
   if (!new_key) return make_unexpected(core_error_from_vault(std::move(new_key).error()));
-  auto resealed = reseal_store(state, (*session)->store, *credential, *new_key, held);
+  auto resealed =
+      reseal_store(*core_state(), proof->session->store, proof->credential, *new_key, proof->held);
   if (!resealed) return make_unexpected(into_core_error(std::move(resealed).error()));
   return std::move(*new_key);
 }

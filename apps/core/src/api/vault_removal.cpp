@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "api/pin_proof.h"
 #include "api/vault.h"
 #include "api/vault_arguments.h"
 #include "foundation/sync/sync_engine.h"
@@ -20,25 +21,8 @@ namespace {
 // How long the linked devices get to confirm an erase.
 constexpr std::chrono::seconds kEraseLimit{20};
 
-// The session handle and the proof of the PIN that both removals start with.
-struct ProvenRemoval {
-  std::shared_ptr<Session> session;
-  VaultLock held;
-};
-
-Expected<ProvenRemoval, CoreError> prove_removal(std::string_view pin, const Bytes& device_secret) {
-  auto session = current_session();
-  if (!session) return make_unexpected(std::move(session).error());
-  auto credential = pin_credential(pin, device_secret);
-  if (!credential) return make_unexpected(core_error_from_vault(std::move(credential).error()));
-  VaultLock held = VaultLock::acquire();
-  auto opened = open_vault_slot(core_state()->vault_store, *credential, held);
-  if (!opened) return make_unexpected(core_error_from_vault(std::move(opened).error()));
-  return ProvenRemoval{std::move(*session), std::move(held)};
-}
-
 // Announces the removal, lets go of the session and wipes the store.
-Expected<void, CoreError> leave_device(ProvenRemoval removal) {
+Expected<void, CoreError> leave_device(PinProof removal) {
   announce_device_removal(*removal.session);
   removal.session.reset();
   auto wiped = wipe_store(*core_state(), removal.held);
@@ -51,14 +35,14 @@ Expected<void, CoreError> leave_device(ProvenRemoval removal) {
 
 Expected<void, CoreError> reset_device(std::string&& pin, Bytes&& device_secret) {
   WipeOnReturn wiped(pin, device_secret);
-  auto removal = prove_removal(pin, device_secret);
+  auto removal = prove_pin(pin, device_secret);
   if (!removal) return make_unexpected(std::move(removal).error());
   return leave_device(std::move(*removal));
 }
 
 Expected<void, CoreError> erase_everywhere(std::string&& pin, Bytes&& device_secret) {
   WipeOnReturn wiped(pin, device_secret);
-  auto removal = prove_removal(pin, device_secret);
+  auto removal = prove_pin(pin, device_secret);
   if (!removal) return make_unexpected(std::move(removal).error());
   const Session& session = *removal->session;
   const EngineOutcome outcome = run_on_peers_within(
