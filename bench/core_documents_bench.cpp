@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bare_sqlite_table.h"
 #include "core_bench_fixture.h"
 #include "foundation/crdt/doc_values.h"
 #include "foundation/documents/document_generations.h"
@@ -162,45 +163,25 @@ void BareCommit(benchmark::State& state) {
   const Bytes value(measured_chunk_size(), 0x42);
   for (auto _ : state) {
     ScratchDir dir;
-    sqlite3* db = nullptr;
-    const std::string file = (dir.path() / "bare.sqlite3").string();
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK)
-      std::abort();
-    sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(db,
-                 "CREATE TABLE document_chunks (name TEXT NOT NULL, chunk BLOB NOT NULL, value "
-                 "BLOB NOT NULL, PRIMARY KEY (name, chunk)) WITHOUT ROWID",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt* begin = nullptr;
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_stmt* commit = nullptr;
-    sqlite3_prepare_v2(db, "BEGIN IMMEDIATE", -1, &begin, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO document_chunks (name, chunk, value) VALUES (?1, ?2, ?3)",
-                       -1, &insert, nullptr);
-    sqlite3_prepare_v2(db, "COMMIT", -1, &commit, nullptr);
+    tavrel::core::bench::BareTable table(
+        dir.path() / "bare.sqlite3",
+        "CREATE TABLE document_chunks (name TEXT NOT NULL, chunk BLOB NOT NULL, value BLOB NOT "
+        "NULL, PRIMARY KEY (name, chunk)) WITHOUT ROWID",
+        "INSERT INTO document_chunks (name, chunk, value) VALUES (?1, ?2, ?3)");
     std::vector<double> nanos;
     for (int i = 0; i < kEdits; ++i) {
       std::uint8_t number[8] = {};
       for (int b = 0; b < 8; ++b) number[7 - b] = static_cast<std::uint8_t>(i >> (8 * b));
       const auto start = std::chrono::steady_clock::now();
-      sqlite3_step(begin);
-      sqlite3_reset(begin);
-      sqlite3_bind_text(insert, 1, kName.data(), static_cast<int>(kName.size()), SQLITE_STATIC);
-      sqlite3_bind_blob(insert, 2, number, 8, SQLITE_TRANSIENT);
-      sqlite3_bind_blob(insert, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-      if (sqlite3_step(insert) != SQLITE_DONE) std::abort();
-      sqlite3_reset(insert);
-      if (sqlite3_step(commit) != SQLITE_DONE) std::abort();
-      sqlite3_reset(commit);
+      table.insert_one([&](sqlite3_stmt* insert) {
+        sqlite3_bind_text(insert, 1, kName.data(), static_cast<int>(kName.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(insert, 2, number, 8, SQLITE_TRANSIENT);
+        sqlite3_bind_blob(insert, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+      });
       nanos.push_back(
           std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
               .count());
     }
-    sqlite3_finalize(begin);
-    sqlite3_finalize(insert);
-    sqlite3_finalize(commit);
-    sqlite3_close(db);
     state.counters["p50_ns"] = percentile(nanos, 50);
     state.counters["p99_ns"] = percentile(nanos, 99);
     state.counters["sealed_chunk_bytes"] = static_cast<double>(value.size());

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bare_sqlite_table.h"
 #include "core_bench_fixture.h"
 #include "foundation/storage/database.h"
 #include "foundation/storage/sealed_blob.h"
@@ -102,39 +103,18 @@ void BareInsert(benchmark::State& state) {
   const auto keys = setting_keys();
   for (auto _ : state) {
     ScratchDir dir;
-    sqlite3* db = nullptr;
-    const std::string file = (dir.path() / "bare.sqlite3").string();
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-      std::abort();
-    }
-    sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(db,
-                 "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL) "
-                 "WITHOUT ROWID",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt* begin = nullptr;
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_stmt* commit = nullptr;
-    sqlite3_prepare_v2(db, "BEGIN IMMEDIATE", -1, &begin, nullptr);
-    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO settings (key, value) VALUES (?1, ?2)", -1,
-                       &insert, nullptr);
-    sqlite3_prepare_v2(db, "COMMIT", -1, &commit, nullptr);
+    tavrel::core::bench::BareTable table(
+        dir.path() / "bare.sqlite3",
+        "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL) WITHOUT ROWID",
+        "INSERT OR REPLACE INTO settings (key, value) VALUES (?1, ?2)");
     auto nanos = time_calls([&](int i) {
       const std::string& key = keys[i % kKeys];
-      sqlite3_step(begin);
-      sqlite3_reset(begin);
-      sqlite3_bind_text(insert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-      sqlite3_bind_blob(insert, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-      if (sqlite3_step(insert) != SQLITE_DONE) std::abort();
-      sqlite3_reset(insert);
-      if (sqlite3_step(commit) != SQLITE_DONE) std::abort();
-      sqlite3_reset(commit);
+      table.insert_one([&](sqlite3_stmt* insert) {
+        sqlite3_bind_text(insert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_blob(insert, 2, value.data(), static_cast<int>(value.size()),
+                          SQLITE_TRANSIENT);
+      });
     });
-    sqlite3_finalize(begin);
-    sqlite3_finalize(insert);
-    sqlite3_finalize(commit);
-    sqlite3_close(db);
     report(state, nanos);
   }
 }
