@@ -8,18 +8,6 @@
 #include "foundation/vault/vault_record_store.h"
 
 namespace tavrel::core::vault {
-namespace {
-
-// The record as stored now (a successful check may have rewritten it).
-Expected<VaultRecord, VaultError> reload_record(const VaultStore& store) {
-  auto loaded = load_vault_record(*store.database);
-  if (!loaded) return make_unexpected(std::move(loaded).error());
-  if (!*loaded) return make_unexpected(VaultError(VaultError::Kind::kMissing));
-  return std::move(**loaded);
-}
-
-}  // namespace
-
 Expected<DeviceSecret, VaultError> change_pin_record(const VaultStore& store,
                                                      const PinCredential& current,
                                                      std::string_view new_pin,
@@ -31,7 +19,7 @@ Expected<DeviceSecret, VaultError> change_pin_record(const VaultStore& store,
   if (!opened) return make_unexpected(std::move(opened).error());
   auto device_secret = DeviceSecret::random();
   if (!device_secret) return make_unexpected(VaultError::crypto(CryptoError::kRandomUnavailable));
-  auto record = reload_record(store);
+  auto record = load_existing_vault_record(*store.database);
   if (!record) return make_unexpected(std::move(record).error());
   auto credential = pin_credential(new_pin, device_secret->span());
   if (!credential) return make_unexpected(std::move(credential).error());
@@ -47,7 +35,7 @@ Expected<BiometricKey, VaultError> enable_biometric_record(const VaultStore& sto
   if (!opened) return make_unexpected(std::move(opened).error());
   auto key = BiometricKey::random();
   if (!key) return make_unexpected(VaultError::crypto(CryptoError::kRandomUnavailable));
-  auto record = reload_record(store);
+  auto record = load_existing_vault_record(*store.database);
   if (!record) return make_unexpected(std::move(record).error());
   TAVREL_TRY(seal_key_slot(*record, *key, opened->master_key, store.slot_costs));
   TAVREL_TRY(store_vault_record(*store.database, *record, held));

@@ -27,10 +27,9 @@ VaultError record_failed_attempt(const VaultStore& store, VaultRecord& record,
 Expected<OpenedVault, VaultError> open_vault_slot(const VaultStore& store,
                                                   const SlotCredential& credential,
                                                   const VaultLock& held) {
-  auto loaded = load_vault_record(*store.database);
+  auto loaded = load_existing_vault_record(*store.database);
   if (!loaded) return make_unexpected(std::move(loaded).error());
-  if (!*loaded) return make_unexpected(VaultError(VaultError::Kind::kMissing));
-  VaultRecord& record = **loaded;
+  VaultRecord& record = *loaded;
 
   if (const auto left = lockout_seconds_left(record.locked_until, vault_clock_seconds(store))) {
     return make_unexpected(VaultError::locked_out(static_cast<std::uint64_t>(*left)));
@@ -95,10 +94,9 @@ Expected<Bytes, VaultError> rekey_vault_record(const VaultStore& store,
     auto checked = open_vault_slot(store, credential, held);
     if (!checked) return make_unexpected(std::move(checked).error());
   }  // the old master key is dropped (and wiped) here
-  auto loaded = load_vault_record(*store.database);
+  auto loaded = load_existing_vault_record(*store.database);
   if (!loaded) return make_unexpected(std::move(loaded).error());
-  if (!*loaded) return make_unexpected(VaultError(VaultError::Kind::kMissing));
-  VaultRecord& record = **loaded;
+  VaultRecord& record = *loaded;
   record.key_check = master_key_check(new_master_key);
   record.slots.clear();
   TAVREL_TRY(seal_key_slot(record, credential, new_master_key, store.slot_costs));

@@ -16,6 +16,13 @@ Expected<std::optional<VaultRecord>, VaultError> load_vault_record(Database& dat
   return std::optional<VaultRecord>(std::move(*record));
 }
 
+Expected<VaultRecord, VaultError> load_existing_vault_record(Database& database) {
+  auto loaded = load_vault_record(database);
+  if (!loaded) return make_unexpected(std::move(loaded).error());
+  if (!*loaded) return make_unexpected(VaultError(VaultError::Kind::kMissing));
+  return std::move(**loaded);
+}
+
 Expected<void, VaultError> store_vault_record(Database& database, const VaultRecord& record,
                                               const VaultLock& /*held*/) {
   auto stored = put_vault_entry(database, kVaultRecordKey, encode_vault_record(record));

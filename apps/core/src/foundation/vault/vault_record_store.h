@@ -38,6 +38,11 @@ struct CreatedVault {
 // bytes do not decode (they are left as they are).
 Expected<std::optional<VaultRecord>, VaultError> load_vault_record(Database& database);
 
+// The stored record, for the operations that need one. One read
+// transaction. Errors: missing when there is none; otherwise those of
+// load_vault_record.
+Expected<VaultRecord, VaultError> load_existing_vault_record(Database& database);
+
 // Encodes `record` and writes it over the stored one, in one write
 // transaction. Errors: VaultError storage.
 Expected<void, VaultError> store_vault_record(Database& database, const VaultRecord& record,
