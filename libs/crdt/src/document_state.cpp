@@ -245,14 +245,49 @@ tavrel::Expected<void, CrdtError> DocumentState::apply_change(const ParsedChange
   return {};
 }
 
+// A batch goes in breadth first over its dependency graph: the candidates
+// are the queued changes, then the batch in its order (each change once,
+// none already applied); those whose dependencies are all applied are
+// ready, in candidate order; the first ready one is applied, and the
+// candidates it leaves with no missing dependency become ready after the
+// others, in candidate order. What never becomes ready stays queued, in
+// candidate order. This fixes the history order of concurrent changes
+// (and hence the change lists and saves) to the one the peers' engines
+// give the same batch.
 tavrel::Expected<void, CrdtError> DocumentState::apply_parsed(std::vector<ParsedChange> changes) {
+  std::vector<ParsedChange> old_queue = std::move(queue_);
+  queue_.clear();
+  std::vector<ParsedChange*> cand;
+  std::unordered_map<ChangeHash, std::size_t, HashHasher> index;
+  cand.reserve(old_queue.size() + changes.size());
+  index.reserve(old_queue.size() + changes.size());
+  auto add = [&](ParsedChange& pc) {
+    if (by_hash_.count(pc.hash) || !index.emplace(pc.hash, cand.size()).second) return;
+    cand.push_back(&pc);
+  };
+  for (auto& pc : old_queue) add(pc);
+  for (auto& pc : changes) add(pc);
+
+  // Per candidate: how many of its dependencies are not applied yet, and
+  // which candidates wait on it (in candidate order).
+  std::vector<std::size_t> pending(cand.size(), 0);
+  std::vector<std::vector<std::size_t>> waiters(cand.size());
+  std::vector<std::size_t> ready;
+  for (std::size_t i = 0; i < cand.size(); ++i) {
+    for (const auto& d : cand[i]->change.deps) {
+      if (by_hash_.count(d)) continue;
+      ++pending[i];
+      auto it = index.find(d);
+      if (it != index.end()) waiters[it->second].push_back(i);
+    }
+    if (pending[i] == 0) ready.push_back(i);
+  }
+
   // Undo information for all or nothing.
   const auto history_before = history_.size();
   const auto heads_before = heads_;
   const auto max_op_before = max_op_;
-  const auto queue_before = queue_;
   std::vector<std::vector<DocOp>> applied;
-
   auto rollback = [&]() {
     for (auto it = applied.rbegin(); it != applied.rend(); ++it)
       for (auto op = it->rbegin(); op != it->rend(); ++op) undo_op(*op);
@@ -264,41 +299,26 @@ tavrel::Expected<void, CrdtError> DocumentState::apply_parsed(std::vector<Parsed
     }
     heads_ = heads_before;
     max_op_ = max_op_before;
-    queue_ = queue_before;
+    queue_ = std::move(old_queue);
   };
 
-  for (auto& pc : changes) queue_.push_back(std::move(pc));
-  bool progress = true;
-  while (progress) {
-    progress = false;
-    for (std::size_t i = 0; i < queue_.size();) {
-      const auto& pc = queue_[i];
-      if (by_hash_.count(pc.hash)) {
-        queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(i));
-        continue;
-      }
-      bool ready = true;
-      for (const auto& d : pc.change.deps)
-        if (!by_hash_.count(d)) {
-          ready = false;
-          break;
-        }
-      if (!ready) {
-        ++i;
-        continue;
-      }
-      std::vector<DocOp> done;
-      auto r = apply_change(pc, done);
-      if (!r) {
-        for (auto op = done.rbegin(); op != done.rend(); ++op) undo_op(*op);
-        rollback();
-        return make_unexpected(r.error());
-      }
-      applied.push_back(std::move(done));
-      queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(i));
-      progress = true;
+  std::vector<bool> done(cand.size(), false);
+  for (std::size_t next = 0; next < ready.size(); ++next) {
+    const std::size_t i = ready[next];
+    std::vector<DocOp> ops;
+    auto r = apply_change(*cand[i], ops);
+    if (!r) {
+      for (auto op = ops.rbegin(); op != ops.rend(); ++op) undo_op(*op);
+      rollback();
+      return make_unexpected(r.error());
     }
+    applied.push_back(std::move(ops));
+    done[i] = true;
+    for (std::size_t w : waiters[i])
+      if (--pending[w] == 0) ready.push_back(w);
   }
+  for (std::size_t i = 0; i < cand.size(); ++i)
+    if (!done[i]) queue_.push_back(std::move(*cand[i]));
   return {};
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 namespace crdt {
 namespace {
@@ -273,6 +275,77 @@ TEST(Document, BadChangeInABatchLeavesTheDocumentUnchanged) {
   EXPECT_TRUE(b.keys(kRoot)->empty());
   std::vector<std::uint8_t> garbage{0x85, 0x6f, 0x4a, 0x83, 0, 0, 0, 0, 1, 0};
   EXPECT_FALSE(b.apply_changes({garbage}));
+}
+
+// A batch goes into the history breadth first: the queued changes, then
+// the batch in its order, each applied once its dependencies are, those
+// it makes ready after those ready before (orders the reference engine
+// gives the same batches). A batch that fails leaves the queue as it was.
+TEST(Document, BatchGoesIntoTheHistoryBreadthFirst) {
+  Document base(actor(0));
+  {
+    auto tx = base.transaction();
+    ASSERT_TRUE(tx.put(kRoot, "x", ScalarValue::integer(0)));
+    tx.commit(0);
+  }
+  const auto saved = base.save();
+  // Two changes in a row by each of actors aa, bb, cc on the base.
+  std::map<std::string, std::vector<std::uint8_t>> chunk;
+  std::map<ChangeHash, std::string> name;
+  for (std::uint8_t a : {0xaa, 0xbb, 0xcc}) {
+    auto d = Document::load(saved, actor(a)).value();
+    for (int seq = 1; seq <= 2; ++seq) {
+      auto tx = d.transaction();
+      ASSERT_TRUE(tx.put(kRoot, "k", ScalarValue::integer(seq)));
+      const auto h = tx.commit(seq).value();
+      const std::string n =
+          std::string(1, static_cast<char>('a' + (a - 0xaa) / 0x11)) + std::to_string(seq);
+      chunk[n] = d.get_change_by_hash(h).value();
+      name[h] = n;
+    }
+  }
+  struct Case {
+    std::vector<std::vector<std::string>> batches;
+    std::string history;
+  };
+  const Case cases[] = {
+      {{{"c1", "c2", "b1", "b2", "a1", "a2"}}, "c1 b1 a1 c2 b2 a2"},
+      {{{"a1", "b1", "b2", "a2"}}, "a1 b1 a2 b2"},
+      {{{"a2", "a2", "a1", "a1"}}, "a1 a2"},
+      {{{"b2"}, {"b1", "a1", "a2"}}, "b1 a1 b2 a2"},
+      {{{"c2"}, {"b2"}, {"a1", "b1", "c1"}}, "a1 b1 c1 b2 c2"},
+  };
+  for (const auto& c : cases) {
+    auto d = Document::load(saved, actor(0xdd)).value();
+    for (const auto& batch : c.batches) {
+      std::vector<std::vector<std::uint8_t>> chunks;
+      for (const auto& n : batch) chunks.push_back(chunk.at(n));
+      ASSERT_TRUE(d.apply_changes(chunks));
+    }
+    std::string history;
+    for (const auto& m : d.get_changes())
+      if (name.count(m.hash)) history += (history.empty() ? "" : " ") + name.at(m.hash);
+    EXPECT_EQ(history, c.history) << c.history;
+  }
+
+  // b2 waits; a batch that fails (a forged second a1) keeps it waiting and
+  // applies nothing; b1 then brings it in.
+  auto d = Document::load(saved, actor(0xdd)).value();
+  ASSERT_TRUE(d.apply_changes({chunk.at("b2")}));
+  auto forged = Document::load(saved, actor(0xaa)).value();
+  {
+    auto tx = forged.transaction();
+    ASSERT_TRUE(tx.put(kRoot, "k", ScalarValue::integer(9)));
+    tx.commit(9);
+  }
+  const auto bad = forged.get_changes_since(base.heads());
+  ASSERT_FALSE(d.apply_changes({chunk.at("a1"), bad.at(0)}));
+  EXPECT_EQ(d.get_changes().size(), 1u);
+  const auto b2 = std::find_if(name.begin(), name.end(), [](auto& e) { return e.second == "b2"; });
+  EXPECT_TRUE(d.is_queued(b2->first));
+  ASSERT_TRUE(d.apply_changes({chunk.at("b1")}));
+  EXPECT_FALSE(d.is_queued(b2->first));
+  EXPECT_EQ(d.get_changes().size(), 3u);
 }
 
 // A document chunk is skipped only when every one of its heads is held: a

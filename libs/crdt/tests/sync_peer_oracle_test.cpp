@@ -80,8 +80,8 @@ void dropped_message_and_reset_converge(const nlohmann::json& results) {
 }
 
 // Three C++ peers, and two C++ peers with a reference peer between them,
-// say what three reference peers say (the chunks of an entry compared in
-// any order: the engines order concurrent changes of one batch apart).
+// say what three reference peers say, chunks in the same order (concurrent
+// changes of one batch take the same history order in both engines).
 void three_peers_converge(const nlohmann::json& results) {
   const auto& r = results["threePeers"];
   EXPECT_TRUE(r["ok"].get<bool>());

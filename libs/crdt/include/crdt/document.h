@@ -61,7 +61,10 @@ class Document {
 
   // Applies an incremental save (any sequence of change and document
   // chunks). All or nothing: on error the document is unchanged. Changes
-  // whose dependencies are missing wait in the queue.
+  // whose dependencies are missing wait in the queue. The queued changes
+  // and the new ones go into the history breadth first: in that order,
+  // each once its dependencies are applied, the changes an applied one
+  // makes ready after those that were ready before it.
   tavrel::Expected<void, CrdtError> load_incremental(std::span<const std::uint8_t> data);
 
   // Applies change chunks. All or nothing, as load_incremental().

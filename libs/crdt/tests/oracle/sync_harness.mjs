@@ -117,15 +117,15 @@ function carried(m) {
 // Everything a message says, comparable across engines: its version and
 // capabilities, heads, need, summaries (Bloom filter bytes included) and
 // its entries chunk by chunk, a change chunk by its hash (which fixes its
-// bytes), a document chunk by the set of its changes (the engines' deflate
-// output and their order of concurrent changes in a save differ, which are
-// the document format's choices, not the protocol's).
+// bytes), a document chunk by its changes in their order (the engines'
+// deflate output differs, which is the compressor's choice, not the
+// protocol's).
 function summary(m) {
   if (!m) return null;
   const d = A.decodeSyncMessage(m);
   return { type: d.type, capabilities: d.supportedCapabilities, heads: d.heads, need: d.need,
            have: d.have.map((h) => ({ lastSync: h.lastSync, bloom: hex(h.bloom) })),
-           entries: d.changes.map((e) => splitChunks(e).map((c) => (c[8] === 0 ? { doc: chunkHashes(c).sort() } : chunkHashes(c)[0]))) };
+           entries: d.changes.map((e) => splitChunks(e).map((c) => (c[8] === 0 ? { doc: chunkHashes(c) } : chunkHashes(c)[0]))) };
 }
 
 // One round: both sides generate, then both receive. Returns whether any
@@ -280,14 +280,11 @@ async function threePeers(kinds) {
 }
 
 // The first message (round, side) where trace `t` leaves trace `ref`;
-// null when every message says the same. `unordered`: the chunks of an
-// entry may come in any order (where concurrent changes reached a peer in
-// document chunks, the engines' history orders of them differ).
-function firstDiff(t, ref, unordered = false) {
-  const norm = (m) => (m && unordered ? { ...m, entries: m.entries.map((e) => e.map((c) => JSON.stringify(c)).sort()) } : m);
+// null when every message says the same, chunks in the same order.
+function firstDiff(t, ref) {
   for (let i = 0; i < Math.max(t.length, ref.length); ++i) {
     for (const side of [0, 1]) {
-      const a = JSON.stringify(norm(t[i]?.[side])), b = JSON.stringify(norm(ref[i]?.[side]));
+      const a = JSON.stringify(t[i]?.[side]), b = JSON.stringify(ref[i]?.[side]);
       if (a !== b) return { round: i + 1, side, ours: t[i]?.[side] ?? null, ref: ref[i]?.[side] ?? null };
     }
   }
@@ -344,7 +341,7 @@ for (const [a, b] of [["cpp", "ref"], ["ref", "cpp"], ["cpp", "cpp"]]) {
   const ours = await threePeers(["cpp", "cpp", "cpp"]);
   const mixed = await threePeers(["cpp", "ref", "cpp"]);
   out.threePeers = { ok: ours.ok && mixed.ok, rounds: ours.rounds, mixedRounds: mixed.rounds, refRounds: ref.rounds,
-                     diff: firstDiff(ours.trace, ref.trace, true), mixedDiff: firstDiff(mixed.trace, ref.trace, true) };
+                     diff: firstDiff(ours.trace, ref.trace), mixedDiff: firstDiff(mixed.trace, ref.trace) };
 }
 // Persisted states read across engines.
 {
