@@ -10,7 +10,6 @@
 //                    outside the timing)
 // Goal: AllCached under 1 ms, the decode paths under 100 ms.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core_bench_fixture.h"
 #include "foundation/documents/document_generations.h"
 #include "foundation/documents/document_handle.h"
 #include "foundation/records/procedure_records.h"
@@ -33,63 +33,16 @@ using namespace tavrel::core::procedure_log;
 constexpr int kProcedures = 5'000;
 constexpr std::string_view kName = "procedure_log.entries";
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "core-records-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::filesystem::path file() const { return path_ / "orvane.sqlite3"; }
-
- private:
-  std::filesystem::path path_;
-};
-
-crypto::Uuid id(int n, std::uint8_t kind) {
-  crypto::Uuid::Bytes bytes{};
-  bytes[0] = kind;
-  bytes[1] = static_cast<std::uint8_t>(n >> 8);
-  bytes[2] = static_cast<std::uint8_t>(n);
-  bytes[6] = 0x40;
-  bytes[8] = 0x80;
-  return crypto::Uuid(bytes);
-}
-
-ProcedureEntry sample(int n) {
-  ProcedureEntry e;
-  e.id = id(n, 1);
-  auto& c = e.content;
-  c.surgery_date = CalendarDate{std::chrono::year{2020 + n % 5}, std::chrono::month{1 + n % 12u},
-                                std::chrono::day{1 + n % 28u}};
-  c.last_name = "Patient " + std::to_string(n);
-  c.first_name = "Prénom";
-  c.tags = {id(n % 7, 2)};
-  c.surgery_types = {{id(n % 11, 3), LimbSide::left}, {id(n % 13, 3), std::nullopt}};
-  c.duration = static_cast<std::uint16_t>(30 + n % 200);
-  c.notes = "Compte rendu opératoire " + std::to_string(n);
-  c.acts = {EntryAct{id(n % 17, 4), 1, 0, {'J'}, AssociationCode::principal, std::nullopt},
-            EntryAct{id(n % 19, 4), 4, 0, {}, AssociationCode::half, std::nullopt}};
-  c.over_fee = 5000;
-  c.emergency = n % 3 == 0;
-  c.payments = {EntryPayment{id(n, 5), c.surgery_date, "chèque", 12'000, PaymentKind::ccam}};
-  e.created_at = e.updated_at = UtcTime(std::chrono::milliseconds(1'700'000'000'000LL + n));
-  return e;
-}
-
 struct Fixture {
-  ScratchDir dir;
+  bench::ScratchDir dir{"core-records"};
   std::shared_ptr<Database> database;
   std::optional<DocumentHandle> handle;
 
   Fixture() {
-    database = *open_database(dir.file());
+    database = *open_database(dir.path() / kDatabaseFileName);
     handle = open();
     std::vector<ProcedureEntry> entries;
-    for (int n = 0; n < kProcedures; ++n) entries.push_back(sample(n));
+    for (int n = 0; n < kProcedures; ++n) entries.push_back(bench::sample_procedure(n));
     (void)make_procedure_records(*handle)->save_all(entries);
   }
   SealedStore store() const {
@@ -118,7 +71,7 @@ void AllCached(benchmark::State& state) {
 
 void AllAfterSave(benchmark::State& state) {
   auto records = make_procedure_records(*fixture().handle);
-  ProcedureEntry edited = sample(2500);
+  ProcedureEntry edited = bench::sample_procedure(2500);
   int round = 0;
   for (auto _ : state) {
     state.PauseTiming();

@@ -92,13 +92,7 @@ class DocumentCatalogRecords final : public CatalogRecords {
   StoreResult<void> save(const CatalogEntry& entry) override { return save_all({entry}); }
 
   StoreResult<void> save_all(const std::vector<CatalogEntry>& entries) override {
-    return run_store_edit(handle_,
-                          [&entries](const crdt::Document& doc,
-                                     crdt::Transaction& tx) -> Expected<void, DocumentError> {
-                            for (const auto& entry : entries)
-                              TAVREL_TRY(write_item(doc, tx, entry));
-                            return {};
-                          });
+    return save_records(handle_, entries, write_item);
   }
 
   StoreResult<void> delete_one(const crypto::Uuid& id) override { return delete_all({id}); }

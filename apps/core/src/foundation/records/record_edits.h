@@ -27,6 +27,20 @@ std::string store_error_text(DocumentError error);
 // failure into its text.
 StoreResult<void> run_store_edit(const DocumentHandle& handle, const DocumentEdit& edit);
 
+// Writes each of `entries` with `write(doc, tx, entry)`, all in one change
+// through run_store_edit; the first failing write rolls the whole change
+// back. Shared by the template and catalog stores.
+template <typename Entry, typename Write>
+StoreResult<void> save_records(const DocumentHandle& handle, const std::vector<Entry>& entries,
+                               Write write) {
+  return run_store_edit(
+      handle,
+      [&](const crdt::Document& doc, crdt::Transaction& tx) -> Expected<void, DocumentError> {
+        for (const Entry& entry : entries) TAVREL_TRY(write(doc, tx, entry));
+        return {};
+      });
+}
+
 // Removes the record maps of `ids` (a key holding anything but a map stays,
 // an absent key is skipped), all in one change. Shared by the procedure,
 // template and catalog stores. Thread rules: any thread.

@@ -87,13 +87,7 @@ class DocumentTemplateRecords final : public TemplateRecords {
   StoreResult<void> save(const TemplateEntry& entry) override { return save_all({entry}); }
 
   StoreResult<void> save_all(const std::vector<TemplateEntry>& entries) override {
-    return run_store_edit(handle_,
-                          [&entries](const crdt::Document& doc,
-                                     crdt::Transaction& tx) -> Expected<void, DocumentError> {
-                            for (const auto& entry : entries)
-                              TAVREL_TRY(write_template(doc, tx, entry));
-                            return {};
-                          });
+    return save_records(handle_, entries, write_template);
   }
 
   StoreResult<void> delete_one(const crypto::Uuid& id) override { return delete_all({id}); }
