@@ -8,6 +8,7 @@
 #include "foundation/records/doc_time.h"
 #include "foundation/records/entry_lists.h"
 #include "foundation/records/record_cache.h"
+#include "foundation/records/record_edits.h"
 #include "foundation/records/record_fields.h"
 #include "foundation/records/records_try.h"
 #include "modules/procedure_log/domain/stored_names.h"
@@ -57,15 +58,7 @@ Expected<std::vector<CatalogEntry>, DocumentError> read_items(const crdt::Docume
 
 Expected<void, DocumentError> write_item(const crdt::Document& doc, crdt::Transaction& tx,
                                          const CatalogEntry& item) {
-  const std::string key = item.id.to_string();
-  RECORDS_TRY_ASSIGN(auto existing, read_doc_map(doc, crdt::ObjId::root(), key));
-  crdt::ObjId map;
-  if (existing) {
-    map = std::move(*existing);
-  } else {
-    RECORDS_TRY_ASSIGN(map, create_doc_object(tx, crdt::ObjId::root(), std::string_view(key),
-                                              crdt::ObjType::kMap));
-  }
+  RECORDS_TRY_ASSIGN(const crdt::ObjId map, record_map_for_write(doc, tx, item.id));
   TAVREL_TRY(write_doc_string(doc, tx, map, kKindKey, procedure_log::stored_name(item.kind)));
   TAVREL_TRY(write_doc_string(doc, tx, map, kLabelKey, std::string_view(item.label)));
   TAVREL_TRY(

@@ -8,6 +8,7 @@
 #include "foundation/documents/edit_document.h"
 #include "foundation/records/doc_time.h"
 #include "foundation/records/entry_lists.h"
+#include "foundation/records/record_edits.h"
 #include "foundation/records/record_fields.h"
 #include "foundation/records/records_try.h"
 #include "modules/procedure_log/domain/attention_key.h"
@@ -122,15 +123,7 @@ Expected<void, DocumentError> write_payments(
 
 Expected<void, DocumentError> write_entry_map(const crdt::Document& doc, crdt::Transaction& tx,
                                               const ProcedureEntry& entry) {
-  const std::string key = entry.id.to_string();
-  RECORDS_TRY_ASSIGN(auto existing, read_doc_map(doc, crdt::ObjId::root(), key));
-  crdt::ObjId map;
-  if (existing) {
-    map = std::move(*existing);
-  } else {
-    RECORDS_TRY_ASSIGN(map, create_doc_object(tx, crdt::ObjId::root(), std::string_view(key),
-                                              crdt::ObjType::kMap));
-  }
+  RECORDS_TRY_ASSIGN(const crdt::ObjId map, record_map_for_write(doc, tx, entry.id));
   const auto& c = entry.content;
   using procedure_log::stored_name;
   const std::string surgery_date = procedure_log::calendar_date_text(c.surgery_date);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "foundation/crdt/doc_values.h"
 #include "foundation/records/entry_writer.h"
 
 namespace tavrel::core {
@@ -12,6 +13,16 @@ StoreResult<void> run_store_edit(const DocumentHandle& handle, const DocumentEdi
   auto edited = edit_document(handle, edit);
   if (!edited) return make_unexpected(store_error_text(std::move(edited).error()));
   return {};
+}
+
+Expected<crdt::ObjId, DocumentError> record_map_for_write(const crdt::Document& doc,
+                                                          crdt::Transaction& tx,
+                                                          const crypto::Uuid& id) {
+  const std::string key = id.to_string();
+  auto existing = read_doc_map(doc, crdt::ObjId::root(), key);
+  if (!existing) return make_unexpected(std::move(existing).error());
+  if (*existing) return std::move(**existing);
+  return create_doc_object(tx, crdt::ObjId::root(), std::string_view(key), crdt::ObjType::kMap);
 }
 
 StoreResult<void> delete_records(const DocumentHandle& handle,

@@ -41,6 +41,13 @@ StoreResult<void> save_records(const DocumentHandle& handle, const std::vector<E
       });
 }
 
+// The map of record `id` in the root map, created in `tx` when the root has
+// no map under the id's text. Shared by the entry, template and catalog
+// writers. Errors: the CRDT failure of the read or the creation.
+Expected<crdt::ObjId, DocumentError> record_map_for_write(const crdt::Document& doc,
+                                                          crdt::Transaction& tx,
+                                                          const crypto::Uuid& id);
+
 // Removes the record maps of `ids` (a key holding anything but a map stays,
 // an absent key is skipped), all in one change. Shared by the procedure,
 // template and catalog stores. Thread rules: any thread.

@@ -7,6 +7,7 @@
 #include "foundation/crdt/doc_values.h"
 #include "foundation/records/doc_time.h"
 #include "foundation/records/entry_lists.h"
+#include "foundation/records/record_edits.h"
 #include "foundation/records/record_fields.h"
 #include "foundation/records/records_try.h"
 #include "modules/procedure_log/domain/entry_map_keys.h"
@@ -52,15 +53,7 @@ Expected<std::vector<TemplateEntry>, DocumentError> read_templates(const crdt::D
 
 Expected<void, DocumentError> write_template(const crdt::Document& doc, crdt::Transaction& tx,
                                              const TemplateEntry& t) {
-  const std::string key = t.id.to_string();
-  RECORDS_TRY_ASSIGN(auto existing, read_doc_map(doc, crdt::ObjId::root(), key));
-  crdt::ObjId map;
-  if (existing) {
-    map = std::move(*existing);
-  } else {
-    RECORDS_TRY_ASSIGN(map, create_doc_object(tx, crdt::ObjId::root(), std::string_view(key),
-                                              crdt::ObjType::kMap));
-  }
+  RECORDS_TRY_ASSIGN(const crdt::ObjId map, record_map_for_write(doc, tx, t.id));
   TAVREL_TRY(write_doc_string(doc, tx, map, kNameKey, std::string_view(t.name)));
   TAVREL_TRY(write_doc_id_list(doc, tx, map, keys::kTagIds, t.tags));
   TAVREL_TRY(write_doc_id_list(doc, tx, map, keys::kPathologyId, t.pathologies));
