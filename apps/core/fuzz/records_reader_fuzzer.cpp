@@ -1,8 +1,8 @@
 // Builds a document from arbitrary bytes, as a peer could send it, and runs
 // every record reader over it: the procedure, template, catalog, profile and
-// favourite-chapter stores and the device registry. The readers must never
-// fail on content and never crash, whatever the keys and values hold; only
-// an engine failure may be an error.
+// favourite-chapter stores and the device registry. The document is
+// well-formed, so no reader may fail or crash, whatever the keys and values
+// hold.
 //
 // The input is read as a small program. Each step picks a root key (a few
 // record ids, a device id or a key of no record), then a field key (a known
@@ -274,21 +274,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!reloaded) std::abort();  // our own save must load
   DocumentHandle handle = handle_over(std::move(*reloaded));
 
-  // A reader may report an engine failure, never a content failure; none
-  // may crash. Results are read so nothing is optimised away.
-  std::size_t seen = 0;
-  if (auto all = make_procedure_records(handle)->all(); all) seen += (*all)->size();
-  if (auto all = make_template_records(handle)->all(); all) seen += all->size();
-  if (auto all = make_catalog_records(handle)->all(); all) seen += (*all)->size();
+  // The document loads, so every read of it must succeed: readers never
+  // fail on content, whatever the keys and values hold.
+  auto require = [](bool succeeded) {
+    if (!succeeded) std::abort();
+  };
+  require(make_procedure_records(handle)->all().has_value());
+  require(make_template_records(handle)->all().has_value());
+  require(make_catalog_records(handle)->all().has_value());
   auto profile = make_profile_records(handle);
-  if (auto value = profile->billing_profile(); value) seen += value->has_value();
-  if (auto value = profile->redevance(); value) seen += 1;
-  if (auto value = profile->optam_engagement(); value) seen += 1;
-  if (auto value = profile->payment_delay_days(); value) seen += *value;
-  seen += make_favorite_chapter_records(handle)->favorite_chapters().size();
+  require(profile->billing_profile().has_value());
+  require(profile->redevance().has_value());
+  require(profile->optam_engagement().has_value());
+  require(profile->payment_delay_days().has_value());
+  (void)make_favorite_chapter_records(handle)->favorite_chapters();
   const DeviceRegistry devices{handle, std::make_shared<SystemClock>()};
-  if (auto listed = list_device_records(devices); listed) seen += listed->size();
-  seen += removed_device_ids(devices).size();
-  if (seen == static_cast<std::size_t>(-1)) std::abort();
+  require(list_device_records(devices).has_value());
+  (void)removed_device_ids(devices);
   return 0;
 }
