@@ -97,4 +97,66 @@ enum class AssociationCode : std::uint8_t {
   separateTime = 4,
 };
 
+enum class ComplianceSeverity : std::uint8_t { info = 0, warning = 1, danger = 2 };
+
+// The journal's states of one procedure.
+enum class FollowUpStatus : std::uint8_t { completed = 0, upcoming = 1, overdue = 2 };
+
+enum class BillingStatus : std::uint8_t { complete = 0, pending = 1 };
+
+enum class PaymentStatus : std::uint8_t { unpaid = 0, partial = 1, paid = 2 };
+
+// The bracket of an over-fee amount in cents: zero is 0, under50 1 to 4,999,
+// from50To100 5,000 to 9,999, from100To200 10,000 to 19,999, from200 20,000
+// and more; notRecorded stands for no amount recorded.
+enum class FeeBracket : std::uint8_t {
+  zero = 0,
+  under50 = 1,
+  from50To100 = 2,
+  from100To200 = 3,
+  from200 = 4,
+  notRecorded = 5,
+};
+
+// The journal query's enumerations.
+enum class TimeframePreset : std::uint8_t {
+  thisMonth = 0,
+  yearToDate = 1,
+  last12Months = 2,
+  lastYear = 3,
+};
+
+enum class QuickFilter : std::uint8_t {
+  all = 0,
+  missingFollowUp = 1,
+  pendingBilling = 2,
+  pendingPayment = 3,
+};
+
+enum class SortField : std::uint8_t {
+  surgeryDate = 0,
+  patient = 1,
+  pathology = 2,
+  surgeryType = 3,
+  overFee = 4,
+  ccamTotal = 5,
+  total = 6,
+  received = 7,
+  outstanding = 8,
+};
+
+enum class SortDirection : std::uint8_t { ascending = 0, descending = 1 };
+
+enum class JournalColumn : std::uint8_t {
+  pathology = 0,
+  side = 1,
+  surgery = 2,
+  laboratory = 3,
+  codification = 4,
+  tags = 5,
+  overFee = 6,
+  payment = 7,
+  followUp = 8,
+};
+
 }  // namespace tavrel::core::procedure_log
