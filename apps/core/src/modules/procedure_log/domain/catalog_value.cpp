@@ -18,16 +18,6 @@ namespace tavrel::core::procedure_log {
 
 namespace {
 
-// The number of characters of `text`, an invalid byte counting as one.
-std::size_t scalar_count(std::string_view text) {
-  std::size_t count = 0;
-  while (!text.empty()) {
-    text.remove_prefix(next_utf8(text).length);
-    ++count;
-  }
-  return count;
-}
-
 void append_utf8(std::string& out, UChar32 c) {
   char buffer[U8_MAX_LENGTH];
   std::int32_t length = 0;

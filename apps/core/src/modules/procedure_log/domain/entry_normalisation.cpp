@@ -36,20 +36,24 @@ LimbSide opposite(LimbSide side) {
   return side == LimbSide::left ? LimbSide::right : LimbSide::left;
 }
 
-std::size_t scalar_count(std::string_view text) {
-  std::size_t count = 0;
-  while (!text.empty()) {
-    text.remove_prefix(next_utf8(text).length);
-    ++count;
-  }
-  return count;
-}
-
 bool supported_year(const CalendarDate& date) { return is_supported_date(date); }
 
 }  // namespace
 
 void keep_first_ids(std::vector<crypto::Uuid>& ids) {
+  // Lists of a procedure are short: look among the ids kept so far, and
+  // switch to a set only for a long list (a stored procedure may hold
+  // anything another writer put there).
+  constexpr std::size_t kShortList = 32;
+  if (ids.size() <= kShortList) {
+    std::size_t kept = 0;
+    for (std::size_t at = 0; at < ids.size(); ++at) {
+      const auto end = ids.begin() + static_cast<std::ptrdiff_t>(kept);
+      if (std::find(ids.begin(), end, ids[at]) == end) ids[kept++] = ids[at];
+    }
+    ids.resize(kept);
+    return;
+  }
   std::set<crypto::Uuid> seen;
   std::erase_if(ids, [&seen](const crypto::Uuid& id) { return !seen.insert(id).second; });
 }
@@ -130,11 +134,15 @@ EntryContent normalize_procedure_input(EntryContent content) {
 
 Expected<void, ValidationError> validate_payments(std::span<const EntryPayment> payments) {
   if (payments.size() > kMaxPayments) return make_unexpected(ValidationError::kPayment);
-  std::set<crypto::Uuid> ids;
-  for (const EntryPayment& payment : payments) {
+  for (std::size_t at = 0; at < payments.size(); ++at) {
+    const EntryPayment& payment = payments[at];
     if (!supported_year(payment.date)) return make_unexpected(ValidationError::kDate);
+    const auto earlier = payments.first(at);
+    const bool repeated =
+        std::any_of(earlier.begin(), earlier.end(),
+                    [&payment](const EntryPayment& other) { return other.id == payment.id; });
     if (payment.amount_cents < 1 || scalar_count(payment.reference) > kMaxPaymentReferenceLength ||
-        !ids.insert(payment.id).second) {
+        repeated) {
       return make_unexpected(ValidationError::kPayment);
     }
   }

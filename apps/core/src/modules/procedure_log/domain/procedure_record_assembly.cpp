@@ -24,12 +24,12 @@ std::vector<std::string> ids_to_texts(std::span<const crypto::Uuid> ids) {
   return texts;
 }
 
-ProcedureInput entry_to_input(const EntryContent& content) {
+ProcedureInput entry_to_input(EntryContent content) {
   ProcedureInput input;
-  input.surgery_date = bridge_date(content.surgery_date);
-  input.last_name = content.last_name;
-  input.first_name = content.first_name;
-  if (content.birth_date) input.birth_date = bridge_date(*content.birth_date);
+  input.surgery_date = bridge::bridge_date(content.surgery_date);
+  input.last_name = std::move(content.last_name);
+  input.first_name = std::move(content.first_name);
+  if (content.birth_date) input.birth_date = bridge::bridge_date(*content.birth_date);
   input.sex = content.sex;
   input.tags = ids_to_texts(content.tags);
   input.pathologies = ids_to_texts(content.pathologies);
@@ -40,7 +40,7 @@ ProcedureInput entry_to_input(const EntryContent& content) {
   }
   input.laboratory = id_text(content.laboratory);
   input.duration = content.duration;
-  input.notes = content.notes;
+  input.notes = std::move(content.notes);
   input.acts.reserve(content.acts.size());
   for (const EntryAct& act : content.acts) {
     input.acts.push_back({act.codification_id.to_string(), act.activity, act.phase,
@@ -51,19 +51,19 @@ ProcedureInput entry_to_input(const EntryContent& content) {
   input.emergency = content.emergency;
   input.over_fee_reason = content.over_fee_reason;
   input.estimate_given = content.estimate_given;
-  input.dismissed_suggestions = content.dismissed_suggestions;
+  input.dismissed_suggestions = std::move(content.dismissed_suggestions);
   input.payments.reserve(content.payments.size());
-  for (const EntryPayment& payment : content.payments) {
-    input.payments.push_back({payment.id.to_string(), bridge_date(payment.date), payment.reference,
-                              payment.amount_cents, payment.kind});
+  for (EntryPayment& payment : content.payments) {
+    input.payments.push_back({payment.id.to_string(), bridge::bridge_date(payment.date),
+                              std::move(payment.reference), payment.amount_cents, payment.kind});
   }
   input.settled = content.settled;
   input.adverse_event = content.adverse_event;
   input.adverse_event_type = id_text(content.adverse_event_type);
   input.adverse_event_severity = content.adverse_event_severity;
-  input.adverse_event_description = content.adverse_event_description;
+  input.adverse_event_description = std::move(content.adverse_event_description);
   input.post_op_outcome = content.post_op_outcome;
-  input.follow_up_notes = content.follow_up_notes;
+  input.follow_up_notes = std::move(content.follow_up_notes);
   input.satisfaction = content.satisfaction;
   input.dismissed_attention.reserve(content.dismissed_attention.size());
   for (const AttentionKey& key : content.dismissed_attention) {
@@ -94,7 +94,6 @@ ProcedureRecord assemble_procedure_record(JournalRow row, const CatalogIndex& ca
   ProcedureRecord record;
   record.id = row.entry.id.to_string();
   record.labels = procedure_labels(content, catalogs);
-  record.input = entry_to_input(content);
   record.age = patient_age(content.birth_date, content.surgery_date);
   record.follow_up = row.follow_up;
   record.payment = payment_summary(row.pricing);
@@ -103,6 +102,8 @@ ProcedureRecord assemble_procedure_record(JournalRow row, const CatalogIndex& ca
   record.billing_due = row.billing_pending && content.surgery_date <= today;
   record.created_at = unix_millis(row.entry.created_at);
   record.updated_at = unix_millis(row.entry.updated_at);
+  // Last, as it takes the content's texts and lists.
+  record.input = entry_to_input(std::move(row.entry.content));
   return record;
 }
 

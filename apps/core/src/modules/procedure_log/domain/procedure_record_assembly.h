@@ -25,8 +25,9 @@ std::vector<std::string> ids_to_texts(std::span<const crypto::Uuid> ids);
 
 // The editable form of `content`: ids as lower-case UUID texts, dates as
 // year, month and day, modifiers joined into one text, attention keys as
-// their stored texts; every list in stored order.
-ProcedureInput entry_to_input(const EntryContent& content);
+// their stored texts; every list in stored order. Texts and lists are moved
+// out of `content`.
+ProcedureInput entry_to_input(EntryContent content);
 
 // Whole years from `birth_date` to `surgery_date`: the difference of the
 // years, less one when the surgery's month and day come before the birth's;

@@ -23,4 +23,13 @@ std::vector<std::string_view> split_words(std::string_view text) {
   return words;
 }
 
+std::size_t scalar_count(std::string_view text) {
+  std::size_t count = 0;
+  while (!text.empty()) {
+    text.remove_prefix(next_utf8(text).length);
+    ++count;
+  }
+  return count;
+}
+
 }  // namespace tavrel::core::procedure_log

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -21,5 +22,9 @@ using tavrel::text::Utf8Step;
 // The words of `text`: the maximal runs of characters that are not white
 // space, in order. The views point into `text`.
 std::vector<std::string_view> split_words(std::string_view text);
+
+// The number of characters (Unicode scalar values) of `text`, an invalid
+// byte counting as one.
+std::size_t scalar_count(std::string_view text);
 
 }  // namespace tavrel::core::procedure_log
