@@ -33,7 +33,7 @@ CoreErrorCode failure_of(const Edit& edit) {
   return read.error().code;
 }
 
-const bridge::CalendarDate kFeb29NonLeap{2023, 2, 29};
+const core::CalendarDate kFeb29NonLeap{2023, 2, 29};
 constexpr const char* kNotUuid = "not-a-uuid";
 
 struct FailureCase {

@@ -68,7 +68,7 @@ TEST(EntryToInput, RoundTripsANormalisedContentWithLowerCaseIds) {
   EXPECT_EQ(input.payments[0].id, "70000000-0000-4000-8000-000000000001");
   EXPECT_EQ(input.dismissed_attention,
             (std::vector<std::string>{"coding", "rule:written_estimate"}));
-  EXPECT_EQ(input.birth_date, (bridge::CalendarDate{1980, 2, 29}));
+  EXPECT_EQ(input.birth_date, (core::CalendarDate{1980, 2, 29}));
   Expected<EntryContent, CoreError> back = input_to_entry(input);
   ASSERT_TRUE(back.has_value());
   EXPECT_EQ(*back, content);

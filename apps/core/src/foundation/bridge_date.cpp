@@ -1,6 +1,6 @@
 #include "foundation/bridge_date.h"
 
-namespace tavrel::core::bridge {
+namespace tavrel::core {
 
 std::optional<std::chrono::year_month_day> real_date(const CalendarDate& date) {
   if (date.year < static_cast<int>(std::chrono::year::min()) ||
@@ -19,4 +19,4 @@ CalendarDate bridge_date(const std::chrono::year_month_day& date) {
                       static_cast<unsigned>(date.day())};
 }
 
-}  // namespace tavrel::core::bridge
+}  // namespace tavrel::core

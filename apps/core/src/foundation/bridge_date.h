@@ -7,9 +7,9 @@
 // The calendar date and the period as they cross the bridge: a year, a month
 // and a day as the caller sent them, whether or not they form a real day. The
 // operations that receive one decide what a date that is not real means.
-// They live in the bridge's namespace because the procedure log's own
-// CalendarDate is the checked calendar type. Pure functions; any thread.
-namespace tavrel::core::bridge {
+// Inside the procedure log, whose own CalendarDate is the checked calendar
+// type, spell this one core::CalendarDate. Pure functions; any thread.
+namespace tavrel::core {
 
 // Fields in their frozen bridge order. Plain value type.
 struct CalendarDate {
@@ -36,4 +36,4 @@ std::optional<std::chrono::year_month_day> real_date(const CalendarDate& date);
 // The bridge form of `date`. REQUIRES: `date` is valid.
 CalendarDate bridge_date(const std::chrono::year_month_day& date);
 
-}  // namespace tavrel::core::bridge
+}  // namespace tavrel::core

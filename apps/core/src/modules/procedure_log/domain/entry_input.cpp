@@ -16,8 +16,8 @@ Expected<crypto::Uuid, CoreError> parse_id(const std::string& text) {
   return *id;
 }
 
-Expected<CalendarDate, CoreError> parse_date(const bridge::CalendarDate& date) {
-  std::optional<CalendarDate> day = bridge::real_date(date);
+Expected<CalendarDate, CoreError> parse_date(const core::CalendarDate& date) {
+  std::optional<CalendarDate> day = core::real_date(date);
   if (!day) return failure(CoreErrorCode::invalidDate);
   return *day;
 }

@@ -12,7 +12,7 @@
 // UUID text, every date a year, month and day as sent. Fields are in their
 // frozen bridge order. input_to_entry (entry_input.h) reads it into a stored
 // content; entry_to_input (procedure_record_assembly.h) writes one back.
-// Dates are bridge::CalendarDate values, spelled out because the module's
+// Dates are core::CalendarDate values, spelled out because the module's
 // own CalendarDate is the checked calendar type.
 namespace tavrel::core::procedure_log {
 
@@ -45,7 +45,7 @@ struct BilledActInput {
 // One payment of a procedure. Plain value type.
 struct PaymentInput {
   std::string id;
-  bridge::CalendarDate date;
+  core::CalendarDate date;
   // Free text, at most 80 characters.
   std::string reference;
   // Euro cents.
@@ -58,10 +58,10 @@ struct PaymentInput {
 // The editable content of one procedure: 29 fields, in the order of the user
 // interface's procedure fields. Plain value type.
 struct ProcedureInput {
-  bridge::CalendarDate surgery_date;
+  core::CalendarDate surgery_date;
   std::string last_name;
   std::string first_name;
-  std::optional<bridge::CalendarDate> birth_date;
+  std::optional<core::CalendarDate> birth_date;
   std::optional<Sex> sex;
   // Ids of tag catalog items.
   std::vector<std::string> tags;

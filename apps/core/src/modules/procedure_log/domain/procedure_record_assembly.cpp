@@ -26,10 +26,10 @@ std::vector<std::string> ids_to_texts(std::span<const crypto::Uuid> ids) {
 
 ProcedureInput entry_to_input(EntryContent content) {
   ProcedureInput input;
-  input.surgery_date = bridge::bridge_date(content.surgery_date);
+  input.surgery_date = core::bridge_date(content.surgery_date);
   input.last_name = std::move(content.last_name);
   input.first_name = std::move(content.first_name);
-  if (content.birth_date) input.birth_date = bridge::bridge_date(*content.birth_date);
+  if (content.birth_date) input.birth_date = core::bridge_date(*content.birth_date);
   input.sex = content.sex;
   input.tags = ids_to_texts(content.tags);
   input.pathologies = ids_to_texts(content.pathologies);
@@ -54,7 +54,7 @@ ProcedureInput entry_to_input(EntryContent content) {
   input.dismissed_suggestions = std::move(content.dismissed_suggestions);
   input.payments.reserve(content.payments.size());
   for (EntryPayment& payment : content.payments) {
-    input.payments.push_back({payment.id.to_string(), bridge::bridge_date(payment.date),
+    input.payments.push_back({payment.id.to_string(), core::bridge_date(payment.date),
                               std::move(payment.reference), payment.amount_cents, payment.kind});
   }
   input.settled = content.settled;
