@@ -157,15 +157,22 @@ ProcedureInput make_input() {
 }
 
 void ReadAndNormaliseInput(benchmark::State& state) {
+  // Inputs are consumed: copies are made in batches outside the timing, so
+  // that pausing the clock does not weigh on every round.
+  constexpr std::size_t kBatch = 1000;
   const ProcedureInput input = make_input();
+  std::vector<ProcedureInput> batch;
   for (auto _ : state) {
-    state.PauseTiming();
-    ProcedureInput copy = input;
-    state.ResumeTiming();
-    tavrel::Expected<EntryContent, CoreError> read = input_to_entry(std::move(copy));
+    if (batch.empty()) {
+      state.PauseTiming();
+      batch.assign(kBatch, input);
+      state.ResumeTiming();
+    }
+    tavrel::Expected<EntryContent, CoreError> read = input_to_entry(std::move(batch.back()));
     EntryContent content = normalize_procedure_input(std::move(*read));
     benchmark::DoNotOptimize(validate_entry_for_storage(content).has_value());
     benchmark::DoNotOptimize(content);
+    batch.pop_back();
   }
 }
 

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "modules/procedure_log/domain/act_codes.h"
 #include "modules/procedure_log/domain/attention_key.h"
@@ -134,15 +135,21 @@ EntryContent normalize_procedure_input(EntryContent content) {
 
 Expected<void, ValidationError> validate_payments(std::span<const EntryPayment> payments) {
   if (payments.size() > kMaxPayments) return make_unexpected(ValidationError::kPayment);
+  // The first payment whose id an earlier one already carries: with the ids
+  // sorted by (id, position), the later of two equal neighbours.
+  std::vector<std::pair<crypto::Uuid, std::size_t>> ids;
+  ids.reserve(payments.size());
+  for (std::size_t at = 0; at < payments.size(); ++at) ids.emplace_back(payments[at].id, at);
+  std::sort(ids.begin(), ids.end());
+  std::size_t first_repeat = payments.size();
+  for (std::size_t k = 1; k < ids.size(); ++k) {
+    if (ids[k].first == ids[k - 1].first) first_repeat = std::min(first_repeat, ids[k].second);
+  }
   for (std::size_t at = 0; at < payments.size(); ++at) {
     const EntryPayment& payment = payments[at];
     if (!supported_year(payment.date)) return make_unexpected(ValidationError::kDate);
-    const auto earlier = payments.first(at);
-    const bool repeated =
-        std::any_of(earlier.begin(), earlier.end(),
-                    [&payment](const EntryPayment& other) { return other.id == payment.id; });
     if (payment.amount_cents < 1 || scalar_count(payment.reference) > kMaxPaymentReferenceLength ||
-        repeated) {
+        at == first_repeat) {
       return make_unexpected(ValidationError::kPayment);
     }
   }
