@@ -1,8 +1,10 @@
 #include "chunk.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
+#include <memory>
+#include <new>
 
 #include "crypto/sha256.h"
 
@@ -58,52 +60,79 @@ tavrel::Expected<Chunk, CrdtError> read_chunk(ByteReader& r) {
   return c;
 }
 
+namespace {
+
+struct CompressorFree {
+  void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+struct DecompressorFree {
+  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// The fastest level: on the engine's columns (runs of small integers, keys
+// and values that repeat) it also gives the smallest output of the levels
+// below the slow near-optimal ones.
+constexpr int kDeflateLevel = 1;
+
+// One compressor and decompressor per thread, kept: their tables cost more
+// to set up than a small column costs to compress.
+libdeflate_compressor& compressor() {
+  thread_local std::unique_ptr<libdeflate_compressor, CompressorFree> c(
+      libdeflate_alloc_compressor(kDeflateLevel));
+  if (!c) throw std::bad_alloc();
+  return *c;
+}
+
+libdeflate_decompressor& decompressor() {
+  thread_local std::unique_ptr<libdeflate_decompressor, DecompressorFree> d(
+      libdeflate_alloc_decompressor());
+  if (!d) throw std::bad_alloc();
+  return *d;
+}
+
+// DEFLATE expands at most about 1032 times (a 258-byte match in at most two
+// bits): no valid stream of `n` bytes inflates beyond this.
+std::size_t inflate_limit(std::size_t n, std::size_t max_size) {
+  const std::size_t bound = n > (max_size - 1024) / 1040 ? max_size : n * 1040 + 1024;
+  return std::min(bound, max_size);
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> deflate_raw(std::span<const std::uint8_t> data) {
-  z_stream zs{};
-  deflateInit2(&zs, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-  std::vector<std::uint8_t> out(deflateBound(&zs, static_cast<uLong>(data.size())));
-  zs.next_in = const_cast<Bytef*>(data.data());
-  zs.avail_in = static_cast<uInt>(data.size());
-  zs.next_out = out.data();
-  zs.avail_out = static_cast<uInt>(out.size());
-  deflate(&zs, Z_FINISH);
-  out.resize(zs.total_out);
-  deflateEnd(&zs);
+  libdeflate_compressor& c = compressor();
+  std::vector<std::uint8_t> out(libdeflate_deflate_compress_bound(&c, data.size()));
+  const std::size_t n =
+      libdeflate_deflate_compress(&c, data.data(), data.size(), out.data(), out.size());
+  out.resize(n);
   return out;
 }
 
+// The inflated size is not stored: inflate into a guess and retry with a
+// larger buffer while the output does not fit, up to what the input can
+// hold and `max_size`.
 tavrel::Expected<std::vector<std::uint8_t>, CrdtError> inflate_raw(
     std::span<const std::uint8_t> data, std::size_t max_size) {
-  z_stream zs{};
-  if (inflateInit2(&zs, -15) != Z_OK) return make_unexpected(CrdtError::kBadDeflate);
+  libdeflate_decompressor& d = decompressor();
+  const std::size_t limit = inflate_limit(data.size(), max_size);
+  std::size_t room = std::min(limit, std::max<std::size_t>(data.size() * 8, 4096));
   std::vector<std::uint8_t> out;
-  std::uint8_t buf[16384];
-  zs.next_in = const_cast<Bytef*>(data.data());
-  zs.avail_in = static_cast<uInt>(data.size());
-  int rc = Z_OK;
-  while (rc != Z_STREAM_END) {
-    zs.next_out = buf;
-    zs.avail_out = sizeof buf;
-    rc = inflate(&zs, Z_NO_FLUSH);
-    if (rc != Z_OK && rc != Z_STREAM_END) {
-      inflateEnd(&zs);
-      return make_unexpected(CrdtError::kBadDeflate);
+  for (;;) {
+    out.resize(room);
+    std::size_t used_in = 0, used_out = 0;
+    const libdeflate_result r = libdeflate_deflate_decompress_ex(
+        &d, data.data(), data.size(), out.data(), out.size(), &used_in, &used_out);
+    if (r == LIBDEFLATE_SUCCESS) {
+      // Bytes after the final block are refused: a stream has one length.
+      if (used_in != data.size()) return make_unexpected(CrdtError::kBadDeflate);
+      out.resize(used_out);
+      return out;
     }
-    const std::size_t got = sizeof buf - zs.avail_out;
-    if (out.size() + got > max_size) {
-      inflateEnd(&zs);
-      return make_unexpected(CrdtError::kTooLarge);
-    }
-    out.insert(out.end(), buf, buf + got);
-    if (rc == Z_OK && got == 0 && zs.avail_in == 0) {
-      inflateEnd(&zs);
-      return make_unexpected(CrdtError::kBadDeflate);  // truncated stream
-    }
+    if (r != LIBDEFLATE_INSUFFICIENT_SPACE) return make_unexpected(CrdtError::kBadDeflate);
+    if (room >= limit)
+      return make_unexpected(limit == max_size ? CrdtError::kTooLarge : CrdtError::kBadDeflate);
+    room = room > limit / 8 ? limit : room * 8;
   }
-  const bool trailing = zs.avail_in != 0;
-  inflateEnd(&zs);
-  if (trailing) return make_unexpected(CrdtError::kBadDeflate);
-  return out;
 }
 
 }  // namespace crdt

@@ -48,7 +48,8 @@ ChangeHash chunk_hash(ChunkType type, std::span<const std::uint8_t> body);
 std::vector<std::uint8_t> write_chunk(ChunkType type, std::span<const std::uint8_t> body,
                                       ChangeHash* hash = nullptr);
 
-// Raw DEFLATE (no zlib header), as the formats use it.
+// Raw DEFLATE (no zlib header), as the formats use it, whole buffers at a
+// time (libdeflate).
 std::vector<std::uint8_t> deflate_raw(std::span<const std::uint8_t> data);
 // Errors: kBadDeflate (corrupt or truncated stream), kTooLarge.
 tavrel::Expected<std::vector<std::uint8_t>, CrdtError> inflate_raw(

@@ -649,6 +649,7 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
     DeltaEncoder seq, max_op, time, deps_index;
     RleEncoder<std::string_view> message;
     ValueEncoder extra;
+    std::vector<std::uint32_t> deps;
     for (const auto& c : history_) {
       actor.append_value(doc_index[c.actor]);
       seq.append(static_cast<std::int64_t>(c.seq));
@@ -659,12 +660,16 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
       else
         message.append_value(c.message);
       // Dependencies in the order of their hashes, as in the change.
-      std::vector<std::uint32_t> deps = c.deps;
-      std::sort(deps.begin(), deps.end(), [&](std::uint32_t x, std::uint32_t y) {
-        return history_[x].hash < history_[y].hash;
-      });
-      deps_group.append_value(deps.size());
-      for (auto d : deps) deps_index.append(d);
+      std::span<const std::uint32_t> sorted_deps = c.deps;
+      if (sorted_deps.size() > 1) {
+        deps.assign(c.deps.begin(), c.deps.end());
+        std::sort(deps.begin(), deps.end(), [&](std::uint32_t x, std::uint32_t y) {
+          return history_[x].hash < history_[y].hash;
+        });
+        sorted_deps = deps;
+      }
+      deps_group.append_value(sorted_deps.size());
+      for (auto d : sorted_deps) deps_index.append(d);
       // Empty extra bytes are written as an empty byte value, as the
       // reference engine does.
       extra.append(ScalarValue::bytes(std::string_view(
@@ -722,11 +727,15 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
       insert.append(ins);
       action.append_value(static_cast<std::uint64_t>(rec.action));
       value.append(rec.value);
-      succ = rec.succ;
-      std::sort(succ.begin(), succ.end(),
-                [&](const Id& x, const Id& y) { return ops_.less(x, y); });
-      succ_group.append_value(succ.size());
-      for (const auto& s : succ) {
+      succ_group.append_value(rec.succ.size());
+      std::span<const Id> sorted_succ(rec.succ.begin(), rec.succ.size());
+      if (sorted_succ.size() > 1) {
+        succ.assign(rec.succ.begin(), rec.succ.end());
+        std::sort(succ.begin(), succ.end(),
+                  [&](const Id& x, const Id& y) { return ops_.less(x, y); });
+        sorted_succ = succ;
+      }
+      for (const auto& s : sorted_succ) {
         succ_actor.append_value(doc_index[s.actor]);
         succ_ctr.append(static_cast<std::int64_t>(s.ctr));
       }

@@ -39,9 +39,7 @@ void add_succ(OpRec& rec, const DocOp& op) {
 }
 
 void remove_succ(OpRec& rec, const DocOp& op) {
-  auto it = std::find(rec.succ.begin(), rec.succ.end(), op.id);
-  if (it == rec.succ.end()) return;
-  rec.succ.erase(it);
+  if (!rec.succ.erase(op.id)) return;
   if (op.action == Action::kIncrement)
     rec.increments = static_cast<std::int64_t>(static_cast<std::uint64_t>(rec.increments) -
                                                static_cast<std::uint64_t>(op.value.i));
