@@ -198,7 +198,8 @@ tavrel::Expected<ParsedChange, CrdtError> parse_change(std::span<const std::uint
 std::vector<std::uint8_t> encode_change(const Change& c) {
   return encode_change_ops(
       c, c.ops.size(), [&](std::size_t i) -> const ChangeOp& { return c.ops[i]; },
-      [&](std::size_t i) { return std::string_view(c.ops[i].key); });
+      [&](std::size_t i) { return std::string_view(c.ops[i].key); },
+      [&](std::size_t i) -> const ScalarValue& { return c.ops[i].value; });
 }
 
 ChangeHash hash_of_chunk(std::span<const std::uint8_t> chunk) {

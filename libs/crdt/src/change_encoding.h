@@ -21,12 +21,15 @@ namespace crdt {
 // The canonical change chunk (type 1) of `c` with `count` ops, op i being
 // `op_at(i)` (a reference valid until the next call) with its map key
 // `key_at(i)`, which must stay valid until the chunk is written (the key
-// column keeps views); `c.ops` is not read and op.key is not used.
+// column keeps views), and its value `value_at(i)`; `c.ops` is not read,
+// nor are op.key and op.value (a caller rebuilding ops hands keys and values
+// from where they are instead of copying them).
 // `hash`, when given, receives the chunk's hash.
 // REQUIRES: every actor index in the ops is within the change's actors.
-template <class OpAt, class KeyAt>
+template <class OpAt, class KeyAt, class ValueAt>
 std::vector<std::uint8_t> encode_change_ops(const Change& c, std::size_t count, OpAt&& op_at,
-                                            KeyAt&& key_at, ChangeHash* hash = nullptr) {
+                                            KeyAt&& key_at, ValueAt&& value_at,
+                                            ChangeHash* hash = nullptr) {
   std::vector<std::uint8_t> body;
   write_uleb(body, c.deps.size());
   for (const auto& d : c.deps) write_bytes(body, d);
@@ -67,7 +70,7 @@ std::vector<std::uint8_t> encode_change_ops(const Change& c, std::size_t count, 
     }
     insert.append(op.insert);
     action.append_value(op.action);
-    value.append(op.value);
+    value.append(value_at(i));
     pred_group.append_value(op.pred.size());
     for (const auto& p : op.pred) {
       pred_actor.append_value(p.actor);

@@ -101,11 +101,18 @@ std::size_t inflate_limit(std::size_t n, std::size_t max_size) {
 
 std::vector<std::uint8_t> deflate_raw(std::span<const std::uint8_t> data) {
   libdeflate_compressor& c = compressor();
-  std::vector<std::uint8_t> out(libdeflate_deflate_compress_bound(&c, data.size()));
+  // Into a kept buffer that is never cleared, then only the output copied:
+  // a new buffer of the bound's size cost more to clear than to fill.
+  thread_local std::unique_ptr<std::uint8_t[]> scratch;
+  thread_local std::size_t scratch_size = 0;
+  const std::size_t bound = libdeflate_deflate_compress_bound(&c, data.size());
+  if (bound > scratch_size) {
+    scratch.reset(new std::uint8_t[bound]);
+    scratch_size = bound;
+  }
   const std::size_t n =
-      libdeflate_deflate_compress(&c, data.data(), data.size(), out.data(), out.size());
-  out.resize(n);
-  return out;
+      libdeflate_deflate_compress(&c, data.data(), data.size(), scratch.get(), bound);
+  return std::vector<std::uint8_t>(scratch.get(), scratch.get() + n);
 }
 
 // The inflated size is not stored: inflate into a guess and retry with a

@@ -116,6 +116,20 @@ class RleEncoder {
     }
     append_value(*v);
   }
+  // `n` rows of `v` (a run of rows, as n calls of append_value() would).
+  void append_values(T v, std::uint64_t n) {
+    if (n == 0) return;
+    append_value(v);
+    if (n == 1) return;
+    append_value(v);  // now a run of v, whatever came before
+    count_ += n - 2;
+  }
+  // `n` nulls.
+  void append_nulls(std::uint64_t n) {
+    if (n == 0) return;
+    append_null();
+    count_ += n - 1;
+  }
   void append_null() {
     switch (state_) {
       case State::kEmpty:
@@ -132,7 +146,38 @@ class RleEncoder {
         return;
     }
   }
+  // The two common cases inline (a run goes on, a literal run grows), the
+  // others out of line: a save makes several calls per op.
   void append_value(T v) {
+    if (state_ == State::kRun && v == last_) {
+      ++count_;
+      return;
+    }
+    if (state_ == State::kLiteral && !(v == last_)) {
+      literal_.push_back(last_);
+      last_ = v;
+      return;
+    }
+    append_value_slow(v);
+  }
+  // Ends the column; the encoder is empty again afterwards.
+  std::vector<std::uint8_t> finish() {
+    if (state_ == State::kNulls && !wrote_) {
+      // A column of nulls only is left out.
+      state_ = State::kEmpty;
+      return {};
+    }
+    flush();
+    state_ = State::kEmpty;
+    wrote_ = false;
+    std::vector<std::uint8_t> out;
+    out.swap(out_);
+    return out;
+  }
+
+ private:
+  enum class State { kEmpty, kNulls, kLone, kRun, kLiteral };
+  [[gnu::noinline]] void append_value_slow(T v) {
     switch (state_) {
       case State::kEmpty:
         state_ = State::kLone;
@@ -175,23 +220,6 @@ class RleEncoder {
         return;
     }
   }
-  // Ends the column; the encoder is empty again afterwards.
-  std::vector<std::uint8_t> finish() {
-    if (state_ == State::kNulls && !wrote_) {
-      // A column of nulls only is left out.
-      state_ = State::kEmpty;
-      return {};
-    }
-    flush();
-    state_ = State::kEmpty;
-    wrote_ = false;
-    std::vector<std::uint8_t> out;
-    out.swap(out_);
-    return out;
-  }
-
- private:
-  enum class State { kEmpty, kNulls, kLone, kRun, kLiteral };
   void flush_literal() {
     write_sleb(out_, -static_cast<std::int64_t>(literal_.size()));
     for (const auto& x : literal_) RleTraits<T>::write(out_, x);
@@ -263,6 +291,12 @@ class DeltaEncoder {
                                                 static_cast<std::uint64_t>(absolute_)));
     absolute_ = *v;
   }
+  void append_value(std::int64_t v) {
+    rle_.append_value(static_cast<std::int64_t>(static_cast<std::uint64_t>(v) -
+                                                static_cast<std::uint64_t>(absolute_)));
+    absolute_ = v;
+  }
+  void append_nulls(std::uint64_t n) { rle_.append_nulls(n); }
   std::vector<std::uint8_t> finish() {
     absolute_ = 0;
     return rle_.finish();
@@ -302,13 +336,16 @@ class BooleanDecoder {
 
 class BooleanEncoder {
  public:
-  void append(bool v) {
+  void append(bool v) { append_run(v, 1); }
+  // `n` rows of `v`.
+  void append_run(bool v, std::uint64_t n) {
+    if (n == 0) return;
     if (v == value_) {
-      ++count_;
+      count_ += n;
     } else {
       write_uleb(out_, count_);
       value_ = v;
-      count_ = 1;
+      count_ = n;
     }
     any_ = true;
   }

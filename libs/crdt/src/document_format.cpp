@@ -357,6 +357,11 @@ tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const Doc
   };
   std::vector<std::vector<Slot>> slots(na);
   {
+    std::vector<std::size_t> per_actor(na, 0);
+    for (std::uint32_t r : rows) ++per_actor[d.ops[r].id.actor];
+    for (const Pair& p : pairs)
+      if (p.succ.actor < na) ++per_actor[p.succ.actor];
+    for (std::size_t a = 0; a < na; ++a) slots[a].reserve(per_actor[a]);
     std::size_t ri = 0, pi = 0;
     while (ri < rows.size() || pi < pairs.size()) {
       const Id* rid = ri < rows.size() ? &d.ops[rows[ri]].id : nullptr;
@@ -383,6 +388,7 @@ tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const Doc
   std::vector<std::uint32_t> local(na, 0);
 
   ChangeOp scratch;  // each op's fields when the op lists are not kept
+  const ScalarValue kNull;
   std::vector<ParsedChange> out;
   out.reserve(d.changes.size());
   for (std::size_t ci = 0; ci < d.changes.size(); ++ci) {
@@ -437,7 +443,7 @@ tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const Doc
         if (op->key_is_elem && op->elem.ctr) co.elem = conv(op->elem);
         co.insert = op->insert;
         co.action = static_cast<std::uint64_t>(op->action);
-        co.value = op->value;
+        if (keep_ops) co.value = op->value;
       } else {
         const OpRow* of = slot.of;
         if (of->obj.ctr) co.obj = conv(of->obj);
@@ -445,7 +451,7 @@ tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const Doc
         if (keep_ops) co.key = of->key;
         if (of->key_is_elem) co.elem = conv(of->insert ? of->id : of->elem);
         co.action = static_cast<std::uint64_t>(Action::kDelete);
-        co.value = ScalarValue::null();
+        if (keep_ops) co.value = ScalarValue::null();
       }
       co.pred.reserve(slot.pred_end - slot.pred_begin);
       for (std::size_t p = slot.pred_begin; p < slot.pred_end; ++p)
@@ -457,7 +463,8 @@ tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const Doc
       for (std::size_t k = begin; k < end; ++k) build(mine[k], c.ops[k - begin]);
       pc.bytes = encode_change_ops(
           c, c.ops.size(), [&](std::size_t i) -> const ChangeOp& { return c.ops[i]; },
-          [&](std::size_t i) { return std::string_view(c.ops[i].key); }, &pc.hash);
+          [&](std::size_t i) { return std::string_view(c.ops[i].key); },
+          [&](std::size_t i) -> const ScalarValue& { return c.ops[i].value; }, &pc.hash);
     } else {
       pc.bytes = encode_change_ops(
           c, end - begin,
@@ -468,6 +475,10 @@ tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const Doc
           [&](std::size_t i) {
             const Slot& slot = mine[begin + i];
             return std::string_view((slot.row ? slot.row : slot.of)->key);
+          },
+          [&](std::size_t i) -> const ScalarValue& {
+            const Slot& slot = mine[begin + i];
+            return slot.row ? slot.row->value : kNull;
           },
           &pc.hash);
     }
@@ -700,31 +711,29 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
       if (o.alive) objs.push_back(&o);
     std::sort(objs.begin(), objs.end(),
               [&](const Object* x, const Object* y) { return ops_.less(x->id, y->id); });
-    std::vector<Id> succ;
-    auto emit = [&](const Object& o, const OpRec& rec, std::string_view key, const Id* elem,
-                    bool ins) {
+    // The rows of one key or one list element share their object, and those
+    // of a key their key too: those columns take a run at a time, the others
+    // a row at a time.
+    auto emit_object = [&](const Object& o, std::uint64_t rows) {
       if (o.id.ctr == 0) {
-        obj_actor.append_null();
-        obj_ctr.append_null();
+        obj_actor.append_nulls(rows);
+        obj_ctr.append_nulls(rows);
       } else {
-        obj_actor.append_value(doc_index[o.id.actor]);
-        obj_ctr.append_value(o.id.ctr);
+        obj_actor.append_values(doc_index[o.id.actor], rows);
+        obj_ctr.append_values(o.id.ctr, rows);
       }
-      if (elem) {
-        if (elem->ctr == 0)
-          key_actor.append_null();
-        else
-          key_actor.append_value(doc_index[elem->actor]);
-        key_ctr.append(static_cast<std::int64_t>(elem->ctr));
-        key_str.append_null();
-      } else {
+    };
+    auto emit_elem_key = [&](const Id& elem) {
+      if (elem.ctr == 0)
         key_actor.append_null();
-        key_ctr.append(std::nullopt);
-        key_str.append_value(key);
-      }
+      else
+        key_actor.append_value(doc_index[elem.actor]);
+      key_ctr.append_value(static_cast<std::int64_t>(elem.ctr));
+    };
+    std::vector<Id> succ;
+    auto emit_op = [&](const OpRec& rec) {
       id_actor.append_value(doc_index[rec.id.actor]);
-      id_ctr.append(static_cast<std::int64_t>(rec.id.ctr));
-      insert.append(ins);
+      id_ctr.append_value(static_cast<std::int64_t>(rec.id.ctr));
       action.append_value(static_cast<std::uint64_t>(rec.action));
       value.append(rec.value);
       succ_group.append_value(rec.succ.size());
@@ -737,17 +746,32 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
       }
       for (const auto& s : sorted_succ) {
         succ_actor.append_value(doc_index[s.actor]);
-        succ_ctr.append(static_cast<std::int64_t>(s.ctr));
+        succ_ctr.append_value(static_cast<std::int64_t>(s.ctr));
       }
     };
     for (const Object* o : objs) {
       if (o->type == ObjType::kMap || o->type == ObjType::kTable) {
-        for (const auto& [k, key_ops] : o->map)
-          for (const auto& rec : key_ops.ops) emit(*o, rec, k, nullptr, false);
+        for (const auto& [k, key_ops] : o->map) {
+          const std::uint64_t rows = key_ops.ops.size();
+          emit_object(*o, rows);
+          key_actor.append_nulls(rows);
+          key_ctr.append_nulls(rows);
+          key_str.append_values(k, rows);
+          insert.append_run(false, rows);
+          for (const auto& rec : key_ops.ops) emit_op(rec);
+        }
       } else {
-        for (const auto& e : o->list)
-          for (std::size_t i = 0; i < e.ops.size(); ++i)
-            emit(*o, e.ops[i], {}, i == 0 ? &e.ref : &e.id, i == 0);
+        for (const auto& e : o->list) {
+          const std::uint64_t rows = e.ops.size();
+          emit_object(*o, rows);
+          key_str.append_nulls(rows);
+          insert.append_run(true, 1);
+          insert.append_run(false, rows - 1);
+          for (std::size_t i = 0; i < e.ops.size(); ++i) {
+            emit_elem_key(i == 0 ? e.ref : e.id);
+            emit_op(e.ops[i]);
+          }
+        }
       }
     }
     op_cols.push_back({column::kObjActor, obj_actor.finish()});

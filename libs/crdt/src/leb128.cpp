@@ -62,7 +62,7 @@ tavrel::Expected<std::span<const std::uint8_t>, CrdtError> ByteReader::prefixed_
   return bytes(*n);
 }
 
-void write_uleb(std::vector<std::uint8_t>& out, std::uint64_t value) {
+void write_uleb_long(std::vector<std::uint8_t>& out, std::uint64_t value) {
   do {
     std::uint8_t b = value & 0x7f;
     value >>= 7;
@@ -71,7 +71,7 @@ void write_uleb(std::vector<std::uint8_t>& out, std::uint64_t value) {
   } while (value != 0);
 }
 
-void write_sleb(std::vector<std::uint8_t>& out, std::int64_t value) {
+void write_sleb_long(std::vector<std::uint8_t>& out, std::int64_t value) {
   for (;;) {
     const std::uint8_t b = static_cast<std::uint8_t>(value) & 0x7f;
     value >>= 7;  // arithmetic shift (C++20)

@@ -40,8 +40,21 @@ class ByteReader {
   std::size_t pos_ = 0;
 };
 
-void write_uleb(std::vector<std::uint8_t>& out, std::uint64_t value);
-void write_sleb(std::vector<std::uint8_t>& out, std::int64_t value);
+void write_uleb_long(std::vector<std::uint8_t>& out, std::uint64_t value);
+void write_sleb_long(std::vector<std::uint8_t>& out, std::int64_t value);
+// Most numbers the columns hold fit in one byte: that case is inline.
+inline void write_uleb(std::vector<std::uint8_t>& out, std::uint64_t value) {
+  if (value < 0x80)
+    out.push_back(static_cast<std::uint8_t>(value));
+  else
+    write_uleb_long(out, value);
+}
+inline void write_sleb(std::vector<std::uint8_t>& out, std::int64_t value) {
+  if (value >= -64 && value < 64)
+    out.push_back(static_cast<std::uint8_t>(value) & 0x7f);
+  else
+    write_sleb_long(out, value);
+}
 std::size_t uleb_size(std::uint64_t value);
 std::size_t sleb_size(std::int64_t value);
 void write_bytes(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> bytes);
