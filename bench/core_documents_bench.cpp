@@ -11,7 +11,8 @@
 //                   table, one transaction each, same journal settings.
 //   Reopen          open_document of that document stored as a full save
 //                   plus 63 chunks (20 reopenings; p50/p99 in ns).
-// Goal: FieldEdit p99 under 5 ms and within 2x of BareCommit.
+// Goal: FieldEdit p99 under 5 ms and within 2x of BareCommit. Each runs 5
+// times; a table of the medians with the ratios to BareCommit follows.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -34,6 +35,7 @@
 #include "foundation/storage/database.h"
 #include "foundation/storage/sealed_store.h"
 #include "foundation/storage/storage_key.h"
+#include "reference_table.h"
 
 namespace {
 
@@ -215,8 +217,31 @@ void Reopen(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BareCommit)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(FieldEdit)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(Reopen)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareCommit)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(FieldEdit)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(Reopen)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  tavrel::bench::MedianCollector runs;
+  benchmark::RunSpecifiedBenchmarks(&runs);
+  benchmark::Shutdown();
+  auto ms = [&](const char* bench, const char* counter) -> std::optional<double> {
+    auto v = runs.counter(bench, counter);
+    if (!v) return std::nullopt;
+    return *v / 1e6;
+  };
+  using tavrel::bench::Row;
+  tavrel::bench::print_rows(
+      "one field edit beside a bare SQLite commit of its chunk (medians of 5; goal: p99 < 5 ms):",
+      {Row{"p50", ms("FieldEdit", "p50_ns"), ms("BareCommit", "p50_ns"), "ms"},
+       Row{"p99 (every 64th a full save)", ms("FieldEdit", "p99_ns"), ms("BareCommit", "p99_ns"),
+           "ms"},
+       Row{"p99 of chunk-only edits", ms("FieldEdit", "chunk_p99_ns"), ms("BareCommit", "p99_ns"),
+           "ms"},
+       Row{"mean of full-save edits", ms("FieldEdit", "full_save_mean_ns"),
+           ms("BareCommit", "p50_ns"), "ms"},
+       Row{"reopen with 63 chunks p50", ms("Reopen", "p50_ns"), std::nullopt, "ms"}},
+      "bare commit");
+  return 0;
+}

@@ -2,7 +2,7 @@
 // operations (1,000 changes of 100 puts), and one concurrent change on each
 // side of that document until both are quiet. After ours, the reference
 // engine's medians of 5 runs on the same scenarios (sync_bench.mjs; set
-// CRDT_BENCH_NO_REFERENCE to skip).
+// CRDT_BENCH_NO_REFERENCE to skip), and the ratios of our medians to them.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "crdt/crdt.h"
+#include "reference_table.h"
 
 namespace {
 
@@ -92,12 +93,26 @@ BENCHMARK(BM_OneConcurrentChangeEachSide)
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  tavrel::bench::MedianCollector ours;
+  benchmark::RunSpecifiedBenchmarks(&ours);
   benchmark::Shutdown();
   if (std::getenv("CRDT_BENCH_NO_REFERENCE")) return 0;
-  const std::string cmd = "AUTOMERGE_ENTRY='" + std::string(TAVREL_NODE_MODULES) +
-                          "/@automerge/automerge/dist/mjs/entrypoints/fullfat_node.js' node " +
-                          CRDT_SYNC_REFERENCE_BENCH;
-  std::cout << "reference engine, medians of 5 runs in ms: " << std::flush;
-  return std::system(cmd.c_str()) == 0 ? 0 : 1;
+  const auto reference_out =
+      tavrel::bench::run_output(tavrel::bench::reference_command(CRDT_SYNC_REFERENCE_BENCH));
+  if (!reference_out) return 1;
+  std::cout << "reference engine, medians of 5 runs in ms: " << *reference_out << std::flush;
+  const auto ref = tavrel::bench::json_numbers(*reference_out);
+  auto theirs = [&](const char* key) -> std::optional<double> {
+    auto it = ref.find(key);
+    if (it == ref.end()) return std::nullopt;
+    return it->second;
+  };
+  using tavrel::bench::Row;
+  tavrel::bench::print_rows(
+      "ours beside the reference (medians of 5):",
+      {Row{"pull (empty peer, 100k ops)", ours.median("BM_EmptyPeerPulls100kOps"), theirs("pull"),
+           "ms"},
+       Row{"one concurrent change each", ours.median("BM_OneConcurrentChangeEachSide"),
+           theirs("concurrent"), "ms"}});
+  return 0;
 }
