@@ -52,6 +52,8 @@ class CoreFixture {
   }
 
   CoreState& state() { return *state_; }
+  // The store file of the state.
+  std::filesystem::path file() const { return dir_.path() / "orvane.sqlite3"; }
 
   // Opens a session from master key `key_fill` and vault id `id_fill`.
   Expected<void, ServiceError> open(std::uint8_t key_fill = 0x11, std::uint8_t id_fill = 0x22) {

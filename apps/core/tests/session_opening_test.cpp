@@ -57,7 +57,7 @@ TEST(SessionOpening, FirstOpeningCreatesTheIdentityAndRecordLaterOnesReuseThem) 
   const std::uint64_t system_chunks = chunk_count(*core.state().database, kSystemDocument);
 
   ASSERT_NE(first->services, nullptr);
-  EXPECT_TRUE(first->services->reminder_rules != nullptr);
+  EXPECT_TRUE(first->services->reference != nullptr);
   EXPECT_EQ(sync_status_snapshot(*first->sync).phase, SyncPhase::disabled);
 
   // Unlocking while unlocked: a new session replaces the first; the same

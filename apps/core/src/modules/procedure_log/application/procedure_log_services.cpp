@@ -1,35 +1,16 @@
 #include "modules/procedure_log/application/procedure_log_services.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 #include "modules/procedure_log/application/catalog_values.h"
-#include "reminders/reminder_rules.h"
+#include "modules/procedure_log/infrastructure/ccam/stored_ccam_reference.h"
 
 namespace tavrel::core::procedure_log {
 
-namespace {
-
-// The rules compiled into the core; a text that does not parse is a broken
-// build, so the process stops.
-std::shared_ptr<const std::vector<ccam::ReminderRule>> bundled_reminder_rules() {
-  auto rules = ccam::load_reminder_rules();
-  if (!rules) {
-    const std::string diagnostic = rules.error().diagnostic();
-    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(ccam::kBundledRemindersInvalid.size()),
-                 ccam::kBundledRemindersInvalid.data(), diagnostic.c_str());
-    std::abort();
-  }
-  return std::make_shared<const std::vector<ccam::ReminderRule>>(std::move(*rules));
-}
-
-}  // namespace
-
 ProcedureLogServices assemble_procedure_log_services(ProcedureLogStores stores, SealedStore store,
                                                      std::shared_ptr<const Clock> clock) {
-  return ProcedureLogServices{std::move(stores), std::move(store), std::move(clock),
-                              bundled_reminder_rules()};
+  return ProcedureLogServices{
+      std::move(stores), std::make_shared<StoredCcamReference>(std::move(store)), std::move(clock)};
 }
 
 Expected<void, ProcedureLogError> seed_default_catalogs(const ProcedureLogServices& services) {

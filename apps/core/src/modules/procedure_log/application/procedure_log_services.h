@@ -1,7 +1,8 @@
-// The procedure-log services of a session: the record stores, a store clone
-// for the stored nomenclature reference, the core's clock and the reminder
-// rules compiled into the core. Every procedure-log, catalog, attention,
-// billing and reference operation reaches the record stores through it.
+// The procedure-log services of a session: the record stores, the reference
+// holder (the nomenclature in use, over a clone of the session's store) and
+// the core's clock. Every procedure-log, catalog, attention, billing and
+// reference operation reaches the record stores and the nomenclature through
+// it.
 #pragma once
 
 #include <memory>
@@ -11,11 +12,8 @@
 #include "foundation/errors/procedure_log_error.h"
 #include "foundation/records/procedure_log_stores.h"
 #include "foundation/storage/sealed_store.h"
+#include "modules/procedure_log/application/ccam_reference.h"
 #include "modules/procedure_log/domain/clock.h"
-
-namespace ccam {
-struct ReminderRule;
-}
 
 namespace tavrel::core::procedure_log {
 
@@ -23,18 +21,15 @@ namespace tavrel::core::procedure_log {
 // Thread rules: immutable once assembled; the stores have their own rules.
 struct ProcedureLogServices {
   ProcedureLogStores stores;
-  // The clone of the session's store over which the stored nomenclature
-  // reference is read and written.
-  SealedStore store;
+  // The one reference holder of the session; never null.
+  std::shared_ptr<CcamReference> reference;
   std::shared_ptr<const Clock> clock;
-  // The reminder rules compiled into the core, in file order.
-  std::shared_ptr<const std::vector<ccam::ReminderRule>> reminder_rules;
 };
 
-// Assembles the services over `stores`, `store` (a clone of the session's)
-// and `clock`. Stops the process with "the bundled reminders are valid" and
-// the rules' diagnostic when the rules compiled into the core do not parse;
-// reports no failure otherwise. REQUIRES: `clock` is not null.
+// Assembles the services over `stores`, `store` (a clone of the session's,
+// handed to the reference holder) and `clock`. Stops the process with "the bundled reminders are
+// valid" and the rules' diagnostic when the rules compiled into the core do not parse; reports no
+// failure otherwise. REQUIRES: `clock` is not null.
 ProcedureLogServices assemble_procedure_log_services(ProcedureLogStores stores, SealedStore store,
                                                      std::shared_ptr<const Clock> clock);
 

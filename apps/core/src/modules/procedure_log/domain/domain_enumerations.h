@@ -159,4 +159,33 @@ enum class JournalColumn : std::uint8_t {
   followUp = 8,
 };
 
+// The kind of a CCAM act version.
+enum class ActKind : std::uint8_t { isolated = 0, procedure = 1, complementary = 2 };
+
+// The reimbursement class of a CCAM act version.
+enum class Reimbursement : std::uint8_t { reimbursable = 0, notReimbursable = 1, conditional = 2 };
+
+// What pricing found wrong with a coded act or a set of acts.
+enum class BillingIssueKind : std::uint8_t {
+  profileMissing = 0,
+  outsideHistory = 1,
+  notInReference = 2,
+  notInForce = 3,
+  noTariff = 4,
+  ageRestricted = 5,
+  sexRestricted = 6,
+  activityUnavailable = 7,
+  phaseUnavailable = 8,
+  modifierNotAllowed = 9,
+  modifierAgeRestricted = 10,
+  modifierOncePerClaim = 11,
+  tooManyModifiers = 12,
+  incompatibleModifiers = 13,
+  incompatibleActs = 14,
+  complementaryWithoutMain = 15,
+  excludedByAssociation = 16,
+  duplicatePrincipal = 17,
+  noAssociationRate = 18,
+};
+
 }  // namespace tavrel::core::procedure_log

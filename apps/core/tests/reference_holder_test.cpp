@@ -1,0 +1,339 @@
+// The reference holder over a real store file and real sessions: which
+// nomenclature is in use, imports and resets, what a first load keeps or
+// removes, and handles held across a change.
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "foundation/errors/core_error.h"
+#include "ingest/ingest_archive.h"
+#include "modules/procedure_log/infrastructure/ccam/loaded_reference.h"
+#include "reference_fixture.h"
+#include "rules_fixture.h"
+#include "storage/builtin_snapshot.h"
+
+namespace tavrel::core::procedure_log {
+namespace {
+
+using core::testing::ReferenceSession;
+using core::testing::shared_tables;
+using core::testing::tables_with_version_on;
+using core::testing::zip_tables;
+
+constexpr CalendarDate kImportDay = ccam::make_date(2026, 12, 15);
+
+// The shared tables with a version dated 2026-03-01, zipped once.
+const Bytes& later_archive() {
+  static const Bytes zip = zip_tables(tables_with_version_on("20260301"));
+  return zip;
+}
+
+const Bytes& equal_archive() {
+  static const Bytes zip = zip_tables(shared_tables());
+  return zip;
+}
+
+// A small nomenclature dated after the shipped snapshot.
+ccam::Nomenclature later_fixture() {
+  ccam::fixture::NomenclatureFixture fixture;
+  fixture.version_date(ccam::make_date(2027, 1, 1)).priced("ABCD001", "acte", 1000);
+  return fixture.build();
+}
+
+std::string run_command(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return "<popen failed>";
+  char buffer[256];
+  while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+  pclose(pipe);
+  return out;
+}
+
+CoreError core_error_of(Expected<ReferenceImport, ProcedureLogError> result) {
+  EXPECT_FALSE(result.has_value());
+  if (result) return CoreError{};
+  return core_error_from_procedure_log(std::move(result).error());
+}
+
+TEST(ReferenceHolder, FreshSessionUsesTheShippedSnapshot) {
+  ReferenceSession session;
+  const ReferenceInfo info = session.reference().reference_info();
+  EXPECT_EQ(info.label, "CCAM version 81");
+  EXPECT_EQ(info.version, 81u);
+  EXPECT_EQ(info.version_date, ccam::make_date(2026, 1, 1));
+  EXPECT_EQ(info.history_start, ccam::make_date(2025, 1, 1));
+  EXPECT_EQ(info.act_count, 8257u);
+  EXPECT_TRUE(info.builtin);
+  EXPECT_EQ(session.stored_row(), std::nullopt);
+
+  auto reset = session.reference().reset_reference();
+  ASSERT_TRUE(reset);
+  EXPECT_EQ(*reset, info);
+}
+
+TEST(ReferenceHolder, ImportStaysInUseAcrossSessionsUntilReset) {
+  ReferenceSession session;
+  auto imported = session.reference().import_reference_archive({later_archive()}, kImportDay);
+  ASSERT_TRUE(imported) << imported.error().message();
+  EXPECT_FALSE(imported->info.builtin);
+  EXPECT_EQ(imported->info.label, "CCAM version 81");
+  EXPECT_EQ(imported->info.version_date, ccam::make_date(2026, 3, 1));
+  EXPECT_EQ(imported->info.act_count, 8257u);
+  EXPECT_EQ(imported->added, 0u);
+  EXPECT_TRUE(imported->removed.empty());
+  EXPECT_EQ(imported->relabelled, std::vector<std::string>{});
+  EXPECT_EQ(session.reference().reference_info(), imported->info);
+
+  // The row is sealed: the file does not show the snapshot's magic, and it
+  // opens to exactly the snapshot of that import.
+  const std::string cli = TAVREL_SQLITE3_PROGRAM;
+  ASSERT_FALSE(cli.empty()) << "the sqlite3 command-line tool is needed";
+  const std::string head = run_command(
+      cli + " -readonly '" + session.core().file().string() +
+      "' \"SELECT hex(substr(value, 1, 4)) FROM settings WHERE key = 'reference.ccam'\"");
+  ASSERT_EQ(head.size(), 9u) << head;
+  EXPECT_NE(head, "4343414D\n");
+  auto expected =
+      ccam::ingest::ingest_archive({later_archive()}, ccam::ingest::import_cutoff(kImportDay), {});
+  ASSERT_TRUE(expected);
+  EXPECT_EQ(session.stored_row(), ccam::encode_nomenclature(*expected));
+
+  // Lock and unlock: a new session, a new holder, the same import.
+  ASSERT_TRUE(session.core().open());
+  EXPECT_EQ(session.reference().reference_info(), imported->info);
+
+  auto reset = session.reference().reset_reference();
+  ASSERT_TRUE(reset);
+  EXPECT_TRUE(reset->builtin);
+  EXPECT_EQ(reset->version_date, ccam::make_date(2026, 1, 1));
+  EXPECT_EQ(session.stored_row(), std::nullopt);
+  ASSERT_TRUE(session.core().open());
+  EXPECT_TRUE(session.reference().reference_info().builtin);
+}
+
+TEST(ReferenceHolder, EqualDatedImportIsDroppedAtTheNextSession) {
+  ReferenceSession session;
+  auto imported = session.reference().import_reference_archive({equal_archive()}, kImportDay);
+  ASSERT_TRUE(imported) << imported.error().message();
+  EXPECT_FALSE(imported->info.builtin);
+  EXPECT_EQ(imported->info.version_date, ccam::make_date(2026, 1, 1));
+  EXPECT_FALSE(session.reference().reference_info().builtin);
+  EXPECT_NE(session.stored_row(), std::nullopt);
+
+  ASSERT_TRUE(session.core().open());
+  EXPECT_TRUE(session.reference().reference_info().builtin);
+  EXPECT_EQ(session.stored_row(), std::nullopt);
+}
+
+// An inaccessible mapping: any read of it faults.
+class UnreadableBytes {
+ public:
+  explicit UnreadableBytes(std::size_t size) : size_(size) {
+    address_ = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    EXPECT_NE(address_, MAP_FAILED);
+  }
+  ~UnreadableBytes() {
+    if (address_ != MAP_FAILED) munmap(address_, size_);
+  }
+  UnreadableBytes(const UnreadableBytes&) = delete;
+  UnreadableBytes& operator=(const UnreadableBytes&) = delete;
+  ByteView view() const { return {static_cast<const std::uint8_t*>(address_), size_}; }
+
+ private:
+  std::size_t size_;
+  void* address_;
+};
+
+Bytes zip_of_many_entries(std::size_t count) {
+  std::vector<ccam::tools::ZipEntry> entries;
+  for (std::size_t i = 0; i < count; ++i) {
+    entries.push_back(ccam::tools::ZipEntry{"e" + std::to_string(i), {'x'}, false, std::nullopt});
+  }
+  return ccam::tools::write_zip(entries).value_or(Bytes{});
+}
+
+TEST(ReferenceHolder, RefusedImportsLeaveTheReferenceAndTheRowAsTheyWere) {
+  ReferenceSession session;
+  ASSERT_TRUE(session.reference().import_reference_archive({later_archive()}, kImportDay));
+  const ReferenceInfo info = session.reference().reference_info();
+  const std::optional<Bytes> row = session.stored_row();
+  ASSERT_NE(row, std::nullopt);
+
+  const Bytes not_a_zip = {'n', 'o', 't', ' ', 'a', ' ', 'z', 'i', 'p'};
+  const Bytes incomplete = zip_tables(shared_tables(), {"R_PHASE.dbf", "R_TB23.dbf"});
+  const Bytes many = zip_of_many_entries(4097);
+  const UnreadableBytes huge(420u * 1024 * 1024);
+  struct Case {
+    const char* name;
+    std::vector<ByteView> files;
+    CoreErrorCode code;
+    std::optional<std::string> detail;
+  };
+  const Case cases[] = {
+      {"not a ZIP", {not_a_zip}, CoreErrorCode::invalidReferenceFile, std::nullopt},
+      {"two tables missing",
+       {incomplete},
+       CoreErrorCode::incompleteReferenceFile,
+       "R_PHASE, R_TB23"},
+      {"4,097 entries", {many}, CoreErrorCode::referenceFileTooLarge, std::nullopt},
+      {"420 MiB, never read", {huge.view()}, CoreErrorCode::referenceFileTooLarge, std::nullopt},
+      {"older than the one in use",
+       {equal_archive()},
+       CoreErrorCode::outdatedReferenceFile,
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CoreError error =
+        core_error_of(session.reference().import_reference_archive(c.files, kImportDay));
+    EXPECT_EQ(error.code, c.code);
+    EXPECT_EQ(error.detail, c.detail);
+    EXPECT_EQ(session.reference().reference_info(), info);
+    EXPECT_EQ(session.stored_row(), row);
+  }
+}
+
+TEST(ReferenceHolder, ImportThroughAnOutdatedStoreIsAStorageFailure) {
+  ReferenceSession session;
+  CcamReference& first = session.reference();
+  const std::shared_ptr<Session> held = session.core().current();
+  const ReferenceInfo info = first.reference_info();
+  // Another opening moves the file on: the first session's store is stale.
+  ASSERT_TRUE(session.core().open());
+  const CoreError error =
+      core_error_of(first.import_reference_archive({later_archive()}, kImportDay));
+  EXPECT_EQ(error.code, CoreErrorCode::storage);
+  EXPECT_EQ(first.reference_info(), info);
+  EXPECT_EQ(session.stored_row(), std::nullopt);
+  EXPECT_FALSE(first.reset_reference().has_value());
+}
+
+Bytes with_byte(Bytes bytes, std::size_t at, std::uint8_t value) {
+  bytes[at] = value;
+  return bytes;
+}
+
+TEST(ReferenceHolder, FirstLoadRemovesStaleStoredValuesAndKeepsUnreadableOnes) {
+  const Bytes later = ccam::encode_nomenclature(later_fixture());
+  auto shipped = ccam::load_builtin_nomenclature();
+  ASSERT_TRUE(shipped);
+  const Bytes equal = ccam::encode_nomenclature(*shipped);
+  struct Case {
+    const char* name;
+    Bytes stored;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"garbage", {'x', 'y', 'z'}, false},
+      {"wrong magic", with_byte(later, 3, 'X'), false},
+      {"other format version", with_byte(later, 4, 2), false},
+      {"damaged body", Bytes(later.begin(), later.end() - 3), false},
+      {"same version date as the shipped snapshot", equal, false},
+      {"later version date", later, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReferenceSession session;
+    session.put_row(c.stored);
+    const ReferenceInfo info = session.reference().reference_info();
+    EXPECT_EQ(info.builtin, !c.kept);
+    EXPECT_EQ(session.stored_row(), c.kept ? std::optional<Bytes>(c.stored) : std::nullopt);
+  }
+
+  // A value that does not unseal is no verdict on the import: it stays.
+  ReferenceSession session;
+  const SealedStore other_key = session.core().store(0x77);
+  ASSERT_TRUE(put_sealed_setting(other_key, kReferenceSnapshotSetting, later));
+  EXPECT_TRUE(session.reference().reference_info().builtin);
+  auto still = get_sealed_setting(other_key, kReferenceSnapshotSetting);
+  ASSERT_TRUE(still);
+  EXPECT_EQ(*still, later);
+}
+
+TEST(ReferenceHolder, HandleTakenBeforeAnImportKeepsTheOldNomenclature) {
+  ReferenceSession session;
+  StoredCcamReference holder(session.core().store());
+  const std::shared_ptr<const LoadedReference> before = holder.current_reference();
+  ASSERT_TRUE(holder.import_reference_archive({later_archive()}, kImportDay));
+  EXPECT_TRUE(before->builtin);
+  EXPECT_EQ(before->nomenclature.version_date(), ccam::make_date(2026, 1, 1));
+  const std::shared_ptr<const LoadedReference> after = holder.current_reference();
+  EXPECT_FALSE(after->builtin);
+  EXPECT_EQ(after->nomenclature.version_date(), ccam::make_date(2026, 3, 1));
+}
+
+// The snapshot of the later archive: large enough that decoding it takes a
+// while, which is the window a reset can fall into.
+const Bytes& later_snapshot() {
+  static const Bytes bytes = [] {
+    auto imported = ccam::ingest::ingest_archive({later_archive()},
+                                                 ccam::ingest::import_cutoff(kImportDay), {});
+    EXPECT_TRUE(imported);
+    return imported ? ccam::encode_nomenclature(*imported) : Bytes{};
+  }();
+  return bytes;
+}
+
+// A first load that read the stored import before a reset removed it must
+// never put it back in the cache once the reset is done. The reset falls at
+// a different point of the load in each round.
+TEST(ReferenceHolder, FirstLoadRacingAResetNeverRestoresTheImport) {
+  ReferenceSession session;
+  session.put_row(later_snapshot());
+  const auto started = std::chrono::steady_clock::now();
+  {
+    StoredCcamReference timing(session.core().store());
+    (void)timing.reference_info();
+  }
+  const auto load_time = std::chrono::steady_clock::now() - started;
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    session.put_row(later_snapshot());
+    StoredCcamReference holder(session.core().store());
+    std::thread loader([&] { (void)holder.reference_info(); });
+    std::this_thread::sleep_for(load_time * round / 10);
+    ASSERT_TRUE(holder.reset_reference());
+    loader.join();
+    EXPECT_TRUE(holder.reference_info().builtin);
+    EXPECT_EQ(session.stored_row(), std::nullopt);
+  }
+}
+
+TEST(ReferenceHolder, LookupsRunCleanlyDuringImportsAndResets) {
+  ReferenceSession session;
+  CcamReference& reference = session.reference();
+  std::atomic<bool> done{false};
+  std::vector<std::thread> readers;
+  for (int i = 0; i < 16; ++i) {
+    readers.emplace_back([&reference, &done, i] {
+      const CalendarDate date = ccam::make_date(2026, 3, 1);
+      while (!done.load()) {
+        EXPECT_TRUE(reference.find_act("NFFC004", date, std::nullopt).has_value());
+        if (i % 4 == 0) (void)reference.search_acts("NFFC", 5, date, std::nullopt);
+        if (i % 4 == 1) {
+          PricingRequest request;
+          request.date = date;
+          request.acts.push_back(PricingAct{"NFFC004", {}, {}, {}, {}, {}});
+          (void)reference.price_acts(request);
+        }
+        if (i % 4 == 2) (void)reference.companions({"AHQP002"}, date);
+        if (i % 4 == 3) (void)reference.reference_info();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+  }
+  EXPECT_TRUE(reference.import_reference_archive({later_archive()}, kImportDay));
+  EXPECT_TRUE(reference.reset_reference());
+  done = true;
+  for (std::thread& reader : readers) reader.join();
+  EXPECT_TRUE(reference.reference_info().builtin);
+}
+
+}  // namespace
+}  // namespace tavrel::core::procedure_log
