@@ -12,8 +12,6 @@ function(tavrel_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
-  # Fixtures shared by the tests of several components.
-  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/fixtures")
   target_compile_definitions(${name} PRIVATE
     TAVREL_SHARED_DIR="${TAVREL_SHARED_DIR}"
     TAVREL_NODE_MODULES="${TAVREL_NODE_MODULES}"
