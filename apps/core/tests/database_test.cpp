@@ -16,18 +16,9 @@ namespace tavrel::core {
 namespace {
 
 using testing::dump_tables;
+using testing::run_command;
 using testing::run_sql;
 using testing::TempDir;
-
-std::string run_command(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return "<popen failed>";
-  char buffer[256];
-  while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-  pclose(pipe);
-  return out;
-}
 
 Bytes bytes_of(std::string_view text) { return Bytes(text.begin(), text.end()); }
 

@@ -21,6 +21,7 @@ namespace tavrel::core::procedure_log {
 namespace {
 
 using core::testing::ReferenceSession;
+using core::testing::run_command;
 using core::testing::shared_tables;
 using core::testing::tables_with_version_on;
 using core::testing::zip_tables;
@@ -43,16 +44,6 @@ ccam::Nomenclature later_fixture() {
   ccam::fixture::NomenclatureFixture fixture;
   fixture.version_date(ccam::make_date(2027, 1, 1)).priced("ABCD001", "acte", 1000);
   return fixture.build();
-}
-
-std::string run_command(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return "<popen failed>";
-  char buffer[256];
-  while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-  pclose(pipe);
-  return out;
 }
 
 CoreError core_error_of(Expected<ReferenceImport, ProcedureLogError> result) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sqlite3.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -88,6 +89,17 @@ inline bool run_sql(const std::filesystem::path& file, const char* sql) {
   }
   sqlite3_close(db);
   return ok;
+}
+
+// The standard output of `command` run by the shell.
+inline std::string run_command(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return "<popen failed>";
+  char buffer[256];
+  while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+  pclose(pipe);
+  return out;
 }
 
 }  // namespace tavrel::core::testing

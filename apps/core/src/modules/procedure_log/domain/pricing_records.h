@@ -49,7 +49,8 @@ struct PricingRequest {
 //     (the letter);
 //   incompatibleModifiers: `first` and `second` (two letters);
 //   incompatibleActs: `first` and `second` (two act codes);
-// every other field absent. Never profileMissing.
+// every other field absent. price_acts never gives profileMissing; the
+// pricing of a stored procedure gives it when no billing profile is stored.
 struct PricingIssue {
   BillingIssueKind kind = BillingIssueKind::notInReference;
   std::optional<CalendarDate> date;

@@ -21,10 +21,6 @@ namespace {
 
 using ChapterCounts = std::map<std::uint32_t, std::uint64_t>;
 
-std::string text_of(const ccam::SharedText& text) {
-  return text ? std::string(*text) : std::string();
-}
-
 bool is_anesthetist(const BillingProfile& profile) {
   return profile.specialty == Specialty::anesthesia;
 }
@@ -63,7 +59,7 @@ std::uint32_t count_of(const ChapterCounts& counts, std::uint32_t id) {
 }
 
 ReferenceChapter chapter_record(const ccam::Chapter& chapter, const ChapterCounts& counts) {
-  return ReferenceChapter{chapter.id, chapter.code, text_of(chapter.label),
+  return ReferenceChapter{chapter.id, chapter.code, label_text(chapter.label),
                           count_of(counts, chapter.id)};
 }
 
@@ -72,10 +68,10 @@ ReferenceAct reference_act_item(const ccam::Nomenclature& nomenclature, const cc
                                 const std::optional<BillingProfile>& profile, ccam::Date date) {
   ReferenceAct item;
   item.code = ccam::act_code_text(act.code);
-  item.label = text_of(version.label);
+  item.label = label_text(version.label);
   item.kind = from_ccam(version.kind);
   for (const ccam::Chapter* chapter : ccam::version_chapter_path(nomenclature, version)) {
-    item.chapters.push_back(text_of(chapter->label));
+    item.chapters.push_back(label_text(chapter->label));
   }
   item.tariff = profile_price(nomenclature, version, profile, date);
   return item;
@@ -91,17 +87,9 @@ std::vector<ReferenceActSummary> summaries_in_force(const ccam::Nomenclature& no
   std::vector<ReferenceActSummary> out;
   for (const ccam::ActCode& code : codes) {
     const ccam::ActVersion* version = nomenclature.act_at(code, date);
-    if (version != nullptr) out.push_back({ccam::act_code_text(code), text_of(version->label)});
+    if (version != nullptr) out.push_back({ccam::act_code_text(code), label_text(version->label)});
   }
   return out;
-}
-
-std::string modifier_label(const ccam::Nomenclature& nomenclature, ccam::ModifierCode code,
-                           const ccam::ModifierRate* rate) {
-  if (rate != nullptr) return text_of(rate->label);
-  const auto& labels = nomenclature.labels().modifier_labels;
-  const auto it = labels.find(code);
-  return it == labels.end() ? std::string() : text_of(it->second);
 }
 
 // `grid` is the grid in force, or null without one.
@@ -151,13 +139,39 @@ std::vector<CompanionAct> companions_of(const ccam::Nomenclature& nomenclature,
        ccam::companions_for(nomenclature, shipped_companion_table(), codes, date)) {
     const ccam::ActVersion* version = nomenclature.act_at(suggestion.code, date);
     if (version == nullptr) continue;
-    out.push_back(CompanionAct{ccam::act_code_text(suggestion.code), text_of(version->label),
+    out.push_back(CompanionAct{ccam::act_code_text(suggestion.code), label_text(version->label),
                                suggestion.frequency, suggestion.conflicting});
   }
   return out;
 }
 
+// The act of `code` (trimmed, letters upper-cased) and its version in force
+// at `date`; none when the text is no code, the act is unknown or no version
+// is in force.
+std::optional<std::pair<const ccam::Act*, const ccam::ActVersion*>> act_in_force(
+    const ccam::Nomenclature& nomenclature, std::string_view code, ccam::Date date) {
+  const auto parsed = ccam::parse_act_code(code);
+  if (!parsed) return std::nullopt;
+  const ccam::Act* act = nomenclature.find_act(*parsed);
+  if (act == nullptr) return std::nullopt;
+  const ccam::ActVersion* version = act->version_at(date);
+  if (version == nullptr) return std::nullopt;
+  return std::make_pair(act, version);
+}
+
 }  // namespace
+
+std::string label_text(const ccam::SharedText& text) {
+  return text ? std::string(*text) : std::string();
+}
+
+std::string modifier_label(const ccam::Nomenclature& nomenclature, ccam::ModifierCode code,
+                           const ccam::ModifierRate* rate) {
+  if (rate != nullptr) return label_text(rate->label);
+  const auto& labels = nomenclature.labels().modifier_labels;
+  const auto it = labels.find(code);
+  return it == labels.end() ? std::string() : label_text(it->second);
+}
 
 const ccam::CompanionTable& shipped_companion_table() {
   static const ccam::CompanionTable table = [] {
@@ -184,7 +198,7 @@ TariffGrid tariff_grid_of(const ccam::Nomenclature& nomenclature, std::uint16_t 
   const auto& labels = nomenclature.labels().grid_labels;
   const auto it = labels.find(grid);
   if (it == labels.end()) return TariffGrid{grid, ccam::grid_code_text(grid)};
-  return TariffGrid{grid, clean_text(text_of(it->second)).value_or(std::string())};
+  return TariffGrid{grid, clean_text(label_text(it->second)).value_or(std::string())};
 }
 
 std::optional<std::int64_t> version_price(const ccam::ActVersion& version, std::uint16_t grid,
@@ -218,26 +232,20 @@ std::vector<ReferenceAct> search_reference_acts(const LoadedReference& reference
 std::optional<ReferenceAct> find_reference_act(const LoadedReference& reference,
                                                std::string_view code, ccam::Date date,
                                                const std::optional<BillingProfile>& profile) {
-  const auto parsed = ccam::parse_act_code(code);
-  if (!parsed) return std::nullopt;
   const ccam::Nomenclature& nomenclature = reference.nomenclature;
-  const ccam::Act* act = nomenclature.find_act(*parsed);
-  if (act == nullptr) return std::nullopt;
-  const ccam::ActVersion* version = act->version_at(date);
-  if (version == nullptr) return std::nullopt;
-  return reference_act_item(nomenclature, *act, *version, profile, date);
+  const auto found = act_in_force(nomenclature, code, date);
+  if (!found) return std::nullopt;
+  return reference_act_item(nomenclature, *found->first, *found->second, profile, date);
 }
 
 std::optional<ReferenceActDetails> reference_act_details(
     const LoadedReference& reference, std::string_view code, ccam::Date date,
     const std::optional<BillingProfile>& profile) {
-  const auto parsed = ccam::parse_act_code(code);
-  if (!parsed) return std::nullopt;
   const ccam::Nomenclature& nomenclature = reference.nomenclature;
-  const ccam::Act* act = nomenclature.find_act(*parsed);
-  if (act == nullptr) return std::nullopt;
-  const ccam::ActVersion* version = act->version_at(date);
-  if (version == nullptr) return std::nullopt;
+  const auto found = act_in_force(nomenclature, code, date);
+  if (!found) return std::nullopt;
+  const ccam::Act* act = found->first;
+  const ccam::ActVersion* version = found->second;
 
   const std::optional<std::uint16_t> grid =
       profile ? profile_grid(nomenclature, *profile, date) : std::nullopt;
@@ -245,8 +253,8 @@ std::optional<ReferenceActDetails> reference_act_details(
 
   ReferenceActDetails out;
   out.code = ccam::act_code_text(act->code);
-  out.label = text_of(version->label);
-  out.short_label = text_of(version->short_label);
+  out.label = label_text(version->label);
+  out.short_label = label_text(version->short_label);
   out.kind = from_ccam(version->kind);
   for (const ccam::Chapter* chapter : ccam::version_chapter_path(nomenclature, *version)) {
     out.chapters.push_back(chapter_record(*chapter, counts));
@@ -268,7 +276,7 @@ std::optional<ReferenceActDetails> reference_act_details(
   for (const ccam::ActVersion& each : act->versions) {
     const ccam::Date priced_at = std::max(each.start, nomenclature.history_start());
     out.versions.push_back(
-        ReferenceActVersion{each.start, each.end, text_of(each.label),
+        ReferenceActVersion{each.start, each.end, label_text(each.label),
                             profile_price(nomenclature, each, profile, priced_at)});
   }
   return out;

@@ -21,6 +21,14 @@
 
 namespace tavrel::core::procedure_log {
 
+// The text of a shared label; empty when there is none.
+std::string label_text(const ccam::SharedText& text);
+
+// The label of a modifier letter: that of its rate `rate` (null without
+// one), else the nomenclature's label of the letter, else empty.
+std::string modifier_label(const ccam::Nomenclature& nomenclature, ccam::ModifierCode code,
+                           const ccam::ModifierRate* rate);
+
 // The companion table shipped inside the core, parsed once per process on
 // first use. Stops the process with "the bundled companions are valid" and
 // the diagnostic when it does not parse.

@@ -14,22 +14,10 @@
 namespace tavrel::core::procedure_log {
 namespace {
 
-std::string text_of(const ccam::SharedText& text) {
-  return text ? std::string(*text) : std::string();
-}
-
 template <typename Code>
 std::string label_in(const std::map<Code, ccam::SharedText>& labels, const Code& code) {
   const auto it = labels.find(code);
-  return it == labels.end() ? std::string() : text_of(it->second);
-}
-
-// The label of a modifier letter: that of its rate in the grid at the date,
-// else the nomenclature's label of the letter, else empty.
-std::string modifier_label(const ccam::Nomenclature& nomenclature, ccam::ModifierCode code,
-                           const ccam::ModifierRate* rate) {
-  if (rate != nullptr) return text_of(rate->label);
-  return label_in(nomenclature.labels().modifier_labels, code);
+  return it == labels.end() ? std::string() : label_text(it->second);
 }
 
 PricingLine unpriced_line(BillingIssueKind issue, bool in_reference) {
@@ -99,7 +87,7 @@ PricingLine priced_line(const ccam::Nomenclature& nomenclature, const ccam::Pric
                         ccam::Date date, std::uint16_t grid, bool anesthetist) {
   PricingLine line;
   if (const ccam::ActVersion* version = nomenclature.act_at(checked.code, date)) {
-    line.label = text_of(version->label);
+    line.label = label_text(version->label);
   }
   line.base_amount = checked.base_amount;
   line.final_amount = checked.amount;
@@ -177,7 +165,7 @@ PricingResult price_coded_acts(const LoadedReference& reference,
       const ccam::ActVersion* version = nomenclature.act_at(suggestion.code, date);
       if (version == nullptr) continue;
       line.suggestions.push_back(
-          ActSuggestion{ccam::act_code_text(suggestion.code), text_of(version->label)});
+          ActSuggestion{ccam::act_code_text(suggestion.code), label_text(version->label)});
     }
     result.lines.push_back(std::move(line));
   }
