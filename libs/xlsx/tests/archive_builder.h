@@ -5,8 +5,8 @@
 // that an archive can inflate to far more than it holds.
 #include <zip.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "workbook_fixture.h"
+#include "openpyxl_view.h"
 #include "xlsx/workbook_writer.h"
 
 namespace xlsx {

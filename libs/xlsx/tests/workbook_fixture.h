@@ -1,13 +1,12 @@
 #pragma once
 
-// Test verbs over workbook packages: read one part of a package, and have
-// openpyxl (an independent reader) describe a package as JSON.
+// Test verbs over workbook packages: read one part of a package; temporary
+// folders.
 #include <zip.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
 #include <string>
@@ -70,26 +69,5 @@ inline void write_file(const fs::path& path, const Bytes& bytes) {
       .write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
 }
-
-#ifdef TAVREL_PYTHON3_PROGRAM
-// What openpyxl reads from `package` (see tests/oracle/read_workbook.py), or
-// null when it fails to read it.
-inline nlohmann::json openpyxl_view(const Bytes& package) {
-  TempDir dir;
-  const fs::path path = dir.path() / "book.xlsx";
-  write_file(path, package);
-  const std::string command = std::string(TAVREL_PYTHON3_PROGRAM) +
-                              " '" TAVREL_SOURCE_DIR "/libs/xlsx/tests/oracle/read_workbook.py' '" +
-                              path.string() + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return nullptr;
-  std::string output;
-  char buffer[8192];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    output.append(buffer, n);
-  if (pclose(pipe) != 0) return nullptr;
-  return nlohmann::json::parse(output, nullptr, /*allow_exceptions=*/false);
-}
-#endif
 
 }  // namespace xlsx::testing
