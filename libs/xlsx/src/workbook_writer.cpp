@@ -155,7 +155,7 @@ struct WorkbookWriter::State {
     sheet.widest[column] = std::max(sheet.widest[column], chars);
   }
 
-  // The finished cell's number; the element is closed here.
+  // A cell holding `value` in a <v> element, closed here.
   Expected<void, WriterError> write_value(std::uint64_t row, std::uint64_t column,
                                           std::string_view value, FormatId format,
                                           std::string_view type, double width) {
