@@ -1,0 +1,256 @@
+// Workloads, each over the tables of a logbook of N procedures (N = 10,000):
+// a "procedures" sheet of 31 columns (ids, dates and names as texts, lists
+// with line feeds, amounts, integers, booleans, notes of 0 to 400
+// characters), an "acts" sheet of 2 rows per procedure (9 columns) and a
+// "payments" sheet of 1.5 per procedure (6 columns).
+//   Workbook/ours          render_workbook of those tables (in memory)
+//   Workbook/libxlsxwriter libxlsxwriter writing the same cells with the same
+//                          formats (shared strings, temporary files), the
+//                          baseline
+//   Argon2id/backup_costs  one derivation at the costs of new backups
+//                          (64 MiB, 3 passes, 1 lane)
+//   EncryptedBackup/seal   write_encrypted_backup of the rendered workbook
+// After the runs, prints the build flags and the workbook's size.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "foundation/vault/argon2id_key.h"
+#include "modules/procedure_log/application/backup/encrypted_backup.h"
+#include "modules/procedure_log/application/export_tables/workbook_rendering.h"
+
+#ifdef TAVREL_HAVE_XLSXWRITER
+#include <xlsxwriter.h>
+#endif
+
+namespace {
+
+using namespace tavrel::core;
+using namespace tavrel::core::procedure_log;
+
+constexpr std::size_t kProcedures = 10'000;
+
+std::string uuid_text(std::mt19937_64& random) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (int i = 0; i < 32; ++i) {
+    if (i == 8 || i == 12 || i == 16 || i == 20) out += '-';
+    out += kHex[random() % 16];
+  }
+  return out;
+}
+
+const std::vector<ExportTable>& logbook_tables() {
+  static const std::vector<ExportTable> tables = [] {
+    std::mt19937_64 random(42);
+    ExportTable procedures{.title = "procedures", .columns = {}, .rows = {}, .autofilter = true};
+    for (int c = 0; c < 31; ++c) procedures.columns.push_back("column_" + std::to_string(c));
+    ExportTable acts{.title = "procedure_acts",
+                     .columns = {"procedure_id", "position", "code", "label", "activity", "phase",
+                                 "modifiers", "association", "side"},
+                     .rows = {},
+                     .autofilter = true};
+    ExportTable payments{
+        .title = "procedure_payments",
+        .columns = {"procedure_id", "payment_id", "date", "reference", "amount", "kind"},
+        .rows = {},
+        .autofilter = true};
+    const std::string words = "Suivi post-opératoire sans particularité, pansement à J7. ";
+    for (std::size_t p = 0; p < kProcedures; ++p) {
+      const std::string id = uuid_text(random);
+      std::vector<ExportCell> row;
+      row.push_back(cell::Text{id});
+      row.push_back(cell::Text{"2025-03-" + std::to_string(10 + p % 18)});
+      row.push_back(cell::Text{"Dupont-" + std::to_string(p)});
+      row.push_back(cell::Text{"Jean"});
+      row.push_back(cell::Text{"1961-07-14"});
+      row.push_back(cell::Text{"male"});
+      row.push_back(cell::Text{"Urgence\nHôpital"});
+      row.push_back(cell::Text{"Fracture du poignet"});
+      row.push_back(cell::Text{"left"});
+      row.push_back(cell::Text{"Ostéosynthèse\nArthroscopie"});
+      row.push_back(cell::Text{"left\n-"});
+      row.push_back(cell::Text{"Laboratoire Nord"});
+      row.push_back(cell::Integer{static_cast<std::int64_t>(30 + p % 90)});
+      row.push_back(cell::Amount{static_cast<std::int64_t>(p % 7) * 1250});
+      row.push_back(cell::Text{"standard"});
+      row.push_back(cell::Boolean{p % 9 == 0});
+      row.push_back(cell::Empty{});
+      row.push_back(cell::Boolean{p % 2 == 0});
+      row.push_back(cell::Boolean{p % 3 == 0});
+      row.push_back(cell::Text{"MZMP001"});
+      std::string notes;
+      for (std::size_t k = 0; k < p % 7; ++k) notes += words;
+      row.push_back(notes.empty() ? ExportCell{cell::Empty{}} : ExportCell{cell::Text{notes}});
+      row.push_back(cell::Boolean{false});
+      for (int c = 0; c < 7; ++c) row.push_back(cell::Empty{});
+      row.push_back(cell::Text{"2025-03-14T09:26:53.589Z"});
+      row.push_back(cell::Text{"2025-03-15T10:00:00.000Z"});
+      procedures.rows.push_back(std::move(row));
+      for (int a = 0; a < 2; ++a) {
+        acts.rows.push_back({cell::Text{id}, cell::Integer{a + 1}, cell::Text{"MZMP001"},
+                             cell::Text{"Ostéosynthèse d'une fracture du radius"}, cell::Integer{1},
+                             cell::Integer{0}, cell::Text{"J"}, cell::Integer{a + 1},
+                             cell::Text{"left"}});
+      }
+      for (std::size_t k = 0; k < 1 + p % 2; ++k) {
+        payments.rows.push_back({cell::Text{id}, cell::Text{uuid_text(random)},
+                                 cell::Text{"2025-04-01"}, cell::Text{"Chèque 12345"},
+                                 cell::Amount{5000}, cell::Text{"ccam"}});
+      }
+    }
+    return std::vector<ExportTable>{std::move(procedures), std::move(acts), std::move(payments)};
+  }();
+  return tables;
+}
+
+std::size_t cell_count() {
+  std::size_t cells = 0;
+  for (const ExportTable& table : logbook_tables()) {
+    cells += table.columns.size();
+    for (const auto& row : table.rows) cells += row.size();
+  }
+  return cells;
+}
+
+std::size_t last_workbook_size = 0;
+
+void BM_WorkbookOurs(benchmark::State& state) {
+  const auto& tables = logbook_tables();
+  for (auto _ : state) {
+    auto bytes = render_workbook(tables, "yyyy-mm-dd");
+    if (!bytes) state.SkipWithError("rendering failed");
+    last_workbook_size = bytes->size();
+    benchmark::DoNotOptimize(bytes->data());
+  }
+  state.counters["cells"] = static_cast<double>(cell_count());
+  state.counters["bytes"] = static_cast<double>(last_workbook_size);
+}
+BENCHMARK(BM_WorkbookOurs)->Name("Workbook/ours")->Unit(benchmark::kMillisecond);
+
+#ifdef TAVREL_HAVE_XLSXWRITER
+// The same cells, formats and sheet layout through libxlsxwriter, saved to a
+// file in the temporary folder (it can write nowhere else).
+struct XlsxWriterCells {
+  lxw_worksheet* sheet;
+  lxw_format* amount;
+  lxw_format* duration;
+  lxw_format* ratio;
+  lxw_format* percent;
+  lxw_format* date;
+  lxw_row_t row;
+  lxw_col_t column;
+  void operator()(const cell::Empty&) const {}
+  void operator()(const cell::Text& c) const {
+    worksheet_write_string(sheet, row, column, c.value.c_str(), nullptr);
+  }
+  void operator()(const cell::Date& c) const {
+    lxw_datetime when{static_cast<int>(c.value.year()),
+                      static_cast<int>(unsigned(c.value.month())),
+                      static_cast<int>(unsigned(c.value.day())),
+                      0,
+                      0,
+                      0};
+    worksheet_write_datetime(sheet, row, column, &when, date);
+  }
+  void operator()(const cell::Integer& c) const {
+    worksheet_write_number(sheet, row, column, static_cast<double>(c.value), nullptr);
+  }
+  void operator()(const cell::Amount& c) const {
+    worksheet_write_number(sheet, row, column, static_cast<double>(c.cents) / 100, amount);
+  }
+  void operator()(const cell::Duration& c) const {
+    worksheet_write_number(sheet, row, column, static_cast<double>(c.minutes) / 1440, duration);
+  }
+  void operator()(const cell::Ratio& c) const {
+    worksheet_write_number(sheet, row, column, c.value, ratio);
+  }
+  void operator()(const cell::Percent& c) const {
+    worksheet_write_number(sheet, row, column, c.hundredths / 10000.0, percent);
+  }
+  void operator()(const cell::Boolean& c) const {
+    worksheet_write_boolean(sheet, row, column, c.value, nullptr);
+  }
+};
+
+void BM_WorkbookLibxlsxwriter(benchmark::State& state) {
+  const auto& tables = logbook_tables();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "export_workbook_bench.xlsx").string();
+  for (auto _ : state) {
+    lxw_workbook* book = workbook_new(path.c_str());
+    lxw_format* header = workbook_add_format(book);
+    format_set_bold(header);
+    const auto number = [&](const char* code) {
+      lxw_format* f = workbook_add_format(book);
+      format_set_num_format(f, code);
+      return f;
+    };
+    lxw_format* amount = number("#,##0.00 \"€\"");
+    lxw_format* duration = number("[h]:mm");
+    lxw_format* ratio = number("0.0%");
+    lxw_format* percent = number("0.00%");
+    lxw_format* date = number("yyyy-mm-dd");
+    for (const ExportTable& table : tables) {
+      lxw_worksheet* sheet = workbook_add_worksheet(book, table.title.c_str());
+      for (std::size_t c = 0; c < table.columns.size(); ++c) {
+        worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), table.columns[c].c_str(),
+                               header);
+      }
+      for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        const auto& row = table.rows[r];
+        for (std::size_t c = 0; c < row.size(); ++c) {
+          std::visit(XlsxWriterCells{sheet, amount, duration, ratio, percent, date,
+                                     static_cast<lxw_row_t>(r + 1), static_cast<lxw_col_t>(c)},
+                     row[c]);
+        }
+      }
+      worksheet_freeze_panes(sheet, 1, 0);
+      worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(table.rows.size()),
+                           static_cast<lxw_col_t>(table.columns.size() - 1));
+    }
+    if (workbook_close(book) != LXW_NO_ERROR) state.SkipWithError("libxlsxwriter failed");
+  }
+  std::filesystem::remove(path);
+  state.counters["cells"] = static_cast<double>(cell_count());
+}
+BENCHMARK(BM_WorkbookLibxlsxwriter)->Name("Workbook/libxlsxwriter")->Unit(benchmark::kMillisecond);
+#endif
+
+void BM_Argon2idBackupCosts(benchmark::State& state) {
+  const std::string password = "correct horse battery";
+  const std::uint8_t salt[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  for (auto _ : state) {
+    auto key = vault::argon2id_key(text_bytes(password), salt, kNewBackupCosts.memory_kib,
+                                   kNewBackupCosts.iterations, kNewBackupCosts.lanes);
+    if (!key) state.SkipWithError("argon2id failed");
+    benchmark::DoNotOptimize(key->data());
+  }
+}
+BENCHMARK(BM_Argon2idBackupCosts)->Name("Argon2id/backup_costs")->Unit(benchmark::kMillisecond);
+
+void BM_EncryptedBackupSeal(benchmark::State& state) {
+  const auto workbook = render_workbook(logbook_tables(), "yyyy-mm-dd");
+  for (auto _ : state) {
+    auto file = write_encrypted_backup(*workbook, "correct horse battery", kNewBackupCosts);
+    if (!file) state.SkipWithError("sealing failed");
+    benchmark::DoNotOptimize(file->data());
+  }
+}
+BENCHMARK(BM_EncryptedBackupSeal)->Name("EncryptedBackup/seal")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::printf("build: %s\nworkbook: %zu bytes, %zu cells\n", TAVREL_BUILD_FLAGS, last_workbook_size,
+              cell_count());
+  return 0;
+}
