@@ -63,47 +63,67 @@ const std::vector<ExportTable>& logbook_tables() {
     for (std::size_t p = 0; p < kProcedures; ++p) {
       const std::string id = uuid_text(random);
       std::vector<ExportCell> row;
-      row.push_back(cell::Text{id});
-      row.push_back(cell::Text{"2025-03-" + std::to_string(10 + p % 18)});
-      row.push_back(cell::Text{"Dupont-" + std::to_string(p)});
-      row.push_back(cell::Text{"Jean"});
-      row.push_back(cell::Text{"1961-07-14"});
-      row.push_back(cell::Text{"male"});
-      row.push_back(cell::Text{"Urgence\nHôpital"});
-      row.push_back(cell::Text{"Fracture du poignet"});
-      row.push_back(cell::Text{"left"});
-      row.push_back(cell::Text{"Ostéosynthèse\nArthroscopie"});
-      row.push_back(cell::Text{"left\n-"});
-      row.push_back(cell::Text{"Laboratoire Nord"});
-      row.push_back(cell::Integer{static_cast<std::int64_t>(30 + p % 90)});
-      row.push_back(cell::Amount{static_cast<std::int64_t>(p % 7) * 1250});
-      row.push_back(cell::Text{"standard"});
-      row.push_back(cell::Boolean{p % 9 == 0});
-      row.push_back(cell::Empty{});
-      row.push_back(cell::Boolean{p % 2 == 0});
-      row.push_back(cell::Boolean{p % 3 == 0});
-      row.push_back(cell::Text{"MZMP001"});
+      row.emplace_back(cell::Text{id});
+      row.emplace_back(cell::Text{"2025-03-" + std::to_string(10 + p % 18)});
+      row.emplace_back(cell::Text{"Dupont-" + std::to_string(p)});
+      row.emplace_back(cell::Text{"Jean"});
+      row.emplace_back(cell::Text{"1961-07-14"});
+      row.emplace_back(cell::Text{"male"});
+      row.emplace_back(cell::Text{"Urgence\nHôpital"});
+      row.emplace_back(cell::Text{"Fracture du poignet"});
+      row.emplace_back(cell::Text{"left"});
+      row.emplace_back(cell::Text{"Ostéosynthèse\nArthroscopie"});
+      row.emplace_back(cell::Text{"left\n-"});
+      row.emplace_back(cell::Text{"Laboratoire Nord"});
+      row.emplace_back(cell::Integer{static_cast<std::int64_t>(30 + p % 90)});
+      row.emplace_back(cell::Amount{static_cast<std::int64_t>(p % 7) * 1250});
+      row.emplace_back(cell::Text{"standard"});
+      row.emplace_back(cell::Boolean{p % 9 == 0});
+      row.emplace_back(cell::Empty{});
+      row.emplace_back(cell::Boolean{p % 2 == 0});
+      row.emplace_back(cell::Boolean{p % 3 == 0});
+      row.emplace_back(cell::Text{"MZMP001"});
       std::string notes;
       for (std::size_t k = 0; k < p % 7; ++k) notes += words;
-      row.push_back(notes.empty() ? ExportCell{cell::Empty{}} : ExportCell{cell::Text{notes}});
-      row.push_back(cell::Boolean{false});
-      for (int c = 0; c < 7; ++c) row.push_back(cell::Empty{});
-      row.push_back(cell::Text{"2025-03-14T09:26:53.589Z"});
-      row.push_back(cell::Text{"2025-03-15T10:00:00.000Z"});
+      if (notes.empty()) {
+        row.emplace_back(cell::Empty{});
+      } else {
+        row.emplace_back(cell::Text{notes});
+      }
+      row.emplace_back(cell::Boolean{false});
+      for (int c = 0; c < 7; ++c) row.emplace_back(cell::Empty{});
+      row.emplace_back(cell::Text{"2025-03-14T09:26:53.589Z"});
+      row.emplace_back(cell::Text{"2025-03-15T10:00:00.000Z"});
       procedures.rows.push_back(std::move(row));
       for (int a = 0; a < 2; ++a) {
-        acts.rows.push_back({cell::Text{id}, cell::Integer{a + 1}, cell::Text{"MZMP001"},
-                             cell::Text{"Ostéosynthèse d'une fracture du radius"}, cell::Integer{1},
-                             cell::Integer{0}, cell::Text{"J"}, cell::Integer{a + 1},
-                             cell::Text{"left"}});
+        std::vector<ExportCell> act;
+        act.emplace_back(cell::Text{id});
+        act.emplace_back(cell::Integer{a + 1});
+        act.emplace_back(cell::Text{"MZMP001"});
+        act.emplace_back(cell::Text{"Ostéosynthèse d'une fracture du radius"});
+        act.emplace_back(cell::Integer{1});
+        act.emplace_back(cell::Integer{0});
+        act.emplace_back(cell::Text{"J"});
+        act.emplace_back(cell::Integer{a + 1});
+        act.emplace_back(cell::Text{"left"});
+        acts.rows.push_back(std::move(act));
       }
       for (std::size_t k = 0; k < 1 + p % 2; ++k) {
-        payments.rows.push_back({cell::Text{id}, cell::Text{uuid_text(random)},
-                                 cell::Text{"2025-04-01"}, cell::Text{"Chèque 12345"},
-                                 cell::Amount{5000}, cell::Text{"ccam"}});
+        std::vector<ExportCell> payment;
+        payment.emplace_back(cell::Text{id});
+        payment.emplace_back(cell::Text{uuid_text(random)});
+        payment.emplace_back(cell::Text{"2025-04-01"});
+        payment.emplace_back(cell::Text{"Chèque 12345"});
+        payment.emplace_back(cell::Amount{5000});
+        payment.emplace_back(cell::Text{"ccam"});
+        payments.rows.push_back(std::move(payment));
       }
     }
-    return std::vector<ExportTable>{std::move(procedures), std::move(acts), std::move(payments)};
+    std::vector<ExportTable> all;
+    all.push_back(std::move(procedures));
+    all.push_back(std::move(acts));
+    all.push_back(std::move(payments));
+    return all;
   }();
   return tables;
 }
