@@ -2,6 +2,7 @@
 
 #include <execinfo.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <exception>
 #include <mutex>
@@ -13,6 +14,7 @@ namespace {
 constexpr int kMaxFrames = 64;
 
 std::once_flag hook_once;
+std::atomic<bool> hook_installed{false};
 std::terminate_handler previous_hook = nullptr;
 thread_local std::string recorded_backtrace;
 
@@ -43,7 +45,14 @@ void record_backtrace() {
 }  // namespace
 
 void install_fatal_error_hook() {
-  std::call_once(hook_once, [] { previous_hook = std::set_terminate(fatal_error_hook); });
+  std::call_once(hook_once, [] {
+    previous_hook = std::set_terminate(fatal_error_hook);
+    hook_installed.store(true, std::memory_order_release);
+  });
+}
+
+void record_failure_backtrace() {
+  if (hook_installed.load(std::memory_order_acquire) && backtraces_wanted()) record_backtrace();
 }
 
 std::string take_recorded_backtrace() { return std::exchange(recorded_backtrace, {}); }

@@ -14,6 +14,12 @@ inline constexpr std::string_view kBacktraceSetting = "ORVANE_BACKTRACE";
 // installed before it. Thread rules: any thread.
 void install_fatal_error_hook();
 
+// Records the calling thread's backtrace for a failure that is about to be
+// raised and caught by a call's guard, when the hook is installed and the
+// setting asks for backtraces; otherwise records nothing. The next
+// take_recorded_backtrace() on this thread hands it over.
+void record_failure_backtrace();
+
 // Hands over the backtrace the hook recorded on the calling thread, one
 // frame per line; empty when none was recorded. For the bridge, which
 // attaches it to the failure it reports.

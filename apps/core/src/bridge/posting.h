@@ -1,0 +1,34 @@
+// Hands replies and stream items to the user-interface runtime: each is
+// posted as an external byte array whose finalizer frees it, through the one
+// process-wide post function the runtime stored.
+#pragma once
+
+#include <cstdint>
+
+#include "bridge/reply_buffer.h"
+#include "orvane_core.h"
+
+namespace tavrel::core::bridge {
+
+// Replaces the post function (null: none stored). Any thread.
+void store_post_function(OrvanePostFunction post);
+
+// Posts `reply` to `port`. When no post function is stored or it refuses
+// the message, the reply is finalized here and one warning line (never the
+// reply's bytes) goes to standard output. Any thread.
+void post_message(std::int64_t port, ReplyBuffer reply);
+
+// The same without the warning; true when the post failed (a stream ends
+// then).
+bool post_stream_item(std::int64_t port, ReplyBuffer reply);
+
+// The finalizer of a posted array: zeroes and frees the bytes and their
+// owner record. `peer` is the owner record.
+void finalize_posted_array(void* callback_data, void* peer);
+
+// Counts one user-interface instance; the returned callback takes it back,
+// and when the count reaches zero every later post is finalized at once and
+// reported delivered.
+OrvaneShutdownCallback new_shutdown_registration();
+
+}  // namespace tavrel::core::bridge

@@ -1,0 +1,54 @@
+#include "bridge/worker_pool.h"
+
+#include <algorithm>
+#include <thread>
+#include <utility>
+
+namespace tavrel::core::bridge {
+
+std::size_t bridge_pool_size() {
+  return std::max<std::size_t>(1, std::thread::hardware_concurrency());
+}
+
+BridgeWorkerPool::BridgeWorkerPool(std::size_t threads)
+    : thread_count_(std::max<std::size_t>(1, threads)) {
+  for (std::size_t i = 0; i < thread_count_; ++i) start_worker();
+}
+
+void BridgeWorkerPool::start_worker() {
+  std::thread([this] { work(); }).detach();
+}
+
+void BridgeWorkerPool::submit(std::unique_ptr<BridgeJob> job) {
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    jobs_.push_back(std::move(job));
+  }
+  queued_.notify_one();
+}
+
+void BridgeWorkerPool::work() {
+  for (;;) {
+    std::unique_ptr<BridgeJob> job;
+    {
+      std::unique_lock<std::mutex> guard(mutex_);
+      queued_.wait(guard, [this] { return !jobs_.empty(); });
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
+    }
+    const bool keep_going = job->run();
+    job.reset();
+    if (!keep_going) {
+      // This worker stops; its replacement keeps the count. A replacement
+      // that cannot start leaves the pool one worker short rather than
+      // ending the process from a worker.
+      try {
+        start_worker();
+      } catch (...) {
+      }
+      return;
+    }
+  }
+}
+
+}  // namespace tavrel::core::bridge
