@@ -124,6 +124,7 @@ static PortQueue* queue_of(int64_t port) {
 
 static bool post_message(int64_t port, OrvaneExternalArray* message) {
   pthread_mutex_lock(&queue_mutex);
+  const bool announce = announce_posts;
   PortQueue* queue = queue_of(port);
   bool accepted =
       !queue->closed && queue->count < MAX_QUEUED && message->element_kind == ORVANE_ELEMENT_UINT8;
@@ -136,7 +137,7 @@ static bool post_message(int64_t port, OrvaneExternalArray* message) {
   }
   pthread_mutex_unlock(&queue_mutex);
   pthread_cond_broadcast(&queue_arrived);
-  if (announce_posts) {
+  if (announce) {
     printf("POSTED %lld\n", (long long)port);
     fflush(stdout);
   }
@@ -338,7 +339,9 @@ static int child_edition(const char* platform, const char* folder) {
 /* Child: one call that no dispatcher serves. */
 static int child_unreachable(const char* which) {
   core.register_post_function(post_message);
+  pthread_mutex_lock(&queue_mutex);
   announce_posts = true;
+  pthread_mutex_unlock(&queue_mutex);
   Request none = {{0}, 0};
   if (strcmp(which, "async6") == 0) core.dispatch_async_call(6, 1, core_buffer(&none, 0), 0, 0);
   if (strcmp(which, "sync2") == 0) core.dispatch_sync_call(2, core_buffer(&none, 0), 0, 0);
@@ -379,7 +382,9 @@ static int child_shutdown(void) {
   if (!REPLY_IS(before, 0)) return 3;
   release(before);
   second(NULL);
+  pthread_mutex_lock(&queue_mutex);
   announce_posts = true;
+  pthread_mutex_unlock(&queue_mutex);
   core.dispatch_async_call(41, 900, core_buffer(&none, 0), 0, 0);
   usleep(500000);
   return pending(900) == 0 ? 0 : 4;
