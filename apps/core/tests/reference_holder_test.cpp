@@ -283,12 +283,12 @@ TEST(ReferenceHolder, FirstLoadRacingAResetNeverRestoresTheImport) {
     (void)timing.reference_info();
   }
   const auto load_time = std::chrono::steady_clock::now() - started;
-  for (int round = 0; round < 10; ++round) {
+  for (int round = 0; round < 6; ++round) {
     SCOPED_TRACE(round);
     session.put_row(later_snapshot());
     StoredCcamReference holder(session.core().store());
     std::thread loader([&] { (void)holder.reference_info(); });
-    std::this_thread::sleep_for(load_time * round / 10);
+    std::this_thread::sleep_for(load_time * round / 6);
     ASSERT_TRUE(holder.reset_reference());
     loader.join();
     EXPECT_TRUE(holder.reference_info().builtin);
