@@ -444,6 +444,118 @@ ReplyBuffer dispatch_sync(std::int32_t id, std::uint8_t* data, std::int32_t allo
         out.append(f"}}  // namespace {NAMESPACE}\n")
         return "\n".join(out)
 
+    # ---- codec catalog (tests and fuzzers) ---------------------------------
+
+    RANDOM_PRIMITIVE = {
+        "bool": "writer.write_bool((rng() & 1) != 0);",
+        "u8": "writer.write_u8(static_cast<std::uint8_t>(rng()));",
+        "u16": "writer.write_u16(static_cast<std::uint16_t>(rng()));",
+        "u32": "writer.write_u32(static_cast<std::uint32_t>(rng()));",
+        "i32": "writer.write_i32(static_cast<std::int32_t>(rng()));",
+        "i64": "writer.write_i64(static_cast<std::int64_t>(rng()));",
+        "f64": "writer.write_f64(static_cast<double>(static_cast<std::int64_t>(rng())) / 7.0);",
+        "text": "write_random_text(rng, writer);",
+        "bytes": "write_random_bytes(rng, writer);",
+    }
+
+    def random_stmt(self, t: TypeRef) -> str:
+        if t.wrapper == "optional":
+            return f"if ((rng() & 1) != 0) {{ writer.write_u8(1); {self.random_stmt(t.inner)} }} else {{ writer.write_u8(0); }}"
+        if t.wrapper == "list":
+            return (f"{{ const std::uint32_t count = static_cast<std::uint32_t>(rng() % 3); writer.write_u32(count);"
+                    f" for (std::uint32_t i = 0; i < count; ++i) {{ {self.random_stmt(t.inner)} }} }}")
+        if t.name in self.RANDOM_PRIMITIVE:
+            return self.RANDOM_PRIMITIVE[t.name]
+        if t.name == SINK:
+            return "write_random_sink(rng, writer);"
+        return f"random_{snake(t.name)}(rng, writer);"
+
+    def catalog_header(self) -> str:
+        return "\n".join([
+            BANNER, "#pragma once\n", "#include <cstdint>", "#include <random>", "#include <span>",
+            "#include <string_view>\n", '#include "bridge/reply_writer.h"', '#include "bridge/request_reader.h"\n',
+            f"namespace {NAMESPACE}::catalog {{\n",
+            "// Every type the core reads, and every operation's argument list, with a",
+            "// writer of random valid encodings and a round trip through the core's",
+            "// reader and writer. For tests and fuzzers; the shared library does not",
+            "// link it, since nothing it exports refers to it.",
+            "struct ArgumentCodec {",
+            "  std::string_view name;",
+            "  // Appends one random valid encoding of the type.",
+            "  void (*random)(std::mt19937_64& rng, ReplyWriter& writer);",
+            "  // Reads one value and writes it back.",
+            "  void (*round_trip)(RequestReader& reader, ReplyWriter& writer);",
+            "};\n",
+            "std::span<const ArgumentCodec> argument_codecs();\n",
+            "struct ArgumentList {",
+            "  std::int32_t id;",
+            "  std::string_view name;",
+            "  // Reads every argument of the operation and runs the end check.",
+            "  void (*decode)(RequestReader& reader);",
+            "};\n",
+            "std::span<const ArgumentList> argument_lists();\n",
+            f"}}  // namespace {NAMESPACE}::catalog\n"])
+
+    def catalog_source(self) -> str:
+        out = [BANNER, '#include "bridge_codec_catalog.h"\n', "#include <array>\n",
+               '#include "bridge/event_sink.h"', '#include "bridge_codecs.h"\n',
+               f"namespace {NAMESPACE}::catalog {{", "namespace {\n",
+               "using Rng = std::mt19937_64;\n",
+               """// Short texts over one-, two-, three- and four-byte characters.
+void write_random_text(Rng& rng, ReplyWriter& writer) {
+  static constexpr std::string_view kPieces[] = {"a", "Z", "7", " ", "\\xc3\\xa9", "\\xe2\\x82\\xac",
+                                                 "\\xf0\\x9d\\x84\\x9e"};
+  std::string text;
+  for (std::uint64_t n = rng() % 5; n > 0; --n) text += kPieces[rng() % std::size(kPieces)];
+  writer.write_text(text);
+}
+
+[[maybe_unused]] void write_random_bytes(Rng& rng, ReplyWriter& writer) {
+  Bytes bytes(static_cast<std::size_t>(rng() % 6));
+  for (auto& byte : bytes) byte = static_cast<std::uint8_t>(rng());
+  writer.write_bytes(bytes);
+}
+
+[[maybe_unused]] void write_random_sink(Rng& rng, ReplyWriter& writer) {
+  writer.write_text(std::to_string(static_cast<std::int64_t>(rng())));
+}
+"""]
+        decoded = [n for n in list(self.model.enums) + [r.name for r in self.model.records_in_dependency_order()]
+                   if n in self.decoded]
+        for name in decoded:
+            out.append(f"void random_{snake(name)}(Rng& rng, ReplyWriter& writer);")
+        out.append("")
+        for name in decoded:
+            out.append(f"void random_{snake(name)}(Rng& rng, ReplyWriter& writer) {{")
+            if name in self.model.enums:
+                indices = ", ".join(str(i) for _, i in self.model.enums[name].values)
+                out.append(f"  static constexpr std::array<std::uint32_t, {len(self.model.enums[name].values)}> kIndices = {{{indices}}};")
+                out.append("  writer.write_u32(kIndices[rng() % kIndices.size()]);")
+            else:
+                for f in self.model.records[name].fields:
+                    out.append("  " + self.random_stmt(f.type))
+            out.append("}\n")
+            out.append(f"void round_trip_{snake(name)}(RequestReader& reader, ReplyWriter& writer) {{")
+            out.append(f"  encode_{snake(name)}(writer, decode_{snake(name)}(reader));")
+            out.append("}\n")
+        for op in self.model.operations:
+            out.append(f"void decode_{op.name}_arguments(RequestReader& reader) {{")
+            for a in op.args:
+                out.append(f"  [[maybe_unused]] auto {ident(a.name)} = {self.read_expr(a.type)};")
+            out.append("  reader.finish();")
+            out.append("}\n")
+        out.append("}  // namespace\n")
+        out.append(f"constexpr std::array<ArgumentCodec, {len(decoded)}> kCodecs = {{{{")
+        out += [f'    {{"{n}", &random_{snake(n)}, &round_trip_{snake(n)}}},' for n in decoded]
+        out.append("}};\n")
+        out.append(f"constexpr std::array<ArgumentList, {len(self.model.operations)}> kArgumentLists = {{{{")
+        out += [f'    {{{op.id}, "{op.name}", &decode_{op.name}_arguments}},' for op in self.model.operations]
+        out.append("}};\n")
+        out.append("std::span<const ArgumentCodec> argument_codecs() { return kCodecs; }")
+        out.append("std::span<const ArgumentList> argument_lists() { return kArgumentLists; }\n")
+        out.append(f"}}  // namespace {NAMESPACE}::catalog\n")
+        return "\n".join(out)
+
     def files(self) -> dict[str, str]:
         return {
             "bridge_types.h": self.types_header(),
@@ -452,6 +564,8 @@ ReplyBuffer dispatch_sync(std::int32_t id, std::uint8_t* data, std::int32_t allo
             "bridge_serve.h": self.serve_header(),
             "bridge_dispatch.h": self.dispatch_header(),
             "bridge_dispatch.cpp": self.dispatch_source(),
+            "bridge_codec_catalog.h": self.catalog_header(),
+            "bridge_codec_catalog.cpp": self.catalog_source(),
         }
 
 
