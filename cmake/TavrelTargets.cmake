@@ -2,15 +2,20 @@
 # every component.
 
 # tavrel_add_test(NAME SOURCES files... [LIBS libs...] [LABELS labels...]
-#                 [ENVIRONMENT VAR=value...])
+#                 [ENVIRONMENT VAR=value...] [LAUNCHER command...])
 # One GoogleTest executable; its cases are listed when CTest runs, so that
 # each one reports on its own line and CTest can run them in parallel.
+# LAUNCHER runs before the executable, for listing and for every case (a
+# private session bus, a virtual display).
 function(tavrel_add_test name)
   if(NOT TAVREL_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT;LAUNCHER" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(ARG_LAUNCHER)
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${ARG_LAUNCHER})
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     TAVREL_SHARED_DIR="${TAVREL_SHARED_DIR}"

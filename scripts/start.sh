@@ -8,7 +8,7 @@ export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
 scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)"
-if [[ -x build/runner/orvane ]]; then
-  exec build/runner/orvane "$@"
+if [[ -x build/bin/orvane ]]; then
+  exec build/bin/orvane "$@"
 fi
 echo "Everything is built; the desktop application is not built yet."

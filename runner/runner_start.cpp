@@ -1,0 +1,99 @@
+#include "runner_start.h"
+
+#include <QApplication>
+#include <QQmlEngine>
+#include <QQuickView>
+#include <QStringList>
+#include <QUrl>
+#include <cstdio>
+
+#include "app_icon.h"
+#include "platform/colour_scheme.h"
+#include "platform/platform.h"
+#include "platform/session_end.h"
+#include "services/platform_service_names.h"
+#include "services/platform_services.h"
+
+namespace tavrel::runner {
+namespace {
+
+constexpr auto kTitle = "Tavrel";
+constexpr auto kApplicationName = "Tavrel";
+constexpr auto kVersion = "1.0.0+1";
+constexpr QPoint kOrigin{10, 10};
+constexpr QSize kSize{1440, 900};
+// The one-line document that imports the compiled interface.
+constexpr auto kRootDocument = "qrc:/tavrel/runner/main.qml";
+// Where Qt finds QML modules linked statically into the interface's plugin.
+constexpr auto kStaticModules = "qrc:/qt/qml";
+
+void report_errors(const QQuickView& view) {
+  for (const QQmlError& error : view.errors()) {
+    std::fprintf(stderr, "orvane: %s\n", qPrintable(error.toString()));
+  }
+}
+
+}  // namespace
+
+int start(int& argc, char** argv, const StartHooks& hooks) {
+  platform::attach_console();
+  const platform::ComApartment com;
+  const std::filesystem::path data_folder = platform::executable_folder() / "data";
+  const std::vector<std::string> arguments = platform::command_line_arguments(argc, argv);
+  platform::use_bundled_fonts(data_folder);
+
+  // A QApplication rather than a QGuiApplication: the file dialogs are widgets.
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QString::fromLatin1(kApplicationName));
+  QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
+  QApplication::setWindowIcon(app_icon());
+
+  platform::DesktopColourScheme desktop(&application);
+  desktop.start();
+  services::PlatformServices registry(desktop, nullptr);
+
+  QQuickView view;
+  view.setTitle(QString::fromLatin1(kTitle));
+  // Logical pixels: Qt scales both by the screen's device pixel ratio.
+  view.setPosition(kOrigin);
+  view.resize(kSize);
+  view.setResizeMode(QQuickView::SizeRootObjectToView);
+  QQmlEngine& engine = *view.engine();
+  engine.addImportPath(QString::fromStdString(data_folder.string()));
+  engine.addImportPath(QString::fromLatin1(kStaticModules));
+  engine.setProperty(platform_services::kRegistryProperty,
+                     QVariant::fromValue(static_cast<QObject*>(&registry)));
+  QStringList argument_texts;
+  for (const std::string& argument : arguments) argument_texts << QString::fromStdString(argument);
+  engine.setProperty(platform_services::kArgumentsProperty, argument_texts);
+
+  const auto apply_theme = [&] {
+    if (const auto scheme = desktop.scheme()) platform::apply_title_bar_theme(view, *scheme);
+  };
+  QObject::connect(&desktop, &platform::DesktopColourScheme::changed, &view, apply_theme);
+  apply_theme();
+
+  platform::SessionEnd session_end(&application);
+  QObject::connect(&session_end, &platform::SessionEnd::requested, &view, &QQuickView::close);
+
+  if (hooks.viewCreated) hooks.viewCreated(view);
+
+  // A hidden Qt Quick window never renders, so there is no first frame to
+  // wait for: the window is shown once the interface has loaded.
+  int failed = 0;
+  QObject::connect(&view, &QQuickView::statusChanged, &view, [&](QQuickView::Status status) {
+    if (status == QQuickView::Ready) {
+      view.show();
+    } else if (status == QQuickView::Error) {
+      report_errors(view);
+      failed = 1;
+      application.exit(1);
+    }
+  });
+  view.setSource(QUrl(QString::fromLatin1(kRootDocument)));
+  if (view.status() == QQuickView::Error) return 1;
+  const int code = application.exec();
+  return failed != 0 ? 1 : code;
+}
+
+}  // namespace tavrel::runner

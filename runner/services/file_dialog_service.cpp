@@ -1,0 +1,86 @@
+#include "services/file_dialog_service.h"
+
+#include <QFileDialog>
+#include <QTimer>
+#include <QVariantMap>
+
+namespace tavrel::runner::services {
+namespace {
+
+constexpr auto kNoExtension = "a file type group needs at least one extension";
+constexpr auto kNotAGroup = "a file type group must be a map with a label and extensions";
+
+// "CSV (*.csv)" from {"label": "CSV", "extensions": ["csv"]}; empty with
+// `error` set when the group allows nothing.
+QString name_filter(const QVariant& group, QString& error) {
+  if (group.metaType() != QMetaType::fromType<QVariantMap>()) {
+    error = QString::fromLatin1(kNotAGroup);
+    return {};
+  }
+  const QVariantMap map = group.toMap();
+  QStringList patterns;
+  for (const QVariant& extension : map.value(QStringLiteral("extensions")).toList()) {
+    QString text = extension.toString().trimmed();
+    while (text.startsWith(QLatin1Char('.'))) text.remove(0, 1);
+    if (!text.isEmpty()) patterns << QStringLiteral("*.") + text;
+  }
+  if (patterns.isEmpty()) {
+    error = QString::fromLatin1(kNoExtension);
+    return {};
+  }
+  return map.value(QStringLiteral("label")).toString() + QStringLiteral(" (") +
+         patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+}  // namespace
+
+QString FileDialogService::openFile(int request, const QVariantList& typeGroups) {
+  return ask(request, typeGroups, nullptr);
+}
+
+QString FileDialogService::saveFile(int request, const QVariantList& typeGroups,
+                                    const QString& proposedName) {
+  return ask(request, typeGroups, &proposedName);
+}
+
+void FileDialogService::setTestAnswers(const QVariantList& answers) {
+  testAnswers_.clear();
+  for (const QVariant& answer : answers) testAnswers_.append(answer.toStringList());
+}
+
+QString FileDialogService::ask(int request, const QVariantList& typeGroups,
+                               const QString* proposedName) {
+  QStringList filters;
+  for (const QVariant& group : typeGroups) {
+    QString error;
+    QString filter = name_filter(group, error);
+    if (!error.isEmpty()) return error;
+    filters << filter;
+  }
+  if (!testAnswers_.isEmpty()) {
+    const QStringList paths = testAnswers_.takeFirst();
+    QTimer::singleShot(0, this, [this, request, paths] { Q_EMIT answered(request, paths); });
+    return {};
+  }
+  // Owned by Qt once shown: it deletes itself when closed.
+  auto* dialog = new QFileDialog();
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowModality(Qt::ApplicationModal);
+  dialog->setNameFilters(filters);
+  if (proposedName != nullptr) {
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->selectFile(*proposedName);
+  } else {
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+  }
+  connect(dialog, &QFileDialog::finished, this, [this, dialog, request](int result) {
+    const QStringList paths = result == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
+    Q_EMIT answered(request, paths);
+  });
+  dialog->open();
+  return {};
+}
+
+}  // namespace tavrel::runner::services

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+class QFileDialog;
+
+// The system's open and save dialogs. Each request opens an
+// application-modal dialog without a nested event loop and is answered
+// later through `answered`: the chosen paths, none when the user cancelled.
+//
+// A type group is a map {"label": text, "extensions": list of texts}; leading
+// dots of the extensions are dropped, and a group without any extension is
+// refused before a dialog opens.
+//
+// Test mode: `setTestAnswers` queues answers; while the queue holds one, a
+// request opens no dialog and is answered with the next queued paths.
+//
+// Thread rules: main thread only.
+namespace tavrel::runner::services {
+
+class FileDialogService : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit FileDialogService(QObject* parent) : QObject(parent) {}
+
+  // Asks for one existing file. Returns "" when the dialog opened (the
+  // answer comes with `request`), else why the request was refused.
+  Q_INVOKABLE QString openFile(int request, const QVariantList& typeGroups);
+
+  // Asks where to save, proposing `proposedName`. Same answer as openFile.
+  Q_INVOKABLE QString saveFile(int request, const QVariantList& typeGroups,
+                               const QString& proposedName);
+
+  // Queues answers for test mode, each a list of paths (empty: cancelled).
+  Q_INVOKABLE void setTestAnswers(const QVariantList& answers);
+
+ Q_SIGNALS:
+  void answered(int request, const QStringList& paths);
+
+ private:
+  QString ask(int request, const QVariantList& typeGroups, const QString* proposedName);
+
+  QList<QStringList> testAnswers_;
+};
+
+}  // namespace tavrel::runner::services
