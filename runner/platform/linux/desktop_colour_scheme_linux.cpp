@@ -34,7 +34,7 @@ void DesktopColourScheme::start() {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return;
   bus.connect(kPortalService, kPortalPath, kSettingsInterface, "SettingChanged", this,
-              SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+              SLOT(onSettingChanged(QDBusMessage)));
   QDBusMessage read =
       QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettingsInterface, "Read");
   read << QString::fromLatin1(kAppearanceGroup) << QString::fromLatin1(kColourSchemeKey);
@@ -48,10 +48,13 @@ void DesktopColourScheme::start() {
   });
 }
 
-void DesktopColourScheme::onSettingChanged(const QString& group, const QString& key,
-                                           const QDBusVariant& value) {
-  if (group != QLatin1String(kAppearanceGroup) || key != QLatin1String(kColourSchemeKey)) return;
-  take(value.variant());
+void DesktopColourScheme::onSettingChanged(const QDBusMessage& message) {
+  const QList<QVariant> arguments = message.arguments();
+  if (arguments.size() != 3 || arguments[0].toString() != QLatin1String(kAppearanceGroup) ||
+      arguments[1].toString() != QLatin1String(kColourSchemeKey)) {
+    return;
+  }
+  take(arguments[2]);
 }
 
 void DesktopColourScheme::take(const QVariant& value) {

@@ -25,8 +25,10 @@ xcb_atom_t intern(xcb_connection_t* connection, std::string_view name) {
 void apply_title_bar_theme(QWindow& window, ColourScheme scheme) {
   // Only X11 window managers read a theme variant from the window; Wayland
   // compositors and the offscreen platform choose for themselves.
+  // The offscreen platform answers as an X11 application without a display.
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 == nullptr) return;
+  if (x11 == nullptr || x11->connection() == nullptr) return;
   xcb_connection_t* connection = x11->connection();
   const xcb_atom_t property = intern(connection, "_GTK_THEME_VARIANT");
   const xcb_atom_t utf8 = intern(connection, "UTF8_STRING");
