@@ -79,7 +79,10 @@ QString FileDialogService::ask(int request, const QVariantList& typeGroups,
     const QStringList paths = result == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
     Q_EMIT answered(request, paths);
   });
-  dialog->open();
+  // show() rather than open(): open() would lower the modality to the
+  // dialog's parent window, and a dialog without a widget parent would then
+  // block nothing. Neither runs a nested event loop.
+  dialog->show();
   return {};
 }
 

@@ -9,7 +9,7 @@
 class QFileDialog;
 
 // The system's open and save dialogs. Each request opens an
-// application-modal dialog without a nested event loop and is answered
+// application-modal dialog, without a nested event loop, and is answered
 // later through `answered`: the chosen paths, none when the user cancelled.
 //
 // A type group is a map {"label": text, "extensions": list of texts}; leading
