@@ -1,6 +1,8 @@
 // The file dialogs on the offscreen platform: the dialog that a request
 // opens (filter, mode, proposed name, modality) and the answer each way the
 // user can close it; the refused type groups; the test mode's queue.
+#include "services/file_dialog_service.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,8 +11,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
-
-#include "services/file_dialog_service.h"
 
 namespace tavrel::runner::services {
 namespace {
@@ -67,8 +67,9 @@ TEST_F(FileDialogs, SaveProposesTheNameUnderOneFilterAndAnswersTheChosenPath) {
   dialog->setDirectory(folder.path());
   dialog->selectFile(QStringLiteral("interventions_2024-01-01_2024-12-31.csv"));
   QMetaObject::invokeMethod(dialog, "accept");
-  EXPECT_EQ(answer_of(answers_, 7),
-            QStringList{folder.filePath(QStringLiteral("interventions_2024-01-01_2024-12-31.csv"))});
+  EXPECT_EQ(
+      answer_of(answers_, 7),
+      QStringList{folder.filePath(QStringLiteral("interventions_2024-01-01_2024-12-31.csv"))});
 }
 
 TEST_F(FileDialogs, OpenAnswersTheChosenExistingFile) {
@@ -76,10 +77,11 @@ TEST_F(FileDialogs, OpenAnswersTheChosenExistingFile) {
   QFile backup(folder.filePath(QStringLiteral("sauvegarde.tavrel")));
   ASSERT_TRUE(backup.open(QIODevice::WriteOnly));
   backup.close();
-  ASSERT_EQ(service_.openFile(
-                3, {group(QStringLiteral("Tavrel"), {QStringLiteral("tavrel"), QStringLiteral("orvane"),
-                                                     QStringLiteral("xlsx")})}),
-            QString());
+  ASSERT_EQ(
+      service_.openFile(
+          3, {group(QStringLiteral("Tavrel"),
+                    {QStringLiteral("tavrel"), QStringLiteral("orvane"), QStringLiteral("xlsx")})}),
+      QString());
   QFileDialog* dialog = open_dialog();
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->nameFilters(),
@@ -93,7 +95,8 @@ TEST_F(FileDialogs, OpenAnswersTheChosenExistingFile) {
 }
 
 TEST_F(FileDialogs, CancellingAnswersNoPath) {
-  ASSERT_EQ(service_.openFile(4, {group(QStringLiteral("PDF"), {QStringLiteral("pdf")})}), QString());
+  ASSERT_EQ(service_.openFile(4, {group(QStringLiteral("PDF"), {QStringLiteral("pdf")})}),
+            QString());
   QFileDialog* dialog = open_dialog();
   ASSERT_NE(dialog, nullptr);
   dialog->reject();

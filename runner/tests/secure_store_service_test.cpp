@@ -2,6 +2,8 @@
 // a throw-away home on the test's private session bus; the entries are
 // read back both through the service and with secret-tool. Without a
 // Secret Service a write must fail and leave the value in no file.
+#include "services/secure_store_service.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -12,8 +14,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <memory>
-
-#include "services/secure_store_service.h"
 
 namespace tavrel::runner::services {
 namespace {
