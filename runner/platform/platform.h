@@ -26,7 +26,8 @@ class ComApartment {
   ComApartment& operator=(const ComApartment&) = delete;
 
  private:
-  bool initialised_ = false;
+  // Read only by the Windows side, which uninitialises what it initialised.
+  [[maybe_unused]] bool initialised_ = false;
 };
 
 // The process's arguments after the program name, as UTF-8, in order. An
