@@ -55,6 +55,10 @@ Expected<GenerationStamp, CodecError> read_stamp(RecordReader& in) {
 
 Expected<DocumentGeneration, CodecError> decode_document_generation(ByteView bytes) {
   RecordReader in(bytes);
+  return read_document_generation_record(in);
+}
+
+Expected<DocumentGeneration, CodecError> read_document_generation_record(RecordReader& in) {
   DocumentGeneration generation;
   auto stamp = read_stamp(in);
   if (!stamp) return make_unexpected(stamp.error());

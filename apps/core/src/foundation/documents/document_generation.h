@@ -83,6 +83,9 @@ Bytes encode_document_generation(const DocumentGeneration& generation);
 // Fails on input cut short, a number past 32 bits, a varint past 64 bits or
 // a reset byte other than 0 and 1; bytes after the reset byte are ignored.
 Expected<DocumentGeneration, CodecError> decode_document_generation(ByteView bytes);
+// The same, reading from `in` and leaving it just past the reset byte (for a
+// generation inside a longer record).
+Expected<DocumentGeneration, CodecError> read_document_generation_record(RecordReader& in);
 
 // The generation stored under setting `key`; none when absent or when its
 // value does not decode. Errors: the storage error of the read.

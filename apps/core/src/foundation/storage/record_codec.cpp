@@ -8,9 +8,6 @@
 namespace tavrel::core {
 namespace {
 
-// The most a byte-string decode reserves at once, whatever length it reads.
-constexpr std::size_t kMaxReserve = std::size_t{1} << 20;
-
 int hex_digit_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -116,12 +113,12 @@ Expected<bool, CodecError> RecordReader::read_bool() {
 Expected<Bytes, CodecError> RecordReader::read_byte_vec() {
   auto length = read_varint();
   if (!length) return make_unexpected(length.error());
-  Bytes out;
-  if (*length <= remaining()) out.reserve(std::min<std::uint64_t>(*length, kMaxReserve));
-  for (std::uint64_t taken = 0; taken < *length; ++taken) {
-    if (position_ >= input_.size()) return make_unexpected(CodecError::kEndOfInput);
-    out.push_back(input_[position_++]);
-  }
+  // A length past the end fails before anything is reserved, so a forged
+  // length allocates nothing; a real one is copied in one piece.
+  if (*length > remaining()) return make_unexpected(CodecError::kEndOfInput);
+  const auto begin = input_.begin() + static_cast<std::ptrdiff_t>(position_);
+  Bytes out(begin, begin + static_cast<std::ptrdiff_t>(*length));
+  position_ += static_cast<std::size_t>(*length);
   return out;
 }
 

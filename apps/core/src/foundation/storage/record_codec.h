@@ -105,8 +105,8 @@ class RecordReader {
     return out;
   }
   Expected<std::array<std::uint8_t, 32>, CodecError> read_bytes32() { return read_fixed<32>(); }
-  // A length and that many bytes. Reserves at most 1 MiB at once, and
-  // nothing when fewer bytes remain than announced.
+  // A length and that many bytes. Allocates nothing when fewer bytes remain
+  // than announced.
   Expected<Bytes, CodecError> read_byte_vec();
   // A length and that many bytes of valid UTF-8.
   Expected<std::string, CodecError> read_string();

@@ -1,6 +1,247 @@
 #include "foundation/sync/transport/lan_transport.h"
 
+#include <asio/co_spawn.hpp>
+#include <asio/connect.hpp>
+#include <asio/detached.hpp>
+#include <asio/experimental/as_tuple.hpp>
+#include <asio/experimental/awaitable_operators.hpp>
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/read.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/strand.hpp>
+#include <asio/use_awaitable.hpp>
+#include <asio/write.hpp>
+#include <optional>
+#include <utility>
+
+#include "foundation/sync/channel/task_waker.h"
+#include "foundation/sync/transport/inbound_gate.h"
+
 namespace tavrel::core {
+namespace {
+
+using asio::ip::tcp;
+constexpr auto kNoThrow = asio::experimental::as_tuple(asio::use_awaitable);
+
+SocketAddress to_socket_address(const tcp::endpoint& endpoint) {
+  SocketAddress out;
+  out.port = endpoint.port();
+  const asio::ip::address address = endpoint.address();
+  if (address.is_v4()) {
+    const auto bytes = address.to_v4().to_bytes();
+    out.ip = IpAddress::v4(bytes[0], bytes[1], bytes[2], bytes[3]);
+  } else {
+    const auto bytes = address.to_v6().to_bytes();
+    out.ip.v6 = true;
+    for (std::size_t i = 0; i < 16; ++i) out.ip.bytes[i] = bytes[i];
+  }
+  return out;
+}
+
+tcp::endpoint to_endpoint(const SocketAddress& address) {
+  if (!address.ip.v6) {
+    asio::ip::address_v4::bytes_type bytes{};
+    for (std::size_t i = 0; i < 4; ++i) bytes[i] = address.ip.bytes[i];
+    return {asio::ip::address_v4(bytes), address.port};
+  }
+  asio::ip::address_v6::bytes_type bytes{};
+  for (std::size_t i = 0; i < 16; ++i) bytes[i] = address.ip.bytes[i];
+  return {asio::ip::address_v6(bytes), address.port};
+}
+
+// One established connection's frame pump: a reading and a writing loop on
+// one strand. Whichever ends first ends the pump: the sending direction is
+// shut down, the socket closed, both queue ends dropped (so the peer link
+// sees its incoming queue end and its next send fail) and the slot released.
+struct Pump {
+  Pump(tcp::socket s, std::optional<InboundSlot> held, QueueReceiver<Bytes> out,
+       QueueSender<Bytes> in)
+      : socket(std::move(s)),
+        slot(std::move(held)),
+        outgoing(std::move(out)),
+        incoming(std::move(in)) {}
+
+  tcp::socket socket;
+  std::optional<InboundSlot> slot;
+  QueueReceiver<Bytes> outgoing;
+  QueueSender<Bytes> incoming;
+  TaskWakerPtr reader_waker;
+  TaskWakerPtr writer_waker;
+  bool ended = false;
+
+  void end() {
+    if (ended) return;
+    ended = true;
+    asio::error_code ignored;
+    socket.shutdown(tcp::socket::shutdown_send, ignored);
+    socket.close(ignored);
+    outgoing = QueueReceiver<Bytes>();
+    incoming = QueueSender<Bytes>();
+    slot.reset();
+    if (reader_waker) reader_waker->wake();
+    if (writer_waker) writer_waker->wake();
+  }
+};
+
+asio::awaitable<void> pump_reading(std::shared_ptr<Pump> pump) {
+  for (;;) {
+    std::uint8_t header[2];
+    const auto header_result =
+        co_await asio::async_read(pump->socket, asio::buffer(header), kNoThrow);
+    if (std::get<0>(header_result) || pump->ended) break;
+    // No read-ahead: each frame gets a buffer of exactly its length.
+    Bytes frame(static_cast<std::size_t>(header[0]) << 8 | header[1]);
+    if (!frame.empty()) {
+      const auto result = co_await asio::async_read(pump->socket, asio::buffer(frame), kNoThrow);
+      if (std::get<0>(result) || pump->ended) break;
+    }
+    // While the link lags, nothing more is read from the socket.
+    if (!co_await send_waiting(pump->incoming, std::move(frame), pump->reader_waker)) break;
+    if (pump->ended) break;
+  }
+  pump->end();
+}
+
+asio::awaitable<void> pump_writing(std::shared_ptr<Pump> pump) {
+  pump->outgoing.attach(pump->writer_waker);
+  for (;;) {
+    if (pump->ended) break;
+    std::optional<Bytes> frame = pump->outgoing.try_receive();
+    if (!frame) {
+      if (pump->outgoing.closed()) break;
+      co_await pump->writer_waker->wait();
+      continue;
+    }
+    // A frame the 2-byte length cannot announce ends the connection before
+    // any of it is written.
+    if (frame->size() > kMaxWireFrame) break;
+    const std::uint8_t header[2] = {static_cast<std::uint8_t>(frame->size() >> 8),
+                                    static_cast<std::uint8_t>(frame->size() & 0xff)};
+    const std::array<asio::const_buffer, 2> pieces = {asio::buffer(header), asio::buffer(*frame)};
+    const auto result = co_await asio::async_write(pump->socket, pieces, kNoThrow);
+    if (std::get<0>(result)) break;
+  }
+  pump->end();
+}
+
+void start_pump(tcp::socket socket, std::optional<InboundSlot> slot, QueueReceiver<Bytes> outgoing,
+                QueueSender<Bytes> incoming, asio::io_context& io_context) {
+  auto strand = asio::make_strand(io_context);
+  auto pump = std::make_shared<Pump>(std::move(socket), std::move(slot), std::move(outgoing),
+                                     std::move(incoming));
+  pump->reader_waker = std::make_shared<TaskWaker>(strand);
+  pump->writer_waker = std::make_shared<TaskWaker>(strand);
+  asio::co_spawn(strand, pump_reading(pump), asio::detached);
+  asio::co_spawn(strand, pump_writing(pump), asio::detached);
+}
+
+// Hands one established connection to the engine (waiting for room in its
+// queue), then starts its pump. When the engine is gone the connection and
+// its slot are dropped.
+asio::awaitable<void> lan_connection_task(tcp::socket socket, SocketAddress peer,
+                                          std::optional<InboundSlot> slot,
+                                          QueueSender<TransportEvent>& events, bool inbound,
+                                          TaskWakerPtr waker, asio::io_context& io_context) {
+  asio::error_code ignored;
+  socket.set_option(tcp::no_delay(true), ignored);
+  auto outgoing = make_queue<Bytes>(kTransportQueueCapacity);
+  auto incoming = make_queue<Bytes>(kTransportQueueCapacity);
+  TransportEvent event =
+      TransportConnected{peer, std::move(outgoing.first), std::move(incoming.second), inbound};
+  if (!co_await send_waiting(events, std::move(event), waker)) co_return;
+  start_pump(std::move(socket), std::move(slot), std::move(outgoing.second),
+             std::move(incoming.first), io_context);
+}
+
+// Every task's waker and executor are handed in by whoever spawns it on its
+// strand: g++ 12 mishandles a shared_ptr produced by co_await (it is
+// released once too often).
+asio::awaitable<void> lan_connect(SocketAddress address, QueueSender<TransportEvent> events,
+                                  asio::io_context& io_context, asio::any_io_executor executor,
+                                  TaskWakerPtr waker) {
+  if (is_lan_address(address.ip)) {
+    tcp::socket socket(executor);
+    asio::steady_timer limit(executor, kLanConnectLimit);
+    using namespace asio::experimental::awaitable_operators;
+    auto outcome = co_await (socket.async_connect(to_endpoint(address), kNoThrow) ||
+                             limit.async_wait(kNoThrow));
+    if (outcome.index() == 0 && !std::get<0>(std::get<0>(outcome))) {
+      co_await lan_connection_task(std::move(socket), address, std::nullopt, events, false, waker,
+                                   io_context);
+      co_return;
+    }
+  }
+  co_await send_waiting(events, TransportEvent(TransportDialFailed{address}), waker);
+}
+
+struct Listener {
+  Listener(tcp::acceptor a, QueueReceiver<SocketAddress> d, QueueSender<TransportEvent> e,
+           asio::io_context& io)
+      : acceptor(std::move(a)), dials(std::move(d)), events(std::move(e)), io_context(io) {}
+  tcp::acceptor acceptor;
+  QueueReceiver<SocketAddress> dials;
+  QueueSender<TransportEvent> events;
+  asio::io_context& io_context;
+  std::shared_ptr<InboundGate> gate = std::make_shared<InboundGate>();
+  bool ended = false;
+
+  void end() {
+    if (ended) return;
+    ended = true;
+    asio::error_code ignored;
+    acceptor.close(ignored);
+    dials = QueueReceiver<SocketAddress>();
+    events = QueueSender<TransportEvent>();
+  }
+};
+
+// Accepts connections; hand-overs run one at a time in acceptance order.
+asio::awaitable<void> accept_loop(std::shared_ptr<Listener> listener,
+                                  asio::any_io_executor executor, TaskWakerPtr waker) {
+  while (!listener->ended) {
+    auto accepted = co_await listener->acceptor.async_accept(kNoThrow);
+    if (listener->ended) break;
+    if (std::get<0>(accepted)) {
+      asio::steady_timer pause(executor, kLanAcceptPause);
+      co_await pause.async_wait(kNoThrow);
+      continue;
+    }
+    asio::error_code endpoint_error;
+    tcp::socket socket = std::move(std::get<1>(accepted));
+    const tcp::endpoint remote = socket.remote_endpoint(endpoint_error);
+    if (endpoint_error) continue;
+    const SocketAddress peer = to_socket_address(remote);
+    std::optional<InboundSlot> slot = acquire_inbound_slot(listener->gate, peer.ip);
+    if (!slot) continue;  // the socket closes here, unreported
+    co_await lan_connection_task(std::move(socket), peer, std::move(slot), listener->events, true,
+                                 waker, listener->io_context);
+  }
+  listener->end();
+}
+
+// Serves the dial queue; ends the listener when the dial queue closes or the
+// engine's event receiver goes.
+asio::awaitable<void> dial_loop(std::shared_ptr<Listener> listener, TaskWakerPtr waker) {
+  listener->dials.attach(waker);
+  while (!listener->ended) {
+    if (listener->events.receiver_gone(waker)) break;
+    if (std::optional<SocketAddress> address = listener->dials.try_receive()) {
+      asio::any_io_executor strand = asio::make_strand(listener->io_context);
+      auto connect_waker = std::make_shared<TaskWaker>(strand);
+      asio::co_spawn(strand,
+                     lan_connect(*address, listener->events, listener->io_context, strand,
+                                 std::move(connect_waker)),
+                     asio::detached);
+      continue;
+    }
+    if (listener->dials.closed()) break;
+    co_await waker->wait();
+  }
+  listener->end();
+}
+
+}  // namespace
 
 std::string LanTransport::describe() const {
   std::string address;
@@ -9,6 +250,32 @@ std::string LanTransport::describe() const {
     address += std::to_string(interface_[i]);
   }
   return "LanTransport { interface: " + address + " }";
+}
+
+Expected<TransportEndpoint, std::string> LanTransport::run(
+    asio::io_context& io_context, QueueSender<TransportEvent> events) const {
+  tcp::acceptor acceptor(io_context);
+  const tcp::endpoint local(asio::ip::address_v4(interface_), 0);
+  asio::error_code error;
+  acceptor.open(local.protocol(), error);
+  if (!error) acceptor.bind(local, error);
+  if (!error) acceptor.listen(kLanListenBacklog, error);
+  if (!error) acceptor.non_blocking(true, error);
+  tcp::endpoint bound;
+  if (!error) bound = acceptor.local_endpoint(error);
+  if (error) {
+    asio::error_code ignored;
+    acceptor.close(ignored);
+    return make_unexpected(error.message() + " (os error " + std::to_string(error.value()) + ")");
+  }
+  auto [dial_sender, dial_receiver] = make_queue<SocketAddress>(0);
+  auto listener = std::make_shared<Listener>(std::move(acceptor), std::move(dial_receiver),
+                                             std::move(events), io_context);
+  asio::any_io_executor strand = asio::make_strand(io_context);
+  asio::co_spawn(strand, accept_loop(listener, strand, std::make_shared<TaskWaker>(strand)),
+                 asio::detached);
+  asio::co_spawn(strand, dial_loop(listener, std::make_shared<TaskWaker>(strand)), asio::detached);
+  return TransportEndpoint{std::move(dial_sender), bound.port()};
 }
 
 }  // namespace tavrel::core

@@ -1,0 +1,90 @@
+// The encrypted channel of an established peer link. Every message travels
+// as consecutive LinkFrames, each the Noise transport encryption (no
+// associated data) of the plaintext
+//
+//   flag (1 byte: 0 more chunks follow, 1 last chunk) || chunk (0..65518)
+//
+// so a frame is 17 to 65535 bytes and fits the transport's 2-byte length.
+// A message of L bytes is cut from the front into chunks of 65518 bytes,
+// the last holding the rest; an empty message is one frame with flag 1.
+// The receiver refuses a message that would grow past the limit it is
+// given. Frozen: peers speak it.
+//
+// Thread rules: owned by its link's task alone; no lock.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+#include "crypto/noise_transport_state.h"
+#include "foundation/bytes.h"
+#include "foundation/sync/channel/queue.h"
+#include "foundation/sync/channel/waker.h"
+
+namespace tavrel::core {
+
+inline constexpr std::size_t kMaxLinkChunk = 65518;
+inline constexpr std::size_t kLinkFrameOverhead = 17;  // flag byte and tag
+inline constexpr std::uint8_t kMoreChunks = 0;
+inline constexpr std::uint8_t kLastChunk = 1;
+
+class LinkChannel {
+ public:
+  // `outgoing` and `incoming` are the connection's frame queues (either may
+  // be empty ends for a channel that only seals and opens).
+  LinkChannel(::crypto::noise::TransportState transport, QueueSender<Bytes> outgoing,
+              QueueReceiver<Bytes> incoming)
+      : transport_(std::move(transport)),
+        outgoing_(std::move(outgoing)),
+        incoming_(std::move(incoming)) {}
+  LinkChannel(LinkChannel&&) noexcept = default;
+  LinkChannel& operator=(LinkChannel&&) noexcept = default;
+
+  // Sealed frames not yet handed to the transport, oldest first.
+  std::deque<Bytes>& outgoing_frames() { return outgoing_frames_; }
+  bool has_outgoing_frames() const { return !outgoing_frames_.empty(); }
+  // The oldest complete received message, taken out.
+  std::optional<Bytes> take_received();
+  // Bytes of the message being reassembled.
+  std::size_t assembling() const { return assembly_.size(); }
+
+  // seal_link_frame: encrypts [flag][chunk] into a new frame at the back of
+  // outgoing_frames. False (nothing queued) when the transport refuses: a
+  // chunk over 65518 bytes, or the sending nonce exhausted.
+  bool seal_link_frame(std::uint8_t flag, ByteView chunk);
+
+  // open_link_frame: decrypts `frame`, appends its chunk to the message
+  // being reassembled and, on flag 1, moves the message to the received
+  // queue. False when it does not decrypt (damaged, replayed, out of
+  // order), is empty, would make the message exceed `limit` bytes, or has
+  // a flag other than 0 and 1. After a false the channel must not be used.
+  bool open_link_frame(ByteView frame, std::size_t limit);
+
+  // Cuts `message` into chunks and seals each (flag 1 on the last); stops
+  // at the first failure (frames sealed before it stay queued).
+  bool seal_message(ByteView message);
+
+  // What one pump step did.
+  enum class PumpStep { kSent, kReceived, kFailed, kIdle };
+
+  // One step without waiting, polling its two directions from a random
+  // start: hands the oldest sealed frame to the transport when there is
+  // room (kSent), or opens the next incoming frame under `limit`
+  // (kReceived, or kFailed when it does not open). A closed queue gives
+  // kFailed; nothing ready gives kIdle, and `waker` is then woken when the
+  // transport has room or a frame arrives.
+  PumpStep try_pump(std::size_t limit, const WakerPtr& waker);
+
+ private:
+  ::crypto::noise::TransportState transport_;
+  QueueSender<Bytes> outgoing_;
+  QueueReceiver<Bytes> incoming_;
+  WakerPtr attached_;
+  std::deque<Bytes> outgoing_frames_;
+  Bytes assembly_;
+  std::deque<Bytes> received_;
+};
+
+}  // namespace tavrel::core

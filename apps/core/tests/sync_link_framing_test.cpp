@@ -1,0 +1,252 @@
+// Sealing and reassembly of link frames, and the session and verdict
+// messages, over two channels made by a real Noise handshake.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "crypto/noise_handshake_state.h"
+#include "foundation/sync/link/auth_message.h"
+#include "foundation/sync/link/link_channel.h"
+#include "foundation/sync/link/link_verdict.h"
+#include "foundation/sync/link/session_message.h"
+
+namespace tavrel::core {
+namespace {
+
+using ::crypto::noise::HandshakeState;
+using ::crypto::noise::Pattern;
+using ::crypto::noise::Role;
+
+// The transport states of both ends of one completed NNpsk0 handshake.
+std::pair<::crypto::noise::TransportState, ::crypto::noise::TransportState> make_transports() {
+  const std::array<std::uint8_t, 32> psk{7};
+  const std::array<std::uint8_t, 10> prologue{'T', 'v', 'R', 'l', 1, 'T', 'v', 'R', 'l', 1};
+  auto initiator = HandshakeState::create(Pattern::kNNpsk0, Role::kInitiator, prologue, psk);
+  auto responder = HandshakeState::create(Pattern::kNNpsk0, Role::kResponder, prologue, psk);
+  static constexpr std::array<std::uint8_t, 0> kEmpty{};
+  auto first = initiator->write_message(kEmpty);
+  EXPECT_EQ(first->size(), 48u);
+  EXPECT_TRUE(responder->read_message(*first));
+  auto second = responder->write_message(kEmpty);
+  EXPECT_EQ(second->size(), 48u);
+  EXPECT_TRUE(initiator->read_message(*second));
+  auto a_split = initiator->split();
+  auto b_split = responder->split();
+  return {std::move(a_split->transport), std::move(b_split->transport)};
+}
+
+// Two channels without transport queues: frames are moved from a's
+// outgoing_frames to b's open_link_frame by hand.
+struct ChannelPair {
+  ChannelPair() {
+    auto transports = make_transports();
+    a.emplace(std::move(transports.first), QueueSender<Bytes>(), QueueReceiver<Bytes>());
+    b.emplace(std::move(transports.second), QueueSender<Bytes>(), QueueReceiver<Bytes>());
+  }
+  // Moves every frame a sealed into b under `limit`; false at the first
+  // frame b refuses.
+  bool deliver(std::size_t limit) {
+    while (!a->outgoing_frames().empty()) {
+      Bytes frame = std::move(a->outgoing_frames().front());
+      a->outgoing_frames().pop_front();
+      if (!b->open_link_frame(frame, limit)) return false;
+    }
+    return true;
+  }
+  std::optional<LinkChannel> a, b;
+};
+
+TEST(LinkFramingTest, MessagesAreCutIntoFramesOf65518ByteChunks) {
+  struct Case {
+    std::size_t size;
+    std::vector<std::size_t> frame_sizes;
+  };
+  const Case cases[] = {
+      {0, {17}},
+      {65518, {65535}},
+      {65519, {65535, 18}},
+      {131036, {65535, 65535}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    ChannelPair pair;
+    Bytes message(c.size);
+    for (std::size_t i = 0; i < message.size(); ++i) message[i] = static_cast<std::uint8_t>(i * 7);
+    ASSERT_TRUE(pair.a->seal_message(message));
+    std::vector<std::size_t> sizes;
+    for (const Bytes& frame : pair.a->outgoing_frames()) sizes.push_back(frame.size());
+    EXPECT_EQ(sizes, c.frame_sizes);
+    ASSERT_TRUE(pair.deliver(1 << 20));
+    EXPECT_EQ(pair.b->take_received(), message);
+    EXPECT_FALSE(pair.b->take_received());
+  }
+}
+
+TEST(LinkFramingTest, ReceiveLimitAllowsExactlyTheLimit) {
+  for (std::size_t limit : {std::size_t{4096}, std::size_t{65518 * 2 + 100}}) {
+    SCOPED_TRACE(limit);
+    {
+      ChannelPair pair;
+      ASSERT_TRUE(pair.a->seal_message(Bytes(limit, 1)));
+      ASSERT_TRUE(pair.deliver(limit));
+      EXPECT_EQ(pair.b->take_received()->size(), limit);
+    }
+    {
+      ChannelPair pair;
+      ASSERT_TRUE(pair.a->seal_message(Bytes(limit + 1, 1)));
+      EXPECT_FALSE(pair.deliver(limit));
+      EXPECT_FALSE(pair.b->take_received());
+    }
+  }
+}
+
+TEST(LinkFramingTest, FramesThatMustNotOpen) {
+  struct Case {
+    const char* name;
+    std::function<bool(ChannelPair&)> run;  // true when b refused
+  };
+  const Case cases[] = {
+      {"flag 2",
+       [](ChannelPair& p) {
+         p.a->seal_link_frame(2, Bytes{1});
+         return !p.deliver(100);
+       }},
+      {"one byte altered",
+       [](ChannelPair& p) {
+         p.a->seal_link_frame(kLastChunk, Bytes{1, 2, 3});
+         p.a->outgoing_frames().front()[2] ^= 1;
+         return !p.deliver(100);
+       }},
+      {"replayed",
+       [](ChannelPair& p) {
+         p.a->seal_link_frame(kLastChunk, Bytes{1});
+         Bytes copy = p.a->outgoing_frames().front();
+         return p.deliver(100) && !p.b->open_link_frame(copy, 100);
+       }},
+      {"out of order",
+       [](ChannelPair& p) {
+         p.a->seal_link_frame(kMoreChunks, Bytes{1});
+         p.a->seal_link_frame(kLastChunk, Bytes{2});
+         std::swap(p.a->outgoing_frames()[0], p.a->outgoing_frames()[1]);
+         return !p.deliver(100);
+       }},
+      {"shorter than the tag",
+       [](ChannelPair& p) { return !p.b->open_link_frame(Bytes(15, 0), 100); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChannelPair pair;
+    EXPECT_TRUE(c.run(pair));
+  }
+}
+
+TEST(LinkFramingTest, AFrameWithoutFlagByteFails) {
+  auto transports = make_transports();
+  LinkChannel receiver(std::move(transports.second), QueueSender<Bytes>(), QueueReceiver<Bytes>());
+  auto frame = transports.first.encrypt({});
+  ASSERT_TRUE(frame);
+  EXPECT_FALSE(receiver.open_link_frame(*frame, 100));
+}
+
+TEST(LinkFramingTest, EmptyChunksAndBareLastFlag) {
+  ChannelPair pair;
+  ASSERT_TRUE(pair.a->seal_link_frame(kMoreChunks, Bytes{9, 9}));
+  ASSERT_TRUE(pair.a->seal_link_frame(kMoreChunks, {}));  // changes nothing
+  ASSERT_TRUE(pair.a->seal_link_frame(kLastChunk, {}));   // completes what came before
+  ASSERT_TRUE(pair.deliver(100));
+  EXPECT_EQ(pair.b->take_received(), (Bytes{9, 9}));
+  // A chunk too long for one frame is refused and nothing is queued.
+  EXPECT_FALSE(pair.a->seal_link_frame(kLastChunk, Bytes(kMaxLinkChunk + 1)));
+  EXPECT_TRUE(pair.a->outgoing_frames().empty());
+}
+
+TEST(SessionMessageTest, DecodingRules) {
+  const Bytes generation = encode_document_generation(first_generation());
+  Bytes document = {0, 6, 's', 'y', 's', 't', 'e', 'm'};
+  document.insert(document.end(), generation.begin(), generation.end());
+  document.insert(document.end(), {2, 0xaa, 0xbb});
+  Bytes bad_utf8 = {0, 1, 0xff};
+  bad_utf8.insert(bad_utf8.end(), generation.begin(), generation.end());
+  bad_utf8.push_back(0);
+  Bytes trailing = document;
+  trailing.push_back(0x77);
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    int index;  // -1: refused
+  };
+  const Case cases[] = {
+      {"document", document, 0},
+      {"extra bytes ignored", trailing, 0},
+      {"ping", {1}, 1},
+      {"pong", {2}, 2},
+      {"close 4", {3, 4}, 3},
+      {"close 5", {3, 5}, -1},
+      {"close without code", {3}, -1},
+      {"tag 4", {4}, -1},
+      {"empty", {}, -1},
+      {"name not UTF-8", bad_utf8, -1},
+      {"payload cut short", Bytes(document.begin(), document.end() - 1), -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto decoded = decode_session_message(c.bytes);
+    if (c.index < 0) {
+      EXPECT_FALSE(decoded);
+    } else {
+      ASSERT_TRUE(decoded);
+      EXPECT_EQ(static_cast<int>(decoded->index()), c.index);
+    }
+  }
+  auto decoded = decode_session_message(document);
+  const auto& read = std::get<SessionDocument>(*decoded);
+  EXPECT_EQ(read.document, "system");
+  EXPECT_EQ(read.payload, (Bytes{0xaa, 0xbb}));
+  EXPECT_EQ(encode_session_message(read), document);
+  EXPECT_EQ(encode_session_message(SessionClose{4}), (Bytes{3, 4}));
+}
+
+TEST(LinkVerdictTest, WireForms) {
+  EXPECT_EQ(encode_link_verdict(kAdmitted), (Bytes{0}));
+  EXPECT_EQ(encode_link_verdict(4), (Bytes{1, 4}));
+  struct Case {
+    Bytes bytes;
+    std::optional<std::uint8_t> verdict;
+  };
+  const Case cases[] = {
+      {{0}, kAdmitted},    {{0, 9}, kAdmitted},    {{1, 0}, 0},
+      {{1, 4}, 4},         {{1, 5}, std::nullopt}, {{1}, std::nullopt},
+      {{2}, std::nullopt}, {{}, std::nullopt},     {{0x80}, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(decode_link_verdict(c.bytes), c.verdict);
+}
+
+TEST(AuthMessageTest, LengthsAndTrailingBytes) {
+  AuthMessage message;
+  message.relay_key.fill(1);
+  message.device_key.fill(2);
+  message.relay_signature.fill(3);
+  message.device_signature.fill(4);
+  for (std::uint16_t version : {std::uint16_t{1}, std::uint16_t{200}, std::uint16_t{65535}}) {
+    message.version = version;
+    Bytes bytes = encode_auth_message(message);
+    EXPECT_EQ(bytes.size(), 208u + (version < 128 ? 1 : version < 16384 ? 2 : 3));
+    bytes.resize(4096, 0);
+    auto decoded = decode_auth_message(bytes);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->version, version);
+    EXPECT_EQ(decoded->device_signature, message.device_signature);
+  }
+  Bytes short_one = encode_auth_message(message);
+  short_one.pop_back();
+  EXPECT_FALSE(decode_auth_message(short_one));
+  // A version past 16 bits.
+  Bytes wide = {0x80, 0x80, 0x04};
+  wide.resize(300, 0);
+  EXPECT_FALSE(decode_auth_message(wide));
+}
+
+}  // namespace
+}  // namespace tavrel::core
