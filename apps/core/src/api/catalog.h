@@ -19,8 +19,8 @@
 #include "foundation/bytes.h"
 #include "foundation/errors/core_error.h"
 #include "modules/procedure_log/domain/catalog_item_record.h"
-#include "modules/procedure_log/domain/domain_enumerations.h"
 #include "modules/procedure_log/domain/reference_records.h"
+#include "modules/procedure_log/domain/domain_enumerations.h"
 
 namespace tavrel::core::catalog {
 

@@ -29,9 +29,9 @@ std::vector<ReferenceAct> search_reference(const ProcedureLogServices& services,
                                          stored_profile(services));
 }
 
-std::optional<ReferenceChapterListing> reference_chapter_view(const ProcedureLogServices& services,
-                                                              std::optional<std::uint32_t> chapter,
-                                                              std::optional<CalendarDate> date) {
+std::optional<ReferenceChapterListing> reference_chapter_view(
+    const ProcedureLogServices& services, std::optional<std::uint32_t> chapter,
+    std::optional<CalendarDate> date) {
   return services.reference->chapter_listing(chapter, query_date(services, date),
                                              stored_profile(services));
 }
@@ -65,8 +65,7 @@ Expected<void, ProcedureLogError> set_chapter_favorite(const ProcedureLogService
 Expected<CatalogItem, ProcedureLogError> adopt_reference_act(const ProcedureLogServices& services,
                                                              std::string_view code) {
   auto act = services.reference->find_act(code, services.clock->today(), std::nullopt);
-  if (!act)
-    return make_unexpected(ProcedureLogError(ProcedureLogError::Kind::kCatalogItemNotFound));
+  if (!act) return make_unexpected(ProcedureLogError(ProcedureLogError::Kind::kCatalogItemNotFound));
   auto item = ensure_catalog_value(services, CatalogKind::codification, act->label, act->code);
   if (!item) return make_unexpected(std::move(item).error());
   return catalog_item_view(services, *item);

@@ -30,9 +30,9 @@ struct ProcedureLogServices;
 std::vector<ReferenceAct> search_reference(const ProcedureLogServices& services,
                                            std::string_view query, std::size_t limit,
                                            std::optional<CalendarDate> date);
-std::optional<ReferenceChapterListing> reference_chapter_view(const ProcedureLogServices& services,
-                                                              std::optional<std::uint32_t> chapter,
-                                                              std::optional<CalendarDate> date);
+std::optional<ReferenceChapterListing> reference_chapter_view(
+    const ProcedureLogServices& services, std::optional<std::uint32_t> chapter,
+    std::optional<CalendarDate> date);
 std::optional<ReferenceActDetails> reference_act_sheet(const ProcedureLogServices& services,
                                                        std::string_view code,
                                                        std::optional<CalendarDate> date);
