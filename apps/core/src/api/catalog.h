@@ -1,6 +1,5 @@
 // The operations of the catalog module: the six user catalogs (listing,
-// ensure, update, delete, merge, archive, colour, linked acts) and the
-// catalog screen's view of the nomenclature in use. Each one
+// ensure, update, delete, merge, archive, colour, linked acts). Each one
 // fails with notInitialized before the core is initialised, then with
 // locked while no session is open; then every id text is parsed
 // (invalidInput, before anything is read); then the catalog service runs on
@@ -15,11 +14,8 @@
 #include <vector>
 
 #include "expected/expected.h"
-#include "foundation/bridge_date.h"
-#include "foundation/bytes.h"
 #include "foundation/errors/core_error.h"
 #include "modules/procedure_log/domain/catalog_item_record.h"
-#include "modules/procedure_log/domain/reference_records.h"
 #include "modules/procedure_log/domain/domain_enumerations.h"
 
 namespace tavrel::core::catalog {
@@ -45,23 +41,5 @@ Expected<CatalogItem, CoreError> set_catalog_item_acts(const std::string& id,
                                                        const std::vector<std::string>& act_ids);
 Expected<CatalogItem, CoreError> set_catalog_item_color(const std::string& id, TagColor color);
 Expected<CatalogItem, CoreError> set_catalog_item_archived(const std::string& id, bool archived);
-
-// The nomenclature in use. `at`, when given, must be a real day (month 1 to
-// 12, a day of that month, a year the calendar types hold), else
-// invalidDate; without it the date is today.
-Expected<procedure_log::ReferenceInfo, CoreError> reference_info();
-Expected<procedure_log::ReferenceInfo, CoreError> reset_reference();
-Expected<procedure_log::ReferenceImport, CoreError> import_reference(
-    const std::vector<Bytes>& files);
-Expected<std::optional<procedure_log::ReferenceChapterListing>, CoreError> reference_chapter(
-    std::optional<std::uint32_t> chapter_id, const std::optional<CalendarDate>& at);
-Expected<std::optional<procedure_log::ReferenceActDetails>, CoreError> reference_act_details(
-    const std::string& code, const std::optional<CalendarDate>& at);
-Expected<std::vector<procedure_log::ReferenceAct>, CoreError> search_reference_acts(
-    const std::string& query, std::uint32_t limit, const std::optional<CalendarDate>& at);
-Expected<std::vector<procedure_log::ReferenceChapter>, CoreError> favorite_chapters(
-    const std::optional<CalendarDate>& at);
-Expected<void, CoreError> set_chapter_favorite(std::uint32_t chapter_id, bool favorite);
-Expected<CatalogItem, CoreError> add_reference_act(const std::string& code);
 
 }  // namespace tavrel::core::catalog

@@ -82,12 +82,10 @@ ItemViewContext item_view_context(const ProcedureLogServices& services) {
 CatalogReferenceValues catalog_reference_values(const ProcedureLogServices& services,
                                                 const CatalogEntry& item,
                                                 const ItemViewContext& context) {
+  (void)services;
+  (void)context;
   if (!item.code) return {};
-  auto act = services.reference->find_act(*item.code, context.today, context.profile);
-  if (!act) return {false, std::nullopt, std::nullopt};
-  CatalogReferenceValues values{true, std::nullopt, act->tariff};
-  if (act->label != item.label) values.official_label = std::move(act->label);
-  return values;
+  return {};
 }
 
 std::uint32_t catalog_usage_count(std::span<const ProcedureEntry> procedures,
