@@ -1,0 +1,58 @@
+import QtQuick
+import DesignSystem
+
+// A text in one of the text-style tokens with the even leading of the
+// tokens: each line is size × line height tall and its baseline sits at
+// (line box + ascent − descent) / 2, so the extra height is split equally
+// above and below the glyphs.
+Item {
+    id: root
+
+    property textStyle textStyle: AppTypography.body
+    property alias text: label.text
+    property color color: AppPalette.named(root.textStyle.colorField)
+    property int weight: root.textStyle.weight
+    property bool italic: root.textStyle.italic
+    property real pixelSize: root.textStyle.pixelSize
+    property alias elide: label.elide
+    property alias wrapMode: label.wrapMode
+    property alias maximumLineCount: label.maximumLineCount
+    property alias horizontalAlignment: label.horizontalAlignment
+    property alias lineCount: label.lineCount
+    property alias truncated: label.truncated
+    property alias font: label.font
+    property bool underline: false
+    readonly property real lineBox: root.pixelSize * root.textStyle.lineHeight
+
+    implicitWidth: label.implicitWidth
+    implicitHeight: Math.max(1, label.lineCount) * root.lineBox
+    baselineOffset: label.y + metrics.ascent
+
+    Accessible.ignored: true
+
+    FontMetrics {
+        id: metrics
+        font: label.font
+    }
+
+    Text {
+        id: label
+        width: root.width
+        y: (root.lineBox - metrics.ascent - metrics.descent) / 2
+        color: root.color
+        font.family: root.textStyle.family
+        font.pixelSize: Math.round(root.pixelSize)
+        font.weight: root.weight
+        font.italic: root.italic
+        font.letterSpacing: root.textStyle.letterSpacing
+        font.wordSpacing: root.textStyle.wordSpacing
+        font.underline: root.underline
+        lineHeightMode: Text.FixedHeight
+        lineHeight: root.lineBox
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        maximumLineCount: 1
+        wrapMode: Text.NoWrap
+        verticalAlignment: Text.AlignTop
+    }
+}
