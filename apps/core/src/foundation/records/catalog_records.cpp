@@ -28,6 +28,27 @@ constexpr std::string_view kColorKey = "color";
 constexpr std::string_view kArchivedKey = "archived";
 constexpr std::string_view kCreatedAtKey = "created_at";
 
+// The item of the map `map_id` under `id`; none when its kind is unknown.
+Expected<std::optional<CatalogEntry>, DocumentError> read_item(const crdt::Document& doc,
+                                                               const crdt::ObjId& map_id,
+                                                               const crypto::Uuid& id) {
+  RECORDS_TRY_ASSIGN(auto map, DocMapView::read(doc, map_id));
+  RECORDS_TRY_ASSIGN(auto kind, read_doc_parsed(map, kKindKey, procedure_log::parse_catalog_kind));
+  if (!kind) return std::optional<CatalogEntry>();
+  CatalogEntry item;
+  item.id = id;
+  item.kind = *kind;
+  RECORDS_TRY_ASSIGN(auto label, read_doc_string(map, kLabelKey));
+  item.label = label.value_or(std::string());
+  RECORDS_TRY_ASSIGN(item.code, read_doc_string(map, kCodeKey));
+  RECORDS_TRY_ASSIGN(item.act_ids, read_doc_id_list(map, kActIdsKey));
+  RECORDS_TRY_ASSIGN(item.color, read_doc_parsed(map, kColorKey, procedure_log::parse_tag_color));
+  RECORDS_TRY_ASSIGN(item.archived, read_doc_flag(map, kArchivedKey));
+  RECORDS_TRY_ASSIGN(auto created, read_doc_timestamp(map, kCreatedAtKey));
+  if (created) item.created_at = utc_time_from_ms(*created).value_or(procedure_log::UtcTime{});
+  return std::optional<CatalogEntry>(std::move(item));
+}
+
 Expected<std::vector<CatalogEntry>, DocumentError> read_items(const crdt::Document& doc) {
   RECORDS_TRY_ASSIGN(auto root, DocMapView::read(doc, crdt::ObjId::root()));
   std::vector<CatalogEntry> out;
@@ -36,22 +57,8 @@ Expected<std::vector<CatalogEntry>, DocumentError> read_items(const crdt::Docume
     const auto id = crypto::Uuid::parse(key);
     if (!id) continue;
     if (!value.is_object || value.obj_type != crdt::ObjType::kMap) continue;
-    RECORDS_TRY_ASSIGN(auto map, DocMapView::read(doc, value.id()));
-    RECORDS_TRY_ASSIGN(auto kind,
-                       read_doc_parsed(map, kKindKey, procedure_log::parse_catalog_kind));
-    if (!kind) continue;
-    CatalogEntry item;
-    item.id = *id;
-    item.kind = *kind;
-    RECORDS_TRY_ASSIGN(auto label, read_doc_string(map, kLabelKey));
-    item.label = label.value_or(std::string());
-    RECORDS_TRY_ASSIGN(item.code, read_doc_string(map, kCodeKey));
-    RECORDS_TRY_ASSIGN(item.act_ids, read_doc_id_list(map, kActIdsKey));
-    RECORDS_TRY_ASSIGN(item.color, read_doc_parsed(map, kColorKey, procedure_log::parse_tag_color));
-    RECORDS_TRY_ASSIGN(item.archived, read_doc_flag(map, kArchivedKey));
-    RECORDS_TRY_ASSIGN(auto created, read_doc_timestamp(map, kCreatedAtKey));
-    if (created) item.created_at = utc_time_from_ms(*created).value_or(procedure_log::UtcTime{});
-    out.push_back(std::move(item));
+    RECORDS_TRY_ASSIGN(auto item, read_item(doc, value.id(), *id));
+    if (item) out.push_back(std::move(*item));
   }
   return out;
 }
@@ -92,6 +99,27 @@ class DocumentCatalogRecords final : public CatalogRecords {
 
   StoreResult<void> delete_all(const std::vector<crypto::Uuid>& ids) override {
     return delete_records(handle_, ids);
+  }
+
+  StoreResult<std::optional<CatalogEntry>> update(const crypto::Uuid& id,
+                                                  const ItemChange& change) override {
+    std::optional<CatalogEntry> changed;
+    auto edited = run_store_edit(
+        handle_,
+        [&](const crdt::Document& doc, crdt::Transaction& tx) -> Expected<void, DocumentError> {
+          changed.reset();
+          RECORDS_TRY_ASSIGN(auto map, read_doc_map(doc, crdt::ObjId::root(), id.to_string()));
+          if (!map) return {};
+          RECORDS_TRY_ASSIGN(auto stored, read_item(doc, *map, id));
+          if (!stored) return {};
+          change(*stored);
+          stored->id = id;
+          TAVREL_TRY(write_item(doc, tx, *stored));
+          changed = std::move(stored);
+          return {};
+        });
+    if (!edited) return make_unexpected(std::move(edited).error());
+    return changed;
   }
 
  private:

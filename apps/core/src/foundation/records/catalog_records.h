@@ -5,7 +5,9 @@
 // the procedure store.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "crypto/uuid.h"
@@ -28,6 +30,16 @@ class CatalogRecords {
   virtual StoreResult<void> save_all(const std::vector<procedure_log::CatalogEntry>& entries) = 0;
   virtual StoreResult<void> delete_one(const crypto::Uuid& id) = 0;
   virtual StoreResult<void> delete_all(const std::vector<crypto::Uuid>& ids) = 0;
+
+  // Changes one stored item in place: in one edit under the document's
+  // mutex, reads the item `id` as it is stored now, applies `change` to it
+  // and writes the fields that differ, so that a field the change leaves
+  // alone keeps what another writer stored meanwhile. Gives the item after
+  // the change, or none (nothing written) when no item has the id. A change
+  // that alters nothing writes and announces nothing.
+  using ItemChange = std::function<void(procedure_log::CatalogEntry&)>;
+  virtual StoreResult<std::optional<procedure_log::CatalogEntry>> update(
+      const crypto::Uuid& id, const ItemChange& change) = 0;
 };
 
 std::shared_ptr<CatalogRecords> make_catalog_records(DocumentHandle handle);

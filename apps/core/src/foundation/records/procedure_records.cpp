@@ -69,6 +69,26 @@ class DocumentProcedureRecords final : public ProcedureRecords {
     return delete_records(handle_, ids);
   }
 
+  StoreResult<std::vector<ProcedureEntry>> update(const std::vector<crypto::Uuid>& ids,
+                                                  const EntryChange& change) override {
+    std::vector<ProcedureEntry> changed;
+    Expected<bool, DocumentError> written = false;
+    {
+      DocumentLock lock(handle_.state->mutex);
+      for (const crypto::Uuid& id : ids) {
+        auto entry = read_entry_document(handle_.state->state.document, id.to_string());
+        if (!entry) return make_unexpected(store_error_text(std::move(entry).error()));
+        if (!*entry) continue;
+        if (change(**entry)) changed.push_back(std::move(**entry));
+      }
+      if (changed.empty()) return changed;
+      written = write_entry_document(handle_.state->state, changed);
+    }
+    if (!written) return make_unexpected(store_error_text(std::move(written).error()));
+    if (*written) announce_document_change(handle_, ChangeKind::kLocalEdit);
+    return changed;
+  }
+
  private:
   const DocumentHandle handle_;
   RecordCache<ProcedureEntry> cache_;

@@ -4,6 +4,7 @@
 // persisted as one chunk and announced once as a local edit.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -32,6 +33,17 @@ class ProcedureRecords {
   virtual StoreResult<void> save_all(const std::vector<procedure_log::ProcedureEntry>& entries) = 0;
   // Removes whole records; ids without one are skipped.
   virtual StoreResult<void> delete_all(const std::vector<crypto::Uuid>& ids) = 0;
+
+  // Changes stored entries in place: in one transaction under the
+  // document's mutex, reads each entry of `ids` as it is stored now (ids
+  // without a readable entry are skipped), applies `change` to it, and writes
+  // those for which `change` gives true, field by field, so that what
+  // another writer stored meanwhile in a field the change leaves alone stays.
+  // Gives the written entries in the order of `ids`; one local edit is
+  // announced when something was written. All or nothing.
+  using EntryChange = std::function<bool(procedure_log::ProcedureEntry&)>;
+  virtual StoreResult<std::vector<procedure_log::ProcedureEntry>> update(
+      const std::vector<crypto::Uuid>& ids, const EntryChange& change) = 0;
 };
 
 // The store over `handle` (the entries document), with an empty cache.
