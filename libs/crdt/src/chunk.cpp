@@ -6,7 +6,7 @@
 #include <memory>
 #include <new>
 
-#include "crypto/sha256.h"
+#include "chunk_sha256.h"
 
 namespace crdt {
 
@@ -16,10 +16,7 @@ ChangeHash chunk_hash(ChunkType type, std::span<const std::uint8_t> body) {
   std::vector<std::uint8_t> head;
   head.push_back(static_cast<std::uint8_t>(type));
   write_uleb(head, body.size());
-  crypto::Sha256 h;
-  h.update(head);
-  h.update(body);
-  return h.finish();
+  return chunk_sha256(head, body);
 }
 
 std::vector<std::uint8_t> write_chunk(ChunkType type, std::span<const std::uint8_t> body,
