@@ -709,8 +709,10 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
     std::vector<const Object*> objs;
     for (const auto& o : ops_.objects())
       if (o.alive) objs.push_back(&o);
-    std::sort(objs.begin(), objs.end(),
-              [&](const Object* x, const Object* y) { return ops_.less(x->id, y->id); });
+    // Usually in that order already (objects are added as they are made).
+    const auto by_id = [&](const Object* x, const Object* y) { return ops_.less(x->id, y->id); };
+    if (!std::is_sorted(objs.begin(), objs.end(), by_id))
+      std::sort(objs.begin(), objs.end(), by_id);
     // The rows of one key or one list element share their object, and those
     // of a key their key too: those columns take a run at a time, the others
     // a row at a time.

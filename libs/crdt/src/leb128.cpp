@@ -102,10 +102,6 @@ std::size_t sleb_size(std::int64_t value) {
   }
 }
 
-void write_bytes(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> bytes) {
-  out.insert(out.end(), bytes.begin(), bytes.end());
-}
-
 void write_prefixed(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> bytes) {
   write_uleb(out, bytes.size());
   write_bytes(out, bytes);

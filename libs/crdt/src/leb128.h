@@ -57,7 +57,9 @@ inline void write_sleb(std::vector<std::uint8_t>& out, std::int64_t value) {
 }
 std::size_t uleb_size(std::uint64_t value);
 std::size_t sleb_size(std::int64_t value);
-void write_bytes(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> bytes);
+inline void write_bytes(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> bytes) {
+  out.insert(out.end(), bytes.begin(), bytes.end());
+}
 void write_prefixed(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> bytes);
 
 inline std::span<const std::uint8_t> as_bytes(std::string_view s) {
