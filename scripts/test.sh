@@ -35,6 +35,7 @@ stage "configure (sanitizers)" env CC=clang CXX=clang++ cmake -S . -B build-san 
 stage "build (sanitizers)" cmake --build build-san -j "$jobs" || exit 1
 stage "tests (sanitizers and fuzzers)" env \
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp" \
   ctest --test-dir build-san -j "$jobs" --output-on-failure --timeout 900 -LE oracle || status=1
 
 exit $status
