@@ -13,6 +13,7 @@
 
 #include "documents_fixture.h"
 #include "foundation/documents/document_registry.h"
+#include "foundation/documents/received_changes.h"
 #include "foundation/records/procedure_log_stores.h"
 #include "modules/procedure_log/application/catalog_values.h"
 #include "modules/procedure_log/application/procedure_log_services.h"
@@ -24,12 +25,13 @@ namespace {
 
 using core::testing::device_actor;
 using core::testing::DeviceStore;
+using core::testing::with_document;
 
 // One device's procedure-log services over the documents of its own file.
 class Device {
  public:
-  Device() {
-    auto registry = open_document_registry(kSessionDocuments, store_.store(), device_actor(5));
+  explicit Device(std::uint8_t actor = 5) {
+    auto registry = open_document_registry(kSessionDocuments, store_.store(), device_actor(actor));
     EXPECT_TRUE(registry);
     registry_ = std::make_shared<const DocumentRegistry>(std::move(*registry));
     services_ =
@@ -38,6 +40,7 @@ class Device {
   }
   ProcedureLogServices& services() { return *services_; }
   DeviceStore& file() { return store_; }
+  DocumentHandle document(std::string_view name) { return require_document(*registry_, name); }
 
   CatalogEntry ensure(CatalogKind kind, std::string label,
                       std::optional<std::string> code = std::nullopt) {
@@ -230,6 +233,50 @@ TEST(CatalogServices, ConcurrentItemEditMergeBesideNotesKeepsBoth) {
   EXPECT_EQ(stored.content.pathologies, std::vector<crypto::Uuid>{into.id});
   EXPECT_EQ(stored.content.notes, "Revu en consultation");
   EXPECT_EQ(stored.updated_at, testing::FixedClock().now());
+}
+
+// Sends sync messages of document `name` both ways, tagged with `a`'s
+// generation, until neither side has anything to send.
+void exchange(Device& a, Device& b, std::string_view name) {
+  const DocumentHandle from = a.document(name);
+  const DocumentHandle to = b.document(name);
+  crdt::SyncState a_state;
+  crdt::SyncState b_state;
+  for (int round = 0; round < 30; ++round) {
+    const DocumentGeneration tag =
+        with_document(from, [](DocumentState& state) { return state.generation; });
+    bool sent = false;
+    if (auto message = next_sync_message(from, tag.stamp, a_state)) {
+      ASSERT_TRUE(receive_document_message(to, tag, b_state, *message));
+      sent = true;
+    }
+    if (auto message = next_sync_message(to, tag.stamp, b_state)) {
+      ASSERT_TRUE(receive_document_message(from, tag, a_state, *message));
+      sent = true;
+    }
+    if (!sent) return;
+  }
+  ADD_FAILURE() << "the devices did not converge";
+}
+
+TEST(CatalogServices, TwoDevicesEnsuringOneValueApartConvergeOnOneItem) {
+  Device a(0xA1);
+  Device b(0xB2);
+  auto on_a = ensure_catalog_item(a.services(), CatalogKind::pathology, "Arthrose", std::nullopt);
+  auto on_b = ensure_catalog_item(b.services(), CatalogKind::pathology, " ARTHROSE ", std::nullopt);
+  ASSERT_TRUE(on_a && on_b);
+  EXPECT_EQ(on_a->id, on_b->id);
+  const crypto::Uuid id = *crypto::Uuid::parse(on_a->id);
+  EXPECT_EQ(id.bytes()[6] >> 4, 8);
+  EXPECT_EQ(id.bytes()[8] >> 6, 2);
+
+  exchange(a, b, "procedure_log.catalogs");
+  for (Device* device : {&a, &b}) {
+    auto listed = query_catalog(device->services(), CatalogKind::pathology, false, {});
+    ASSERT_TRUE(listed);
+    ASSERT_EQ(listed->size(), 1u);
+    EXPECT_EQ((*listed)[0].id, on_a->id);
+  }
 }
 
 TEST(CatalogServices, MergeRewritesEveryReferenceAndCountsDeletedProcedures) {
