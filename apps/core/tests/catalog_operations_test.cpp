@@ -3,6 +3,7 @@
 // a small fixture dated after the shipped one.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <set>
@@ -50,6 +51,7 @@ NomenclatureFixture catalog_fixture() {
 class CatalogOperations : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    std::atexit([] { delete dir_; });
     auto opened = open_core_state({dir_->path().string(), "linux", "Bloc 1"},
                                   std::make_shared<const testing::FixedClock>(), nullptr);
     ASSERT_TRUE(opened);
