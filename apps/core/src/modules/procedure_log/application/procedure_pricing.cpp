@@ -1,0 +1,49 @@
+#include "modules/procedure_log/application/procedure_pricing.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "modules/procedure_log/application/catalog_values.h"
+#include "modules/procedure_log/application/procedure_log_services.h"
+
+namespace tavrel::core::procedure_log {
+
+namespace {
+
+bool any_coding_error(const std::vector<PricingIssue>& issues) {
+  return std::any_of(issues.begin(), issues.end(),
+                     [](const PricingIssue& issue) { return is_coding_error(issue.kind); });
+}
+
+}  // namespace
+
+ProcedurePricing price_procedure(const PricingContext& context, const EntryContent& content) {
+  EntryPricing priced = price_entry_acts(context, content);
+  ProcedurePricing pricing;
+  pricing.unpriced = entry_unpriced(priced.lines, priced.issues);
+  pricing.coding_problem = any_coding_error(priced.issues);
+  for (const EntryLine& line : priced.lines) {
+    pricing.coding_problem = pricing.coding_problem || any_coding_error(line.priced.issues);
+  }
+  pricing.summary = std::move(priced.payments);
+  pricing.findings = std::move(priced.findings);
+  return pricing;
+}
+
+Expected<PricingInputs, ProcedureLogError> load_pricing_inputs(
+    const ProcedureLogServices& services) {
+  auto items = services.stores.catalogs->all();
+  if (!items) return make_unexpected(catalog_storage_failure(std::move(items).error()));
+  auto profile = services.stores.profile->billing_profile();
+  if (!profile) return make_unexpected(catalog_storage_failure(std::move(profile).error()));
+  return PricingInputs{index_catalog_items(**items), *profile};
+}
+
+EntryPricer entry_pricer(const ProcedureLogServices& services, const PricingInputs& inputs) {
+  return [&services, &inputs](const ProcedureEntry& entry) {
+    return price_procedure(PricingContext{inputs.catalogs, *services.reference, inputs.profile},
+                           entry.content);
+  };
+}
+
+}  // namespace tavrel::core::procedure_log
