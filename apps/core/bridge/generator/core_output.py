@@ -313,6 +313,10 @@ class CoreOutput:
         lines, captures, args = [], [], []
         for a in op.args:
             name = ident(a.name)
+            # An argument must not shadow the wire function's own names (an
+            # argument "port" would hide the reply port).
+            if name in ("port", "data", "allocation_length", "data_length", "reader"):
+                name = "arg_" + name
             if a.type.name == SINK:
                 lines.append(f"EventSink {name} = {self.read_expr(a.type)};")
                 args.append(f"std::move({name})")

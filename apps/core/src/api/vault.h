@@ -22,7 +22,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "expected/expected.h"
 #include "foundation/bytes.h"
@@ -149,5 +151,24 @@ Expected<void, CoreError> reset_device(std::string&& pin, Bytes&& device_secret)
 // and eraseUnconfirmed (the store is not wiped, the session stays);
 // storage.
 Expected<void, CoreError> erase_everywhere(std::string&& pin, Bytes&& device_secret);
+
+// What a pairing text gives: the recovery code in canonical form, whether
+// sync is to be enabled, and the checked, normalised relay address.
+struct PairingInfo {
+  std::string code;
+  bool sync = false;
+  std::optional<std::string> relay;
+};
+
+// The pairing text of this vault: the recovery code (after the PIN check,
+// with its counting), then "sync" and the stored relay address when sync is
+// enabled. The PIN check comes before the session check. Errors: the
+// credential check's; locked; storage with detail.
+Expected<std::string, CoreError> pairing_payload(std::string&& pin, Bytes&& device_secret);
+
+// Reads a pairing text, or a bare recovery code. Needs neither the core nor
+// a session. Errors: invalidRecoveryCode (no code or not a valid one);
+// invalidRelayUrl or insecureRelayUrl for the relay address it carries.
+Expected<PairingInfo, CoreError> parse_pairing_payload(std::string_view text);
 
 }  // namespace tavrel::core::vault

@@ -2,6 +2,7 @@
 // zeroes) the PIN, secret and code arguments; the secrets it returns are
 // copied into the reply's values, which the bridge zeroes once written.
 #include "api/vault.h"
+#include "api/vault_arguments.h"
 #include "bridge_serve.h"
 #include "foundation/vault/pin_credential.h"
 
@@ -79,6 +80,22 @@ Expected<void, CoreError> reset_device(std::string&& pin, Bytes&& device_secret)
 
 Expected<void, CoreError> erase_everywhere(std::string&& pin, Bytes&& device_secret) {
   return vault::erase_everywhere(std::move(pin), std::move(device_secret));
+}
+
+}  // namespace tavrel::core::bridge::serve
+
+namespace tavrel::core::bridge::serve {
+
+Expected<std::string, CoreError> pairing_payload(std::string&& pin, Bytes&& device_secret) {
+  return vault::pairing_payload(std::move(pin), std::move(device_secret));
+}
+
+Expected<PairingInfo, CoreError> parse_pairing_payload(std::string&& payload) {
+  // The text spells the master key: zeroed once read.
+  auto info = vault::parse_pairing_payload(payload);
+  vault::wipe_argument(payload);
+  if (!info) return make_unexpected(std::move(info).error());
+  return PairingInfo{std::move(info->code), info->sync, std::move(info->relay)};
 }
 
 }  // namespace tavrel::core::bridge::serve

@@ -9,7 +9,14 @@ std::shared_ptr<SyncEngine> start_sync_engine(CoreState& state, SyncEngineInputs
   // The engine task would be spawned on state's shared runtime here; until it
   // exists the handle keeps the inputs and its command queue stays closed.
   (void)state;
-  return std::shared_ptr<SyncEngine>(new SyncEngine(std::move(inputs)));
+  auto [commands, receiver] = make_queue<EngineCommand>(0);
+  return std::shared_ptr<SyncEngine>(new SyncEngine(std::move(inputs), std::move(commands)));
+}
+
+bool send_engine_command(const SyncEngine& engine, EngineCommand command) {
+  // A sender of its own, so that callers on several threads never share one.
+  QueueSender<EngineCommand> sender = engine.commands_;
+  return sender.push(std::move(command));
 }
 
 EngineStatus sync_status_snapshot(const SyncEngine& engine) {

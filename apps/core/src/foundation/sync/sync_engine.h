@@ -17,7 +17,9 @@
 
 #include "foundation/records/device_registry.h"
 #include "foundation/storage/sealed_store.h"
+#include "foundation/sync/channel/queue.h"
 #include "foundation/sync/device_signing_key.h"
+#include "foundation/sync/engine_command.h"
 #include "foundation/sync/sync_keys.h"
 #include "foundation/sync/transport/sync_transport.h"
 #include "ids/device_id.h"
@@ -96,9 +98,14 @@ class SyncEngine {
  private:
   friend std::shared_ptr<SyncEngine> start_sync_engine(CoreState& state, SyncEngineInputs inputs);
   friend EngineStatus sync_status_snapshot(const SyncEngine& engine);
-  explicit SyncEngine(SyncEngineInputs inputs) : inputs_(std::move(inputs)) {}
+  friend bool send_engine_command(const SyncEngine& engine, EngineCommand command);
+  SyncEngine(SyncEngineInputs inputs, QueueSender<EngineCommand> commands)
+      : inputs_(std::move(inputs)), commands_(std::move(commands)) {}
 
   SyncEngineInputs inputs_;
+  // Its receiving end belongs to the engine task; while none runs it is
+  // gone, and every command sent is dropped.
+  const QueueSender<EngineCommand> commands_;
   mutable std::shared_mutex status_lock_;
   EngineStatus status_;
 };
@@ -106,6 +113,10 @@ class SyncEngine {
 // Makes the engine's handle over `inputs` for the session being opened on
 // `state` (whose shared runtime will run the engine task). Cannot fail.
 std::shared_ptr<SyncEngine> start_sync_engine(CoreState& state, SyncEngineInputs inputs);
+
+// Puts `command` on the engine's command queue without waiting; false when
+// the queue is closed (the command is dropped).
+bool send_engine_command(const SyncEngine& engine, EngineCommand command);
 
 // A copy of the engine's current status, read under the status lock.
 EngineStatus sync_status_snapshot(const SyncEngine& engine);
