@@ -43,13 +43,16 @@ TEST(BridgeDispatch, MalformedRequestsAreFailureReplies) {
        43,
        {3, 0, 0, 0, '1', 0xFF, '2'},
        "invalid utf-8 sequence of 1 bytes from index 1"},
-      {"an unserved operation", 65, text_bytes("x"), "operation 65 is not served by this build"},
   };
   for (const Case& c : cases) {
     const auto text = failure_text(sync_call(c.id, c.request));
     ASSERT_TRUE(text) << c.name;
     EXPECT_EQ(text->substr(0, c.text.size()), c.text) << c.name;
   }
+  // Every synchronous operation is served; an unserved asynchronous one.
+  const auto unserved = async_call(8, {});
+  ASSERT_TRUE(unserved);
+  EXPECT_EQ(failure_text(*unserved), "operation 8 is not served by this build");
 }
 
 TEST(BridgeDispatch, DataLengthAboveTheAllocationIsRefused) {
