@@ -3,6 +3,7 @@
 
   generate.py core --interface interface.toml --mapping core_types.toml \
       --served served.txt --out DIR
+  generate.py client --interface interface.toml --out DIR
   generate.py hash --interface interface.toml
 
 Standard library only (tomllib: Python 3.11 or later).
@@ -15,12 +16,13 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from bridge_model import DescriptionError, content_hash, load_model  # noqa: E402
+from client_output import write_client  # noqa: E402
 from core_output import write_core  # noqa: E402
 
 
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("output", choices=["core", "hash"])
+    parser.add_argument("output", choices=["core", "client", "hash"])
     parser.add_argument("--interface", type=Path, required=True)
     parser.add_argument("--mapping", type=Path)
     parser.add_argument("--served", type=Path)
@@ -33,6 +35,11 @@ def main() -> int:
         return 1
     if args.output == "hash":
         print(content_hash(model))
+        return 0
+    if args.output == "client":
+        if not args.out:
+            parser.error("client needs --out")
+        write_client(model, args.out)
         return 0
     if not (args.served and args.out):
         parser.error("core needs --served and --out")

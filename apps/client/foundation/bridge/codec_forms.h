@@ -1,0 +1,49 @@
+#pragma once
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "bridge/record_list.h"
+#include "bridge/reply_reader.h"
+#include "bridge/request_buffer.h"
+
+// The wire forms built from other forms: an optional value (a presence
+// byte, then the value when present) and a list (its count as unsigned
+// 32-bit, then each element). Used by the generated codecs.
+//
+// Thread rules: as the reader or buffer given.
+namespace tavrel::client::bridge {
+
+template <class Read>
+auto readOptional(ReplyReader& reader, Read read) -> std::optional<decltype(read())> {
+  if (!reader.readPresent() || reader.failed()) return std::nullopt;
+  return read();
+}
+
+// A count larger than the bytes left cannot be honest: the reservation is
+// bounded by them, and the first read past the end stops the loop.
+template <class T, class Read>
+List<T> readList(ReplyReader& reader, Read read) {
+  const int32_t count = reader.readCount();
+  std::vector<T> items;
+  items.reserve(std::min(static_cast<std::size_t>(count), reader.remaining()));
+  for (int32_t i = 0; i < count && !reader.failed(); ++i) items.push_back(read());
+  return makeList(std::move(items));
+}
+
+template <class T, class Write>
+void writeOptional(RequestBuffer& request, const std::optional<T>& value, Write write) {
+  request.writePresent(value.has_value());
+  if (value) write(*value);
+}
+
+// A null list is written as an empty one.
+template <class T, class Write>
+void writeList(RequestBuffer& request, const List<T>& list, Write write) {
+  if (!list) return request.writeCount(0);
+  request.writeCount(static_cast<qsizetype>(list->size()));
+  for (const T& item : *list) write(item);
+}
+
+}  // namespace tavrel::client::bridge
