@@ -6,14 +6,10 @@
 #include "bridge/bridge_failure.h"
 #include "bridge_serve.h"
 #include "crypto/uuid.h"
+#include "modules/procedure_log/application/backup/backup_records.h"
 
 namespace tavrel::core::bridge::serve {
 namespace {
-
-// The largest backup file the user interface offers to import (64 MiB) and
-// the fewest characters of a backup password.
-constexpr std::uint32_t kMaxBackupBytes = 67108864;
-constexpr std::uint32_t kMinBackupPasswordChars = 8;
 
 std::string new_identifier() {
   auto made = ::crypto::uuid_v7();
@@ -23,8 +19,8 @@ std::string new_identifier() {
 
 }  // namespace
 
-std::uint32_t max_backup_bytes() { return kMaxBackupBytes; }
-std::uint32_t min_backup_password_chars() { return kMinBackupPasswordChars; }
+std::uint32_t max_backup_bytes() { return procedure_log::kMaxBackupBytes; }
+std::uint32_t min_backup_password_chars() { return procedure_log::kMinBackupPasswordChars; }
 std::uint32_t pin_length() { return vault::pin_length(); }
 
 std::string new_payment_id() { return new_identifier(); }
