@@ -586,6 +586,69 @@ static void check_unserved(void) {
   }
 }
 
+/* Starts stream 111 on `sink`; gives the call's reply. */
+static Reply watch_remote_changes(const char* sink_text) {
+  Request request = {{0}, 0};
+  put_text(&request, sink_text);
+  return async_call(111, &request);
+}
+
+static int64_t new_sink(char* text, size_t size) {
+  int64_t sink = next_port_number++;
+  snprintf(text, size, "%lld", (long long)sink);
+  return sink;
+}
+
+/* The sink gets exactly one message, 02, and nothing after it. */
+static void check_stream_ended_once(int64_t sink, const char* what) {
+  int64_t length = 0;
+  uint8_t* end = next_message(sink, &length, 5000);
+  CHECK(end != NULL && length == 1 && end[0] == 2, "%s: 02 on the sink", what);
+  free(end);
+  usleep(100000);
+  CHECK(pending(sink) == 0, "%s: nothing after 02", what);
+}
+
+/* Stream 111 over an unlocked vault, which the check locks. */
+static void check_remote_changes_stream(void) {
+  Request none = {{0}, 0};
+  char sink_text[32];
+  int64_t sink = new_sink(sink_text, sizeof sink_text);
+  Reply started = watch_remote_changes(sink_text);
+  CHECK(REPLY_IS(started, 0), "watch_remote_changes while unlocked");
+  release(started);
+  usleep(100000);
+  CHECK(pending(sink) == 0, "a quiet session posts nothing on the stream");
+  Reply locked = sync_call(56, &none);
+  CHECK(REPLY_IS(locked, 0), "lock while the stream runs");
+  release(locked);
+  check_stream_ended_once(sink, "locking ends the stream");
+
+  sink = new_sink(sink_text, sizeof sink_text);
+  Reply refused = watch_remote_changes(sink_text);
+  CHECK(REPLY_IS(refused, 1, 3, 0, 0, 0, 0, 0, 0), "watch_remote_changes while locked: locked");
+  release(refused);
+  check_stream_ended_once(sink, "a refused stream");
+
+  static const char* const bad_sinks[] = {"12a", "18446744073709551616"};
+  for (size_t i = 0; i < sizeof bad_sinks / sizeof bad_sinks[0]; i++) {
+    pthread_mutex_lock(&queue_mutex);
+    const long before = posts_accepted + posts_refused;
+    pthread_mutex_unlock(&queue_mutex);
+    Reply reply = watch_remote_changes(bad_sinks[i]);
+    char* text = failure_text(reply);
+    CHECK(starts_with(text, "the stream sink"), "sink \"%s\": %s", bad_sinks[i], text);
+    usleep(100000);
+    pthread_mutex_lock(&queue_mutex);
+    const long posted = posts_accepted + posts_refused - before;
+    pthread_mutex_unlock(&queue_mutex);
+    CHECK(posted == 1 && pending(12) == 0, "sink \"%s\": only the reply was posted (%ld)",
+          bad_sinks[i], posted);
+    free(text);
+    release(reply);
+  }
+}
+
 static void check_vault(const char* folder) {
   char data_dir[4200];
   snprintf(data_dir, sizeof data_dir, "%s/main", folder);
@@ -682,6 +745,7 @@ static void check_vault(const char* folder) {
   Reply still = sync_call(1, &none);
   CHECK(REPLY_IS(still, 0, 2, 0, 0, 0, 0), "the refused call changed nothing");
   release(still);
+  check_remote_changes_stream();
 }
 
 static void check_children(void) {

@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,13 +38,58 @@ class PortQueues {
   static bool post(std::int64_t port, OrvaneExternalArray* message) {
     PortQueues& self = instance();
     Message bytes(message->data, message->data + message->length);
-    message->finalizer(nullptr, message->peer);
+    bool accepted = true;
     {
-      std::lock_guard<std::mutex> guard(self.mutex_);
-      self.queues_[port].push_back(std::move(bytes));
+      std::unique_lock<std::mutex> guard(self.mutex_);
+      // A held port keeps its poster waiting here until released.
+      if (self.held_.contains(port)) {
+        ++self.held_posters_[port];
+        self.arrived_.notify_all();
+        self.arrived_.wait(guard, [&] { return !self.held_.contains(port); });
+        --self.held_posters_[port];
+      }
+      if (self.closed_.contains(port)) {
+        ++self.refused_[port];
+        accepted = false;
+      } else {
+        self.queues_[port].push_back(std::move(bytes));
+      }
     }
     self.arrived_.notify_all();
-    return true;
+    // A refused message stays the poster's to release.
+    if (accepted) message->finalizer(nullptr, message->peer);
+    return accepted;
+  }
+
+  // Makes every later post to `port` wait until release(port).
+  void hold(std::int64_t port) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    held_.insert(port);
+  }
+  // Whether a poster is waiting on held `port`, waiting up to `timeout`.
+  bool poster_held(std::int64_t port,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    std::unique_lock<std::mutex> guard(mutex_);
+    return arrived_.wait_for(guard, timeout, [&] { return held_posters_[port] > 0; });
+  }
+  void release(std::int64_t port) {
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      held_.erase(port);
+    }
+    arrived_.notify_all();
+  }
+  // Refuses every later post to `port`, as a closed port of the runtime.
+  void close(std::int64_t port) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    closed_.insert(port);
+  }
+  // How many posts `port` refused, waiting up to `timeout` for `count`.
+  std::size_t refused(std::int64_t port, std::size_t count,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    std::unique_lock<std::mutex> guard(mutex_);
+    arrived_.wait_for(guard, timeout, [&] { return refused_[port] >= count; });
+    return refused_[port];
   }
 
   // The next message of `port`, waiting up to `timeout`.
@@ -67,6 +113,10 @@ class PortQueues {
   std::mutex mutex_;
   std::condition_variable arrived_;
   std::map<std::int64_t, std::deque<Message>> queues_;
+  std::set<std::int64_t> held_;
+  std::set<std::int64_t> closed_;
+  std::map<std::int64_t, std::size_t> refused_;
+  std::map<std::int64_t, std::size_t> held_posters_;
 };
 
 // A request buffer holding `bytes`, as the user interface hands it over.
@@ -99,10 +149,10 @@ inline std::optional<Message> async_call(std::int32_t id, const Message& request
 }
 
 inline Message text_bytes(std::string_view text) {
-  Message out(4);
   const auto size = static_cast<std::uint32_t>(text.size());
+  Message out(4 + text.size());
   std::memcpy(out.data(), &size, 4);
-  out.insert(out.end(), text.begin(), text.end());
+  if (!text.empty()) std::memcpy(out.data() + 4, text.data(), text.size());
   return out;
 }
 
