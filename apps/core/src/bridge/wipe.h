@@ -24,12 +24,14 @@ inline void wipe_value(Bytes& bytes) {
   if (bytes.capacity() > 0) sodium_memzero(bytes.data(), bytes.capacity());
   bytes.clear();
 }
+// Declared before the optional overload, which must find it for values of
+// any other type.
+template <class T>
+void wipe_value(T&) {}
 template <class T>
 void wipe_value(std::optional<T>& value) {
   if (value) wipe_value(*value);
 }
-template <class T>
-void wipe_value(T&) {}
 
 // Holds a decoded argument and wipes it when released; the operation takes
 // the value out with take().
