@@ -10,7 +10,8 @@ Item {
 
     property textStyle textStyle: AppTypography.body
     property alias text: label.text
-    property color color: AppPalette.named(root.textStyle.colorField)
+    // Reading `blend` ties the colour to palette changes.
+    property color color: AppPalette.blend >= 0 ? AppPalette.named(root.textStyle.colorField) : "transparent"
     property int weight: root.textStyle.weight
     property bool italic: root.textStyle.italic
     property real pixelSize: root.textStyle.pixelSize

@@ -38,7 +38,9 @@ BoxShadow::BoxShadow(QQuickItem* parent) : QQuickPaintedItem(parent) {
   connect(this, &BoxShadow::shadowChanged, this, [this] { update(); });
 }
 
-int BoxShadow::pad() const { return static_cast<int>(std::ceil(blur_)) + 1; }
+int BoxShadow::pad() const {
+  return static_cast<int>(std::ceil(blur_ + std::max(std::abs(dx_), std::abs(dy_)))) + 1;
+}
 
 QImage BoxShadow::render(const QSize& size) const {
   // Three box blurs approximate a Gaussian whose sigma is half the blur radius.

@@ -30,7 +30,7 @@ class BoxShadow : public QQuickPaintedItem {
   explicit BoxShadow(QQuickItem* parent = nullptr);
 
   void paint(QPainter* painter) override;
-  // The margin the blur needs around the shape: ceil(blur) + 1.
+  // The margin the blur and the offset need around the shape.
   int pad() const;
 
  signals:

@@ -21,7 +21,12 @@ void ValueInputModel::setKind(Kind kind) {
   if (kind == kind_) return;
   kind_ = kind;
   emit kindChanged();
-  if (!focused_) putBack();
+  // A new kind shows the value in its own format (QML may set the value
+  // before the kind).
+  if (!focused_) {
+    setText(formatted());
+    setError({});
+  }
 }
 
 void ValueInputModel::setInvalidMessage(const QString& message) {

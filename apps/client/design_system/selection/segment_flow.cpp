@@ -123,7 +123,8 @@ void SegmentFlow::itemChange(ItemChange change, const ItemChangeData& data) {
 void SegmentFlow::updatePolish() {
   QList<QQuickItem*> segments;
   for (QQuickItem* child : childItems()) {
-    if (child->isVisible()) segments.append(child);
+    // A Repeater that makes the segments is a child too, but no segment.
+    if (child->isVisible() && !child->inherits("QQuickRepeater")) segments.append(child);
   }
   QList<double> naturals;
   QList<double> minimums;

@@ -1,0 +1,14 @@
+import QtQuick
+import DesignSystem
+
+// An amount in integer cents, right-aligned with the "€" suffix.
+ValueField {
+    id: root
+
+    property alias cents: root.value
+
+    kind: ValueInputModel.Money
+    suffixText: "€"
+    invalidMessage: "Montant non valide."
+    horizontalAlignment: TextInput.AlignRight
+}
