@@ -113,6 +113,28 @@ TEST(CatalogServices, RenamedItemKeepsItsIdAndAnEnsureOfItsOldKeyMakesANewItem) 
   EXPECT_EQ(device.item(act.id)->code, "NFKA007");
 }
 
+// Holds the first caller that reaches it until `open` (or one second has
+// passed); later callers go through.
+class PauseGate {
+ public:
+  void hold_first_caller() {
+    if (paused_.exchange(true)) return;
+    std::unique_lock lock(mutex_);
+    opened_cv_.wait_for(lock, std::chrono::seconds(1), [&] { return opened_; });
+  }
+  void open() {
+    std::lock_guard lock(mutex_);
+    opened_ = true;
+    opened_cv_.notify_all();
+  }
+
+ private:
+  std::atomic<bool> paused_{false};
+  std::mutex mutex_;
+  std::condition_variable opened_cv_;
+  bool opened_ = false;
+};
+
 // A catalogs store that holds the first caller of `all` until another
 // call has finished (or one second has passed).
 class PausingCatalogs final : public CatalogRecords {
@@ -120,17 +142,10 @@ class PausingCatalogs final : public CatalogRecords {
   explicit PausingCatalogs(std::shared_ptr<CatalogRecords> real) : real_(std::move(real)) {}
   StoreResult<List> all() override {
     auto list = real_->all();
-    if (!paused_.exchange(true)) {
-      std::unique_lock lock(mutex_);
-      other_done_cv_.wait_for(lock, std::chrono::seconds(1), [&] { return other_done_; });
-    }
+    gate_.hold_first_caller();
     return list;
   }
-  void other_done() {
-    std::lock_guard lock(mutex_);
-    other_done_ = true;
-    other_done_cv_.notify_all();
-  }
+  void other_done() { gate_.open(); }
   StoreResult<void> save(const CatalogEntry& e) override { return real_->save(e); }
   StoreResult<void> save_all(const std::vector<CatalogEntry>& e) override {
     return real_->save_all(e);
@@ -146,10 +161,7 @@ class PausingCatalogs final : public CatalogRecords {
 
  private:
   std::shared_ptr<CatalogRecords> real_;
-  std::atomic<bool> paused_{false};
-  std::mutex mutex_;
-  std::condition_variable other_done_cv_;
-  bool other_done_ = false;
+  PauseGate gate_;
 };
 
 class PausingProcedures final : public ProcedureRecords {
@@ -157,17 +169,10 @@ class PausingProcedures final : public ProcedureRecords {
   explicit PausingProcedures(std::shared_ptr<ProcedureRecords> real) : real_(std::move(real)) {}
   StoreResult<List> all() override {
     auto list = real_->all();
-    if (!paused_.exchange(true)) {
-      std::unique_lock lock(mutex_);
-      other_done_cv_.wait_for(lock, std::chrono::seconds(1), [&] { return other_done_; });
-    }
+    gate_.hold_first_caller();
     return list;
   }
-  void other_done() {
-    std::lock_guard lock(mutex_);
-    other_done_ = true;
-    other_done_cv_.notify_all();
-  }
+  void other_done() { gate_.open(); }
   StoreResult<std::optional<ProcedureEntry>> get(const crypto::Uuid& id) override {
     return real_->get(id);
   }
@@ -185,10 +190,7 @@ class PausingProcedures final : public ProcedureRecords {
 
  private:
   std::shared_ptr<ProcedureRecords> real_;
-  std::atomic<bool> paused_{false};
-  std::mutex mutex_;
-  std::condition_variable other_done_cv_;
-  bool other_done_ = false;
+  PauseGate gate_;
 };
 
 TEST(CatalogServices, ConcurrentItemEditColourBesideArchiveKeepsBoth) {
