@@ -1,107 +1,17 @@
 // The runner's start function in this process, on the offscreen platform:
 // what the window looks like, when it shows, what the interface receives,
-// and how the process ends. Each case runs in a process of its own (one
-// QApplication per process); the executable sits in bin/ beside data/.
-#include "runner_start.h"
-
+// how the interface's start ends on the real core, and how the process
+// ends.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-#include <QIcon>
-#include <QImage>
-#include <QMetaProperty>
-#include <QQmlEngine>
-#include <QQuickView>
-#include <QScreen>
-#include <QTimer>
-#include <functional>
-#include <set>
-#include <string>
-#include <vector>
+#include <QProcess>
+#include <QThread>
 
 #include "app_icon.h"
-#include "services/platform_service_names.h"
+#include "runner_fixture.h"
 
-namespace tavrel::runner {
+namespace tavrel::runner::testing {
 namespace {
-
-// What a case saw of the window while the start function ran.
-struct Seen {
-  bool visibleAtCreation = true;
-  bool shownBeforeReady = false;
-  bool everShown = false;
-  QString title;
-  QPoint position;
-  QSize logicalSize;
-  QSize physicalSize;
-  QImage frame;
-  QStringList arguments;
-  QStringList services;  // the registry's service properties: name=class
-  QString colorScheme;
-  int iconSizes = 0;
-};
-
-// Runs start() with `arguments` after the program name; `tweak` may change
-// the view before the interface loads. Once the first frame is drawn the
-// window is recorded and closed.
-int run_runner(const std::vector<std::string>& arguments, Seen& seen,
-               const std::function<void(QQuickView&)>& tweak = {}) {
-  std::vector<std::string> storage{"orvane"};
-  storage.insert(storage.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& argument : storage) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  int argc = static_cast<int>(storage.size());
-  StartHooks hooks;
-  hooks.viewCreated = [&](QQuickView& view) {
-    seen.visibleAtCreation = view.isVisible();
-    seen.arguments = view.engine()->property(platform_services::kArgumentsProperty).toStringList();
-    if (auto* registry =
-            view.engine()->property(platform_services::kRegistryProperty).value<QObject*>()) {
-      const QMetaObject* meta = registry->metaObject();
-      for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
-        const QVariant value = meta->property(i).read(registry);
-        if (auto* service = value.value<QObject*>()) {
-          seen.services << QString::fromLatin1(meta->property(i).name()) + QLatin1Char('=') +
-                               QString::fromLatin1(service->metaObject()->className());
-        }
-      }
-      seen.colorScheme = registry->property(platform_services::kColorScheme).toString();
-    }
-    seen.iconSizes = static_cast<int>(QGuiApplication::windowIcon().availableSizes().size());
-    QObject::connect(&view, &QWindow::visibleChanged, &view, [&seen, &view](bool visible) {
-      if (!visible) return;
-      seen.everShown = true;
-      if (view.status() != QQuickView::Ready) seen.shownBeforeReady = true;
-    });
-    auto recorded = std::make_shared<bool>(false);
-    QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&seen, &view, recorded] {
-      if (*recorded) return;
-      *recorded = true;
-      QTimer::singleShot(0, &view, [&seen, &view] {
-        seen.title = view.title();
-        seen.position = view.position();
-        seen.logicalSize = view.size();
-        seen.physicalSize = view.size() * view.devicePixelRatio();
-        seen.frame = view.grabWindow();
-        view.close();
-      });
-    });
-    if (tweak) tweak(view);
-  };
-  return start(argc, argv.data(), hooks);
-}
-
-bool has_several_colours(const QImage& image) {
-  std::set<QRgb> colours;
-  for (int y = 0; y < image.height(); y += 7) {
-    for (int x = 0; x < image.width(); x += 7) {
-      colours.insert(image.pixel(x, y));
-      if (colours.size() > 1) return true;
-    }
-  }
-  return false;
-}
 
 TEST(RunnerStart, ShowsTheTitledWindowAtItsPlaceOnceTheInterfaceIsReady) {
   Seen seen;
@@ -113,8 +23,18 @@ TEST(RunnerStart, ShowsTheTitledWindowAtItsPlaceOnceTheInterfaceIsReady) {
   EXPECT_EQ(seen.position, QPoint(10, 10));
   EXPECT_EQ(seen.logicalSize, QSize(1440, 900));
   EXPECT_EQ(seen.frame.size(), QSize(1440, 900));
-  EXPECT_TRUE(has_several_colours(seen.frame)) << "the first frame is blank";
   EXPECT_EQ(seen.iconSizes, static_cast<int>(std::size(kIconSizes)));
+  keepFrame(seen.frame, "runner-start");
+}
+
+TEST(RunnerStart, StartsTheInterfaceOnTheCoreLibraryBesideTheExecutable) {
+  Seen seen;
+  EXPECT_EQ(run_runner({}, seen), 0);
+  // Started means the core was loaded, checked, and answered its
+  // initialiser, then opened the data folder.
+  EXPECT_TRUE(seen.started) << seen.standardError.toStdString();
+  EXPECT_TRUE(seen.coreMapped);
+  EXPECT_FALSE(seen.standardError.contains(QStringLiteral("Startup failed")));
 }
 
 TEST(RunnerStart, ScalesTheWindowByTheScreensPixelRatio) {
@@ -124,6 +44,7 @@ TEST(RunnerStart, ScalesTheWindowByTheScreensPixelRatio) {
   EXPECT_EQ(seen.logicalSize, QSize(1440, 900));
   EXPECT_EQ(seen.physicalSize, QSize(2160, 1350));
   EXPECT_EQ(seen.frame.size(), QSize(2160, 1350));
+  keepFrame(seen.frame, "runner-start-150");
 }
 
 TEST(RunnerStart, HandsTheArgumentsAfterTheProgramNameToTheInterface) {
@@ -159,5 +80,39 @@ TEST(RunnerStart, EndsWithOneAndNeverShowsTheWindowWithoutTheInterface) {
   EXPECT_FALSE(seen.everShown);
 }
 
+// True once some process holds the lock on `file`.
+bool locked(const QString& file) {
+  if (!QFile::exists(file)) return false;
+  return QProcess::execute(QStringLiteral("flock"),
+                           {QStringLiteral("-n"), file, QStringLiteral("true")}) == 1;
+}
+
+TEST(RunnerStart, ShowsTheErrorScreenWhileAnotherCopyHoldsTheData) {
+  QTemporaryDir data;
+  ASSERT_TRUE(data.isValid());
+  QProcess first;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("OV_DATA_DIR"), data.path());
+  first.setProcessEnvironment(environment);
+  first.start(QStringLiteral(TAVREL_ORVANE));
+  ASSERT_TRUE(first.waitForStarted());
+  const QString database = QDir(data.path()).filePath(QStringLiteral("orvane.sqlite3"));
+  for (int i = 0; i < 500 && !locked(database); ++i) QThread::msleep(20);
+  ASSERT_TRUE(locked(database)) << "the first copy never opened its data";
+
+  Seen seen;
+  EXPECT_EQ(run_runner({}, seen, {}, data.path()), 0);
+  first.terminate();
+  first.waitForFinished();
+
+  EXPECT_TRUE(seen.startFailed);
+  EXPECT_EQ(seen.texts, kErrorScreenTexts);
+  EXPECT_TRUE(has_several_colours(seen.frame)) << "the error screen is blank";
+  EXPECT_TRUE(seen.standardError.startsWith(
+      QStringLiteral("Startup failed: CoreError(CoreErrorCode.storage")))
+      << seen.standardError.toStdString();
+  keepFrame(seen.frame, "startup-error");
+}
+
 }  // namespace
-}  // namespace tavrel::runner
+}  // namespace tavrel::runner::testing

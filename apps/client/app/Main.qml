@@ -1,15 +1,39 @@
 import QtQuick
+import DesignSystem
+import OrvaneApp
 
-// The interface's root until the application shell takes its place.
+// The interface's root in the runner's window: the start, then the running
+// application, or the start-up error screen for good.
 Rectangle {
     id: root
 
-    color: "#f4f6f8"
+    // Whether the start has ended, and how, for the runner's checks.
+    readonly property bool started: startup.stage === Startup.Running
+    readonly property bool startFailed: startup.stage === Startup.Failed
 
-    Text {
-        anchors.centerIn: parent
-        text: "Tavrel"
-        font.pixelSize: 32
-        color: "#1f5f8b"
+    color: AppPalette.canvas
+
+    Startup {
+        id: startup
     }
+
+    Component {
+        id: errorScreen
+
+        StartupErrorApp {}
+    }
+
+    Component {
+        id: application
+
+        AppRoot {}
+    }
+
+    Loader {
+        anchors.fill: parent
+        sourceComponent: startup.stage === Startup.Failed ? errorScreen
+                       : startup.stage === Startup.Running ? application : null
+    }
+
+    Component.onCompleted: startup.start()
 }

@@ -1,0 +1,5 @@
+// The QML modules linked statically into the interface's plugin, imported
+// so that their types register when the plugin loads.
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)

@@ -1,0 +1,20 @@
+#include "platform_registry.h"
+
+#include <QQmlEngine>
+#include <QVariant>
+
+#include "services/platform_service_names.h"
+
+namespace tavrel::client::platform {
+
+QObject* platformRegistry(const QQmlEngine* engine) {
+  if (engine == nullptr) return nullptr;
+  return engine->property(platform_services::kRegistryProperty).value<QObject*>();
+}
+
+QObject* platformService(const QQmlEngine* engine, const char* name) {
+  QObject* registry = platformRegistry(engine);
+  return registry == nullptr ? nullptr : registry->property(name).value<QObject*>();
+}
+
+}  // namespace tavrel::client::platform

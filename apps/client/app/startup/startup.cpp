@@ -1,0 +1,56 @@
+#include "startup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFuture>
+
+#include "bridge/core_library.h"
+#include "client_calls.h"
+#include "licence_registry.h"
+#include "platform_info.h"
+#include "startup_log.h"
+
+namespace tavrel::client::startup {
+
+void Startup::start() {
+  if (started_) return;
+  started_ = true;
+  registerBundledLicenses(
+      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data")));
+  reach(Stage::LicencesRegistered);
+  // The formats are the application's own tables: no date data to load.
+  bridge::CoreLibrary::instance().init().then(this, [this](bridge::Result<void> ready) {
+    if (!ready) return fail(bridge::describe(ready.error()));
+    reach(Stage::CoreLoaded);
+    tavrel::Expected<BootstrapConfig, QString> config = BootstrapConfig::load();
+    if (!config) return fail(config.error());
+    config_ = std::move(*config);
+    reach(Stage::ConfigurationRead);
+    initialiseCore();
+  });
+}
+
+void Startup::initialiseCore() {
+  const bridge::CoreConfig core(config_.dataDirectory, platformName(), defaultDeviceName());
+  bridge::initCore(core).then(this, [this](bridge::Result<void> initialised) {
+    if (!initialised) return fail(bridge::describe(initialised.error()));
+    reach(Stage::CoreInitialised);
+    bridge::Result<bridge::AppEdition> edition = bridge::appEdition();
+    if (!edition) return fail(bridge::describe(edition.error()));
+    edition_ = *edition;
+    reach(Stage::EditionKnown);
+    reach(Stage::Running);
+  });
+}
+
+void Startup::reach(Stage stage) {
+  stage_ = stage;
+  emit stageChanged();
+}
+
+void Startup::fail(const QString& error) {
+  logStartupFailure(error);
+  reach(Stage::Failed);
+}
+
+}  // namespace tavrel::client::startup
