@@ -13,5 +13,40 @@ QString startupErrorNote() {
 QString navLock() { return QStringLiteral("Verrouiller"); }
 QString brandWordmarkLead() { return QStringLiteral("Tav"); }
 QString brandWordmarkEmphasis() { return QStringLiteral("rel"); }
+QString navMore() { return QStringLiteral("Plus"); }
+QString navSettings() { return QStringLiteral("Réglages"); }
+
+QString sectionProcedureLog() { return QStringLiteral("Journal des interventions"); }
+QString sectionAccounting() { return QStringLiteral("Suivi comptable"); }
+QString sectionReference() { return QStringLiteral("Docs & configuration"); }
+QString navJournal() { return QStringLiteral("Journal"); }
+QString navTodo() { return QStringLiteral("À traiter"); }
+QString navAnalytics() { return QStringLiteral("Analyses"); }
+QString navAccounting() { return QStringLiteral("Comptabilité"); }
+QString navCollection() { return QStringLiteral("Encaissements"); }
+QString navCompliance() { return QStringLiteral("Suivi tarifaire"); }
+QString navCcam() { return QStringLiteral("CCAM"); }
+QString navCatalogs() { return QStringLiteral("Référentiels"); }
+QString navExport() { return QStringLiteral("Mes données"); }
+QString navComputer() { return QStringLiteral("Sur ordinateur"); }
+
+QString syncConnectedSyncing() { return QStringLiteral("Synchronisation\u2026"); }
+QString syncConnected() { return QStringLiteral("Synchronisé"); }
+QString syncSearchingSyncing() { return QStringLiteral("En attente d\u2019un autre appareil"); }
+QString syncSearching() { return QStringLiteral("Recherche de vos appareils\u2026"); }
+QString syncIncompatible() { return QStringLiteral("Mise à jour requise"); }
+QString syncRemoved() { return QStringLiteral("Appareil retiré"); }
+QString syncKeyRenewed() { return QStringLiteral("Clé renouvelée sur un autre appareil"); }
+QString syncDisabled() { return QStringLiteral("Synchronisation désactivée"); }
+
+QString syncPeers(qint64 count) {
+  if (count == 0) return QStringLiteral("Aucun autre appareil connecté");
+  if (count == 1) return QStringLiteral("1 appareil connecté");
+  return QString::number(count) + QStringLiteral(" appareils connectés");
+}
+
+QString syncLastSynced(const QString& time) {
+  return QStringLiteral("Dernière synchronisation\u202F: ") + time;
+}
 
 }  // namespace tavrel::client::l10n

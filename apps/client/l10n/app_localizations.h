@@ -18,5 +18,34 @@ QString startupErrorNote();
 QString navLock();
 QString brandWordmarkLead();
 QString brandWordmarkEmphasis();
+QString navMore();      // "Plus"
+QString navSettings();  // "Réglages"
+
+// The navigation sections and their destinations.
+QString sectionProcedureLog();
+QString sectionAccounting();
+QString sectionReference();
+QString navJournal();
+QString navTodo();
+QString navAnalytics();
+QString navAccounting();
+QString navCollection();
+QString navCompliance();
+QString navCcam();
+QString navCatalogs();
+QString navExport();
+QString navComputer();
+
+// The sync status label.
+QString syncConnectedSyncing();
+QString syncConnected();
+QString syncSearchingSyncing();
+QString syncSearching();
+QString syncIncompatible();
+QString syncRemoved();
+QString syncKeyRenewed();
+QString syncDisabled();
+QString syncPeers(qint64 count);
+QString syncLastSynced(const QString& time);
 
 }  // namespace tavrel::client::l10n

@@ -37,4 +37,22 @@ QString duration(qint64 minutes) {
   return out;
 }
 
+QString shortMonthName(int month) {
+  static const char16_t* const kNames[] = {u"janv.", u"févr.", u"mars",  u"avr.", u"mai",  u"juin",
+                                           u"juil.", u"août",  u"sept.", u"oct.", u"nov.", u"déc."};
+  if (month < 1 || month > 12) return {};
+  return QString::fromUtf16(kNames[month - 1]);
+}
+
+QString dateTime(const QDateTime& local) {
+  const QDate date = local.date();
+  const QTime time = local.time();
+  return QStringLiteral("%1 %2 %3 %4:%5")
+      .arg(date.day())
+      .arg(shortMonthName(date.month()))
+      .arg(date.year())
+      .arg(time.hour(), 2, 10, QChar(u'0'))
+      .arg(time.minute(), 2, 10, QChar(u'0'));
+}
+
 }  // namespace tavrel::formatting

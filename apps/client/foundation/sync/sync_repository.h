@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "bridge/call_error.h"
+#include "client_records.h"
+
+// The interface's side of the core's sync calls, as the sync monitor and the
+// LAN sync use them. A watch hands each item of its stream to `onItem` until
+// the returned cancel is called; the stream's errors are dropped (a stream
+// the core does not run, or that fails, is sync being off).
+//
+// Thread rules: the application's thread only.
+namespace tavrel::client::sync {
+
+using Cancel = std::function<void()>;
+
+class SyncRepository {
+ public:
+  virtual ~SyncRepository() = default;
+  virtual Cancel watchStatus(std::function<void(const bridge::SyncStatus&)> onItem) = 0;
+  virtual Cancel watchRemoteChanges(std::function<void(const QString&)> onKey) = 0;
+  virtual Cancel watchBeacon(
+      std::function<void(const std::optional<bridge::SyncBeacon>&)> onItem) = 0;
+  // Failures are the caller's to ignore.
+  virtual void deviceSighted(const QStringList& addresses,
+                             const QList<std::pair<QString, QString>>& attributes,
+                             quint16 port) = 0;
+  virtual void syncNow() = 0;
+};
+
+// Over the bridge client's calls.
+class CoreSyncRepository : public SyncRepository {
+ public:
+  Cancel watchStatus(std::function<void(const bridge::SyncStatus&)> onItem) override;
+  Cancel watchRemoteChanges(std::function<void(const QString&)> onKey) override;
+  Cancel watchBeacon(std::function<void(const std::optional<bridge::SyncBeacon>&)> onItem) override;
+  void deviceSighted(const QStringList& addresses,
+                     const QList<std::pair<QString, QString>>& attributes, quint16 port) override;
+  void syncNow() override;
+};
+
+}  // namespace tavrel::client::sync
