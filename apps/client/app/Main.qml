@@ -26,7 +26,9 @@ Rectangle {
     Component {
         id: application
 
-        AppRoot {}
+        AppRoot {
+            navigator: startup.navigator
+        }
     }
 
     Loader {

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "l10n/app_localizations.h"
+#include "shell_icons.h"
 
 // The French texts for the interface's QML.
 //
@@ -24,6 +25,32 @@ class StartupTexts : public QObject {
   explicit StartupTexts(QObject* parent = nullptr) : QObject(parent) {}
   QString title() const { return l10n::startupErrorTitle(); }
   QString note() const { return l10n::startupErrorNote(); }
+};
+
+class ShellTexts : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+
+  Q_PROPERTY(QString brandLead READ brandLead CONSTANT FINAL)
+  Q_PROPERTY(QString brandEmphasis READ brandEmphasis CONSTANT FINAL)
+  Q_PROPERTY(QString settings READ settings CONSTANT FINAL)
+  Q_PROPERTY(QString lock READ lock CONSTANT FINAL)
+  Q_PROPERTY(QString more READ more CONSTANT FINAL)
+  Q_PROPERTY(QString settingsIcon READ settingsIcon CONSTANT FINAL)
+  Q_PROPERTY(QString lockIcon READ lockIcon CONSTANT FINAL)
+  Q_PROPERTY(QString moreIcon READ moreIcon CONSTANT FINAL)
+
+ public:
+  explicit ShellTexts(QObject* parent = nullptr) : QObject(parent) {}
+  QString brandLead() const { return l10n::brandWordmarkLead(); }
+  QString brandEmphasis() const { return l10n::brandWordmarkEmphasis(); }
+  QString settings() const { return l10n::navSettings(); }
+  QString lock() const { return l10n::navLock(); }
+  QString more() const { return l10n::navMore(); }
+  QString settingsIcon() const { return shellIcon(QStringLiteral("settings")); }
+  QString lockIcon() const { return shellIcon(QStringLiteral("lock")); }
+  QString moreIcon() const { return shellIcon(QStringLiteral("more")); }
 };
 
 }  // namespace tavrel::client::app

@@ -39,6 +39,8 @@ void Startup::initialiseCore() {
     if (!edition) return fail(bridge::describe(edition.error()));
     edition_ = *edition;
     reach(Stage::EditionKnown);
+    navigator_ = new app::AppNavigator(app::createAppModule(config_, *edition_), *edition_, this);
+    navigator_->go(QString::fromLatin1(app::kInitialRoute));
     reach(Stage::Running);
   });
 }

@@ -1,0 +1,51 @@
+import QtQuick
+import DesignSystem
+import OrvaneApp
+
+// The frame around every unlocked page: the sidebar from 900 wide (in the
+// zoomed units), else the content over the bottom bar with its "Plus"
+// sheet. The page itself is the outlet's.
+Item {
+    id: root
+
+    required property AppNavigator navigator
+    readonly property bool wide: root.width >= 900
+
+    Loader {
+        anchors.fill: parent
+        sourceComponent: root.wide ? wideLayout : compactLayout
+    }
+
+    Component {
+        id: outlet
+
+        EmptyPage {}
+    }
+
+    Component {
+        id: wideLayout
+
+        Row {
+            ShellSidebar {
+                id: sidebar
+                height: parent.height
+                navigator: root.navigator
+            }
+
+            Loader {
+                width: root.width - sidebar.width
+                height: parent.height
+                sourceComponent: outlet
+            }
+        }
+    }
+
+    Component {
+        id: compactLayout
+
+        CompactShell {
+            navigator: root.navigator
+            content: outlet
+        }
+    }
+}

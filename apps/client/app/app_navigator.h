@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+#include "app_module.h"
+
+namespace tavrel::client::session {
+class AppSession;
+}
+namespace tavrel::client::sync {
+class SyncMonitor;
+}
+
+// The running application for its QML: the root container and the router
+// over the route table, the page shown and the shell's outlet page, the
+// shell's navigation and sync label, and the lock. It leaves the shell for
+// the vault gate as soon as the session is no longer unlocked.
+//
+// Thread rules: the application's thread only.
+namespace tavrel::client::app {
+
+class AppNavigator : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the start")
+
+  Q_PROPERTY(QString page READ page NOTIFY navigated FINAL)
+  Q_PROPERTY(QString outletPage READ outletPage NOTIFY navigated FINAL)
+  Q_PROPERTY(QString path READ path NOTIFY navigated FINAL)
+  Q_PROPERTY(QVariantList sections READ sections CONSTANT FINAL)
+  Q_PROPERTY(QString activeRoute READ activeRoute NOTIFY navigated FINAL)
+  Q_PROPERTY(QVariantList compactBar READ compactBar NOTIFY navigated FINAL)
+  Q_PROPERTY(QVariantList compactSheet READ compactSheet NOTIFY navigated FINAL)
+  Q_PROPERTY(int compactSelected READ compactSelected NOTIFY navigated FINAL)
+  Q_PROPERTY(QString syncCaption READ syncCaption NOTIFY syncChanged FINAL)
+  Q_PROPERTY(QString syncColour READ syncColour NOTIFY syncChanged FINAL)
+  Q_PROPERTY(QString syncTooltip READ syncTooltip NOTIFY syncChanged FINAL)
+  Q_PROPERTY(QString syncAccessibleName READ syncAccessibleName NOTIFY syncChanged FINAL)
+  Q_PROPERTY(bool syncRunning READ syncRunning NOTIFY syncChanged FINAL)
+
+ public:
+  AppNavigator(AppModule module, bridge::AppEdition edition, QObject* parent = nullptr);
+  ~AppNavigator() override;
+
+  QString page() const;
+  QString outletPage() const;
+  QString path() const { return router_->location().path; }
+  QVariantList sections() const { return sections_; }
+  QString activeRoute() const;
+  QVariantList compactBar() const;
+  QVariantList compactSheet() const;
+  // An index into the bar, the bar's size for "Plus", or -1.
+  int compactSelected() const;
+  QString syncCaption() const;
+  QString syncColour() const;
+  QString syncTooltip() const;
+  QString syncAccessibleName() const;
+  // Whether the sync monitor is followed (the vault is unlocked).
+  bool syncRunning() const;
+
+  // The whole application goes to `location`.
+  Q_INVOKABLE bool go(const QString& location);
+  // From the shell: inside its outlet when the path lies below it.
+  Q_INVOKABLE bool open(const QString& location);
+  // The lock button: a manual lock.
+  Q_INVOKABLE void lock();
+
+  const routing::Container& container() const { return *module_.root; }
+
+ signals:
+  void navigated();
+  void syncChanged();
+
+ private:
+  void leaveWhenLocked();
+
+  AppModule module_;
+  bridge::AppEdition edition_;
+  std::unique_ptr<routing::Router> router_;
+  std::shared_ptr<session::AppSession> session_;
+  std::shared_ptr<sync::SyncMonitor> monitor_;
+  QVariantList sections_;
+};
+
+}  // namespace tavrel::client::app

@@ -1,0 +1,153 @@
+// The whole interface in this process, offscreen, on the real core in a
+// fresh data folder: the start ends at the vault gate; once the vault is
+// created through the client's calls (which leaves it open), the shell
+// shows the journal with its sidebar or its compact bar, and the lock goes
+// back to the gate with the sync services stopped. Frames go to
+// $TAVREL_SCREENSHOT_DIR when it is set.
+#include <QtQml/qqmlextensionplugin.h>
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app_navigator.h"
+#include "app_session.h"
+#include "client_calls.h"
+#include "startup.h"
+#include "sync_monitor.h"
+
+void qml_register_types_OrvaneApp();
+Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)
+
+namespace tavrel::client::app {
+namespace {
+
+// The texts of the visible text items inside the window, in item order.
+void collectTexts(QQuickItem* item, const QQuickItem* root, QStringList& texts) {
+  if (!item->isVisible() || item->opacity() == 0) return;
+  if (std::string(item->metaObject()->className()) == "QQuickText") {
+    const QPointF at = item->mapToItem(root, QPointF(0, 0));
+    const QString text = item->property("text").toString();
+    if (!text.isEmpty() && at.x() >= 0 && at.y() >= 0 && at.x() < root->width() &&
+        at.y() < root->height()) {
+      texts << text;
+    }
+  }
+  for (QQuickItem* child : item->childItems()) collectTexts(child, root, texts);
+}
+
+QStringList visibleTexts(QQuickItem* root) {
+  QStringList texts;
+  collectTexts(root, root, texts);
+  return texts;
+}
+
+void keep(QQuickView& view, const char* name) {
+  const QString folder = qEnvironmentVariable("TAVREL_SCREENSHOT_DIR");
+  if (folder.isEmpty()) return;
+  QDir().mkpath(folder);
+  view.grabWindow().save(QDir(folder).filePath(QString::fromLatin1(name)));
+}
+
+class AppShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(data_.isValid());
+    qputenv("OV_DATA_DIR", data_.path().toUtf8());
+    view_.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view_.setResizeMode(QQuickView::SizeRootObjectToView);
+    view_.resize(1440, 900);
+    view_.setSource(QUrl(QStringLiteral("qrc:/qt/qml/OrvaneApp/Main.qml")));
+    ASSERT_EQ(view_.status(), QQuickView::Ready);
+    view_.show();
+    startup_ = view_.rootObject()->findChild<startup::Startup*>();
+    ASSERT_NE(startup_, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+          return startup_->stage() == startup::Startup::Stage::Running ||
+                 startup_->stage() == startup::Startup::Stage::Failed;
+        },
+        20000));
+    ASSERT_EQ(startup_->stage(), startup::Startup::Stage::Running);
+  }
+
+  AppNavigator& navigator() { return *startup_->navigator(); }
+
+  void unlock() {
+    auto created = bridge::createVault(QStringLiteral("123456"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return created.isFinished(); }, 20000));
+    ASSERT_TRUE(created.result()) << bridge::describe(created.result().error()).toStdString();
+    auto session = navigator().container().get<session::AppSession>();
+    ASSERT_TRUE(session->refresh());
+    ASSERT_TRUE(navigator().go(QStringLiteral("/")));
+    QTest::qWait(50);
+  }
+
+  QTemporaryDir data_;
+  QQuickView view_;
+  startup::Startup* startup_ = nullptr;
+};
+
+TEST_F(AppShellTest, WithoutAVaultTheStartEndsAtTheVaultGate) {
+  EXPECT_EQ(navigator().page(), QStringLiteral("vault"));
+  EXPECT_EQ(navigator().path(), QStringLiteral("/vault"));
+  EXPECT_TRUE(navigator().go(QStringLiteral("/")));
+  EXPECT_EQ(navigator().path(), QStringLiteral("/vault"));
+}
+
+TEST_F(AppShellTest, TheWideShellShowsTheSidebarAndTheLockLeavesIt) {
+  unlock();
+  EXPECT_EQ(navigator().page(), QStringLiteral("shell"));
+  EXPECT_EQ(navigator().path(), QStringLiteral("/procedures"));
+  const QStringList texts = visibleTexts(view_.rootObject());
+  EXPECT_TRUE(texts.first().startsWith(QStringLiteral("Tav")));  // the word-mark
+  for (const char* expected :
+       {"Journal des interventions", "Journal", "À traiter", "Analyses", "Suivi comptable",
+        "Comptabilité", "Docs & configuration", "Mes données", "Réglages", "Verrouiller",
+        "Synchronisation désactivée"}) {
+    EXPECT_TRUE(texts.contains(QString::fromUtf8(expected)))
+        << expected << " in " << texts.join(" | ").toStdString();
+  }
+  EXPECT_FALSE(texts.contains(QStringLiteral("Plus")));
+  keep(view_, "shell-wide.png");
+
+  auto monitor = navigator().container().get<sync::SyncMonitor>();
+  navigator().lock();
+  QTest::qWait(50);
+  EXPECT_EQ(navigator().page(), QStringLiteral("vault"));
+  EXPECT_EQ(navigator().path(), QStringLiteral("/vault"));
+  EXPECT_FALSE(navigator().syncRunning());
+  EXPECT_FALSE(monitor->status());
+}
+
+TEST_F(AppShellTest, TheNarrowShellShowsTheBarWithPlus) {
+  unlock();
+  view_.resize(860, 900);
+  ASSERT_TRUE(navigator().go(QStringLiteral("/procedures/export")));
+  QTest::qWait(50);
+  QStringList bar = visibleTexts(view_.rootObject());
+  for (const char* expected : {"Journal", "À traiter", "Analyses", "Comptabilité", "Plus"}) {
+    EXPECT_TRUE(bar.contains(QString::fromUtf8(expected))) << expected;
+  }
+  EXPECT_FALSE(bar.contains(QStringLiteral("Verrouiller")));
+  EXPECT_EQ(navigator().compactSelected(), 4);  // "Plus"
+  keep(view_, "shell-compact.png");
+}
+
+}  // namespace
+}  // namespace tavrel::client::app
+
+// One application for every case, made and destroyed inside main.
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  // Listing the cases needs no display.
+  if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+  QGuiApplication application(argc, argv);
+  qml_register_types_OrvaneApp();
+  return RUN_ALL_TESTS();
+}
