@@ -49,4 +49,24 @@ QString syncLastSynced(const QString& time) {
   return QStringLiteral("Dernière synchronisation\u202F: ") + time;
 }
 
+QString vaultWrongPin(qint64 attemptsLeft) {
+  if (attemptsLeft == 0) return QStringLiteral("Code PIN incorrect.");
+  if (attemptsLeft == 1) {
+    return QStringLiteral(
+        "Code PIN incorrect. Il vous reste 1 tentative avant un blocage temporaire.");
+  }
+  return QStringLiteral("Code PIN incorrect. Il vous reste ") + QString::number(attemptsLeft) +
+         QStringLiteral(" tentatives avant un blocage temporaire.");
+}
+
+QString vaultLockedOut(qint64 seconds) {
+  return QStringLiteral("Trop de tentatives. Réessayez dans ") + QString::number(seconds) +
+         QStringLiteral("\u00A0s.");
+}
+
+QString errorFileTooLarge(qint64 maxMegabytes) {
+  return QStringLiteral("Ce fichier est trop volumineux. Taille maximale\u202F: ") +
+         QString::number(maxMegabytes) + QStringLiteral(" Mo.");
+}
+
 }  // namespace tavrel::client::l10n

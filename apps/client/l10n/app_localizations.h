@@ -48,4 +48,9 @@ QString syncDisabled();
 QString syncPeers(qint64 count);
 QString syncLastSynced(const QString& time);
 
+// The vault and the files.
+QString vaultWrongPin(qint64 attemptsLeft);
+QString vaultLockedOut(qint64 seconds);
+QString errorFileTooLarge(qint64 maxMegabytes);
+
 }  // namespace tavrel::client::l10n
