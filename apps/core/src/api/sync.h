@@ -1,5 +1,5 @@
-// The device-sync operations of the interface that this build runs: the
-// remote-change stream.
+// The device-sync streams of the interface: the remote changes, the engine's
+// status and the LAN advertisement to publish.
 #pragma once
 
 #include "bridge/event_sink.h"
@@ -15,5 +15,11 @@ namespace tavrel::core::sync {
 // before app::init_core, locked when no session is installed.
 // Thread rules: any thread; returns once the task is started.
 Expected<void, CoreError> watch_remote_changes(bridge::EventSink sink);
+
+// The same opening and errors; `sink` receives the engine's current status
+// (or the advertisement to publish, none meaning nothing) at once, then each
+// new one, until the vault locks.
+Expected<void, CoreError> watch_sync_status(bridge::EventSink sink);
+Expected<void, CoreError> watch_sync_beacon(bridge::EventSink sink);
 
 }  // namespace tavrel::core::sync

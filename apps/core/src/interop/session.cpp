@@ -79,7 +79,7 @@ Expected<std::shared_ptr<Session>, ServiceError> build_session(CoreState& state,
 
   std::shared_ptr<SyncEngine> engine = start_sync_engine(
       state, SyncEngineInputs{state.transports, signing_key, std::move(sync_keys), documents,
-                              devices, store.clone(), store.clone(), device_id});
+                              devices, store.clone(), store.clone(), device_id, nullptr});
 
   return std::make_shared<Session>(Session{std::move(store), std::move(documents),
                                            std::move(devices), std::move(services),

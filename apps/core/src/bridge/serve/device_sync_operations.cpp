@@ -1,9 +1,9 @@
 // The sync settings, the linked devices and the requests to the sync engine
 // as the bridge serves them.
-#include <limits>
 #include <utility>
 
 #include "api/sync_operations.h"
+#include "bridge/sync_records.h"
 #include "bridge_serve.h"
 
 namespace tavrel::core::bridge::serve {
@@ -18,15 +18,7 @@ SyncSettings settings_reply(const ::tavrel::core::SyncSettings& settings) {
 Expected<SyncStatus, CoreError> current_sync_status() {
   auto status = sync::current_sync_status();
   if (!status) return make_unexpected(std::move(status).error());
-  SyncStatus reply;
-  reply.phase = static_cast<SyncPhase>(status->phase);
-  const std::size_t peers = status->connected_peers.size();
-  reply.connected_peers = peers > std::numeric_limits<std::uint32_t>::max()
-                              ? std::numeric_limits<std::uint32_t>::max()
-                              : static_cast<std::uint32_t>(peers);
-  reply.syncing = status->syncing;
-  if (status->last_sync) reply.last_synced_at = sync::unix_millis(*status->last_sync);
-  return reply;
+  return sync_status_record(*status);
 }
 
 Expected<std::vector<LinkedDevice>, CoreError> linked_devices() {

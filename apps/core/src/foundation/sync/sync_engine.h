@@ -2,24 +2,26 @@
 // The session holds it; the erase-everywhere request, the push after a device
 // removal and the status snapshot reach the engine through it.
 //
-// The engine task itself is not running yet: start_sync_engine keeps the
-// engine's inputs and returns a handle whose command queue is closed. Its
-// status stays `disabled`, a push returns at once and an operation handed to
-// it is dropped without being called.
+// Without a shared runtime no engine task runs: the handle's command queue
+// is closed, its status stays `disabled`, a push returns false at once and
+// an operation handed to it is dropped without being called.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <shared_mutex>
 #include <vector>
 
 #include "foundation/records/device_registry.h"
 #include "foundation/storage/sealed_store.h"
+#include "foundation/sync/beacon.h"
+#include "foundation/sync/channel/latest_value.h"
 #include "foundation/sync/channel/queue.h"
+#include "foundation/sync/channel/sync_clock.h"
 #include "foundation/sync/device_signing_key.h"
 #include "foundation/sync/engine_command.h"
+#include "foundation/sync/engine_status.h"
 #include "foundation/sync/sync_keys.h"
 #include "foundation/sync/transport/sync_transport.h"
 #include "ids/device_id.h"
@@ -28,47 +30,6 @@ namespace tavrel::core {
 
 struct CoreState;
 struct DocumentRegistry;
-
-// The engine's phase. FROZEN numbers: they are the bridge's indices.
-enum class SyncPhase : std::uint32_t {
-  disabled = 0,
-  keyRenewed = 2,
-  removed = 3,
-  searching = 4,
-  connected = 5,
-  incompatible = 7,
-};
-
-// The engine's current state, as its status channel holds it. Plain value.
-struct EngineStatus {
-  std::vector<ids::DeviceId> connected_peers;
-  std::optional<std::chrono::system_clock::time_point> last_sync;
-  bool syncing = false;
-  SyncPhase phase = SyncPhase::disabled;
-
-  friend bool operator==(const EngineStatus&, const EngineStatus&) = default;
-};
-
-// An operation the engine runs once on its own task; `call` consumes it and
-// gives whether it succeeded.
-class EngineOperation {
- public:
-  virtual ~EngineOperation() = default;
-  virtual bool call() && = 0;
-};
-
-// The engine's reply to an operation. `outcome`: 2 applied and the erase
-// confirmed; 0 the devices are away or the command queue is closed; 1 the
-// erase is unconfirmed or no reply came in time.
-struct EngineOutcome {
-  // The outcome numbers (frozen: they are the engine's reply).
-  static constexpr std::uint8_t kDevicesAway = 0;
-  static constexpr std::uint8_t kUnconfirmed = 1;
-  static constexpr std::uint8_t kConfirmed = 2;
-
-  std::uint8_t outcome = kDevicesAway;
-  std::vector<ids::DeviceId> devices;
-};
 
 // What the engine is started with.
 struct SyncEngineInputs {
@@ -82,36 +43,47 @@ struct SyncEngineInputs {
   SealedStore generation_store;
   SealedStore peer_store;
   ids::DeviceId device_id;
+  // The deadlines' clock; none: the runtime's steady clock.
+  std::shared_ptr<const SyncClock> clock;
 };
 
-// The handle the session holds (through std::shared_ptr).
-// Thread rules: any thread; the status is read under its own lock.
+// The handle the session holds (through std::shared_ptr). Dropping it
+// stops the engine task.
+// Thread rules: any thread; the status is read under its channel's lock.
 class SyncEngine {
  public:
   SyncEngine(const SyncEngine&) = delete;
   SyncEngine& operator=(const SyncEngine&) = delete;
+  ~SyncEngine();
 
   // Whether the command queue accepts commands; false while no engine task
   // runs.
-  bool queue_open() const { return false; }
+  bool queue_open() const { return !commands_.receiver_gone(); }
+
+  // New watchers of the status and of the beacon to advertise; each sees
+  // the current value first.
+  LatestWatcher<EngineStatus> watch_status() const { return status_.subscribe(); }
+  LatestWatcher<std::optional<PeerBeacon>> watch_beacon() const { return beacon_.subscribe(); }
 
  private:
   friend std::shared_ptr<SyncEngine> start_sync_engine(CoreState& state, SyncEngineInputs inputs);
   friend EngineStatus sync_status_snapshot(const SyncEngine& engine);
   friend bool send_engine_command(const SyncEngine& engine, EngineCommand command);
-  SyncEngine(SyncEngineInputs inputs, QueueSender<EngineCommand> commands)
-      : inputs_(std::move(inputs)), commands_(std::move(commands)) {}
+  SyncEngine(QueueSender<EngineCommand> commands, LatestWatcher<EngineStatus> status,
+             LatestWatcher<std::optional<PeerBeacon>> beacon)
+      : commands_(std::move(commands)), status_(std::move(status)), beacon_(std::move(beacon)) {}
 
-  SyncEngineInputs inputs_;
   // Its receiving end belongs to the engine task; while none runs it is
   // gone, and every command sent is dropped.
   const QueueSender<EngineCommand> commands_;
-  mutable std::shared_mutex status_lock_;
-  EngineStatus status_;
+  // Only their const members are used, which take the channel's lock.
+  const LatestWatcher<EngineStatus> status_;
+  const LatestWatcher<std::optional<PeerBeacon>> beacon_;
 };
 
-// Makes the engine's handle over `inputs` for the session being opened on
-// `state` (whose shared runtime will run the engine task). Cannot fail.
+// Starts the engine task over `inputs` on `state`'s shared runtime and gives
+// its handle. Without a runtime no task starts: the handle's queue is
+// closed and its status stays disabled. Cannot fail.
 std::shared_ptr<SyncEngine> start_sync_engine(CoreState& state, SyncEngineInputs inputs);
 
 // Puts `command` on the engine's command queue without waiting; false when
@@ -122,9 +94,11 @@ bool send_engine_command(const SyncEngine& engine, EngineCommand command);
 EngineStatus sync_status_snapshot(const SyncEngine& engine);
 
 // Asks the engine to push the local changes to the connected peers within
-// `limit` and waits for its reply at most `limit` plus 2 seconds. Returns at
-// once when the command queue is closed.
-void push_to_peers_within(const SyncEngine& engine, std::chrono::nanoseconds limit);
+// `limit` and waits for its reply at most `limit` plus 2 seconds: true when
+// every connected peer holds every document. False at once when the command
+// queue is closed, and when no reply comes in time. Never call it from the
+// sync runtime's threads (the engine task answers there).
+bool push_to_peers_within(const SyncEngine& engine, std::chrono::nanoseconds limit);
 
 // Hands `op` to the engine, which calls it once on its own task, pushes to
 // its peers and replies; waits for that reply at most `limit` plus 2 seconds.

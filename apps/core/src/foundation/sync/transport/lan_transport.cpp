@@ -157,11 +157,26 @@ asio::awaitable<void> lan_connection_task(tcp::socket socket, SocketAddress peer
 // Every task's waker and executor are handed in by whoever spawns it on its
 // strand: g++ 12 mishandles a shared_ptr produced by co_await (it is
 // released once too often).
-asio::awaitable<void> lan_connect(SocketAddress address, QueueSender<TransportEvent> events,
-                                  asio::io_context& io_context, asio::any_io_executor executor,
-                                  TaskWakerPtr waker) {
+// A listener on one address (not 0.0.0.0) also dials from it, so that
+// devices sharing one host each show their own address to their peers.
+bool bind_dial_source(tcp::socket& socket, const SocketAddress& to,
+                      const std::array<std::uint8_t, 4>& source) {
+  if (source == std::array<std::uint8_t, 4>{} || to.ip.v6) return true;
+  asio::error_code error;
+  socket.open(tcp::v4(), error);
+  if (!error) socket.bind(tcp::endpoint(asio::ip::address_v4(source), 0), error);
+  return !error;
+}
+
+asio::awaitable<void> lan_connect(SocketAddress address, std::array<std::uint8_t, 4> source,
+                                  QueueSender<TransportEvent> events, asio::io_context& io_context,
+                                  asio::any_io_executor executor, TaskWakerPtr waker) {
   if (is_lan_address(address.ip)) {
     tcp::socket socket(executor);
+    if (!bind_dial_source(socket, address, source)) {
+      co_await send_waiting(events, TransportEvent(TransportDialFailed{address}), waker);
+      co_return;
+    }
     asio::steady_timer limit(executor, kLanConnectLimit);
     using namespace asio::experimental::awaitable_operators;
     auto outcome = co_await (socket.async_connect(to_endpoint(address), kNoThrow) ||
@@ -177,12 +192,17 @@ asio::awaitable<void> lan_connect(SocketAddress address, QueueSender<TransportEv
 
 struct Listener {
   Listener(tcp::acceptor a, QueueReceiver<SocketAddress> d, QueueSender<TransportEvent> e,
-           asio::io_context& io)
-      : acceptor(std::move(a)), dials(std::move(d)), events(std::move(e)), io_context(io) {}
+           asio::io_context& io, std::array<std::uint8_t, 4> source)
+      : acceptor(std::move(a)),
+        dials(std::move(d)),
+        events(std::move(e)),
+        io_context(io),
+        dial_source(source) {}
   tcp::acceptor acceptor;
   QueueReceiver<SocketAddress> dials;
   QueueSender<TransportEvent> events;
   asio::io_context& io_context;
+  const std::array<std::uint8_t, 4> dial_source;
   std::shared_ptr<InboundGate> gate = std::make_shared<InboundGate>();
   bool ended = false;
 
@@ -230,8 +250,8 @@ asio::awaitable<void> dial_loop(std::shared_ptr<Listener> listener, TaskWakerPtr
       asio::any_io_executor strand = asio::make_strand(listener->io_context);
       auto connect_waker = std::make_shared<TaskWaker>(strand);
       asio::co_spawn(strand,
-                     lan_connect(*address, listener->events, listener->io_context, strand,
-                                 std::move(connect_waker)),
+                     lan_connect(*address, listener->dial_source, listener->events,
+                                 listener->io_context, strand, std::move(connect_waker)),
                      asio::detached);
       continue;
     }
@@ -270,7 +290,7 @@ Expected<TransportEndpoint, std::string> LanTransport::run(
   }
   auto [dial_sender, dial_receiver] = make_queue<SocketAddress>(0);
   auto listener = std::make_shared<Listener>(std::move(acceptor), std::move(dial_receiver),
-                                             std::move(events), io_context);
+                                             std::move(events), io_context, interface_);
   asio::any_io_executor strand = asio::make_strand(io_context);
   asio::co_spawn(strand, accept_loop(listener, strand, std::make_shared<TaskWaker>(strand)),
                  asio::detached);

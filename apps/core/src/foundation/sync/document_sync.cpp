@@ -1,0 +1,211 @@
+#include "foundation/sync/document_sync.h"
+
+#include <utility>
+
+#include "crdt/sync_message.h"
+#include "foundation/documents/received_changes.h"
+#include "foundation/storage/record_codec.h"
+#include "ids/hex_text.h"
+
+namespace tavrel::core {
+namespace {
+
+std::string peer_state_key(const std::string& name, const ids::DeviceId& peer) {
+  return std::string(kSyncPeerKeyPrefix) + name + "." + ids::device_id_to_hex(peer);
+}
+
+std::string confirmed_key(const std::string& name) {
+  return std::string(kSyncConfirmedKeyPrefix) + name;
+}
+
+// A value tagged with the generation it was written under; a failed write
+// is the caller's to ignore.
+void put_generation_tagged_setting(const SealedStore& store, const std::string& key,
+                                   const GenerationStamp& stamp, ByteView payload) {
+  RecordWriter out;
+  out.write_varint(stamp.number);
+  out.write_bytes8(stamp.id);
+  out.write_byte_string(payload);
+  (void)put_sealed_setting(store, key, out.bytes());
+}
+
+// The payload stored under `key` for `stamp`; none when absent, unreadable,
+// undecodable or written under another generation.
+std::optional<Bytes> get_generation_tagged_setting(const SealedStore& store, const std::string& key,
+                                                   const GenerationStamp& stamp) {
+  auto stored = get_sealed_setting(store, key);
+  if (!stored || !*stored) return std::nullopt;
+  RecordReader in(**stored);
+  auto number = in.read_varint32();
+  if (!number || *number != stamp.number) return std::nullopt;
+  auto id = in.read_fixed<8>();
+  if (!id || *id != stamp.id) return std::nullopt;
+  auto payload = in.read_byte_vec();
+  if (!payload) return std::nullopt;
+  return std::move(*payload);
+}
+
+struct Snapshot {
+  GenerationStamp stamp;
+  std::vector<crdt::ChangeHash> heads;
+  bool staged = false;
+};
+
+Snapshot snapshot_of(const DocumentHandle& document) {
+  DocumentLock lock(document.state->mutex);
+  const DocumentState& state = document.state->state;
+  return Snapshot{state.generation.stamp, state.document.heads(), state.staged.has_value()};
+}
+
+}  // namespace
+
+DocumentSync::DocumentSync(std::shared_ptr<const DocumentRegistry> registry, SealedStore store)
+    : registry_(std::move(registry)), store_(std::move(store)) {}
+
+std::vector<std::string> DocumentSync::document_names() const {
+  std::vector<std::string> names;
+  for (const auto& [name, handle] : registry_->documents) names.push_back(name);
+  return names;
+}
+
+crdt::SyncState& DocumentSync::state_for(const std::string& name, const GenerationStamp& stamp,
+                                         const ids::DeviceId& peer) {
+  StateKey key{name, stamp, peer};
+  auto found = peer_states_.find(key);
+  if (found != peer_states_.end()) return found->second;
+  crdt::SyncState state;
+  if (auto stored = get_generation_tagged_setting(store_, peer_state_key(name, peer), stamp)) {
+    if (auto decoded = crdt::decode_sync_state(*stored)) state = std::move(*decoded);
+  }
+  return peer_states_.emplace(std::move(key), std::move(state)).first->second;
+}
+
+std::optional<LinkSend> DocumentSync::next_document_message(const ids::DeviceId& peer,
+                                                            const DocumentHandle& document) {
+  DocumentGeneration generation;
+  {
+    DocumentLock lock(document.state->mutex);
+    generation = document.state->state.generation;
+  }
+  crdt::SyncState& state = state_for(document.name, generation.stamp, peer);
+  auto message = next_sync_message(document, generation.stamp, state);
+  if (!message) return std::nullopt;
+  put_generation_tagged_setting(store_, peer_state_key(document.name, peer), generation.stamp,
+                                crdt::encode_sync_state(state));
+  return LinkSend{document.name, std::move(generation), std::move(*message)};
+}
+
+std::vector<LinkSend> DocumentSync::start_peer_sync(const ids::DeviceId& peer) {
+  drop_peer(peer);
+  return document_messages_for_peer(peer, document_names());
+}
+
+std::vector<LinkSend> DocumentSync::document_messages_for_peer(
+    const ids::DeviceId& peer, const std::vector<std::string>& names) {
+  std::vector<LinkSend> out;
+  for (const std::string& name : names) {
+    auto document = registry_->documents.find(name);
+    if (document == registry_->documents.end()) continue;
+    if (auto message = next_document_message(peer, document->second)) {
+      out.push_back(std::move(*message));
+    }
+  }
+  return out;
+}
+
+std::optional<LinkSend> DocumentSync::receive_peer_document_message(const ids::DeviceId& peer,
+                                                                    LinkDocumentMessage message) {
+  auto found = registry_->documents.find(message.document);
+  if (found == registry_->documents.end()) return std::nullopt;
+  const DocumentHandle& document = found->second;
+  if (!crdt::decode_sync_message(message.payload)) return std::nullopt;
+  const GenerationStamp stamp = message.generation.stamp;
+  crdt::SyncState& state = state_for(document.name, stamp, peer);
+  auto outcome = receive_document_message(document, message.generation, state, message.payload);
+  if (outcome && outcome->kind == ReceiveOutcome::Kind::kStale) {
+    peer_states_.erase(StateKey{document.name, stamp, peer});
+    return next_document_message(peer, document);
+  }
+  // An error while applying does not keep the answer back.
+  std::optional<LinkSend> reply;
+  if (auto answer = next_sync_message(document, stamp, state)) {
+    reply = LinkSend{document.name, message.generation, std::move(*answer)};
+  }
+  put_generation_tagged_setting(store_, peer_state_key(document.name, peer), stamp,
+                                crdt::encode_sync_state(state));
+  if (peer_in_sync(document, peer)) confirm_heads(document);
+  return reply;
+}
+
+bool DocumentSync::peer_in_sync(const DocumentHandle& document, const ids::DeviceId& peer) {
+  const Snapshot now = snapshot_of(document);
+  if (now.staged) return false;
+  auto found = peer_states_.find(StateKey{document.name, now.stamp, peer});
+  if (found == peer_states_.end() || !found->second.knows_their_heads()) return false;
+  return found->second.last_announced_heads() == now.heads;
+}
+
+bool DocumentSync::peer_in_sync_everywhere(const ids::DeviceId& peer) {
+  for (const auto& [name, document] : registry_->documents) {
+    if (!peer_in_sync(document, peer)) return false;
+  }
+  return true;
+}
+
+const std::optional<std::vector<crdt::ChangeHash>>& DocumentSync::confirmed_heads(
+    const std::string& name, const GenerationStamp& stamp) {
+  GenerationKey key{name, stamp};
+  auto found = confirmed_cache_.find(key);
+  if (found != confirmed_cache_.end()) return found->second;
+  std::optional<std::vector<crdt::ChangeHash>> heads;
+  if (auto payload = get_generation_tagged_setting(store_, confirmed_key(name), stamp)) {
+    RecordReader in(*payload);
+    if (auto count = in.read_count()) {
+      std::vector<crdt::ChangeHash> read;
+      bool whole = true;
+      for (std::uint64_t i = 0; i < *count && whole; ++i) {
+        auto item = in.read_byte_vec();
+        if (!item) {
+          whole = false;
+        } else if (item->size() == crdt::ChangeHash{}.size()) {
+          crdt::ChangeHash hash{};
+          std::copy(item->begin(), item->end(), hash.begin());
+          read.push_back(hash);
+        }
+      }
+      if (whole) heads = std::move(read);
+    }
+  }
+  return confirmed_cache_.emplace(std::move(key), std::move(heads)).first->second;
+}
+
+void DocumentSync::confirm_heads(const DocumentHandle& document) {
+  const Snapshot now = snapshot_of(document);
+  const auto& known = confirmed_heads(document.name, now.stamp);
+  if (known && *known == now.heads) return;
+  RecordWriter list;
+  list.write_varint(now.heads.size());
+  for (const crdt::ChangeHash& head : now.heads) list.write_byte_string(head);
+  RecordWriter out;
+  out.write_varint(now.stamp.number);
+  out.write_bytes8(now.stamp.id);
+  out.write_byte_string(list.bytes());
+  if (!put_sealed_setting(store_, confirmed_key(document.name), out.bytes())) return;
+  confirmed_cache_[GenerationKey{document.name, now.stamp}] = now.heads;
+}
+
+bool DocumentSync::has_unconfirmed_changes() {
+  for (const auto& [name, document] : registry_->documents) {
+    const Snapshot now = snapshot_of(document);
+    if (now.stamp.number == 0 && now.heads.empty()) continue;
+    const auto& known = confirmed_heads(name, now.stamp);
+    if (!known || *known != now.heads) return true;
+  }
+  return false;
+}
+
+void DocumentSync::drop_peer(const ids::DeviceId& peer) {
+  std::erase_if(peer_states_, [&](const auto& entry) { return std::get<2>(entry.first) == peer; });
+}
+
+}  // namespace tavrel::core

@@ -1,0 +1,105 @@
+// The running state of the sync engine: made empty each time the engine
+// enters the running state and dropped when it leaves it. Only the engine
+// task touches it, one event at a time.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "foundation/sync/channel/one_shot.h"
+#include "foundation/sync/channel/queue.h"
+#include "foundation/sync/channel/sync_clock.h"
+#include "foundation/sync/engine_command.h"
+#include "foundation/sync/link/link_event.h"
+#include "foundation/sync/transport/socket_address.h"
+#include "ids/device_id.h"
+
+namespace tavrel::core {
+
+using Instant = SyncClock::Instant;
+
+// How far the engine reaches back and ahead. Frozen with peers' behaviour.
+inline constexpr std::chrono::milliseconds kPushDelay{300};
+inline constexpr std::chrono::seconds kRedialDelay{3};
+inline constexpr std::chrono::seconds kDialBackoff{3};
+inline constexpr std::chrono::seconds kSyncedWriteInterval{60};
+inline constexpr std::size_t kAddressCacheLimit = 32;
+// Inbound links that may wait for their session at one time.
+inline constexpr std::size_t kMaxWaitingInboundLinks = 8;
+
+// A running link's outgoing side: dropping it ends the link.
+struct SessionChannel {
+  QueueSender<LinkCommand> commands;
+  OneShotSender<bool> stop;
+};
+
+// One admitted peer device; running once its link reported Opened.
+struct SessionEntry {
+  std::uint64_t link_id = 0;
+  bool inbound = false;
+  std::optional<SessionChannel> channel;
+
+  bool running() const { return channel.has_value(); }
+};
+
+// A link that won the tie-break while the peer's session ran on another.
+struct SessionReplacement {
+  std::uint64_t link_id = 0;
+  bool inbound = false;
+};
+
+// Every open link, from its connection to its end.
+struct LinkRecord {
+  std::optional<SocketAddress> address;
+  bool inbound = false;
+  bool identified = false;
+  bool established = false;
+  std::optional<ids::DeviceId> peer;
+};
+
+struct PushWait {
+  OneShotSender<bool> reply;
+  Instant deadline;
+};
+
+struct PendingOperation {
+  OneShotSender<EngineOutcome> reply;
+  std::vector<ids::DeviceId> expected;
+  Instant deadline;
+};
+
+struct EngineState {
+  // Sessions and links.
+  std::map<ids::DeviceId, SessionEntry> sessions;
+  std::map<ids::DeviceId, SessionReplacement> session_replacements;
+  std::map<std::uint64_t, LinkRecord> links;
+  std::uint64_t next_link_id = 0;
+
+  // Pushes and redials.
+  std::set<std::string> changed_documents;
+  std::optional<Instant> push_deadline;
+  std::optional<Instant> redial_deadline;
+  std::map<ids::DeviceId, std::chrono::system_clock::time_point> synced_times;
+  // End reason of the last link that ended while no session ran; 255 none.
+  std::uint8_t last_refusal = 255;
+
+  // Discovery and dialling.
+  std::deque<SocketAddress> address_cache;
+  std::map<SocketAddress, ids::DeviceId> address_devices;
+  std::set<SocketAddress> dialing;
+  std::map<SocketAddress, std::vector<SocketAddress>> dial_fallbacks;
+  std::map<SocketAddress, Instant> dial_backoff;
+  // One dial queue per started transport.
+  std::vector<QueueSender<SocketAddress>> transports;
+
+  // Waits.
+  std::vector<PushWait> push_waits;
+  std::optional<PendingOperation> pending_operation;
+};
+
+}  // namespace tavrel::core
