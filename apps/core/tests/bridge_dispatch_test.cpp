@@ -76,12 +76,15 @@ TEST(BridgeDispatch, AsynchronousEnumerationOutOfRangeNamesIt) {
   }
 }
 
-TEST(BridgeDispatch, UnservedStreamEndsItsSinkOnce) {
+// Every stream is served; one that fails (no core here) still ends its sink
+// once.
+TEST(BridgeDispatch, AFailedStreamEndsItsSinkOnce) {
   const std::int64_t sink = new_port();
   const auto reply = async_call(113, text_bytes(std::to_string(sink)));
   ASSERT_TRUE(reply);
-  EXPECT_EQ(failure_text(*reply).value_or("").substr(0, 41),
-            "operation 113 is not served by this build");
+  ASSERT_FALSE(reply->empty());
+  EXPECT_EQ((*reply)[0], 1) << "a CoreError reply";
+  EXPECT_FALSE(failure_text(*reply));
   EXPECT_EQ(PortQueues::instance().next(sink), Message{2});
   EXPECT_EQ(PortQueues::instance().pending(sink), 0u);
 }

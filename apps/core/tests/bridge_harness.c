@@ -566,6 +566,8 @@ static void check_unserved(void) {
   CHECK(pending(port) == 0, "an unserved call gets one reply");
   free(text);
   release(reply);
+  /* The status and beacon streams without a session: their CoreError, and
+     the sink ends once. */
   for (int32_t id = 112; id <= 113; id++) {
     int64_t sink = next_port_number++;
     char sink_text[32];
@@ -574,7 +576,8 @@ static void check_unserved(void) {
     put_text(&request, sink_text);
     Reply call = async_call(id, &request);
     text = failure_text(call);
-    CHECK(text != NULL, "stream %d unserved gives a failure", id);
+    CHECK(call.data != NULL && call.length >= 5 && call.data[0] == 1,
+          "stream %d without a session gives its CoreError", id);
     int64_t length = 0;
     uint8_t* end = next_message(sink, &length, 5000);
     CHECK(end != NULL && length == 1 && end[0] == 2, "stream %d: 02 on the sink", id);

@@ -49,6 +49,11 @@ TEST(VaultRemovalTest, EraseEverywhereWithTheDevicesAwayKeepsStoreAndSession) {
   ASSERT_TRUE(created);
   auto session = testing::installed_session();
   ASSERT_TRUE(session && testing::add_tag(*session, "Conservé"));
+  // Another device of the vault, not connected.
+  ids::DeviceId::Bytes other{};
+  other.fill(0x77);
+  ASSERT_TRUE(register_device(session->devices, ids::DeviceId(other), ids::DeviceKey{}, "Autre",
+                              "linux"));
   const std::string before = testing::dump_tables(testing::database_file());
 
   auto erased = vault::erase_everywhere(text(kPin), bytes_of(created->device_secret));
