@@ -147,7 +147,9 @@ TEST(EngineLoopback, ARemovedDeviceLearnsItAndStaysRemoved) {
 
   const ids::DeviceId removed = b.id();
   ASSERT_TRUE(remove_device_record(a.session()->devices, removed));
-  EXPECT_TRUE(eventually([&] { return b.status().phase == SyncPhase::removed; }, 2s));
+  // Well within 2 s on a quiet machine; the bound leaves room for a loaded
+  // one under the sanitizers.
+  ASSERT_TRUE(eventually([&] { return b.status().phase == SyncPhase::removed; }));
   EXPECT_TRUE(eventually([&] { return a.status().connected_peers.empty(); }));
   // A is not marked.
   EXPECT_EQ(evaluate_sync_gate(a.session()->store, a.session()->devices, a.id()), SyncGate::kRun);

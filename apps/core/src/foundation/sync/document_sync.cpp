@@ -52,9 +52,10 @@ struct Snapshot {
 };
 
 Snapshot snapshot_of(const DocumentHandle& document) {
-  DocumentLock lock(document.state->mutex);
-  const DocumentState& state = document.state->state;
-  return Snapshot{state.generation.stamp, state.document.heads(), state.staged.has_value()};
+  GuardedDocument& guarded = *document.state;
+  DocumentLock lock(guarded.mutex);
+  return Snapshot{guarded.state.generation.stamp, guarded.state.document.heads(),
+                  guarded.state.staged.has_value()};
 }
 
 }  // namespace
@@ -84,8 +85,9 @@ std::optional<LinkSend> DocumentSync::next_document_message(const ids::DeviceId&
                                                             const DocumentHandle& document) {
   DocumentGeneration generation;
   {
-    DocumentLock lock(document.state->mutex);
-    generation = document.state->state.generation;
+    GuardedDocument& guarded = *document.state;
+    DocumentLock lock(guarded.mutex);
+    generation = guarded.state.generation;
   }
   crdt::SyncState& state = state_for(document.name, generation.stamp, peer);
   auto message = next_sync_message(document, generation.stamp, state);
