@@ -7,8 +7,6 @@
 namespace tavrel::core {
 namespace {
 
-constexpr const char* kFileNotWrittenPrefix = "the file could not be written: ";
-
 std::string join_names(const std::vector<std::string>& names) {
   std::string joined;
   for (const std::string& name : names) {
@@ -79,7 +77,7 @@ std::string ProcedureLogError::message() const {
     case Kind::kExportNothingSelected:
       return "nothing is selected to export";
     case Kind::kExportFileNotWritten:
-      return kFileNotWrittenPrefix + text();
+      return std::string(kFileNotWrittenPrefix) + text();
     case Kind::kBackup:
       return carried_value<BackupError>(payload_).message();
     case Kind::kReferenceFileInvalid:

@@ -9,8 +9,12 @@ namespace tavrel::core::procedure_log {
 
 ProcedureLogServices assemble_procedure_log_services(ProcedureLogStores stores, SealedStore store,
                                                      std::shared_ptr<const Clock> clock) {
-  return ProcedureLogServices{
-      std::move(stores), std::make_shared<StoredCcamReference>(std::move(store)), std::move(clock)};
+  BackupService backup{stores.procedures, stores.templates, stores.catalogs,
+                       stores.profile,    stores.favorites, clock,
+                       kNewBackupCosts};
+  return ProcedureLogServices{std::move(stores),
+                              std::make_shared<StoredCcamReference>(std::move(store)),
+                              std::move(clock), std::move(backup)};
 }
 
 Expected<void, ProcedureLogError> seed_default_catalogs(const ProcedureLogServices& services) {

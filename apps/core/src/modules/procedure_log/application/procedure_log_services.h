@@ -12,6 +12,7 @@
 #include "foundation/errors/procedure_log_error.h"
 #include "foundation/records/procedure_log_stores.h"
 #include "foundation/storage/sealed_store.h"
+#include "modules/procedure_log/application/backup/backup_service.h"
 #include "modules/procedure_log/application/ccam_reference.h"
 #include "modules/procedure_log/domain/clock.h"
 
@@ -24,6 +25,8 @@ struct ProcedureLogServices {
   // The one reference holder of the session; never null.
   std::shared_ptr<CcamReference> reference;
   std::shared_ptr<const Clock> clock;
+  // Over the stores and the clock above.
+  BackupService backup;
 };
 
 // Assembles the services over `stores`, `store` (a clone of the session's,

@@ -1,0 +1,51 @@
+#include "api/backup.h"
+
+#include <memory>
+#include <utility>
+
+#include "interop/core_state.h"
+#include "interop/session.h"
+#include "modules/procedure_log/application/backup/backup_file_kind.h"
+#include "modules/procedure_log/application/backup/backup_workbook_writing.h"
+#include "modules/procedure_log/application/backup/encrypted_backup_creation.h"
+#include "modules/procedure_log/application/backup/wiped_buffer.h"
+
+namespace tavrel::core::backup {
+
+namespace {
+
+Expected<Bytes, CoreError> converted(Expected<Bytes, ProcedureLogError> result) {
+  if (!result) return make_unexpected(core_error_from_procedure_log(std::move(result).error()));
+  return std::move(result).value();
+}
+
+}  // namespace
+
+Expected<procedure_log::BackupFileKind, CoreError> backup_file_kind(ByteView bytes) {
+  if (auto kind = procedure_log::backup_file_kind(bytes)) return *kind;
+  return make_unexpected(core_error(CoreErrorCode::invalidBackupFile,
+                                    std::string(procedure_log::kUnknownFileTypeText)));
+}
+
+Expected<Bytes, CoreError> create_backup_workbook() {
+  auto session = current_session();
+  if (!session) return make_unexpected(std::move(session).error());
+  // The session may be replaced meanwhile; the services live on with it.
+  const auto services = (*session)->services;
+  return converted(procedure_log::write_backup_workbook(services->backup));
+}
+
+Expected<Bytes, CoreError> create_encrypted_backup(std::string&& password) {
+  std::string received = std::move(password);
+  auto session = current_session();
+  if (!session) {
+    procedure_log::wipe_buffer(received);
+    return make_unexpected(std::move(session).error());
+  }
+  const auto services = (*session)->services;
+  auto result = procedure_log::create_encrypted_backup_file(services->backup, received);
+  procedure_log::wipe_buffer(received);
+  return converted(std::move(result));
+}
+
+}  // namespace tavrel::core::backup

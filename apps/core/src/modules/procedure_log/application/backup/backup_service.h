@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+
+#include "foundation/records/catalog_records.h"
+#include "foundation/records/favorite_chapter_records.h"
+#include "foundation/records/procedure_records.h"
+#include "foundation/records/profile_records.h"
+#include "foundation/records/template_records.h"
+#include "modules/procedure_log/application/backup/backup_records.h"
+#include "modules/procedure_log/domain/clock.h"
+
+namespace tavrel::core::procedure_log {
+
+// The backup part of a session: the five record stores a backup reads, the
+// clock that dates it and the fixed costs of new encrypted backups. Built once
+// when the session opens and shared by every backup operation.
+// Thread rules: immutable once built; the stores have their own rules.
+struct BackupService {
+  std::shared_ptr<ProcedureRecords> procedures;
+  std::shared_ptr<TemplateRecords> templates;
+  std::shared_ptr<CatalogRecords> catalogs;
+  std::shared_ptr<ProfileRecords> profile;
+  std::shared_ptr<FavoriteChapterRecords> favorites;
+  std::shared_ptr<const Clock> clock;
+  Argon2Costs costs = kNewBackupCosts;
+};
+
+}  // namespace tavrel::core::procedure_log

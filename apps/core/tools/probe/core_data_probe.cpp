@@ -1,0 +1,99 @@
+// core-data-probe: drives the core's real operations on a data directory, for
+// the end-to-end checks of the backup and export files.
+//
+//   core-data-probe fill DIR                     a new vault in DIR (its PIN and
+//                                                device secret kept beside it),
+//                                                then the fixture logbook; prints
+//                                                {"deleted":ID}
+//   core-data-probe backup DIR OUT               the backup workbook
+//   core-data-probe encrypted DIR PASSWORD OUT   the encrypted backup
+//
+// A failure of the core prints {"code":N,"detail":"..."} (N the error code's
+// wire index) on standard output and exits with 3; a usage or file error
+// exits with 2.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "api/app.h"
+#include "api/backup.h"
+#include "api/vault.h"
+#include "fixture_logbook.h"
+
+namespace {
+
+namespace core = tavrel::core;
+namespace fs = std::filesystem;
+
+constexpr const char* kPin = "274915";
+constexpr int kCoreFailure = 3;
+constexpr int kUsageFailure = 2;
+
+int report(const core::CoreError& error) {
+  nlohmann::json out = {{"code", static_cast<int>(error.code)}, {"detail", nullptr}};
+  if (error.detail) out["detail"] = *error.detail;
+  std::cout << out.dump() << '\n';
+  return kCoreFailure;
+}
+
+bool write_file(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+std::vector<std::uint8_t> read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+tavrel::Expected<void, core::CoreError> start(const std::string& dir) {
+  core::app::init_app();
+  return core::app::init_core({dir, "linux", "Sonde"});
+}
+
+tavrel::Expected<void, core::CoreError> unlock(const fs::path& dir) {
+  if (auto started = start(dir.string()); !started) return started;
+  return core::vault::unlock(std::string(kPin), read_file(dir / "device_secret"));
+}
+
+int fill(const fs::path& dir) {
+  if (auto started = start(dir.string()); !started) return report(started.error());
+  auto enrolled = core::vault::create_vault(std::string(kPin));
+  if (!enrolled) return report(enrolled.error());
+  const auto secret = enrolled->device_secret.span();
+  std::ofstream(dir / "pin") << kPin;
+  if (!write_file(dir / "device_secret", {secret.begin(), secret.end()})) return kUsageFailure;
+  auto filled = core::probe::fill_fixture_logbook();
+  if (!filled) return report(filled.error());
+  std::cout << nlohmann::json{{"deleted", *filled}}.dump() << '\n';
+  return 0;
+}
+
+int save(tavrel::Expected<core::Bytes, core::CoreError> bytes, const fs::path& out) {
+  if (!bytes) return report(bytes.error());
+  return write_file(out, *bytes) ? 0 : kUsageFailure;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 2 && args[0] == "fill") return fill(args[1]);
+  if (args.size() == 3 && args[0] == "backup") {
+    if (auto open = unlock(args[1]); !open) return report(open.error());
+    return save(core::backup::create_backup_workbook(), args[2]);
+  }
+  if (args.size() == 4 && args[0] == "encrypted") {
+    if (auto open = unlock(args[1]); !open) return report(open.error());
+    return save(core::backup::create_encrypted_backup(std::string(args[2])), args[3]);
+  }
+  std::cerr << "usage: core-data-probe fill DIR | backup DIR OUT | encrypted DIR PASSWORD OUT\n";
+  return kUsageFailure;
+}
