@@ -7,6 +7,11 @@
 //                                                {"deleted":ID}
 //   core-data-probe backup DIR OUT               the backup workbook
 //   core-data-probe encrypted DIR PASSWORD OUT   the encrypted backup
+//   core-data-probe export DIR START END xlsx|csv OUT
+//                                                the procedures export of the
+//                                                period (dates YYYY-MM-DD), every
+//                                                section, no comparison, with the
+//                                                French interface's texts
 //
 // A failure of the core prints {"code":N,"detail":"..."} (N the error code's
 // wire index) on standard output and exits with 3; a usage or file error
@@ -22,8 +27,10 @@
 
 #include "api/app.h"
 #include "api/backup.h"
+#include "api/exports.h"
 #include "api/vault.h"
 #include "fixture_logbook.h"
+#include "french_export_labels.h"
 
 namespace {
 
@@ -81,6 +88,29 @@ int save(tavrel::Expected<core::Bytes, core::CoreError> bytes, const fs::path& o
   return write_file(out, *bytes) ? 0 : kUsageFailure;
 }
 
+// A date as YYYY-MM-DD, checked by the core (2025-02-30 reaches it).
+std::optional<core::CalendarDate> parse_date(const std::string& text) {
+  int year = 0;
+  unsigned month = 0;
+  unsigned day = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%d-%u-%u%c", &year, &month, &day, &tail) != 3) {
+    return std::nullopt;
+  }
+  return core::CalendarDate{year, month, day};
+}
+
+int export_file(const std::vector<std::string>& args) {
+  const auto start = parse_date(args[2]);
+  const auto end = parse_date(args[3]);
+  if (!start || !end || (args[4] != "xlsx" && args[4] != "csv")) return kUsageFailure;
+  if (auto open = unlock(args[1]); !open) return report(open.error());
+  const core::exports::ExportOrder order{
+      {*start, *end}, core::procedure_log::Comparison::none, args[4] == "xlsx", true, true, true};
+  return save(core::exports::export_procedures(order, core::probe::french_export_labels()),
+              args[5]);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,6 +124,8 @@ int main(int argc, char** argv) {
     if (auto open = unlock(args[1]); !open) return report(open.error());
     return save(core::backup::create_encrypted_backup(std::string(args[2])), args[3]);
   }
-  std::cerr << "usage: core-data-probe fill DIR | backup DIR OUT | encrypted DIR PASSWORD OUT\n";
+  if (args.size() == 6 && args[0] == "export") return export_file(args);
+  std::cerr << "usage: core-data-probe fill DIR | backup DIR OUT | encrypted DIR PASSWORD OUT | "
+               "export DIR START END xlsx|csv OUT\n";
   return kUsageFailure;
 }

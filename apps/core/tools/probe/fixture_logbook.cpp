@@ -85,7 +85,8 @@ ProcedureInput procedure_input(const Items& items, int i) {
   input.sex = i % 2 ? procedure_log::Sex::female : procedure_log::Sex::male;
   input.tags = i % 4 == 0 ? std::vector{items.urgent, items.follow} : std::vector<std::string>{};
   input.pathologies = {i % 2 ? items.ligament : items.arthrosis};
-  input.laterality = procedure_log::Laterality::left;
+  // Surgery types keep their sides in bilateral procedures.
+  input.laterality = i % 2 ? procedure_log::Laterality::bilateral : procedure_log::Laterality::left;
   input.surgery_types = {{items.knee_scope, i % 2 ? std::optional(LimbSide::left) : std::nullopt}};
   if (i % 5 != 4) input.laboratory = items.lab;
   input.duration = 30 + static_cast<std::uint32_t>(i) * 5;

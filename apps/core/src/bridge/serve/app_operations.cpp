@@ -5,12 +5,9 @@
 #include "api/app.h"
 #include "bridge_serve.h"
 #include "interop/core_state.h"
+#include "interop/platform_edition.h"
 
 namespace tavrel::core::bridge::serve {
-namespace {
-// The platforms of the phone edition (compared byte for byte).
-constexpr std::string_view kMobilePlatforms[] = {"android", "ios"};
-}  // namespace
 
 void init_app() { app::init_app(); }
 
@@ -21,10 +18,7 @@ Expected<void, CoreError> init_core(CoreConfig&& config) {
 Expected<AppEdition, CoreError> app_edition() {
   const CoreState* state = core_state();
   if (state == nullptr) return make_unexpected(not_initialized_error());
-  for (std::string_view platform : kMobilePlatforms) {
-    if (state->platform == platform) return AppEdition::mobile;
-  }
-  return AppEdition::desktop;
+  return is_mobile_platform(state->platform) ? AppEdition::mobile : AppEdition::desktop;
 }
 
 }  // namespace tavrel::core::bridge::serve

@@ -1,0 +1,59 @@
+#include "api/exports.h"
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "interop/core_state.h"
+#include "interop/session.h"
+#include "modules/procedure_log/application/export/export_labels.h"
+#include "modules/procedure_log/application/export/procedure_export.h"
+
+namespace tavrel::core::exports {
+
+namespace {
+
+using Services = std::shared_ptr<const procedure_log::ProcedureLogServices>;
+
+Expected<Services, CoreError> session_services() {
+  auto session = current_session();
+  if (!session) return make_unexpected(std::move(session).error());
+  return Services((*session)->services);
+}
+
+// Both days real and in order; none otherwise.
+std::optional<procedure_log::DayRange> checked_range(const DateRange& range) {
+  const auto start = real_date(range.start);
+  const auto end = real_date(range.end);
+  if (!start || !end || *end < *start) return std::nullopt;
+  return procedure_log::DayRange{*start, *end};
+}
+
+}  // namespace
+
+Expected<procedure_log::ExportCounts, CoreError> export_preview(const DateRange& range) {
+  auto services = session_services();
+  if (!services) return make_unexpected(std::move(services).error());
+  const auto days = checked_range(range);
+  if (!days) return make_unexpected(core_error(CoreErrorCode::invalidDate));
+  auto counts = procedure_log::export_preview((*services)->exports, *days);
+  if (!counts) return make_unexpected(core_error_from_procedure_log(std::move(counts).error()));
+  return *counts;
+}
+
+Expected<Bytes, CoreError> export_procedures(const ExportOrder& order,
+                                             std::vector<std::vector<std::string>> labels) {
+  auto services = session_services();
+  if (!services) return make_unexpected(std::move(services).error());
+  const auto days = checked_range(order.range);
+  if (!days) return make_unexpected(core_error(CoreErrorCode::invalidDate));
+  auto slots = procedure_log::convert_export_labels(std::move(labels));
+  if (!slots) return make_unexpected(core_error(CoreErrorCode::invalidInput));
+  const procedure_log::ProcedureExportRequest request{
+      *days, order.comparison, order.xlsx, order.journal, order.acts, order.statistics};
+  auto bytes = procedure_log::export_procedures((*services)->exports, request, *slots);
+  if (!bytes) return make_unexpected(core_error_from_procedure_log(std::move(bytes).error()));
+  return std::move(*bytes);
+}
+
+}  // namespace tavrel::core::exports
