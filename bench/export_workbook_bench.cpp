@@ -10,6 +10,12 @@
 //   Argon2id/backup_costs  one derivation at the costs of new backups
 //                          (64 MiB, 3 passes, 1 lane)
 //   EncryptedBackup/seal   write_encrypted_backup of the rendered workbook
+//   BackupWorkbook/ours    assemble_backup_workbook of a snapshot of the same
+//                          size (tables, rendering and the import limits)
+//   BackupWorkbook/libxlsxwriter  the snapshot's tables through libxlsxwriter
+//   ProcedureExport/ours   the journal and acts tables of the priced logbook,
+//                          built and rendered
+//   ProcedureExport/libxlsxwriter  the same tables through libxlsxwriter
 // After the runs, prints the build flags and the workbook's size.
 #include <benchmark/benchmark.h>
 
@@ -20,7 +26,10 @@
 #include <vector>
 
 #include "foundation/vault/argon2id_key.h"
+#include "modules/procedure_log/application/backup/backup_workbook_assembly.h"
 #include "modules/procedure_log/application/backup/encrypted_backup.h"
+#include "modules/procedure_log/application/export/procedure_export_tables.h"
+#include "modules/procedure_log/application/export_tables/export_rendering.h"
 #include "modules/procedure_log/application/export_tables/workbook_rendering.h"
 
 #ifdef TAVREL_HAVE_XLSXWRITER
@@ -197,48 +206,186 @@ struct XlsxWriterCells {
   }
 };
 
-void BM_WorkbookLibxlsxwriter(benchmark::State& state) {
-  const auto& tables = logbook_tables();
+// Writes `tables` through libxlsxwriter into `path`; false when it fails.
+bool write_with_libxlsxwriter(const std::vector<ExportTable>& tables, const std::string& path) {
+  lxw_workbook* book = workbook_new(path.c_str());
+  lxw_format* header = workbook_add_format(book);
+  format_set_bold(header);
+  const auto number = [&](const char* code) {
+    lxw_format* f = workbook_add_format(book);
+    format_set_num_format(f, code);
+    return f;
+  };
+  lxw_format* amount = number("#,##0.00 \"€\"");
+  lxw_format* duration = number("[h]:mm");
+  lxw_format* ratio = number("0.0%");
+  lxw_format* percent = number("0.00%");
+  lxw_format* date = number("yyyy-mm-dd");
+  for (const ExportTable& table : tables) {
+    lxw_worksheet* sheet = workbook_add_worksheet(book, table.title.c_str());
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+      worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), table.columns[c].c_str(), header);
+    }
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+      const auto& row = table.rows[r];
+      for (std::size_t c = 0; c < row.size(); ++c) {
+        std::visit(XlsxWriterCells{sheet, amount, duration, ratio, percent, date,
+                                   static_cast<lxw_row_t>(r + 1), static_cast<lxw_col_t>(c)},
+                   row[c]);
+      }
+    }
+    worksheet_freeze_panes(sheet, 1, 0);
+    worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(table.rows.size()),
+                         static_cast<lxw_col_t>(table.columns.size() - 1));
+  }
+  return workbook_close(book) == LXW_NO_ERROR;
+}
+
+void run_libxlsxwriter(benchmark::State& state, const std::vector<ExportTable>& tables) {
   const std::string path =
       (std::filesystem::temp_directory_path() / "export_workbook_bench.xlsx").string();
   for (auto _ : state) {
-    lxw_workbook* book = workbook_new(path.c_str());
-    lxw_format* header = workbook_add_format(book);
-    format_set_bold(header);
-    const auto number = [&](const char* code) {
-      lxw_format* f = workbook_add_format(book);
-      format_set_num_format(f, code);
-      return f;
-    };
-    lxw_format* amount = number("#,##0.00 \"€\"");
-    lxw_format* duration = number("[h]:mm");
-    lxw_format* ratio = number("0.0%");
-    lxw_format* percent = number("0.00%");
-    lxw_format* date = number("yyyy-mm-dd");
-    for (const ExportTable& table : tables) {
-      lxw_worksheet* sheet = workbook_add_worksheet(book, table.title.c_str());
-      for (std::size_t c = 0; c < table.columns.size(); ++c) {
-        worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), table.columns[c].c_str(),
-                               header);
-      }
-      for (std::size_t r = 0; r < table.rows.size(); ++r) {
-        const auto& row = table.rows[r];
-        for (std::size_t c = 0; c < row.size(); ++c) {
-          std::visit(XlsxWriterCells{sheet, amount, duration, ratio, percent, date,
-                                     static_cast<lxw_row_t>(r + 1), static_cast<lxw_col_t>(c)},
-                     row[c]);
-        }
-      }
-      worksheet_freeze_panes(sheet, 1, 0);
-      worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(table.rows.size()),
-                           static_cast<lxw_col_t>(table.columns.size() - 1));
-    }
-    if (workbook_close(book) != LXW_NO_ERROR) state.SkipWithError("libxlsxwriter failed");
+    if (!write_with_libxlsxwriter(tables, path)) state.SkipWithError("libxlsxwriter failed");
   }
   std::filesystem::remove(path);
+}
+
+void BM_WorkbookLibxlsxwriter(benchmark::State& state) {
+  run_libxlsxwriter(state, logbook_tables());
   state.counters["cells"] = static_cast<double>(cell_count());
 }
 BENCHMARK(BM_WorkbookLibxlsxwriter)->Name("Workbook/libxlsxwriter")->Unit(benchmark::kMillisecond);
+#endif
+
+// A logbook of kProcedures procedures as the backup reads it: each with two
+// acts, one or two payments, references to a small catalog and notes of 0 to
+// 400 characters.
+const BackupSnapshot& logbook_snapshot() {
+  static const BackupSnapshot snapshot = [] {
+    std::mt19937_64 random(7);
+    const auto next_id = [&] {
+      crypto::Uuid::Bytes bytes{};
+      for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+      return crypto::Uuid(bytes);
+    };
+    BackupSnapshot s;
+    const auto add_item = [&](CatalogKind kind, std::string label,
+                              std::optional<std::string> code) {
+      CatalogEntry item;
+      item.id = next_id();
+      item.kind = kind;
+      item.label = std::move(label);
+      item.code = std::move(code);
+      s.catalog.push_back(item);
+      return item.id;
+    };
+    const crypto::Uuid tag = add_item(CatalogKind::tag, "Urgent", std::nullopt);
+    const crypto::Uuid pathology =
+        add_item(CatalogKind::pathology, "Fracture du radius", std::nullopt);
+    const crypto::Uuid surgery = add_item(CatalogKind::surgeryType, "Ostéosynthèse", std::nullopt);
+    const crypto::Uuid act =
+        add_item(CatalogKind::codification, "Ostéosynthèse d'une fracture du radius", "MZMP001");
+    const std::string words = "Suites simples, revu à J+15; consolidation en cours. ";
+    for (std::size_t p = 0; p < kProcedures; ++p) {
+      SnapshotProcedure procedure;
+      ProcedureEntry& e = procedure.entry;
+      e.id = next_id();
+      e.content.surgery_date = std::chrono::year{2025} / 1 / 1;
+      procedure.surgery_date = e.content.surgery_date;
+      e.content.last_name = "Lefèvre";
+      e.content.first_name = "Éloïse";
+      e.content.tags = {tag};
+      e.content.pathologies = {pathology};
+      e.content.surgery_types = {{surgery, LimbSide::left}};
+      e.content.duration = 45;
+      e.content.over_fee = 12'500;
+      for (std::size_t k = 0; k < p % 7; ++k) e.content.notes += words;
+      e.content.acts = {EntryAct{act, 1, 0, {'J'}, AssociationCode::principal, LimbSide::left},
+                        EntryAct{act, 1, 0, {}, AssociationCode::half, std::nullopt}};
+      for (std::size_t k = 0; k < 1 + p % 2; ++k) {
+        e.content.payments.push_back(
+            {next_id(), e.content.surgery_date, "Chèque 12345", 5000, PaymentKind::ccam});
+      }
+      s.procedures.push_back(std::move(procedure));
+    }
+    return s;
+  }();
+  return snapshot;
+}
+
+void BM_BackupWorkbookOurs(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    BackupSnapshot snapshot = logbook_snapshot();
+    state.ResumeTiming();
+    auto bytes = assemble_backup_workbook(std::move(snapshot));
+    if (!bytes) state.SkipWithError("assembly failed");
+    benchmark::DoNotOptimize(bytes->data());
+  }
+}
+BENCHMARK(BM_BackupWorkbookOurs)->Name("BackupWorkbook/ours")->Unit(benchmark::kMillisecond);
+
+// The priced procedures of the same logbook, each act priced at 60 euros.
+const std::vector<PricedEntry>& priced_logbook() {
+  static const std::vector<PricedEntry> priced = [] {
+    std::vector<PricedEntry> out;
+    for (const SnapshotProcedure& procedure : logbook_snapshot().procedures) {
+      PricedEntry entry{&procedure.entry, {}};
+      entry.pricing.total = 12'000;
+      entry.pricing.payments.priced = true;
+      entry.pricing.payments.ccam_cents = 12'000;
+      entry.pricing.payments.received_cents = 5'000;
+      for (std::size_t a = 0; a < procedure.entry.content.acts.size(); ++a) {
+        EntryLine line;
+        line.code = "MZMP001";
+        line.priced.base_amount = 6'000;
+        line.priced.association_rate = 1'000;
+        line.priced.final_amount = 6'000;
+        line.priced.billable = true;
+        entry.pricing.lines.push_back(line);
+      }
+      out.push_back(std::move(entry));
+    }
+    return out;
+  }();
+  return priced;
+}
+
+std::vector<ExportTable> export_tables() {
+  const CatalogIndex catalogs = index_catalog_items(logbook_snapshot().catalog);
+  const ExportLabelSlots labels(kExportLabelSlotCount, "Libellé");
+  std::vector<ExportTable> tables;
+  tables.push_back(
+      build_journal_table(priced_logbook(), catalogs, std::chrono::year{2025} / 6 / 1, labels));
+  tables.push_back(build_acts_table(priced_logbook(), catalogs, labels));
+  tables[0].title = "Interventions";
+  tables[1].title = "Actes";
+  return tables;
+}
+
+void BM_ProcedureExportOurs(benchmark::State& state) {
+  for (auto _ : state) {
+    auto bytes = render_export_tables(export_tables(), true, ",", "dd/mm/yyyy");
+    if (!bytes) state.SkipWithError("rendering failed");
+    benchmark::DoNotOptimize(bytes->data());
+  }
+}
+BENCHMARK(BM_ProcedureExportOurs)->Name("ProcedureExport/ours")->Unit(benchmark::kMillisecond);
+
+#ifdef TAVREL_HAVE_XLSXWRITER
+void BM_BackupWorkbookLibxlsxwriter(benchmark::State& state) {
+  run_libxlsxwriter(state, backup_workbook_tables(logbook_snapshot()));
+}
+BENCHMARK(BM_BackupWorkbookLibxlsxwriter)
+    ->Name("BackupWorkbook/libxlsxwriter")
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ProcedureExportLibxlsxwriter(benchmark::State& state) {
+  run_libxlsxwriter(state, export_tables());
+}
+BENCHMARK(BM_ProcedureExportLibxlsxwriter)
+    ->Name("ProcedureExport/libxlsxwriter")
+    ->Unit(benchmark::kMillisecond);
 #endif
 
 void BM_Argon2idBackupCosts(benchmark::State& state) {

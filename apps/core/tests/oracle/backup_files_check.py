@@ -4,6 +4,7 @@
 # probe runs with TMPDIR pointing at a file and from a working directory that
 # no longer exists, so that nothing can be written beside the output.
 # Usage: python3 backup_files_check.py PROBE NODE NODE_MODULES ENCRYPTED_MJS
+import csv
 import json
 import os
 import subprocess
@@ -173,6 +174,37 @@ class BackupFiles(unittest.TestCase):
         self.assertEqual(code, 3)
         self.assertEqual(json.loads(out), {"code": 35, "detail": None})
         self.assertFalse(os.path.exists(encrypted))
+
+
+    def test_csv_export_reads_back_cell_for_cell(self):
+        exported = os.path.join(self.dir, "export.csv")
+        code, out, err = run_probe("export", self.data, "2025-01-01", "2025-12-31", "csv",
+                                   exported)
+        self.assertEqual(code, 0, (out, err))
+        with open(exported, encoding="utf-8-sig", newline="") as f:
+            table = list(csv.reader(f, delimiter=";"))
+        self.assertEqual(len(table[0]), 32)
+        self.assertEqual(table[0][0], "Date de l’intervention")
+        self.assertEqual(len(table), 30)
+        self.assertTrue(all(len(row) == 32 for row in table))
+        # The same procedures as the backup, in the same order (date, then
+        # creation), with their names and notes byte for byte; a text that
+        # a spreadsheet would read as a formula carries a leading "'".
+        backup = records(self.book["procedures"])
+        parts = {p["owner_id"]: p["text"] for p in records(self.book["text_parts"])}
+        for row, procedure in zip(table[1:], backup):
+            self.assertEqual(row[0], procedure["surgery_date"])
+            self.assertEqual(row[1], procedure["patient_last_name"])
+            notes = (procedure["notes"] or "") + parts.get(procedure["id"], "")
+            if notes.startswith("="):
+                notes = "'" + notes
+            self.assertEqual(row[24], notes)
+
+    def test_export_refusals(self):
+        target = os.path.join(self.dir, "refused.csv")
+        code, out, _ = run_probe("export", self.data, "2025-02-30", "2025-12-31", "csv", target)
+        self.assertEqual((code, json.loads(out)), (3, {"code": 13, "detail": None}))
+        self.assertFalse(os.path.exists(target))
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "foundation/errors/carried_value.h"
+#include "foundation/errors/file_not_written.h"
 
 namespace tavrel::core {
 namespace {

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -11,10 +10,6 @@
 #include "foundation/errors/validation_error.h"
 
 namespace tavrel::core {
-
-// The start of every failure text of a file that could not be written; the
-// reason follows.
-inline constexpr std::string_view kFileNotWrittenPrefix = "the file could not be written: ";
 
 // The failure of a procedure-log service.
 // Plain value type; no shared state.

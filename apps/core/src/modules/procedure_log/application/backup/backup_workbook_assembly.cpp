@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "foundation/errors/procedure_log_error.h"
+#include "foundation/errors/file_not_written.h"
 #include "modules/procedure_log/application/backup/backup_cell_texts.h"
 #include "modules/procedure_log/application/backup/backup_workbook_format.h"
 #include "modules/procedure_log/application/backup/wiped_buffer.h"
