@@ -56,7 +56,7 @@ class BackupServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(core_.open());
-    service_ = core_.current()->services->backup;
+    service_ = backup_service(*core_.current()->services);
     // Cheap costs, so that each sealing takes milliseconds.
     service_.costs = {8, 1, 1};
   }

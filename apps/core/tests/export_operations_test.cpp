@@ -137,8 +137,7 @@ TEST_F(ExportOperations, ADateNoWorkbookHoldsIsAFileNotWritten) {
 }
 
 TEST_F(ExportOperations, ThePhoneEditionMakesNoFile) {
-  procedure_log::ExportService phone = services().exports;
-  phone.mobile_edition = true;
+  const procedure_log::ExportService phone = procedure_log::export_service(services(), true);
   const procedure_log::ProcedureExportRequest request{
       {std::chrono::year{2025} / 3 / 1, std::chrono::year{2025} / 3 / 31}};
   const auto refused = procedure_log::export_procedures(

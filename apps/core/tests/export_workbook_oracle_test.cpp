@@ -19,7 +19,7 @@ using nlohmann::json;
 TEST(ExportWorkbookOracleTest, JournalAndActsSheets) {
   testing::CoreFixture core;
   ASSERT_TRUE(core.open());
-  const ExportService& service = core.current()->services->exports;
+  const ExportService service = export_service(*core.current()->services, false);
   ProcedureEntry entry;
   entry.id = crypto::Uuid(crypto::Uuid::Bytes{1});
   entry.content.surgery_date = std::chrono::year{2025} / 3 / 14;

@@ -6,6 +6,7 @@
 #include "interop/core_state.h"
 #include "interop/session.h"
 #include "modules/procedure_log/application/backup/backup_file_kind.h"
+#include "modules/procedure_log/application/backup/backup_service.h"
 #include "modules/procedure_log/application/backup/backup_workbook_writing.h"
 #include "modules/procedure_log/application/backup/encrypted_backup_creation.h"
 #include "modules/procedure_log/application/backup/wiped_buffer.h"
@@ -32,7 +33,7 @@ Expected<Bytes, CoreError> create_backup_workbook() {
   if (!session) return make_unexpected(std::move(session).error());
   // The session may be replaced meanwhile; the services live on with it.
   const auto services = (*session)->services;
-  return converted(procedure_log::write_backup_workbook(services->backup));
+  return converted(procedure_log::write_backup_workbook(procedure_log::backup_service(*services)));
 }
 
 Expected<Bytes, CoreError> create_encrypted_backup(std::string&& password) {
@@ -43,7 +44,8 @@ Expected<Bytes, CoreError> create_encrypted_backup(std::string&& password) {
     return make_unexpected(std::move(session).error());
   }
   const auto services = (*session)->services;
-  auto result = procedure_log::create_encrypted_backup_file(services->backup, received);
+  auto result = procedure_log::create_encrypted_backup_file(
+      procedure_log::backup_service(*services), received);
   procedure_log::wipe_buffer(received);
   return converted(std::move(result));
 }

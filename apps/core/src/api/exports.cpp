@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "interop/core_state.h"
+#include "interop/platform_edition.h"
 #include "interop/session.h"
 #include "modules/procedure_log/application/export/export_labels.h"
 #include "modules/procedure_log/application/export/procedure_export.h"
@@ -19,6 +20,13 @@ Expected<Services, CoreError> session_services() {
   auto session = current_session();
   if (!session) return make_unexpected(std::move(session).error());
   return Services((*session)->services);
+}
+
+// The export service of the session, for the running device's edition.
+procedure_log::ExportService service_of(const procedure_log::ProcedureLogServices& services) {
+  const CoreState* state = core_state();
+  return procedure_log::export_service(services,
+                                       state != nullptr && is_mobile_platform(state->platform));
 }
 
 // Both days real and in order; none otherwise.
@@ -36,7 +44,7 @@ Expected<procedure_log::ExportCounts, CoreError> export_preview(const DateRange&
   if (!services) return make_unexpected(std::move(services).error());
   const auto days = checked_range(range);
   if (!days) return make_unexpected(core_error(CoreErrorCode::invalidDate));
-  auto counts = procedure_log::export_preview((*services)->exports, *days);
+  auto counts = procedure_log::export_preview(service_of(**services), *days);
   if (!counts) return make_unexpected(core_error_from_procedure_log(std::move(counts).error()));
   return *counts;
 }
@@ -51,7 +59,7 @@ Expected<Bytes, CoreError> export_procedures(const ExportOrder& order,
   if (!slots) return make_unexpected(core_error(CoreErrorCode::invalidInput));
   const procedure_log::ProcedureExportRequest request{
       *days, order.comparison, order.xlsx, order.journal, order.acts, order.statistics};
-  auto bytes = procedure_log::export_procedures((*services)->exports, request, *slots);
+  auto bytes = procedure_log::export_procedures(service_of(**services), request, *slots);
   if (!bytes) return make_unexpected(core_error_from_procedure_log(std::move(bytes).error()));
   return std::move(*bytes);
 }

@@ -7,7 +7,6 @@
 #include "foundation/storage/storage_key.h"
 #include "foundation/sync/sync_keys.h"
 #include "interop/core_state.h"
-#include "interop/platform_edition.h"
 
 namespace tavrel::core {
 
@@ -76,8 +75,7 @@ Expected<std::shared_ptr<Session>, ServiceError> build_session(CoreState& state,
   ProcedureLogStores stores = open_procedure_log_documents(*documents);
 
   auto services = std::make_shared<const procedure_log::ProcedureLogServices>(
-      procedure_log::assemble_procedure_log_services(std::move(stores), store.clone(), clock,
-                                                     is_mobile_platform(state.platform)));
+      procedure_log::assemble_procedure_log_services(std::move(stores), store.clone(), clock));
 
   std::shared_ptr<SyncEngine> engine = start_sync_engine(
       state, SyncEngineInputs{state.transports, signing_key, std::move(sync_keys), documents,

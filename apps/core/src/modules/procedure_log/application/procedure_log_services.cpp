@@ -8,16 +8,9 @@
 namespace tavrel::core::procedure_log {
 
 ProcedureLogServices assemble_procedure_log_services(ProcedureLogStores stores, SealedStore store,
-                                                     std::shared_ptr<const Clock> clock,
-                                                     bool mobile_edition) {
-  auto reference = std::make_shared<StoredCcamReference>(std::move(store));
-  BackupService backup{stores.procedures, stores.templates, stores.catalogs,
-                       stores.profile,    stores.favorites, clock,
-                       kNewBackupCosts};
-  ExportService exports{stores.procedures, stores.catalogs, stores.profile,
-                        reference,         clock,           mobile_edition};
-  return ProcedureLogServices{std::move(stores), std::move(reference), std::move(clock),
-                              std::move(backup), std::move(exports)};
+                                                     std::shared_ptr<const Clock> clock) {
+  return ProcedureLogServices{
+      std::move(stores), std::make_shared<StoredCcamReference>(std::move(store)), std::move(clock)};
 }
 
 Expected<void, ProcedureLogError> seed_default_catalogs(const ProcedureLogServices& services) {

@@ -12,9 +12,7 @@
 #include "foundation/errors/procedure_log_error.h"
 #include "foundation/records/procedure_log_stores.h"
 #include "foundation/storage/sealed_store.h"
-#include "modules/procedure_log/application/backup/backup_service.h"
 #include "modules/procedure_log/application/ccam_reference.h"
-#include "modules/procedure_log/application/export/export_service.h"
 #include "modules/procedure_log/domain/clock.h"
 
 namespace tavrel::core::procedure_log {
@@ -26,19 +24,14 @@ struct ProcedureLogServices {
   // The one reference holder of the session; never null.
   std::shared_ptr<CcamReference> reference;
   std::shared_ptr<const Clock> clock;
-  // Over the stores, the reference holder and the clock above.
-  BackupService backup;
-  ExportService exports;
 };
 
 // Assembles the services over `stores`, `store` (a clone of the session's,
-// handed to the reference holder) and `clock`; `mobile_edition` is the
-// edition of the running device. Stops the process with "the bundled reminders are
+// handed to the reference holder) and `clock`. Stops the process with "the bundled reminders are
 // valid" and the rules' diagnostic when the rules compiled into the core do not parse; reports no
 // failure otherwise. REQUIRES: `clock` is not null.
 ProcedureLogServices assemble_procedure_log_services(ProcedureLogStores stores, SealedStore store,
-                                                     std::shared_ptr<const Clock> clock,
-                                                     bool mobile_edition = false);
+                                                     std::shared_ptr<const Clock> clock);
 
 // The adverse-event types written when a vault is created, in order.
 inline constexpr std::string_view kDefaultAdverseEventTypes[] = {

@@ -12,9 +12,12 @@
 
 namespace tavrel::core::procedure_log {
 
+struct ProcedureLogServices;
+
 // The backup part of a session: the five record stores a backup reads, the
-// clock that dates it and the fixed costs of new encrypted backups. Built once
-// when the session opens and shared by every backup operation.
+// clock that dates it and the fixed costs of new encrypted backups. Each
+// backup operation takes it from the session's services and keeps it (and so
+// the stores) until it returns.
 // Thread rules: immutable once built; the stores have their own rules.
 struct BackupService {
   std::shared_ptr<ProcedureRecords> procedures;
@@ -25,5 +28,9 @@ struct BackupService {
   std::shared_ptr<const Clock> clock;
   Argon2Costs costs = kNewBackupCosts;
 };
+
+// The backup service over the stores and the clock of `services`, with the
+// costs of new backups. Shares the handles; copies nothing else.
+BackupService backup_service(const ProcedureLogServices& services);
 
 }  // namespace tavrel::core::procedure_log
