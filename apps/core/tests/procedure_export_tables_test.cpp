@@ -160,7 +160,8 @@ TEST_F(JournalTables, ProcedureWithActsAndAnEvent) {
   pricing.lines = {first, second};
   const std::vector<PricedEntry> priced = {{&entry_, pricing}};
 
-  const auto& row = build_journal_table(priced, catalogs_, ymd(2025, 3, 10), labels_).rows.at(0);
+  const ExportTable journal = build_journal_table(priced, catalogs_, ymd(2025, 3, 10), labels_);
+  const auto& row = journal.rows.at(0);
   EXPECT_EQ(row[11], text("QZJA002, Sans code"));
   EXPECT_EQ(row[12], text("Suture | Sans code"));
   EXPECT_EQ(row[13], ExportCell{cell::Amount{9000}});
