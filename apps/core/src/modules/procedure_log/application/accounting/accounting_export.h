@@ -46,6 +46,8 @@ struct AccountingExportLabels {
 struct AccountingContents {
   bool summary = false;
   bool detail = false;
+
+  friend bool operator==(const AccountingContents&, const AccountingContents&) = default;
 };
 
 // 11 summary columns, 13 detail columns, 3 payment-status words, and at
