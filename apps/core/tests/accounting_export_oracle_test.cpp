@@ -89,14 +89,14 @@ class AccountingExportOracle : public ::testing::Test {
     const char* previous = std::getenv("TMPDIR");
     const std::string kept = previous ? previous : "";
     setenv("TMPDIR", sealed.c_str(), 1);
-    const auto reply = async_call(34, written([&](bridge::ReplyWriter& w) {
-                                    bridge::encode_accounting_export_request(
-                                        w, {{day(2025, 1, 1), day(2025, 4, 30)},
-                                            procedure_log::AccountingGrouping::month,
-                                            format,
-                                            {summary, detail}});
-                                    bridge::encode_accounting_export_labels(w, french_labels());
-                                  }));
+    const auto reply = report_call(34, written([&](bridge::ReplyWriter& w) {
+                                     bridge::encode_accounting_export_request(
+                                         w, {{day(2025, 1, 1), day(2025, 4, 30)},
+                                             procedure_log::AccountingGrouping::month,
+                                             format,
+                                             {summary, detail}});
+                                     bridge::encode_accounting_export_labels(w, french_labels());
+                                   }));
     if (previous) {
       setenv("TMPDIR", kept.c_str(), 1);
     } else {

@@ -91,12 +91,12 @@ class AccountingOperations : public ::testing::Test {
   static std::optional<Message> report(
       core::DateRange range,
       procedure_log::AccountingGrouping grouping = procedure_log::AccountingGrouping::week) {
-    return async_call(2, written([&](bridge::ReplyWriter& w) {
-                        bridge::encode_accounting_request(w, {range, grouping});
-                      }));
+    return report_call(2, written([&](bridge::ReplyWriter& w) {
+                         bridge::encode_accounting_request(w, {range, grouping});
+                       }));
   }
   static std::optional<Message> analytics(const bridge::AnalyticsRequest& request) {
-    return async_call(
+    return report_call(
         5, written([&](bridge::ReplyWriter& w) { bridge::encode_analytics_request(w, request); }));
   }
   static bridge::AccountingExportLabels labels() {
@@ -114,12 +114,12 @@ class AccountingOperations : public ::testing::Test {
   static std::optional<Message> export_call(core::DateRange range,
                                             const bridge::AccountingExportLabels& labels,
                                             procedure_log::AccountingContents contents) {
-    return async_call(34, written([&](bridge::ReplyWriter& w) {
-                        bridge::encode_accounting_export_request(
-                            w, {range, procedure_log::AccountingGrouping::month,
-                                procedure_log::ExportFormat::csv, contents});
-                        bridge::encode_accounting_export_labels(w, labels);
-                      }));
+    return report_call(34, written([&](bridge::ReplyWriter& w) {
+                         bridge::encode_accounting_export_request(
+                             w, {range, procedure_log::AccountingGrouping::month,
+                                 procedure_log::ExportFormat::csv, contents});
+                         bridge::encode_accounting_export_labels(w, labels);
+                       }));
   }
 };
 
@@ -236,7 +236,7 @@ TEST_F(AccountingOperations, RefusedRequests) {
     w.write_u32(11);
     for (int field = 0; field < 8; ++field) w.write_u8(0);
   });
-  const auto decoded = async_call(5, request);
+  const auto decoded = report_call(5, request);
   EXPECT_EQ(reply_code(decoded), -2);
   ASSERT_TRUE(decoded);
   EXPECT_NE(failure_text(*decoded).value_or("").find("FilterDimension: 11"), std::string::npos);

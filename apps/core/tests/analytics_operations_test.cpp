@@ -319,7 +319,7 @@ class AnalyticsOperations : public ::testing::Test {
                            std::vector<procedure_log::CrossFilter> filters = {}) {
     const bridge::AnalyticsRequest request{
         {day(2025, 1, 1), day(2025, 3, 31)}, comparison, std::move(filters)};
-    return decode(async_call(
+    return decode(report_call(
         5, written([&](bridge::ReplyWriter& w) { bridge::encode_analytics_request(w, request); })));
   }
 };
@@ -354,6 +354,7 @@ TEST_F(AnalyticsOperations, FirstQuarterWithoutComparison) {
   EXPECT_EQ(d.durations,
             (std::vector<bridge::DurationShare>{{kHip.to_string(), "Hanche", 45, 1},
                                                 {kHernia.to_string(), "Hernie", 30, 1}}));
+  ASSERT_EQ(d.fee_brackets.size(), 6u);
   EXPECT_EQ(d.fee_brackets[0].second, 1u);  // zero
   EXPECT_EQ(d.fee_brackets[1].second, 1u);  // under 50
   EXPECT_EQ(d.fee_brackets[2].second, 2u);  // 50 to 100
@@ -385,7 +386,9 @@ TEST_F(AnalyticsOperations, FirstQuarterWithoutComparison) {
                           {procedure_log::ComplianceRule::writtenEstimate,
                            procedure_log::ComplianceSeverity::warning, 1}}));
   // Over-fees above 0 without a reason: 1, 2 and 3.
+  ASSERT_EQ(d.reasons.size(), 4u);
   EXPECT_EQ(d.reasons.back().second, 3u);
+  ASSERT_EQ(d.beneficiaries.size(), 3u);
   EXPECT_EQ(d.beneficiaries[1].second, 1u);
 }
 
@@ -398,6 +401,7 @@ TEST_F(AnalyticsOperations, EachComparison) {
   EXPECT_EQ(previous.estimates.previous_rate, 1.0);
   EXPECT_EQ(previous.average_duration, (procedure_log::AverageKpi{38, {}}));
   // The comparison's one procedure falls in its last weekly bucket.
+  ASSERT_EQ(previous.series.size(), 14u);
   EXPECT_EQ(previous.series[13].previous_procedures, 1);
   EXPECT_EQ(previous.series[0].previous_procedures, 0);
 

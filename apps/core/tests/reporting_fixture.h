@@ -119,6 +119,17 @@ inline std::vector<procedure_log::CatalogEntry> reporting_acts() {
           item(kActAdults, CatalogKind::codification, "Adultes", "ADUL001")};
 }
 
+// An asynchronous call as the user interface makes it, its reply awaited up
+// to two minutes: a first call loads the nomenclature, which takes long in
+// a sanitizer build on a busy machine.
+inline std::optional<Message> report_call(std::int32_t id, const Message& request) {
+  bridge::store_post_function(&PortQueues::post);
+  const std::int64_t port = new_port();
+  bridge::dispatch_async(id, port, request_copy(request), static_cast<std::int32_t>(request.size()),
+                         static_cast<std::int32_t>(request.size()));
+  return PortQueues::instance().next(port, std::chrono::minutes(2));
+}
+
 // The bytes `write` produces.
 template <typename F>
 Message written(F&& write) {
