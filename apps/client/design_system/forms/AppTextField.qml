@@ -19,6 +19,9 @@ Item {
     property string accessibleName
     property textStyle textStyle: AppTypography.body
     property int horizontalAlignment: TextInput.AlignLeft
+    // Sees every key press before the text does; accepting it keeps the
+    // key from the text.
+    property var keyHandler: null
     readonly property bool hasError: root.errorText !== ""
     readonly property bool focused: input.activeFocus
     readonly property bool hovered: input.hovered
@@ -67,6 +70,7 @@ Item {
             Accessible.name: root.accessibleName
             Accessible.description: root.errorText
             onAccepted: root.accepted()
+            Keys.onPressed: event => { if (root.keyHandler) root.keyHandler(event); }
 
             StyledText {
                 visible: input.text === "" && !input.preeditText

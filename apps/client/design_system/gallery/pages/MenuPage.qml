@@ -1,7 +1,7 @@
 import QtQuick
 import DesignSystem
 
-// A menu open below its button, and a tooltip.
+// A menu open below its button, and a tooltip beside it.
 Item {
     id: page
 
@@ -12,8 +12,10 @@ Item {
         onTriggered: menu.open()
     }
 
+    // The tooltip's button stands apart, so that its tooltip does not cover
+    // the open menu.
     Row {
-        spacing: 24
+        spacing: 320
         AppButton {
             id: opener
             objectName: "menuOpener"
