@@ -8,7 +8,9 @@ ValueField {
 
     property alias date: root.value
     property string pickerLabel: "Choisir dans le calendrier"
-    property var pickerAction: null
+    // Opens the calendar on the caller's day (today when none); a picked
+    // day is shown and reported even when it is the same day.
+    property var pickerAction: function () { picker.openAt(root.value ? root.value : null); }
 
     kind: ValueInputModel.Date
     hint: "JJ/MM/AAAA"
@@ -20,5 +22,11 @@ ValueField {
         label: root.pickerLabel
         focusable: false
         action: root.pickerAction
+    }
+
+    DatePickerDialog {
+        id: picker
+        objectName: "datePicker"
+        onPicked: date => root.model.pick(date)
     }
 }
