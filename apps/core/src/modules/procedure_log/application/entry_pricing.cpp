@@ -8,6 +8,7 @@
 #include "modules/procedure_log/domain/compliance_findings.h"
 #include "modules/procedure_log/domain/id_hash.h"
 #include "modules/procedure_log/domain/money.h"
+#include "modules/procedure_log/domain/paired_sides.h"
 
 namespace tavrel::core::procedure_log {
 namespace {
@@ -34,35 +35,23 @@ std::vector<std::optional<std::string>> resolve_codes(const CatalogIndex& catalo
   return codes;
 }
 
-LimbSide opposite(LimbSide side) {
-  return side == LimbSide::left ? LimbSide::right : LimbSide::left;
-}
-
-// The side each act is priced with. Only a bilateral procedure has sides;
-// there an act without one whose item occurs exactly twice takes the side
-// opposite its twin's, or left for the first and right for the second of
-// two without sides.
+// The side each act is priced with: only a bilateral procedure has sides,
+// paired by codification item (paired_sides).
 std::vector<std::optional<LimbSide>> resolve_sides(const EntryContent& procedure) {
   const std::vector<EntryAct>& acts = procedure.acts;
-  std::vector<std::optional<LimbSide>> sides(acts.size());
-  if (procedure.laterality != Laterality::bilateral) return sides;
-  std::unordered_map<crypto::Uuid, std::vector<std::size_t>, IdHash> occurrences;
-  for (std::size_t i = 0; i < acts.size(); ++i) occurrences[acts[i].codification_id].push_back(i);
-  for (std::size_t i = 0; i < acts.size(); ++i) {
-    if (acts[i].side) {
-      sides[i] = acts[i].side;
-      continue;
-    }
-    const std::vector<std::size_t>& same = occurrences[acts[i].codification_id];
-    if (same.size() != 2) continue;
-    const std::size_t twin = same[0] == i ? same[1] : same[0];
-    if (acts[twin].side) {
-      sides[i] = opposite(*acts[twin].side);
-    } else {
-      sides[i] = i < twin ? LimbSide::left : LimbSide::right;
-    }
+  if (procedure.laterality != Laterality::bilateral) {
+    return std::vector<std::optional<LimbSide>>(acts.size());
   }
-  return sides;
+  std::unordered_map<crypto::Uuid, std::size_t, IdHash> numbers;
+  std::vector<std::size_t> groups;
+  std::vector<std::optional<LimbSide>> given;
+  groups.reserve(acts.size());
+  given.reserve(acts.size());
+  for (const EntryAct& act : acts) {
+    groups.push_back(numbers.emplace(act.codification_id, numbers.size()).first->second);
+    given.push_back(act.side);
+  }
+  return paired_sides(groups, given);
 }
 
 PricingLine without_code() {
