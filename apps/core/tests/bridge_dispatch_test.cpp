@@ -50,9 +50,9 @@ TEST(BridgeDispatch, MalformedRequestsAreFailureReplies) {
     EXPECT_EQ(text->substr(0, c.text.size()), c.text) << c.name;
   }
   // Every synchronous operation is served; an unserved asynchronous one.
-  const auto unserved = async_call(8, {});
+  const auto unserved = async_call(23, {});
   ASSERT_TRUE(unserved);
-  EXPECT_EQ(failure_text(*unserved), "operation 8 is not served by this build");
+  EXPECT_EQ(failure_text(*unserved), "operation 23 is not served by this build");
 }
 
 TEST(BridgeDispatch, DataLengthAboveTheAllocationIsRefused) {

@@ -560,9 +560,9 @@ static void check_requests(void) {
 static void check_unserved(void) {
   Request none = {{0}, 0};
   int64_t port = next_port_number++;
-  Reply reply = async_call_on(7, port, &none);
+  Reply reply = async_call_on(23, port, &none);
   char* text = failure_text(reply);
-  CHECK(starts_with(text, "operation 7 is not served by this build"), "unserved: %s", text);
+  CHECK(starts_with(text, "operation 23 is not served by this build"), "unserved: %s", text);
   CHECK(pending(port) == 0, "an unserved call gets one reply");
   free(text);
   release(reply);
