@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,13 @@ class CcamReference {
 
   // The summary of the nomenclature in use.
   virtual ReferenceInfo reference_info() const = 0;
+
+  // A token of the nomenclature in use: the same object as long as the
+  // same nomenclature is in use, another one after an import or a reset.
+  // Holding it keeps it from naming another nomenclature later. Null when
+  // the reference cannot tell (values derived from it are then never
+  // kept).
+  virtual std::shared_ptr<const void> nomenclature_in_use() const { return nullptr; }
 
   // The acts the search finds for `query` (text or act code), best first, at
   // most `limit` (0 gives none), each priced for `profile`.

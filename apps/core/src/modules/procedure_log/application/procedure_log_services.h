@@ -13,6 +13,7 @@
 #include "foundation/records/procedure_log_stores.h"
 #include "foundation/storage/sealed_store.h"
 #include "modules/procedure_log/application/ccam_reference.h"
+#include "modules/procedure_log/application/pricing_memo.h"
 #include "modules/procedure_log/domain/clock.h"
 
 namespace tavrel::core::procedure_log {
@@ -24,6 +25,8 @@ struct ProcedureLogServices {
   // The one reference holder of the session; never null.
   std::shared_ptr<CcamReference> reference;
   std::shared_ptr<const Clock> clock;
+  // The pricings kept between calls; null keeps none.
+  std::shared_ptr<PricingMemo> pricing_memo;
 };
 
 // Assembles the services over `stores`, `store` (a clone of the session's,

@@ -32,17 +32,27 @@ ProcedurePricing price_procedure(const PricingContext& context, const EntryConte
 
 Expected<PricingInputs, ProcedureLogError> load_pricing_inputs(
     const ProcedureLogServices& services) {
+  // The nomenclature is named before anything is priced, so that a pricing
+  // made after an import is never kept under the earlier nomenclature.
+  std::shared_ptr<const void> nomenclature = services.reference->nomenclature_in_use();
   auto items = services.stores.catalogs->all();
   if (!items) return make_unexpected(catalog_storage_failure(std::move(items).error()));
   auto profile = services.stores.profile->billing_profile();
   if (!profile) return make_unexpected(catalog_storage_failure(std::move(profile).error()));
-  return PricingInputs{index_catalog_items(**items), *profile};
+  return PricingInputs{index_catalog_items(**items), *profile,
+                       PricingBasis{*items, *profile, std::move(nomenclature)}};
 }
 
 EntryPricer entry_pricer(const ProcedureLogServices& services, const PricingInputs& inputs) {
   return [&services, &inputs](const ProcedureEntry& entry) {
-    return price_procedure(PricingContext{inputs.catalogs, *services.reference, inputs.profile},
-                           entry.content);
+    PricingMemo* memo = services.pricing_memo.get();
+    if (memo) {
+      if (std::optional<ProcedurePricing> kept = memo->find(inputs.basis, entry)) return *kept;
+    }
+    ProcedurePricing pricing = price_procedure(
+        PricingContext{inputs.catalogs, *services.reference, inputs.profile}, entry.content);
+    if (memo) memo->keep(inputs.basis, entry, pricing);
+    return pricing;
   };
 }
 

@@ -8,6 +8,7 @@
 #include "expected/expected.h"
 #include "foundation/errors/procedure_log_error.h"
 #include "modules/procedure_log/application/entry_pricing.h"
+#include "modules/procedure_log/application/pricing_memo.h"
 #include "modules/procedure_log/domain/catalog_index.h"
 #include "modules/procedure_log/domain/procedure_pricing.h"
 
@@ -20,10 +21,12 @@ struct ProcedureLogServices;
 ProcedurePricing price_procedure(const PricingContext& context, const EntryContent& content);
 
 // What a service prices with, loaded once per call: the catalog index and
-// the stored billing profile.
+// the stored billing profile, and what a kept pricing must have been
+// computed from to be used (pricing_memo.h).
 struct PricingInputs {
   CatalogIndex catalogs;
   std::optional<BillingProfile> profile;
+  PricingBasis basis;
 };
 
 // Reads all catalog items and the stored billing profile.
@@ -31,7 +34,8 @@ struct PricingInputs {
 Expected<PricingInputs, ProcedureLogError> load_pricing_inputs(
     const ProcedureLogServices& services);
 
-// The pricer over `inputs` and the services' reference; borrows both.
+// The pricer over `inputs` and the services' reference; borrows both. It
+// uses and fills the services' pricing memo when they have one.
 EntryPricer entry_pricer(const ProcedureLogServices& services, const PricingInputs& inputs);
 
 }  // namespace tavrel::core::procedure_log

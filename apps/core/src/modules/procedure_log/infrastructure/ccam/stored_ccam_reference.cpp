@@ -189,6 +189,10 @@ std::optional<TariffGrid> StoredCcamReference::tariff_grid(const BillingProfile&
   return reference_tariff_grid(*current_reference(), profile, date);
 }
 
+std::shared_ptr<const void> StoredCcamReference::nomenclature_in_use() const {
+  return current_reference();
+}
+
 PricingResult StoredCcamReference::price_acts(const PricingRequest& request) const {
   return price_coded_acts(*current_reference(), state_->rules, request);
 }

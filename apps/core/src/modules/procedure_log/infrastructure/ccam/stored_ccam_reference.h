@@ -54,6 +54,7 @@ class StoredCcamReference final : public CcamReference {
   std::shared_ptr<const LoadedReference> current_reference() const;
 
   ReferenceInfo reference_info() const override;
+  std::shared_ptr<const void> nomenclature_in_use() const override;
   std::vector<ReferenceAct> search_acts(
       std::string_view query, std::size_t limit, CalendarDate date,
       const std::optional<BillingProfile>& profile) const override;
