@@ -15,6 +15,7 @@ Item {
     property int weight: root.textStyle.weight
     property bool italic: root.textStyle.italic
     property real pixelSize: root.textStyle.pixelSize
+    property real letterSpacing: root.textStyle.letterSpacing
     property alias elide: label.elide
     property alias wrapMode: label.wrapMode
     property alias maximumLineCount: label.maximumLineCount
@@ -45,7 +46,7 @@ Item {
         font.pixelSize: Math.round(root.pixelSize)
         font.weight: root.weight
         font.italic: root.italic
-        font.letterSpacing: root.textStyle.letterSpacing
+        font.letterSpacing: root.letterSpacing
         font.wordSpacing: root.textStyle.wordSpacing
         font.underline: root.underline
         lineHeightMode: Text.FixedHeight

@@ -27,4 +27,15 @@ QString countLabelText(qint64 count) {
   return count > 99 ? QStringLiteral("99+") : QString::number(count);
 }
 
+QString countedNameText(const QString& label, qint64 count) {
+  if (count < 0) return label;
+  return label + u" ("_qs + QString::number(count) + u')';
+}
+
+QString AppKeys::countedName(const QString& label, const QVariant& count) const {
+  bool numeric = false;
+  const qint64 n = count.toLongLong(&numeric);
+  return countedNameText(label, numeric && count.isValid() && !count.isNull() ? n : -1);
+}
+
 }  // namespace tavrel::design_system

@@ -1,7 +1,8 @@
 #pragma once
 
 // Keyboard helpers and small texts shared by the controls: the digit of a
-// key event, the shortcut captions, and the badge text of a count.
+// key event, the shortcut captions, and the badge text and spoken name of a
+// count.
 //
 // Pure; any thread (the QML singleton on the GUI thread).
 
@@ -9,6 +10,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 namespace tavrel::design_system {
 
@@ -20,6 +22,9 @@ int digitOfKey(int key, const QString& text);
 QString commandShortcutText(const QString& key);
 // The badge text of a count: the digits up to 99, "99+" from 100 on.
 QString countLabelText(qint64 count);
+// The spoken name of a navigation entry: the label, followed by " (", the
+// raw count and ")" when a count is given (negative: none).
+QString countedNameText(const QString& label, qint64 count);
 
 class AppKeys : public QObject {
   Q_OBJECT
@@ -33,6 +38,7 @@ class AppKeys : public QObject {
   Q_INVOKABLE QString commandShortcut(const QString& key) const { return commandShortcutText(key); }
   Q_INVOKABLE QString commandEnterShortcut() const;
   Q_INVOKABLE QString countLabel(qint64 count) const { return countLabelText(count); }
+  Q_INVOKABLE QString countedName(const QString& label, const QVariant& count) const;
 };
 
 }  // namespace tavrel::design_system

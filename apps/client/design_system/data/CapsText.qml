@@ -8,6 +8,7 @@ Item {
 
     property string text
     property color color: AppPalette.textSecondary
+    property real letterSpacing: AppTypography.caps.letterSpacing
 
     implicitWidth: label.implicitWidth
     implicitHeight: label.implicitHeight
@@ -19,6 +20,7 @@ Item {
         width: root.width
         textStyle: AppTypography.caps
         color: root.color
+        letterSpacing: root.letterSpacing
         text: root.text.toLocaleUpperCase(Qt.locale("fr_FR"))
     }
 }

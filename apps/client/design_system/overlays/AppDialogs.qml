@@ -7,6 +7,7 @@ import QtQuick
 // overlay host, and the singleton holds it until it finishes.
 QtObject {
     property Component pinDialog: null
+    property Component navSheet: null
     property var showing: []
 
     // Asks for the PIN of `length` digits. `labels` is { title, body,
@@ -31,6 +32,28 @@ QtObject {
                 dialog.destroy();
             });
             dialog.open();
+        });
+    }
+
+    // Opens the navigation sheet over the page with `entries` ({ value,
+    // icon, selectedIcon, label, selected, count, tone }). The promise gives
+    // the chosen entry's value, or null when the sheet was dismissed.
+    function showNavSheet(entries) {
+        if (!navSheet) navSheet = Qt.createComponent(Qt.resolvedUrl("../navigation/NavSheet.qml"));
+        return new Promise((resolve, reject) => {
+            const sheet = navSheet.createObject(null, { entries: entries });
+            if (!sheet || !sheet.parent) {
+                if (sheet) sheet.destroy();
+                reject(new Error("no overlay host"));
+                return;
+            }
+            showing.push(sheet);
+            sheet.finished.connect(result => {
+                showing = showing.filter(d => d !== sheet);
+                resolve(result);
+                sheet.destroy();
+            });
+            sheet.open();
         });
     }
 }

@@ -30,8 +30,11 @@ Item {
                      : Math.max(cancel.visible ? cancel.implicitHeight : 0, confirm.visible ? confirm.implicitHeight : 0)) + 24
     height: implicitHeight
 
+    // The rule runs between the dialog's side borders, not over them.
     Rectangle {
-        width: parent.width
+        objectName: "actionsRule"
+        x: 1
+        width: parent.width - 2
         height: 1
         color: AppPalette.border
     }

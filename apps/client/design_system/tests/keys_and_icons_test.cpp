@@ -38,6 +38,12 @@ TEST(Shortcuts, CountLabelAndCaptions) {
   EXPECT_EQ(countLabelText(99), u"99"_qs);
   EXPECT_EQ(countLabelText(100), u"99+"_qs);
   EXPECT_EQ(countLabelText(4500), u"99+"_qs);
+  // The badge caps the number; the spoken name keeps it whole.
+  EXPECT_EQ(countedNameText(u"À facturer"_qs, 123), u"À facturer (123)"_qs);
+  EXPECT_EQ(countedNameText(u"À facturer"_qs, 0), u"À facturer (0)"_qs);
+  EXPECT_EQ(countedNameText(u"Journal"_qs, -1), u"Journal"_qs);
+  EXPECT_EQ(AppKeys().countedName(u"Journal"_qs, QVariant()), u"Journal"_qs);
+  EXPECT_EQ(AppKeys().countedName(u"Journal"_qs, QVariant(4500)), u"Journal (4500)"_qs);
   EXPECT_EQ(commandShortcutText(u"K"_qs), u"Ctrl+K"_qs);
   EXPECT_EQ(AppKeys().commandEnterShortcut(), u"Ctrl+Entrée"_qs);
 }
