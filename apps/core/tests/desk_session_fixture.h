@@ -4,9 +4,9 @@
 // store procedures and catalog items the way the user interface does.
 //
 // The nomenclature: act A (AAAA001) costs 100.00 € until 2025-02-28 and
-// 120.00 € from 2025-03-01; act B (BBBB001) costs 50.00 €; both in one grid
-// for every billing profile. Catalog items: codifications A, B and an act
-// unknown to the nomenclature (ZZZZ999).
+// 120.00 € from 2025-03-01; act B (BBBB001) costs 50.00 € and allows the
+// modifier F ("Férié", ×1.2); both in one grid for every billing profile. Catalog items:
+// codifications A, B and an act unknown to the nomenclature (ZZZZ999).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -73,7 +73,7 @@ inline ccam::Nomenclature desk_nomenclature() {
   VersionSpec b;
   b.start = ccam::make_date(2020, 1, 1);
   b.label = "Acte B";
-  b.activities = {ActivitySpec{1, "", {PhaseSpec{0, {{kDeskGrid, 5000}}}}}};
+  b.activities = {ActivitySpec{1, "F", {PhaseSpec{0, {{kDeskGrid, 5000}}}}}};
   fixture.act("BBBB001", {b});
   ccam::RuleTables& rules = fixture.rules();
   for (int s = 0; s <= 4; ++s) {
@@ -88,6 +88,8 @@ inline ccam::Nomenclature desk_nomenclature() {
       }
     }
   }
+  rules.modifier_rates[{ccam::fixture::mc('F'), kDeskGrid}] = {ccam::ModifierRate{
+      ccam::make_date(2020, 1, 1), std::nullopt, ccam::make_shared_text("Férié"), 1200, 0}};
   const std::uint32_t rates[] = {1000, 500, 750, 1000, 1000};
   for (std::uint8_t code = 1; code <= 5; ++code) {
     rules.association_rates[{ccam::fixture::official(code), kDeskGrid}] = {

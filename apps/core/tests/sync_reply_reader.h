@@ -26,6 +26,16 @@ class ReplyReader {
     return bytes_[at_++];
   }
   bool boolean() { return u8() == 1; }
+  std::uint16_t u16() {
+    std::uint16_t value = 0;
+    if (at_ + 2 > bytes_.size()) {
+      ADD_FAILURE() << "reply too short";
+      return 0;
+    }
+    std::memcpy(&value, bytes_.data() + at_, 2);
+    at_ += 2;
+    return value;
+  }
   std::uint32_t u32() {
     std::uint32_t value = 0;
     if (at_ + 4 > bytes_.size()) {
