@@ -17,6 +17,11 @@ function(tavrel_add_test name)
     set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${ARG_LAUNCHER})
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  # Each test links the whole core; with its debug sections an optimised test
+  # weighs about 190 MB and takes seconds to link. Assertions report their own
+  # file and line, and the Debug (sanitizer) build keeps full debug data for
+  # its reports, so optimised tests leave the debug sections out.
+  target_link_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:LINKER:--strip-debug>)
   target_compile_definitions(${name} PRIVATE
     TAVREL_SHARED_DIR="${TAVREL_SHARED_DIR}"
     TAVREL_NODE_MODULES="${TAVREL_NODE_MODULES}"
