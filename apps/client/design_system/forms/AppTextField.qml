@@ -5,8 +5,10 @@ import DesignSystem
 // The text field of every input: filled surface, a border that shows the
 // state (disabled 1 px border, error danger 2 px focused and 1 px else,
 // focused 2 px focus, hovered 1 px secondary text, else 1 px strong
-// border), a hint while empty, a suffix text or control, and the error
-// text under the field.
+// border), a hint while empty, an optional leading icon in a 36-pixel box,
+// an optional floating label (inside the empty field, on the top border
+// once focused or filled), a suffix text or control, and under the field
+// the error text or else the supporting text.
 Item {
     id: root
 
@@ -15,6 +17,9 @@ Item {
     property string hint
     property string errorText
     property string suffixText
+    property string leadingIcon
+    property string floatingLabel
+    property string supportingText
     property alias suffix: suffixSlot.data
     property string accessibleName
     property textStyle textStyle: AppTypography.body
@@ -25,11 +30,13 @@ Item {
     readonly property bool hasError: root.errorText !== ""
     readonly property bool focused: input.activeFocus
     readonly property bool hovered: input.hovered
+    readonly property bool labelFloats: root.floatingLabel !== "" && (root.focused || input.text !== "" || input.preeditText !== "")
+    readonly property string message: root.hasError ? root.errorText : root.supportingText
 
     signal accepted
 
     implicitWidth: 200
-    implicitHeight: frame.height + (root.hasError ? errorLine.implicitHeight + 4 : 0)
+    implicitHeight: frame.height + (root.message !== "" ? errorLine.implicitHeight + 4 : 0)
 
     Rectangle {
         id: frame
@@ -49,7 +56,7 @@ Item {
             anchors.left: parent.left
             anchors.right: suffixRow.left
             anchors.verticalCenter: parent.verticalCenter
-            leftPadding: 11
+            leftPadding: root.leadingIcon !== "" ? 36 : 11
             rightPadding: suffixRow.width > 0 ? 4 : 11
             topPadding: 12
             bottomPadding: 12
@@ -68,12 +75,12 @@ Item {
             }
             implicitHeight: Math.round(root.textStyle.lineBox) + topPadding + bottomPadding
             Accessible.name: root.accessibleName
-            Accessible.description: root.errorText
+            Accessible.description: root.message
             onAccepted: root.accepted()
             Keys.onPressed: event => { if (root.keyHandler) root.keyHandler(event); }
 
             StyledText {
-                visible: input.text === "" && !input.preeditText
+                visible: input.text === "" && !input.preeditText && (root.floatingLabel === "" || root.labelFloats)
                 x: input.leftPadding
                 anchors.verticalCenter: parent.verticalCenter
                 width: input.width - input.leftPadding - input.rightPadding
@@ -82,6 +89,39 @@ Item {
                 text: root.hint
                 horizontalAlignment: root.horizontalAlignment === TextInput.AlignRight ? Text.AlignRight : Text.AlignLeft
             }
+        }
+
+        Icon {
+            objectName: "leadingIcon"
+            visible: root.leadingIcon !== ""
+            x: (36 - width) / 2
+            anchors.verticalCenter: parent.verticalCenter
+            size: 18
+            text: root.leadingIcon
+            color: AppPalette.textMuted
+        }
+
+        // The label sits in the empty field like a hint, and on the top
+        // border (cutting it, on the field's fill) once the field is
+        // focused or holds text.
+        Rectangle {
+            visible: root.floatingLabel !== "" && root.labelFloats
+            x: floating.x - 4
+            y: floating.y
+            width: floating.implicitWidth + 8
+            height: floating.height
+            color: frame.color
+        }
+        StyledText {
+            id: floating
+            objectName: "floatingLabel"
+            visible: root.floatingLabel !== ""
+            x: root.labelFloats ? 11 : input.leftPadding
+            y: root.labelFloats ? -Math.round(floating.height / 2) : (frame.height - floating.height) / 2
+            width: Math.min(implicitWidth, frame.width - x - 11)
+            textStyle: root.labelFloats ? AppTypography.label : AppTypography.body
+            color: AppPalette.textSecondary
+            text: root.floatingLabel
         }
 
         Row {
@@ -109,14 +149,15 @@ Item {
 
     StyledText {
         id: errorLine
-        visible: root.hasError
+        objectName: "fieldMessage"
+        visible: root.message !== ""
         y: frame.height + 4
         x: 11
         width: parent.width - 11
         textStyle: AppTypography.caption
-        color: AppPalette.danger
+        color: root.hasError ? AppPalette.danger : AppPalette.textMuted
         wrapMode: Text.Wrap
         maximumLineCount: 3
-        text: root.errorText
+        text: root.message
     }
 }
