@@ -51,7 +51,7 @@ Item {
         id: box
         anchors.fill: parent
         radius: 2
-        border.width: 1
+        border.width: ZoomScale.hairline
         antialiasing: true
         color: {
             if (!root.interactive) return AppPalette.surfaceMuted;

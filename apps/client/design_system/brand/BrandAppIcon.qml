@@ -13,7 +13,7 @@ Rectangle {
     height: root.size
     radius: 10.7376 * root.size / 48
     color: AppPalette.dark ? "#FF16202A" : "#FFF6F6F3"
-    border.width: 1
+    border.width: ZoomScale.hairline
     border.color: AppPalette.dark ? root.color : "#1F16202A"
     antialiasing: true
     Accessible.ignored: true

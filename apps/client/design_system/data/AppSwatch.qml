@@ -11,7 +11,7 @@ Rectangle {
     width: root.size
     height: root.size
     radius: 1
-    border.width: root.borderColor.a > 0 ? 1 : 0
+    border.width: root.borderColor.a > 0 ? ZoomScale.hairline : 0
     antialiasing: true
     border.color: root.borderColor
     Accessible.ignored: true

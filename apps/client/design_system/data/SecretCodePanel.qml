@@ -25,7 +25,7 @@ Column {
         height: shown.implicitHeight + 32
         radius: 2
         color: AppPalette.surfaceMuted
-        border.width: 1
+        border.width: ZoomScale.hairline
         antialiasing: true
         border.color: AppPalette.border
 

@@ -22,7 +22,7 @@ Rectangle {
     implicitWidth: row.implicitWidth + 12
     implicitHeight: row.implicitHeight + 2
     radius: 2
-    border.width: 1
+    border.width: ZoomScale.hairline
     antialiasing: true
     color: {
         switch (root.tone) {

@@ -31,7 +31,7 @@ Item {
         height: Math.max(AppDensity.controlHeight, Math.ceil(root.shownLines * root.lineBox) + 24)
         radius: 2
         color: root.enabled ? AppPalette.surface : AppPalette.surfaceMuted
-        border.width: !root.enabled ? 1 : root.focused ? 2 : 1
+        border.width: (root.enabled && root.focused ? 2 : 1) * ZoomScale.hairline
         antialiasing: true
         border.color: !root.enabled ? AppPalette.border
                       : root.hasError ? AppPalette.danger

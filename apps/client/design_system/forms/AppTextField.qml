@@ -40,11 +40,12 @@ Item {
 
     Rectangle {
         id: frame
+        objectName: "fieldFrame"
         width: parent.width
         height: Math.max(AppDensity.controlHeight, input.implicitHeight)
         radius: 2
         color: root.enabled ? AppPalette.surface : AppPalette.surfaceMuted
-        border.width: !root.enabled ? 1 : root.hasError ? (root.focused ? 2 : 1) : root.focused ? 2 : 1
+        border.width: (root.enabled && root.focused ? 2 : 1) * ZoomScale.hairline
         antialiasing: true
         border.color: !root.enabled ? AppPalette.border
                       : root.hasError ? AppPalette.danger

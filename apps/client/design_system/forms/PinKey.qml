@@ -24,7 +24,7 @@ Item {
         height: 52
         radius: 2
         antialiasing: true
-        border.width: 1
+        border.width: ZoomScale.hairline
         color: !root.active ? AppPalette.surface
                : area.pressed ? AppPalette.selection
                : area.hovered ? AppPalette.hover : AppPalette.surfaceMuted

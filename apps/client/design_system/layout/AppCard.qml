@@ -29,7 +29,7 @@ Item {
         radius: 4
         antialiasing: true
         color: AppPalette.surface
-        border.width: 1
+        border.width: ZoomScale.hairline
         border.color: root.tone === "danger" ? AppPalette.danger
                       : root.density === "vault" ? AppPalette.rule : AppPalette.border
     }
@@ -95,7 +95,7 @@ Item {
                 anchors.bottom: parent.bottom
                 x: 1
                 width: parent.width - 2
-                height: 1
+                height: ZoomScale.hairline
                 color: AppPalette.border
             }
         }

@@ -5,7 +5,9 @@ import DesignSystem
 // divided by `factor` and scaled by `factor` from the top-left corner, so
 // at 110 % a 1100-pixel window lays out 1000 pixels and draws them 1.1
 // times larger. The overlay host sits inside the scaled box, so every
-// popup is zoomed with the page and takes clicks where it is drawn.
+// popup is zoomed with the page and takes clicks where it is drawn. The
+// factor is published through ZoomScale, so that thin lines stay at least
+// one device pixel wide under a zoom below 100 %.
 Item {
     id: root
 
@@ -16,6 +18,12 @@ Item {
     readonly property alias overlayHost: host
 
     clip: true
+
+    Binding {
+        target: ZoomScale
+        property: "factor"
+        value: root.factor
+    }
 
     Item {
         id: zoomed

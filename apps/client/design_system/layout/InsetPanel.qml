@@ -17,7 +17,7 @@ Rectangle {
     radius: 2
     antialiasing: true
     color: AppPalette.surfaceMuted
-    border.width: 1
+    border.width: ZoomScale.hairline
     border.color: AppPalette.border
 
     Column {
@@ -40,7 +40,7 @@ Rectangle {
             x: stack.x
             y: stack.y + (below ? below.y : 0) - 1
             width: stack.width
-            height: 1
+            height: ZoomScale.hairline
             color: AppPalette.border
             Accessible.ignored: true
         }

@@ -87,7 +87,7 @@ Rectangle {
     Rectangle {
         anchors.bottom: parent.bottom
         width: parent.width
-        height: 1
+        height: ZoomScale.hairline
         color: AppPalette.rule
     }
 }

@@ -23,7 +23,7 @@ Item {
     Rectangle {
         y: parent.height - 1
         width: parent.width
-        height: 1
+        height: ZoomScale.hairline
         color: AppPalette.border
     }
 

@@ -25,7 +25,7 @@ Rectangle {
 
     Rectangle {
         width: parent.width
-        height: 1
+        height: ZoomScale.hairline
         color: AppPalette.rule
     }
 

@@ -59,7 +59,7 @@ AppPopup {
             radius: 4
             antialiasing: true
             color: AppPalette.surface
-            border.width: 1
+            border.width: ZoomScale.hairline
             border.color: AppPalette.rule
         }
 

@@ -32,7 +32,7 @@ Rectangle {
 
     Rectangle {
         anchors.right: parent.right
-        width: 1
+        width: ZoomScale.hairline
         height: parent.height
         color: AppPalette.rule
     }
@@ -84,7 +84,7 @@ Rectangle {
             Rectangle {
                 objectName: "footerBorder"
                 width: parent.width
-                height: 1
+                height: ZoomScale.hairline
                 color: AppPalette.border
             }
             StretchColumn {

@@ -36,7 +36,7 @@ AppPopup {
         anchors.centerIn: parent
         radius: 4
         color: AppPalette.surface
-        border.width: 1
+        border.width: ZoomScale.hairline
         antialiasing: true
         border.color: AppPalette.rule
         clip: true

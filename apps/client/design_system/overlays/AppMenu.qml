@@ -55,7 +55,7 @@ AppPopup {
         height: column.implicitHeight + 8
         radius: 2
         color: AppPalette.surface
-        border.width: 1
+        border.width: ZoomScale.hairline
         antialiasing: true
         border.color: AppPalette.borderStrong
         Accessible.role: Accessible.PopupMenu

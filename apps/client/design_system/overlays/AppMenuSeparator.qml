@@ -10,7 +10,7 @@ Item {
     Rectangle {
         y: 4
         width: parent.width
-        height: 1
+        height: ZoomScale.hairline
         color: AppPalette.border
     }
 }

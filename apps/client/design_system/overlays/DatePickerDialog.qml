@@ -142,7 +142,7 @@ AppDialog {
                 radius: 2
                 antialiasing: true
                 color: day.isChosen ? AppPalette.action : dayArea.containsMouse && day.pickable ? AppPalette.hover : "transparent"
-                border.width: day.model.today && !day.isChosen ? 1 : 0
+                border.width: day.model.today && !day.isChosen ? ZoomScale.hairline : 0
                 border.color: AppPalette.borderStrong
                 StyledText {
                     anchors.centerIn: parent

@@ -35,7 +35,7 @@ Item {
         objectName: "actionsRule"
         x: 1
         width: parent.width - 2
-        height: 1
+        height: ZoomScale.hairline
         color: AppPalette.border
     }
 

@@ -32,7 +32,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 2
-        border.width: 1
+        border.width: ZoomScale.hairline
         antialiasing: true
         color: root.selected ? AppPalette.action : area.hovered ? AppPalette.hover : "transparent"
         border.color: root.selected ? AppPalette.action : AppPalette.borderStrong

@@ -36,7 +36,7 @@ Item {
         radius: 2
         antialiasing: true
         color: root.enabled ? AppPalette.surface : AppPalette.surfaceMuted
-        border.width: area.activeFocus || menu.opened ? 2 : 1
+        border.width: (area.activeFocus || menu.opened ? 2 : 1) * ZoomScale.hairline
         border.color: !root.enabled ? AppPalette.border
                       : area.activeFocus || menu.opened ? AppPalette.focus
                       : area.hovered ? AppPalette.textSecondary : AppPalette.borderStrong
@@ -87,7 +87,7 @@ Item {
             radius: 2
             antialiasing: true
             color: AppPalette.surface
-            border.width: 1
+            border.width: ZoomScale.hairline
             border.color: AppPalette.borderStrong
             Accessible.role: Accessible.List
 

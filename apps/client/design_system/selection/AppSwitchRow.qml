@@ -45,7 +45,7 @@ Item {
         width: 34
         height: 20
         radius: 2
-        border.width: 1
+        border.width: ZoomScale.hairline
         antialiasing: true
         color: root.on ? AppPalette.action : AppPalette.surfaceMuted
         border.color: root.on ? AppPalette.action : AppPalette.borderStrong

@@ -73,7 +73,7 @@ Item {
         anchors.fill: parent
         radius: 2
         color: AppPalette.surface
-        border.width: 1
+        border.width: ZoomScale.hairline
         antialiasing: true
         border.color: AppPalette.borderStrong
     }

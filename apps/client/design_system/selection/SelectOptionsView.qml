@@ -20,7 +20,7 @@ Rectangle {
     height: Math.min(320, list.contentHeight + 8)
     radius: 2
     color: AppPalette.surface
-    border.width: 1
+    border.width: ZoomScale.hairline
     border.color: AppPalette.borderStrong
     antialiasing: true
     Accessible.role: Accessible.List

@@ -5,6 +5,7 @@
 
 #include "segment_flow.h"
 #include "shrinking_row.h"
+#include "zoom_scale.h"
 
 namespace tavrel::design_system {
 namespace {
@@ -28,6 +29,19 @@ TEST(ShrinkingRow, Cap) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(shrinkingCap(c.widths, c.available), c.cap) << c.name;
+  }
+}
+
+TEST(ZoomScale, HairlineCoversOneWholeDevicePixel) {
+  // Below 100 % the line is one device pixel and a hair; from 100 % up it
+  // is one logical pixel, which is at least one device pixel.
+  for (const double factor : {0.8, 0.9, 0.75, 0.5}) {
+    const double device = factor * hairlineWidth(factor);
+    EXPECT_GE(device, 1.0) << factor;
+    EXPECT_LT(device, 1.01) << factor;
+  }
+  for (const double factor : {1.0, 1.1, 2.0, 0.0, -1.0, std::nan("")}) {
+    EXPECT_EQ(hairlineWidth(factor), 1.0) << factor;
   }
 }
 
