@@ -1,6 +1,7 @@
 // The export operations on the process-wide core state over a fresh data
 // directory: the period checks, the label counts, the sections, the CSV
-// bytes of a small logbook, the phone edition and a date no workbook holds.
+// bytes of a small logbook, the phone edition and dates no workbook holds,
+// for the journal and for the statistics.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -134,6 +135,36 @@ TEST_F(ExportOperations, ADateNoWorkbookHoldsIsAFileNotWritten) {
   // The same day passes as CSV.
   EXPECT_TRUE(export_procedures(journal_only(false, {{1850, 1, 1}, {1850, 1, 1}}),
                                 probe::french_export_labels()));
+}
+
+TEST_F(ExportOperations, StatisticsOfAPeriodNoWorkbookHoldsAreAFileNotWritten) {
+  // The summary writes the period's ends, and the comparison period's, as
+  // dates; the report is never built over such years (32767 has no next
+  // quarter to step to).
+  const struct {
+    DateRange range;
+    procedure_log::Comparison comparison;
+  } cases[] = {
+      {{{1850, 1, 1}, {1850, 12, 31}}, procedure_log::Comparison::none},
+      {{{32767, 1, 1}, {32767, 12, 31}}, procedure_log::Comparison::none},
+      {{{1900, 1, 1}, {1900, 12, 31}}, procedure_log::Comparison::previousYear},
+  };
+  for (const auto& c : cases) {
+    const ExportOrder statistics{c.range, c.comparison, true, false, false, true};
+    const auto refused = export_procedures(statistics, probe::french_export_labels());
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(),
+              core_error(CoreErrorCode::internal,
+                         "the file could not be written: the date lies outside the years 1900 "
+                         "to 9999"));
+  }
+  const ExportOrder fits{{{1901, 1, 1}, {9999, 12, 31}},
+                         procedure_log::Comparison::previousYear,
+                         true,
+                         false,
+                         false,
+                         true};
+  EXPECT_TRUE(export_procedures(fits, probe::french_export_labels()));
 }
 
 TEST_F(ExportOperations, ThePhoneEditionMakesNoFile) {

@@ -1,10 +1,11 @@
-# End-to-end check of the backup files that core-data-probe makes from its
+# End-to-end check of the backup and export files that core-data-probe makes from its
 # fixture logbook, read by independent code: openpyxl for the workbook, the
 # node reader (@noble/hashes, @noble/ciphers) for the encrypted file. The
 # probe runs with TMPDIR pointing at a file and from a working directory that
 # no longer exists, so that nothing can be written beside the output.
 # Usage: python3 backup_files_check.py PROBE NODE NODE_MODULES ENCRYPTED_MJS
 import csv
+import datetime
 import json
 import os
 import subprocess
@@ -52,6 +53,18 @@ def run_probe(*args):
                             stderr=subprocess.PIPE, preexec_fn=lambda: os.rmdir(gone))
     out, err = proc.communicate()
     return proc.returncode, out.decode(), err.decode()
+
+
+def minutes(value):
+    """A duration cell as minutes, whether openpyxl reads it as days or as a
+    time span."""
+    if value is None:
+        return 0
+    if isinstance(value, datetime.timedelta):
+        return round(value.total_seconds() / 60)
+    if isinstance(value, datetime.time):
+        return value.hour * 60 + value.minute
+    return round(value * 1440)
 
 
 def rows(sheet):
@@ -199,6 +212,80 @@ class BackupFiles(unittest.TestCase):
             if notes.startswith("="):
                 notes = "'" + notes
             self.assertEqual(row[24], notes)
+
+    def test_xlsx_export_statistics_sheets(self):
+        exported = os.path.join(self.dir, "export.xlsx")
+        code, out, err = run_probe("export", self.data, "2025-01-01", "2025-12-31", "xlsx",
+                                   exported)
+        self.assertEqual(code, 0, (out, err))
+        book = openpyxl.load_workbook(exported)
+        self.assertEqual(book.sheetnames, ["Interventions", "Actes", "Synthèse", "Répartitions",
+                                           "Durées", "Évolution"])
+        journal = records(book["Interventions"])
+        self.assertEqual(len(journal), 29)
+
+        def total(column):
+            return sum(p[column] or 0 for p in journal)
+
+        # Without a comparison the summary has two columns; its figures are
+        # those of the journal's rows.
+        summary = rows(book["Synthèse"])
+        self.assertEqual(summary[0], ["Indicateur", "Période sélectionnée"])
+        self.assertTrue(all(len(row) == 2 for row in summary))
+        figures = dict(summary[1:])
+        self.assertEqual(len(figures), 15)
+        self.assertEqual(figures["Début de la période"], datetime.datetime(2025, 1, 1))
+        self.assertEqual(figures["Fin de la période"], datetime.datetime(2025, 12, 31))
+        self.assertEqual(figures["Interventions"], 29)
+        self.assertAlmostEqual(figures["Total des dépassements"],
+                               total("Dépassement d’honoraires"))
+        self.assertAlmostEqual(figures["Encaissé"], total("Encaissé"))
+        self.assertAlmostEqual(minutes(figures["Temps au bloc"]),
+                               sum(minutes(p["Durée opératoire"]) for p in journal))
+
+        breakdown = records(book["Répartitions"])
+        self.assertEqual(list(breakdown[0]),
+                         ["Répartition", "Valeur", "Interventions", "Part des interventions"])
+        self.assertTrue(book["Répartitions"].auto_filter.ref)
+        by_dimension = {}
+        for share in breakdown:
+            by_dimension.setdefault(share["Répartition"], {})[share["Valeur"]] = (
+                share["Interventions"], share["Part des interventions"])
+        sexes = {}
+        for p in journal:
+            label = p["Sexe"] or "Non renseigné"
+            sexes[label] = sexes.get(label, 0) + 1
+        self.assertEqual({k: v[0] for k, v in by_dimension["Sexe"].items() if v[0]}, sexes)
+        for dimension in ["Tranche de dépassement", "Résultat post-opératoire",
+                          "Satisfaction du patient", "Sexe", "Âge", "Couverture du patient"]:
+            with self.subTest(dimension=dimension):
+                shares = by_dimension[dimension].values()
+                self.assertEqual(sum(count for count, _ in shares), 29)
+                for count, share in shares:
+                    self.assertAlmostEqual(share, count / 29)
+
+        durations = records(book["Durées"])
+        self.assertEqual(list(durations[0]), ["Intervention", "Durée moyenne",
+                                              "Interventions avec durée renseignée"])
+        self.assertTrue(durations)
+        for row in durations:
+            self.assertLessEqual(row["Interventions avec durée renseignée"], 29)
+
+        # A year is shown month by month, each month's rows those of the
+        # journal.
+        trend = rows(book["Évolution"])
+        self.assertEqual(trend[0], ["Début", "Fin", "Interventions", "Dépassements",
+                                    "Tarif CCAM"])
+        self.assertEqual(len(trend), 13)
+        for month, row in enumerate(trend[1:], start=1):
+            start = datetime.datetime(2025, month, 1)
+            end = (datetime.datetime(2025 + month // 12, month % 12 + 1, 1)
+                   - datetime.timedelta(days=1))
+            self.assertEqual(row[:2], [start, end])
+            inside = [p for p in journal if start <= p["Date de l’intervention"] <= end]
+            self.assertEqual(row[2], len(inside), month)
+            self.assertAlmostEqual(row[3], sum(p["Dépassement d’honoraires"] or 0
+                                               for p in inside))
 
     def test_export_refusals(self):
         target = os.path.join(self.dir, "refused.csv")

@@ -32,12 +32,13 @@ Expected<ExportCounts, ProcedureLogError> export_preview(const ExportService& se
                                                          const DayRange& range);
 
 // The file's bytes, owned by the caller. The sections: for a workbook those
-// asked for, in the order journal, acts, statistics; for CSV the journal
-// alone. Errors, in this order: kDesktopOnly on the phone edition, before
-// anything is read; kExportNothingSelected for a workbook without section;
-// storage failures of the reads; kExportFileNotWritten with the renderer's
-// message (a date the workbook cannot hold, for one) or when the statistics
-// tables are asked for, which this build cannot make.
+// asked for, in the order journal, acts, statistics (summary, breakdowns,
+// durations and trend of the analytics report over every stored
+// procedure); for CSV the journal alone. Errors, in this order:
+// kDesktopOnly on the phone edition, before anything is read;
+// kExportNothingSelected for a workbook without section; storage failures
+// of the reads; kExportFileNotWritten with the renderer's message (a date
+// the workbook cannot hold, for one).
 Expected<Bytes, ProcedureLogError> export_procedures(const ExportService& service,
                                                      const ProcedureExportRequest& request,
                                                      const ExportLabelSlots& labels);
