@@ -364,6 +364,9 @@ std::vector<ExportTable> export_tables() {
 }
 
 void BM_ProcedureExportOurs(benchmark::State& state) {
+  // The priced logbook is made once, before the clock starts: the tables are
+  // built from it in every iteration.
+  benchmark::DoNotOptimize(priced_logbook().data());
   for (auto _ : state) {
     auto bytes = render_export_tables(export_tables(), true, ",", "dd/mm/yyyy");
     if (!bytes) state.SkipWithError("rendering failed");

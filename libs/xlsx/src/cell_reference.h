@@ -1,5 +1,6 @@
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <string>
 
@@ -16,10 +17,16 @@ inline void append_column_letters(std::string& out, std::uint64_t column) {
   while (n > 0) out += letters[--n];
 }
 
+// The row's number, counted from 1.
+inline void append_row_number(std::string& out, std::uint64_t row) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, row + 1).ptr);
+}
+
 // "B3" for row 2, column 1 (both from 0).
 inline void append_cell_reference(std::string& out, std::uint64_t row, std::uint64_t column) {
   append_column_letters(out, column);
-  out += std::to_string(row + 1);
+  append_row_number(out, row);
 }
 
 // "$B$3" for row 2, column 1.
@@ -27,7 +34,7 @@ inline void append_absolute_reference(std::string& out, std::uint64_t row, std::
   out += '$';
   append_column_letters(out, column);
   out += '$';
-  out += std::to_string(row + 1);
+  append_row_number(out, row);
 }
 
 }  // namespace xlsx::detail

@@ -205,26 +205,29 @@ Expected<void, WriterError> WorkbookWriter::add_sheet(std::string_view name) {
 
 Expected<void, WriterError> WorkbookWriter::write_text(std::uint64_t row, std::uint64_t column,
                                                        std::string_view text, FormatId format) {
-  // Checked before the cell is begun, so that a refused text leaves no
-  // half-written element behind.
-  if (state_->current() == nullptr) return make_unexpected(WriterError::kNoSheet);
-  std::string escaped;
-  const auto size = append_cell_text(escaped, text);
-  if (!size) return make_unexpected(WriterError::kTextNotUtf8);
-  if (size->chars > kMaxCellChars) {
-    wipe(escaped);
-    return make_unexpected(WriterError::kTextTooLong);
-  }
+  Sheet* current = state_->current();
+  if (current == nullptr) return make_unexpected(WriterError::kNoSheet);
+  // The text is escaped straight into the sheet after the cell's opening
+  // tags; a refused text takes the cell back out (wiping what it wrote), so
+  // that no half-written element stays behind.
+  std::string& out = current->rows;
+  const std::size_t mark = out.size();
+  const std::optional<std::uint64_t> open_row = current->open_row;
+  const std::uint64_t next_column = current->next_column;
+  const std::optional<Rectangle> used = current->used;
   auto sheet = state_->begin_cell(row, column, format, " t=\"inlineStr\"");
-  if (!sheet) {
-    wipe(escaped);
-    return make_unexpected(sheet.error());
-  }
-  std::string& out = (*sheet)->rows;
+  if (!sheet) return make_unexpected(sheet.error());
   out += "<is><t xml:space=\"preserve\">";
-  out += escaped;
+  const auto size = append_cell_text(out, text);
+  if (!size || size->chars > kMaxCellChars) {
+    explicit_bzero(out.data() + mark, out.size() - mark);
+    out.resize(mark);
+    current->open_row = open_row;
+    current->next_column = next_column;
+    current->used = used;
+    return make_unexpected(size ? WriterError::kTextTooLong : WriterError::kTextNotUtf8);
+  }
   out += "</t></is></c>";
-  wipe(escaped);
   state_->note_width(**sheet, column, static_cast<double>(size->longest_line), format);
   return {};
 }
@@ -232,8 +235,10 @@ Expected<void, WriterError> WorkbookWriter::write_text(std::uint64_t row, std::u
 Expected<void, WriterError> WorkbookWriter::write_number(std::uint64_t row, std::uint64_t column,
                                                          double value, FormatId format) {
   if (!std::isfinite(value)) return make_unexpected(WriterError::kNumberNotFinite);
-  std::string text;
-  append_number(text, value);
+  char buffer[32];
+  const std::string_view text(
+      buffer,
+      static_cast<std::size_t>(std::to_chars(buffer, buffer + sizeof buffer, value).ptr - buffer));
   const double extra = format != 0 && format < state_->formats.size() &&
                                !state_->formats[format].number_format.empty()
                            ? kNumberFormatExtra
@@ -254,8 +259,12 @@ Expected<void, WriterError> WorkbookWriter::write_date(std::uint64_t row, std::u
   if (!date.ok()) return make_unexpected(WriterError::kDateInvalid);
   const auto serial = date_serial(date);
   if (!serial) return make_unexpected(WriterError::kDateOutOfRange);
-  std::string text;
-  append_unsigned(text, static_cast<std::uint64_t>(*serial));
+  char buffer[24];
+  const std::string_view text(
+      buffer,
+      static_cast<std::size_t>(
+          std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::uint64_t>(*serial)).ptr -
+          buffer));
   const double width = format < state_->formats.size()
                            ? std::max<double>(10, state_->formats[format].number_format.size())
                            : 10;

@@ -93,6 +93,31 @@ TEST(WorkbookWriterTest, RefusesWhatASheetCannotHold) {
   }
 }
 
+TEST(WorkbookWriterTest, ARefusedTextLeavesNoTraceInItsRow) {
+  WorkbookWriter writer;
+  ASSERT_TRUE(writer.add_sheet("Sheet"));
+  ASSERT_TRUE(writer.write_text(0, 0, "a"));
+  // Refused in the open row, then in a row not yet begun: each leaves the
+  // cell and its row free, and the sheet's XML whole.
+  EXPECT_EQ(writer.write_text(0, 1, "\xC3(").error(), WriterError::kTextNotUtf8);
+  ASSERT_TRUE(writer.write_text(0, 1, "b"));
+  EXPECT_EQ(writer.write_text(1, 3, std::string(32'768, 'x')).error(), WriterError::kTextTooLong);
+  ASSERT_TRUE(writer.write_text(1, 0, "c"));
+  auto bytes = writer.save();
+  ASSERT_TRUE(bytes);
+  const auto sheet = testing::read_part(*bytes, "xl/worksheets/sheet1.xml");
+  ASSERT_TRUE(sheet);
+  const std::string text(sheet->begin(), sheet->end());
+  EXPECT_NE(text.find("<dimension ref=\"A1:B2\"/>"), std::string::npos) << text;
+  const std::string t = "<is><t xml:space=\"preserve\">";
+  EXPECT_NE(text.find("<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\">" + t +
+                      "a</t></is></c><c r=\"B1\" t=\"inlineStr\">" + t +
+                      "b</t></is></c></row><row r=\"2\"><c r=\"A2\" t=\"inlineStr\">" + t +
+                      "c</t></is></c></row></sheetData>"),
+            std::string::npos)
+      << text;
+}
+
 TEST(WorkbookWriterTest, CellsComeRowByRowLeftToRight) {
   WorkbookWriter writer;
   ASSERT_TRUE(writer.add_sheet("Sheet"));

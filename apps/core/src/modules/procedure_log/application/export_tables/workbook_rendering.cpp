@@ -88,6 +88,8 @@ Expected<void, xlsx::WriterError> write_table(xlsx::WorkbookWriter& writer, cons
 }  // namespace
 
 std::string_view truncate_cell_text(std::string_view text) {
+  // A character takes at least one byte: a text this short is never cut.
+  if (text.size() <= xlsx::kMaxCellChars) return text;
   std::size_t end = 0;
   for (std::uint64_t n = 0; n < xlsx::kMaxCellChars && end < text.size(); ++n) {
     end += next_utf8(text.substr(end)).length;
