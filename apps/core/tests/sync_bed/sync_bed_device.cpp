@@ -1,0 +1,532 @@
+// sync-bed-device: one device of the multi-device sync bed, in a process of
+// its own with its own data directory, listening and dialling on the
+// loopback address given. The bed's orchestrator (sync_bed.py) writes one
+// command a line on standard input; each gets one JSON line on standard
+// output, {"ok":true,...} or {"ok":false,"error":...}:
+//
+//   create                  a new vault; {"device_id","pairing","master_key"}
+//   restore PAIRING         joins the vault of a pairing text; {"device_id"}
+//   unlock | lock           opens or closes the vault (the PIN and the device
+//                           secret the process keeps in DIR)
+//   sync on|off             switches sync on or off
+//   beacon                  the engine's last advertisement, or null
+//   sight PORT ADDR K=V...  reports a sighting of another device's beacon
+//   status                  {"phase","peers","syncing","last_sync"}
+//   edit SEED COUNT         COUNT random journal and catalog edits
+//   fill COUNT              COUNT new procedures
+//   heads                   {"heads":{document:[hex...]}}
+//   save DIR                each document's full save as DIR/<name>.bin
+//   linked                  the linked devices
+//   remove ID | erase | sync_now | rename NAME
+//   quit                    exits at once
+//
+// Every call but `heads` and `save` goes through the library's C entry
+// points. The vault is made and reached with the fixed test PIN; the device
+// secret is kept in DIR/sync-bed.secret so a restarted process can unlock.
+// The process ends with its parent (PR_SET_PDEATHSIG), so a killed
+// orchestrator leaves no device behind.
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bridge_calls.h"
+#include "foundation/documents/document_registry.h"
+#include "foundation/sync/transport/lan_transport.h"
+#include "foundation/vault/recovery_code.h"
+#include "ids/device_id.h"
+#include "ids/hex_text.h"
+#include "interop/core_state.h"
+#include "interop/session.h"
+#include "interop/shared_runtime.h"
+#include "orvane_core.h"
+
+namespace tavrel::sync_bed {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr const char* kPin = "135790";
+constexpr const char* kSecretFile = "sync-bed.secret";
+constexpr auto kCallLimit = 60s;
+
+// Operation ids of the interface.
+enum Operation : std::int32_t {
+  kInitApp = 41,
+  kCreateVault = 20,
+  kRestoreVault = 84,
+  kParsePairing = 65,
+  kPairingPayload = 64,
+  kUnlock = 102,
+  kLock = 56,
+  kEraseEverywhere = 33,
+  kUpdateSyncSettings = 109,
+  kSighted = 98,
+  kSyncNow = 99,
+  kCurrentStatus = 22,
+  kLinkedDevices = 48,
+  kRemoveDevice = 76,
+  kRenameDevice = 78,
+  kWatchBeacon = 112,
+  kWatchStatus = 113,
+  kWatchRemoteChanges = 111,
+  kBlankProcedure = 14,
+  kNewProcedureId = 61,
+  kSaveProcedure = 86,
+  kDuplicateProcedure = 29,
+  kDeleteProcedure = 25,
+  kEnsureCatalogItem = 31,
+};
+
+std::string json_text(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+void answer(const std::string& fields) {
+  std::cout << "{\"ok\":true" << (fields.empty() ? "" : "," + fields) << "}" << std::endl;
+}
+
+void refuse(const std::string& error) {
+  std::cout << "{\"ok\":false,\"error\":" << json_text(error) << "}" << std::endl;
+}
+
+bool succeeded(const std::optional<Bytes>& reply) {
+  return reply && !reply->empty() && (*reply)[0] == ORVANE_REPLY_SUCCESS;
+}
+
+std::string why(const std::optional<Bytes>& reply) {
+  return reply ? error_text(*reply) : "no reply in time";
+}
+
+class Device {
+ public:
+  Device(fs::path dir, std::array<std::uint8_t, 4> host) : dir_(std::move(dir)), host_(host) {}
+
+  void start() {
+    register_ports();
+    if (!succeeded(call_async(kInitApp, Request(), kCallLimit))) {
+      std::cerr << "sync-bed-device: init_app failed\n";
+      std::exit(2);
+    }
+    core::start_shared_runtime();
+    const std::string name = "Poste " + std::to_string(host_[3]);
+    auto opened =
+        core::open_core_state({dir_.string(), "linux", name},
+                              std::make_shared<const core::SystemClock>(), core::shared_runtime());
+    if (!opened) {
+      std::cerr << "sync-bed-device: the core did not open its state\n";
+      std::exit(2);
+    }
+    // The test seam: this device listens and dials on its own loopback
+    // address instead of 0.0.0.0.
+    (*opened)->transports = {std::make_shared<const core::LanTransport>(host_)};
+    core::install_core_state(std::move(*opened));
+  }
+
+  void run(const std::string& command, std::istringstream& args) {
+    if (command == "create") return create();
+    if (command == "restore") return restore(word(args));
+    if (command == "unlock") return unlock();
+    if (command == "lock") return simple(call_sync(kLock, Request()));
+    if (command == "sync") return set_sync(word(args) == "on");
+    if (command == "beacon") return beacon();
+    if (command == "sight") return sight(args);
+    if (command == "status") return status();
+    if (command == "edit") {
+      const auto seed = std::stoull(word(args));
+      return edit(seed, std::stoi(word(args)));
+    }
+    if (command == "fill") return fill(std::stoi(word(args)));
+    if (command == "heads") return heads();
+    if (command == "save") return save(word(args));
+    if (command == "linked") return linked();
+    if (command == "remove") {
+      return simple(call_async(kRemoveDevice, Request().text(word(args)), kCallLimit));
+    }
+    if (command == "rename") {
+      return simple(call_async(kRenameDevice, Request().text(word(args)), kCallLimit));
+    }
+    if (command == "sync_now") return simple(call_async(kSyncNow, Request(), kCallLimit));
+    if (command == "erase") {
+      return simple(call_async(kEraseEverywhere, Request().text(kPin).bytes(secret()), kCallLimit));
+    }
+    refuse("unknown command " + command);
+  }
+
+ private:
+  static std::string word(std::istringstream& args) {
+    std::string out;
+    args >> out;
+    return out;
+  }
+
+  static void simple(const std::optional<Bytes>& reply) {
+    if (succeeded(reply)) return answer("");
+    refuse(why(reply));
+  }
+
+  std::string device_id() const {
+    auto session = core::current_session();
+    if (!session) return "";
+    return ids::device_id_to_hex((*session)->device_id);
+  }
+
+  void keep_secret(const Bytes& secret) {
+    std::ofstream out(dir_ / kSecretFile, std::ios::binary | std::ios::trunc);
+    out << ids::hex_encode(secret);
+  }
+
+  Bytes secret() const {
+    std::ifstream in(dir_ / kSecretFile, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    Bytes out;
+    for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
+      out.push_back(static_cast<std::uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
+    }
+    return out;
+  }
+
+  // The three sync streams of the open vault, as the user interface keeps
+  // them; they end at its lock. Only the beacon's items are read.
+  void watch() {
+    beacon_port_ = start_stream(kWatchBeacon);
+    start_stream(kWatchStatus);
+    start_stream(kWatchRemoteChanges);
+  }
+
+  // Reads the Enrollment of a create or restore reply and keeps its secret
+  // (and, for the bed's key checks, the vault's master key).
+  bool enrolled(const std::optional<Bytes>& reply) {
+    if (!succeeded(reply)) {
+      refuse(why(reply));
+      return false;
+    }
+    Reply in(*reply);
+    in.u8();
+    keep_secret(in.bytes());
+    auto master = core::vault::decode_recovery_code(in.text());
+    master_key_ = master ? ids::hex_encode(master->span()) : "";
+    watch();
+    return true;
+  }
+
+  void create() {
+    if (!enrolled(call_async(kCreateVault, Request().text(kPin), kCallLimit))) return;
+    auto pairing = call_async(kPairingPayload, Request().text(kPin).bytes(secret()), kCallLimit);
+    if (!succeeded(pairing)) return refuse(why(pairing));
+    Reply in(*pairing);
+    in.u8();
+    answer("\"device_id\":" + json_text(device_id()) + ",\"pairing\":" + json_text(in.text()) +
+           ",\"master_key\":" + json_text(master_key_));
+  }
+
+  void restore(const std::string& pairing) {
+    Bytes parsed = call_sync(kParsePairing, Request().text(pairing));
+    if (parsed.empty() || parsed[0] != ORVANE_REPLY_SUCCESS) return refuse(error_text(parsed));
+    Reply info(parsed);
+    info.u8();
+    const std::string code = info.text();
+    auto reply = call_async(kRestoreVault, Request().text(code).text(kPin).u8(0), kCallLimit);
+    if (!enrolled(reply)) return;
+    answer("\"device_id\":" + json_text(device_id()));
+  }
+
+  void unlock() {
+    auto reply = call_async(kUnlock, Request().text(kPin).bytes(secret()), kCallLimit);
+    if (!succeeded(reply)) return refuse(why(reply));
+    watch();
+    answer("\"device_id\":" + json_text(device_id()));
+  }
+
+  void set_sync(bool on) {
+    simple(call_async(kUpdateSyncSettings, Request().u8(0).u8(on ? 1 : 0), kCallLimit));
+  }
+
+  void beacon() {
+    if (beacon_port_) {
+      if (auto item = latest_message(*beacon_port_)) last_beacon_ = std::move(*item);
+    }
+    Reply in(last_beacon_);
+    if (last_beacon_.empty() || in.u8() != ORVANE_REPLY_SUCCESS || in.u8() != 1) {
+      return answer("\"beacon\":null");
+    }
+    std::string fields = "\"beacon\":{\"type\":" + json_text(in.text());
+    fields += ",\"name\":" + json_text(in.text());
+    fields += ",\"port\":" + std::to_string(in.u16()) + ",\"attributes\":[";
+    const std::uint32_t count = in.u32();
+    for (std::uint32_t i = 0; i < count && in.ok(); ++i) {
+      const std::string key = in.text();
+      fields += std::string(i ? "," : "") + "[" + json_text(key) + "," + json_text(in.text()) + "]";
+    }
+    answer(fields + "]}");
+  }
+
+  // sight PORT ADDR K=V ...
+  void sight(std::istringstream& args) {
+    const auto port = static_cast<std::uint16_t>(std::stoi(word(args)));
+    const std::string address = word(args);
+    std::vector<std::pair<std::string, std::string>> attributes;
+    for (std::string pair = word(args); !pair.empty(); pair = word(args)) {
+      const auto equals = pair.find('=');
+      attributes.emplace_back(pair.substr(0, equals),
+                              equals == std::string::npos ? "" : pair.substr(equals + 1));
+    }
+    Request request;
+    request.u16(port).u32(static_cast<std::uint32_t>(attributes.size()));
+    for (const auto& [key, value] : attributes) request.text(key).text(value);
+    request.u32(1).text(address);
+    simple(call_async(kSighted, request, kCallLimit));
+  }
+
+  void status() {
+    auto reply = call_async(kCurrentStatus, Request(), kCallLimit);
+    if (!succeeded(reply)) return refuse(why(reply));
+    Reply in(*reply);
+    in.u8();
+    const std::uint32_t phase = in.u32();
+    const std::uint32_t peers = in.u32();
+    const bool syncing = in.u8() == 1;
+    const auto last = in.optional_i64();
+    answer("\"phase\":" + std::to_string(phase) + ",\"peers\":" + std::to_string(peers) +
+           ",\"syncing\":" + (syncing ? "true" : "false") +
+           ",\"last_sync\":" + (last ? std::to_string(*last) : "null"));
+  }
+
+  // A procedure input with its two names replaced: the date, then the
+  // names, then the rest of the record as the core gave it.
+  static std::optional<Bytes> renamed_input(const Bytes& reply, const std::string& last,
+                                            const std::string& first) {
+    Reply in(reply);
+    if (in.u8() != ORVANE_REPLY_SUCCESS) return std::nullopt;
+    Request out;
+    out.u32(in.u32()).u32(in.u32()).u32(in.u32());
+    in.text();
+    in.text();
+    out.text(last).text(first).raw(in.rest());
+    if (!in.ok()) return std::nullopt;
+    return out.data();
+  }
+
+  std::string new_id() {
+    Reply in(call_sync(kNewProcedureId, Request()));
+    in.u8();
+    return in.text();
+  }
+
+  // Saves a new procedure; gives an error text or empty.
+  std::string new_procedure(const std::string& last, const std::string& first) {
+    auto blank = call_async(kBlankProcedure, Request(), kCallLimit);
+    if (!succeeded(blank)) return why(blank);
+    auto input = renamed_input(*blank, last, first);
+    if (!input) return "unreadable blank procedure";
+    const std::string id = new_id();
+    auto saved = call_async(kSaveProcedure, Request().text(id).raw(*input), kCallLimit);
+    if (!succeeded(saved)) return why(saved);
+    procedures_.push_back(id);
+    return {};
+  }
+
+  std::string edit_once(std::mt19937_64& random, std::uint64_t serial) {
+    const std::string tag = std::to_string(host_[3]) + "-" + std::to_string(serial);
+    switch (procedures_.empty() ? 0 : random() % 5) {
+      case 0:
+        return new_procedure("Nom" + tag, "Prenom" + tag);
+      case 1: {
+        const std::string& id = procedures_[random() % procedures_.size()];
+        auto copy = call_async(kDuplicateProcedure, Request().text(id), kCallLimit);
+        if (!succeeded(copy)) return why(copy);
+        auto input = renamed_input(*copy, "Modifie" + tag, "Prenom" + tag);
+        if (!input) return "unreadable procedure";
+        auto saved = call_async(kSaveProcedure, Request().text(id).raw(*input), kCallLimit);
+        return succeeded(saved) ? std::string() : why(saved);
+      }
+      case 2: {
+        const std::size_t at = random() % procedures_.size();
+        auto done = call_async(kDeleteProcedure, Request().text(procedures_[at]), kCallLimit);
+        procedures_.erase(procedures_.begin() + static_cast<std::ptrdiff_t>(at));
+        return succeeded(done) ? std::string() : why(done);
+      }
+      case 3: {
+        // A pathology (kind 0) or a tag (kind 2) label; the same label on
+        // two devices makes concurrent writes of one item.
+        const std::uint32_t kind = (random() % 2) * 2;
+        const std::string label = "Libelle " + std::to_string(random() % 40);
+        auto made =
+            call_async(kEnsureCatalogItem, Request().u32(kind).text(label).u8(0), kCallLimit);
+        return succeeded(made) ? std::string() : why(made);
+      }
+      default: {
+        auto renamed = call_async(kRenameDevice, Request().text("Poste " + tag), kCallLimit);
+        return succeeded(renamed) ? std::string() : why(renamed);
+      }
+    }
+  }
+
+  void edit(std::uint64_t seed, int count) {
+    std::mt19937_64 random(seed);
+    for (int i = 0; i < count; ++i) {
+      const std::string failed = edit_once(random, ++serial_);
+      if (!failed.empty()) return refuse("edit " + std::to_string(i) + ": " + failed);
+    }
+    answer("\"edits\":" + std::to_string(count));
+  }
+
+  void fill(int count) {
+    for (int i = 0; i < count; ++i) {
+      const std::string tag = std::to_string(++serial_);
+      const std::string failed = new_procedure("Nom" + tag, "Prenom" + tag);
+      if (!failed.empty()) return refuse("procedure " + std::to_string(i) + ": " + failed);
+    }
+    answer("\"procedures\":" + std::to_string(count));
+  }
+
+  void heads() {
+    auto session = core::current_session();
+    if (!session) return refuse("locked");
+    std::string fields = "\"heads\":{";
+    bool first = true;
+    for (std::string_view name : core::kSessionDocuments) {
+      core::DocumentHandle handle = core::require_document(*(*session)->documents, name);
+      std::vector<crdt::ChangeHash> heads;
+      {
+        core::DocumentLock lock(handle.state->mutex);
+        heads = handle.state->state.document.heads();
+      }
+      fields += std::string(first ? "" : ",") + json_text(name) + ":[";
+      for (std::size_t i = 0; i < heads.size(); ++i) {
+        fields += std::string(i ? "," : "") + json_text(ids::hex_encode(heads[i]));
+      }
+      fields += "]";
+      first = false;
+    }
+    answer(fields + "}");
+  }
+
+  void save(const fs::path& out) {
+    auto session = core::current_session();
+    if (!session) return refuse("locked");
+    std::error_code failure;
+    fs::create_directories(out, failure);
+    for (std::string_view name : core::kSessionDocuments) {
+      core::DocumentHandle handle = core::require_document(*(*session)->documents, name);
+      Bytes bytes;
+      {
+        core::DocumentLock lock(handle.state->mutex);
+        bytes = handle.state->state.document.save_snapshot();
+      }
+      std::ofstream file(out / (std::string(name) + ".bin"), std::ios::binary | std::ios::trunc);
+      file.write(reinterpret_cast<const char*>(bytes.data()),
+                 static_cast<std::streamsize>(bytes.size()));
+      if (!file) return refuse("cannot write " + (out / std::string(name)).string());
+    }
+    answer("");
+  }
+
+  void linked() {
+    auto reply = call_async(kLinkedDevices, Request(), kCallLimit);
+    if (!succeeded(reply)) return refuse(why(reply));
+    Reply in(*reply);
+    in.u8();
+    std::string fields = "\"devices\":[";
+    const std::uint32_t count = in.u32();
+    for (std::uint32_t i = 0; i < count && in.ok(); ++i) {
+      const std::string id = in.text();
+      const std::string name = in.text();
+      in.text();
+      const bool current = in.u8() == 1;
+      const bool connected = in.u8() == 1;
+      in.optional_i64();
+      const auto synced = in.optional_i64();
+      fields += std::string(i ? "," : "") + "{\"id\":" + json_text(id) +
+                ",\"name\":" + json_text(name) + ",\"current\":" + (current ? "true" : "false") +
+                ",\"connected\":" + (connected ? "true" : "false") +
+                ",\"last_synced_at\":" + (synced ? std::to_string(*synced) : "null") + "}";
+    }
+    answer(fields + "]");
+  }
+
+  const fs::path dir_;
+  const std::array<std::uint8_t, 4> host_;
+  std::optional<std::int64_t> beacon_port_;
+  Bytes last_beacon_;
+  std::string master_key_;
+  std::vector<std::string> procedures_;
+  std::uint64_t serial_ = 0;
+};
+
+std::optional<std::array<std::uint8_t, 4>> parse_host(const std::string& text) {
+  std::array<std::uint8_t, 4> out{};
+  std::istringstream in(text);
+  for (std::size_t i = 0; i < 4; ++i) {
+    int part = -1;
+    char dot = '.';
+    if (i > 0) in >> dot;
+    in >> part;
+    if (!in || dot != '.' || part < 0 || part > 255) return std::nullopt;
+    out[i] = static_cast<std::uint8_t>(part);
+  }
+  return out;
+}
+
+}  // namespace
+}  // namespace tavrel::sync_bed
+
+int main(int argc, char** argv) {
+  using namespace tavrel::sync_bed;
+  if (argc != 3) {
+    std::cerr << "usage: sync-bed-device DIR 127.0.0.N\n";
+    return 2;
+  }
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  auto host = parse_host(argv[2]);
+  if (!host) {
+    std::cerr << "sync-bed-device: not an IPv4 address: " << argv[2] << '\n';
+    return 2;
+  }
+  Device device(argv[1], *host);
+  device.start();
+  answer("\"pid\":" + std::to_string(getpid()));
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    std::istringstream args(line);
+    std::string command;
+    args >> command;
+    if (command.empty()) continue;
+    if (command == "quit") break;
+    try {
+      device.run(command, args);
+    } catch (const std::exception& failure) {
+      refuse(std::string("bad command: ") + failure.what());
+    }
+  }
+  std::cout.flush();
+  // The core's state is never torn down; leave without running destructors
+  // of the runtime still serving it.
+  std::_Exit(0);
+}

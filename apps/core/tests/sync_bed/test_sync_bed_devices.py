@@ -1,0 +1,267 @@
+"""Devices of one vault in processes of their own: sightings and the
+connections they leave, the threads of a device, the beacon's tag against
+@noble/hashes, a tampering proxy, and a device killed during its first
+sync."""
+
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+import sync_bed
+from sync_bed import Bed, BedError
+from test_sync_bed_converge import reference_replicas
+
+NODE = os.environ.get("NODE", "node")
+NODE_MODULES = os.environ.get("TAVREL_NODE_MODULES", "")
+SQLITE3 = os.environ.get("SQLITE3", "sqlite3")
+HERE = os.path.dirname(os.path.abspath(__file__))
+BEACON_KEY_CONTEXT = "tavrel 2026-12 peer beacon auth key v1"
+
+
+def eventually(condition, timeout=60, what="the condition"):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"{what} did not hold within {timeout} s")
+        time.sleep(0.2)
+
+
+def established(local, peer):
+    """Established TCP connections from address `local` to address `peer`."""
+    out = subprocess.run(["ss", "-tnH", "state", "established"], capture_output=True, text=True,
+                         check=True).stdout
+    count = 0
+    for line in out.splitlines():
+        fields = line.split()
+        # Recv-Q Send-Q Local:Port Peer:Port
+        if len(fields) >= 4 and fields[2].rsplit(":", 1)[0] == local \
+                and fields[3].rsplit(":", 1)[0] == peer:
+            count += 1
+    return count
+
+
+def listening_ports(address):
+    out = subprocess.run(["ss", "-tlnH"], capture_output=True, text=True, check=True).stdout
+    return {int(f.split()[3].rsplit(":", 1)[1]) for f in out.splitlines()
+            if f.split()[3].rsplit(":", 1)[0] == address}
+
+
+def threads(pid):
+    """The names of a process's threads."""
+    names = []
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/comm") as f:
+                names.append(f.read().strip())
+        except FileNotFoundError:
+            pass
+    return names
+
+
+def connected_peers(device):
+    status = device.status()
+    return status["peers"] if status["phase"] == "connected" else 0
+
+
+def check_loads_alike(test, out, devices):
+    replicas = reference_replicas(out)
+    first = replicas[devices[0].name]
+    for device in devices[1:]:
+        test.assertEqual(replicas[device.name], first, device.name)
+
+
+class Connections(unittest.TestCase):
+    def test_twenty_mutual_sightings_leave_one_connection_per_pair(self):
+        with tempfile.TemporaryDirectory() as root, Bed(root, 3, proxied=False) as bed:
+            bed.pair()
+            for _ in range(20):
+                bed.sight_all()
+            bed.wait_quiet()
+            for device in bed.devices:
+                eventually(lambda: connected_peers(device) == 2, what=f"{device.name} connected")
+            # Let redials of refused duplicates settle, then count both ways.
+            time.sleep(4)
+            for a in bed.devices:
+                for b in bed.devices:
+                    if a is b:
+                        continue
+                    with self.subTest(pair=(a.name, b.name)):
+                        both = established(a.host, b.host) + established(b.host, a.host)
+                        # One connection has an end on each address.
+                        self.assertEqual(both, 2)
+
+    def test_threads_stay_the_same_with_four_peers(self):
+        with tempfile.TemporaryDirectory() as root, Bed(root, 5, proxied=False) as bed:
+            bed.pair()
+            hub = bed.devices[0]
+            bed.sight(1, 0)
+            eventually(lambda: connected_peers(hub) == 1, what="one peer")
+            bed.wait_quiet(among=[0, 1])
+            time.sleep(1)
+            with_one = threads(hub.pid)
+            for i in (2, 3, 4):
+                bed.sight(i, 0)
+            eventually(lambda: connected_peers(hub) == 4, what="four peers")
+            bed.wait_quiet()
+            time.sleep(1)
+            with_four = threads(hub.pid)
+            self.assertEqual(with_four.count("orvane-sync"), 2, with_four)
+            self.assertEqual(len(with_four), len(with_one), (with_one, with_four))
+
+
+class Beacon(unittest.TestCase):
+    def test_beacon_tag_is_the_reference_keyed_hash(self):
+        with tempfile.TemporaryDirectory() as root, Bed(root, 1, proxied=False) as bed:
+            device = bed.devices[0]
+            made = device.call("create")
+            self.assertIsNone(device.call("beacon")["beacon"])
+            device.call("sync on")
+            beacon = device.beacon()
+            self.assertEqual(beacon["type"], "_tavrel._tcp")
+            self.assertRegex(beacon["name"], r"^[0-9a-f]{16}$")
+            self.assertIn(beacon["port"], listening_ports(device.host))
+            attributes = dict(beacon["attributes"])
+            self.assertEqual(sorted(attributes), ["n", "t", "v"])
+            self.assertEqual(attributes["v"], "1")
+            self.assertRegex(attributes["n"], r"^[0-9a-f]{32}$")
+            done = subprocess.run(
+                [NODE, os.path.join(HERE, "beacon_tag.mjs"), made["master_key"],
+                 BEACON_KEY_CONTEXT, attributes["n"], str(beacon["port"])],
+                capture_output=True, text=True, timeout=60, check=True,
+                env={**os.environ, "NOBLE_HASHES": os.path.join(NODE_MODULES, "@noble/hashes")})
+            self.assertEqual(attributes["t"], done.stdout)
+            device.call("sync off")
+            eventually(lambda: device.call("beacon")["beacon"] is None, what="no beacon when off")
+
+
+class Tampering(unittest.TestCase):
+    def test_a_damaged_frame_ends_the_link_and_the_redial_converges(self):
+        for kind in sync_bed.FRAME_KINDS:
+            with self.subTest(kind=kind), tempfile.TemporaryDirectory() as root, \
+                    Bed(os.path.join(root, "devices"), 2) as bed:
+                bed.pair()
+                for i, device in enumerate(bed.devices):
+                    device.call(f"edit {i + 7} 6")
+                proxy = bed.proxy(1, 0)
+                # Past the handshake: a frame of the open session.
+                proxy.tamper(kind, 5)
+                bed.sight(1, 0)
+                self.assertTrue(proxy.tampered.wait(60), "the frame was never reached")
+                # The damaged link ends and a new one is dialled.
+                eventually(lambda: proxy.accepted >= 2, timeout=60, what="a redial")
+                bed.wait_quiet()
+                bed.save(root)
+                check_loads_alike(self, root, bed.devices)
+
+
+def delete_peer_states(directory):
+    database = os.path.join(directory, "orvane.sqlite3")
+    subprocess.run([SQLITE3, database, "DELETE FROM settings WHERE key LIKE 'sync.peer.%';"],
+                   check=True, capture_output=True, timeout=60)
+
+
+def bytes_to_quiet(bed, proxy, timeout=120):
+    """The bytes the proxy carries from a sighting until the link has been
+    silent for 3 s with both devices holding the same heads."""
+    start = proxy.total_bytes()
+    bed.sight(1, 0)
+    bed.wait_quiet(timeout, among=[0, 1])
+    last, still = proxy.total_bytes(), time.monotonic()
+    while time.monotonic() - still < 3:
+        time.sleep(0.25)
+        now = proxy.total_bytes()
+        if now != last:
+            last, still = now, time.monotonic()
+    return last - start
+
+
+class KilledDuringFirstSync(unittest.TestCase):
+    PROCEDURES = int(os.environ.get("SYNC_BED_PROCEDURES", "5000"))
+
+    def test_a_killed_device_recovers_without_its_stored_changes_again(self):
+        with tempfile.TemporaryDirectory() as root, Bed(root, 3) as bed:
+            source, killed, measure = bed.devices
+            made = source.call("create")
+            source.call(f"fill {self.PROCEDURES}", timeout=1200)
+            for device in (killed, measure):
+                device.call("restore " + made["pairing"])
+            for device in bed.devices:
+                device.call("sync on")
+
+            # What a whole first sync costs, on a device that is not killed.
+            full_proxy = bed.proxy(2, 0)
+            bed.sight(2, 0)
+            bed.wait_quiet(600, among=[0, 2])
+            full = full_proxy.total_bytes()
+            measure.reap()
+
+            # The killed device's first sync is held past its middle until
+            # it has stored part of the journal, then the device is killed.
+            proxy = bed.proxy(1, 0)
+            proxy.hold_after(full * 6 // 10)
+            bed.sight(1, 0)
+            eventually(lambda: killed.heads()["procedure_log.entries"], timeout=600,
+                       what="part of the journal on the device to kill")
+            killed.kill()
+            killed.reap()
+            proxy.release()
+            killed.restart()
+            # What the killed device had stored, and what there is, counted
+            # by the reference.
+            saved = os.path.join(root, "saved")
+            for device in (source, killed):
+                device.call("save " + os.path.join(saved, device.name))
+            stored = stored_changes(saved, killed.name)
+            total = stored_changes(saved, source.name)
+            # A peer lacking most of a document gets it whole in one message,
+            # so what was stored is all or nothing of it.
+            self.assertGreater(stored, 0, "nothing was stored before the kill")
+            after = bytes_to_quiet(bed, proxy, 600)
+            # Resending what it held would cost about `full` again; the
+            # second sync costs at most the share it lacked, plus the
+            # handshake and the exchange of heads.
+            lacking = 1 - stored / total
+            self.assertLess(after, full * lacking + full * 0.1 + 16384, (full, stored, total, after))
+
+            # Both restarted: the stored sync states make the catch-up cheap.
+            source.restart()
+            killed.restart()
+            proxy = bed.proxy(1, 0)
+            with_states = bytes_to_quiet(bed, proxy)
+            for device in (source, killed):
+                device.reap()
+                delete_peer_states(device.directory)
+            source.restart()
+            killed.restart()
+            proxy = bed.proxy(1, 0)
+            without_states = bytes_to_quiet(bed, proxy)
+            print(f"\nfirst sync {full} B; after the kill {after} B ({stored} of {total} changes"
+                  f" stored); after both restart {with_states} B, without the peer states"
+                  f" {without_states} B", file=sys.stderr)
+            self.assertLess(with_states, without_states / 2, (with_states, without_states))
+
+
+def stored_changes(root, device):
+    """The changes of the procedure log's entries held in a saved replica."""
+    entry = os.path.join(NODE_MODULES,
+                         "@automerge/automerge/dist/mjs/entrypoints/fullfat_node.js")
+    script = ("const A = await import(process.env.AUTOMERGE_ENTRY);"
+              "const fs = await import('node:fs');"
+              "const d = A.load(new Uint8Array(fs.readFileSync(process.argv[1])));"
+              "process.stdout.write(String(A.getAllChanges(d).length));")
+    done = subprocess.run([NODE, "--input-type=module", "-e", script,
+                           os.path.join(root, device, "procedure_log.entries.bin")],
+                          capture_output=True, text=True, timeout=120, check=True,
+                          env={**os.environ, "AUTOMERGE_ENTRY": entry})
+    return int(done.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main()
