@@ -1,10 +1,12 @@
 """Devices of one vault in processes of their own: sightings and the
 connections they leave, the threads of a device, the beacon's tag against
-@noble/hashes, a tampering proxy, and a device killed during its first
-sync."""
+@noble/hashes, a tampering proxy, a device killed during its first sync,
+erase everywhere, and the removal of a device."""
 
 import os
 import re
+import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -159,6 +161,128 @@ class Tampering(unittest.TestCase):
                 bed.wait_quiet()
                 bed.save(root)
                 check_loads_alike(self, root, bed.devices)
+
+
+def error_code(answer):
+    """The CoreError code of a refused command, or None."""
+    match = re.match(r"error (\d+)", answer.get("error", ""))
+    return int(match.group(1)) if match else None
+
+
+DEVICES_AWAY, ERASE_UNCONFIRMED, LOCKED = 39, 40, 3
+
+
+def journal_of(device, root):
+    """The reference's canonical JSON of a device's journal document."""
+    out = os.path.join(root, "journal-" + device.name + "-" + str(time.monotonic_ns()))
+    device.call("save " + os.path.join(out, device.name))
+    return reference_replicas(out)[device.name]["procedure_log.entries"]["json"]
+
+
+class EraseEverywhere(unittest.TestCase):
+    def linked_bed(self, root):
+        bed = Bed(root, 3, proxied=False)
+        bed.pair()
+        for i, device in enumerate(bed.devices):
+            device.call(f"fill {2 + i}")
+        bed.sight_all()
+        bed.wait_quiet()
+        for device in bed.devices:
+            eventually(lambda: connected_peers(device) == 2, what=f"{device.name} connected")
+        return bed
+
+    def test_all_connected_erases_every_journal_and_wipes_the_caller(self):
+        with tempfile.TemporaryDirectory() as root, self.linked_bed(root) as bed:
+            caller, *peers = bed.devices
+            self.assertIn("Nom", journal_of(peers[0], root))
+            caller.call("erase", timeout=60)
+            for peer in peers:
+                self.assertNotIn("Nom", journal_of(peer, root), peer.name)
+            # The caller's store is wiped: no vault, no session.
+            self.assertEqual(error_code(caller.call("status", check=False)), LOCKED)
+
+    def test_erase_refused_when_a_device_is_away_or_silent(self):
+        cases = [
+            # (name, what happens to the third device, the code, the least
+            # and the most seconds the answer takes, whether data was erased)
+            ("down", "reap", DEVICES_AWAY, 0, 10, False),
+            ("frozen", "stop", ERASE_UNCONFIRMED, 18, 35, True),
+            ("killed during the wait", "kill later", ERASE_UNCONFIRMED, 2, 12, True),
+        ]
+        for name, action, code, least, most, erased in cases:
+            with self.subTest(name), tempfile.TemporaryDirectory() as root, \
+                    self.linked_bed(root) as bed:
+                caller, other, third = bed.devices
+                if action == "reap":
+                    third.reap()
+                    eventually(lambda: connected_peers(caller) == 1, what="the third gone")
+                else:
+                    third.kill(signal.SIGSTOP)
+                started = time.monotonic()
+                caller.send("erase")
+                if action == "kill later":
+                    time.sleep(2)
+                    third.kill(signal.SIGKILL)
+                answer = caller.receive(60)
+                took = time.monotonic() - started
+                self.assertFalse(answer["ok"])
+                self.assertEqual(error_code(answer), code, answer)
+                self.assertGreaterEqual(took, least)
+                self.assertLess(took, most)
+                # Neither wipes: the caller keeps its vault and session.
+                caller.call("status")
+                self.assertEqual("Nom" in journal_of(caller, root), not erased)
+                if not erased:
+                    self.assertIn("Nom", journal_of(other, root))
+
+
+class Removal(unittest.TestCase):
+    def test_a_removed_device_learns_it_and_an_older_copy_is_refused(self):
+        with tempfile.TemporaryDirectory() as root, Bed(root, 2, proxied=False) as bed:
+            a, b = bed.devices
+            bed.pair()
+            bed.sight(1, 0)
+            eventually(lambda: connected_peers(a) == 1 and connected_peers(b) == 1,
+                       what="connected")
+            bed.wait_quiet()
+            # A copy of B's directory from before its removal.
+            b.reap()
+            old = os.path.join(root, "b-before")
+            shutil.copytree(b.directory, old)
+            b.restart()
+            bed.sight(1, 0)
+            eventually(lambda: connected_peers(a) == 1, what="B back")
+            devices = a.call("linked")["devices"]
+            linked_b = [d for d in devices if d["id"] == b.device_id]
+            self.assertTrue(linked_b and linked_b[0]["connected"], devices)
+            eventually(lambda: [d for d in a.call("linked")["devices"]
+                                if d["id"] == b.device_id][0]["last_synced_at"] is not None,
+                       what="a last sync time")
+
+            a.call("remove " + b.device_id)
+            started = time.monotonic()
+            eventually(lambda: b.status()["phase"] == "removed", timeout=30, what="B removed")
+            took = time.monotonic() - started
+            print(f"\nB shows removed after {took:.2f} s", file=sys.stderr)
+            # 2 s on a quiet machine; room for a loaded one.
+            self.assertLess(took, 5)
+            b.restart()
+            self.assertEqual(b.status()["phase"], "removed")
+            b.reap()
+
+            # The older copy dials A, gets verdict 0 and marks itself
+            # removed; A is not marked.
+            copy = sync_bed.Device("b-copy", old, f"{bed.prefix}.30")
+            bed.devices.append(copy)
+            copy.call("unlock")
+            self.assertNotEqual(copy.status()["phase"], "removed")
+            beacon = a.beacon()
+            attributes = " ".join(f"{k}={v}" for k, v in beacon["attributes"])
+            copy.call(f"sight {beacon['port']} {a.host} {attributes}")
+            eventually(lambda: copy.status()["phase"] == "removed", timeout=30,
+                       what="the copy removed")
+            time.sleep(1)
+            self.assertIn(a.status()["phase"], ("searching", "connected"))
 
 
 def delete_peer_states(directory):
