@@ -12,6 +12,8 @@
 //   beacon                  the engine's last advertisement, or null
 //   sight PORT ADDR K=V...  reports a sighting of another device's beacon
 //   status                  {"phase","peers","syncing","last_sync"}
+//   status_items            the status stream's items since the last call
+//                           (the same fields, or "end" for its end)
 //   edit SEED COUNT         COUNT random journal and catalog edits
 //   fill COUNT              COUNT new procedures
 //   heads                   {"heads":{document:[hex...]}}
@@ -158,6 +160,7 @@ class Device {
     if (command == "beacon") return beacon();
     if (command == "sight") return sight(args);
     if (command == "status") return status();
+    if (command == "status_items") return status_items();
     if (command == "edit") {
       const auto seed = std::stoull(word(args));
       return edit(seed, std::stoi(word(args)));
@@ -216,7 +219,7 @@ class Device {
   // them; they end at its lock. Only the beacon's items are read.
   void watch() {
     beacon_port_ = start_stream(kWatchBeacon);
-    start_stream(kWatchStatus);
+    status_port_ = start_stream(kWatchStatus);
     start_stream(kWatchRemoteChanges);
   }
 
@@ -304,18 +307,41 @@ class Device {
     simple(call_async(kSighted, request, kCallLimit));
   }
 
+  // The fields of a SyncStatus after its action byte.
+  static std::string status_fields(Reply& in) {
+    const std::uint32_t phase = in.u32();
+    const std::uint32_t peers = in.u32();
+    const bool syncing = in.u8() == 1;
+    const auto last = in.optional_i64();
+    return "\"phase\":" + std::to_string(phase) + ",\"peers\":" + std::to_string(peers) +
+           ",\"syncing\":" + (syncing ? "true" : "false") +
+           ",\"last_sync\":" + (last ? std::to_string(*last) : "null");
+  }
+
   void status() {
     auto reply = call_async(kCurrentStatus, Request(), kCallLimit);
     if (!succeeded(reply)) return refuse(why(reply));
     Reply in(*reply);
     in.u8();
-    const std::uint32_t phase = in.u32();
-    const std::uint32_t peers = in.u32();
-    const bool syncing = in.u8() == 1;
-    const auto last = in.optional_i64();
-    answer("\"phase\":" + std::to_string(phase) + ",\"peers\":" + std::to_string(peers) +
-           ",\"syncing\":" + (syncing ? "true" : "false") +
-           ",\"last_sync\":" + (last ? std::to_string(*last) : "null"));
+    answer(status_fields(in));
+  }
+
+  void status_items() {
+    std::string items = "\"items\":[";
+    bool first = true;
+    while (status_port_) {
+      auto item = next_message(*status_port_, std::chrono::milliseconds(0));
+      if (!item) break;
+      Reply in(*item);
+      const std::uint8_t action = in.u8();
+      std::string fields = action == ORVANE_REPLY_SUCCESS         ? "{" + status_fields(in) + "}"
+                           : action == ORVANE_REPLY_END_OF_STREAM ? "\"end\""
+                                                                  : "\"bad\"";
+      if (!in.at_end()) fields = "\"bad\"";
+      items += (first ? "" : ",") + fields;
+      first = false;
+    }
+    answer(items + "]");
   }
 
   // A procedure input with its two names replaced: the date, then the
@@ -474,6 +500,7 @@ class Device {
   const fs::path dir_;
   const std::array<std::uint8_t, 4> host_;
   std::optional<std::int64_t> beacon_port_;
+  std::optional<std::int64_t> status_port_;
   Bytes last_beacon_;
   std::string master_key_;
   std::vector<std::string> procedures_;

@@ -1,7 +1,7 @@
 """Devices of one vault in processes of their own: sightings and the
 connections they leave, the threads of a device, the beacon's tag against
 @noble/hashes, a tampering proxy, a device killed during its first sync,
-erase everywhere, and the removal of a device."""
+erase everywhere, the removal of a device, and the status stream's items."""
 
 import os
 import re
@@ -283,6 +283,38 @@ class Removal(unittest.TestCase):
                        what="the copy removed")
             time.sleep(1)
             self.assertIn(a.status()["phase"], ("searching", "connected"))
+
+
+class Streams(unittest.TestCase):
+    def test_status_items_from_off_to_connected_and_back_each_once(self):
+        with tempfile.TemporaryDirectory() as root, Bed(root, 2, proxied=False) as bed:
+            a, b = bed.devices
+            bed.pair(sync=False)
+            for device in bed.devices:
+                device.call("sync on")
+            bed.sight(1, 0)
+            eventually(lambda: a.status()["last_sync"] is not None, what="a last sync")
+            a.call("sync off")
+            eventually(lambda: a.status()["phase"] == "disabled", what="disabled again")
+            a.call("lock")
+            items = []
+            eventually(lambda: items.extend(a.call("status_items")["items"]) or
+                       (items and items[-1] == "end"), what="the end of the stream")
+            self.assertNotIn("bad", items)
+            self.assertEqual(items.count("end"), 1)
+            items = items[:-1]
+            for before, after in zip(items, items[1:]):
+                self.assertNotEqual(before, after, "an item repeated")
+            phases = [sync_bed.PHASES[item["phase"]] for item in items]
+            collapsed = [p for i, p in enumerate(phases) if i == 0 or phases[i - 1] != p]
+            self.assertEqual(collapsed, ["disabled", "searching", "connected", "disabled"], items)
+            connected = [item for item in items if sync_bed.PHASES[item["phase"]] == "connected"]
+            self.assertTrue(all(item["peers"] == 1 for item in connected), connected)
+            synced = [item["last_sync"] for item in connected if item["last_sync"] is not None]
+            self.assertTrue(synced, connected)
+            # Milliseconds since 1970, within the last minutes.
+            self.assertLess(abs(time.time() * 1000 - synced[-1]), 300_000)
+            self.assertEqual((items[0]["peers"], items[0]["last_sync"]), (0, None))
 
 
 def delete_peer_states(directory):
