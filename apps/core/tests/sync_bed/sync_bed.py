@@ -116,7 +116,8 @@ class Device:
             os.kill(self.process.pid, signal.SIGCONT)
         except ProcessLookupError:
             pass
-        self.process.kill() if self.process.poll() is None else None
+        if self.process.poll() is None:
+            self.process.kill()
         self.process.wait(timeout=timeout)
         for stream in (self.process.stdin, self.process.stdout):
             try:
@@ -332,7 +333,7 @@ class Bed:
             for i in range(count):
                 self.add_device()
         except BaseException:
-            self.close()
+            self.close(report=False)
             raise
 
     def add_device(self):
@@ -341,18 +342,27 @@ class Bed:
         self.devices.append(device)
         return device
 
-    def close(self):
+    def close(self, report=True):
+        """Closes the proxies and reaps every device; with `report`, a
+        device that could not be reaped is an error (after all are tried)."""
         for proxy in self.proxies.values():
             proxy.close()
         self.proxies = {}
+        failures = []
         for device in self.devices:
-            device.reap()
+            try:
+                device.reap()
+            except Exception as failure:  # the others are still reaped
+                failures.append(f"{device.name}: {failure}")
+        if failures and report:
+            raise BedError("; ".join(failures))
 
     def __enter__(self):
         return self
 
-    def __exit__(self, *_):
-        self.close()
+    def __exit__(self, failure_type, *_):
+        # A failure already on its way is not hidden by one of the reaping.
+        self.close(report=failure_type is None)
 
     def pair(self, sync=True):
         """Makes the vault on the first device and restores it on the others

@@ -19,7 +19,7 @@
 //   heads                   {"heads":{document:[hex...]}}
 //   save DIR                each document's full save as DIR/<name>.bin
 //   linked                  the linked devices
-//   remove ID | erase | sync_now | rename NAME
+//   remove ID | reset | erase | sync_now | rename NAME
 //   quit                    exits at once
 //
 // Every call but `heads` and `save` goes through the library's C entry
@@ -75,6 +75,7 @@ enum Operation : std::int32_t {
   kUnlock = 102,
   kLock = 56,
   kEraseEverywhere = 33,
+  kResetDevice = 80,
   kUpdateSyncSettings = 109,
   kSighted = 98,
   kSyncNow = 99,
@@ -176,6 +177,9 @@ class Device {
       return simple(call_async(kRenameDevice, Request().text(word(args)), kCallLimit));
     }
     if (command == "sync_now") return simple(call_async(kSyncNow, Request(), kCallLimit));
+    if (command == "reset") {
+      return simple(call_async(kResetDevice, Request().text(kPin).bytes(secret()), kCallLimit));
+    }
     if (command == "erase") {
       return simple(call_async(kEraseEverywhere, Request().text(kPin).bytes(secret()), kCallLimit));
     }

@@ -1,7 +1,8 @@
 """Devices of one vault in processes of their own: sightings and the
 connections they leave, the threads of a device, the beacon's tag against
 @noble/hashes, a tampering proxy, a device killed during its first sync,
-erase everywhere, the removal of a device, and the status stream's items."""
+erase everywhere, the removal and the reset of a device, and the status
+stream's items."""
 
 import os
 import re
@@ -317,6 +318,24 @@ class Streams(unittest.TestCase):
             self.assertEqual((items[0]["peers"], items[0]["last_sync"]), (0, None))
 
 
+class Reset(unittest.TestCase):
+    def test_a_connected_device_reset_is_listed_removed_by_its_peer_before_the_wipe(self):
+        with tempfile.TemporaryDirectory() as root, Bed(root, 2, proxied=False) as bed:
+            a, b = bed.devices
+            bed.pair()
+            bed.sight(1, 0)
+            eventually(lambda: connected_peers(a) == 1, what="connected")
+            bed.wait_quiet()
+            ids = lambda: [d["id"] for d in a.call("linked")["devices"]]
+            self.assertIn(b.device_id, ids())
+            b.call("reset")
+            # Its removal reached A before B wiped itself.
+            self.assertNotIn(b.device_id, ids())
+            self.assertEqual(error_code(b.call("status", check=False)), LOCKED)
+            eventually(lambda: connected_peers(a) == 0, what="the link ended")
+            self.assertIn(a.status()["phase"], ("searching", "connected"))
+
+
 def delete_peer_states(directory):
     database = os.path.join(directory, "orvane.sqlite3")
     subprocess.run([SQLITE3, database, "DELETE FROM settings WHERE key LIKE 'sync.peer.%';"],
@@ -330,7 +349,10 @@ def bytes_to_quiet(bed, proxy, timeout=120):
     bed.sight(1, 0)
     bed.wait_quiet(timeout, among=[0, 1])
     last, still = proxy.total_bytes(), time.monotonic()
+    deadline = still + timeout
     while time.monotonic() - still < 3:
+        if time.monotonic() > deadline:
+            raise AssertionError(f"the link never fell silent within {timeout} s")
         time.sleep(0.25)
         now = proxy.total_bytes()
         if now != last:
