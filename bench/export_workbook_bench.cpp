@@ -13,8 +13,9 @@
 //   BackupWorkbook/ours    assemble_backup_workbook of a snapshot of the same
 //                          size (tables, rendering and the import limits)
 //   BackupWorkbook/libxlsxwriter  the snapshot's tables through libxlsxwriter
-//   ProcedureExport/ours   the journal and acts tables of the priced logbook,
-//                          built and rendered
+//   ProcedureExport/ours   the journal and acts tables of the priced logbook
+//                          and the four statistics tables of its analytics
+//                          report (2025 against 2024), built and rendered
 //   ProcedureExport/libxlsxwriter  the same tables through libxlsxwriter
 // After the runs, prints the build flags and the workbook's size.
 #include <benchmark/benchmark.h>
@@ -26,9 +27,11 @@
 #include <vector>
 
 #include "foundation/vault/argon2id_key.h"
+#include "modules/procedure_log/application/analytics/report/analytics_report_builder.h"
 #include "modules/procedure_log/application/backup/backup_workbook_assembly.h"
 #include "modules/procedure_log/application/backup/encrypted_backup.h"
 #include "modules/procedure_log/application/export/procedure_export_tables.h"
+#include "modules/procedure_log/application/export/statistics_tables.h"
 #include "modules/procedure_log/application/export_tables/export_rendering.h"
 #include "modules/procedure_log/application/export_tables/workbook_rendering.h"
 
@@ -351,6 +354,43 @@ const std::vector<PricedEntry>& priced_logbook() {
   return priced;
 }
 
+// The stored procedures of the same logbook, as the analytics report reads
+// them.
+const std::vector<ProcedureEntry>& logbook_entries() {
+  static const std::vector<ProcedureEntry> entries = [] {
+    std::vector<ProcedureEntry> out;
+    for (const SnapshotProcedure& procedure : logbook_snapshot().procedures) {
+      out.push_back(procedure.entry);
+    }
+    return out;
+  }();
+  return entries;
+}
+
+// The report of 2025 against 2024 over the logbook, each procedure priced as
+// in priced_logbook().
+AnalyticsReport logbook_report(const CatalogIndex& catalogs) {
+  const EntryPricer pricer = [](const ProcedureEntry& entry) {
+    ProcedurePricing pricing;
+    pricing.summary.priced = true;
+    pricing.summary.ccam_cents = 12'000;
+    pricing.summary.over_fee_cents = entry.content.over_fee.value_or(0);
+    pricing.summary.received_cents = 5'000;
+    return pricing;
+  };
+  const RedevanceSchedule redevance{1'500, {}};
+  const AnalyticsCriteria criteria{
+      {},
+      {std::chrono::year{2025} / 1 / 1, std::chrono::year{2025} / 12 / 31},
+      true,
+      Comparison::previousYear};
+  return build_analytics_report(logbook_entries(), catalogs, criteria,
+                                std::chrono::year{2025} / 6 / 1,
+                                AnalyticsPricing{pricer, redevance, true});
+}
+
+// The six tables of a workbook export: journal, acts and the four
+// statistics tables.
 std::vector<ExportTable> export_tables() {
   const CatalogIndex catalogs = index_catalog_items(logbook_snapshot().catalog);
   const ExportLabelSlots labels(kExportLabelSlotCount, "Libellé");
@@ -358,8 +398,14 @@ std::vector<ExportTable> export_tables() {
   tables.push_back(
       build_journal_table(priced_logbook(), catalogs, std::chrono::year{2025} / 6 / 1, labels));
   tables.push_back(build_acts_table(priced_logbook(), catalogs, labels));
-  tables[0].title = "Interventions";
-  tables[1].title = "Actes";
+  const AnalyticsReport report = logbook_report(catalogs);
+  tables.push_back(build_summary_table(report, labels));
+  tables.push_back(build_breakdown_table(report, labels));
+  tables.push_back(build_durations_table(report.durations, labels));
+  tables.push_back(build_trend_table(report, labels));
+  const char* const titles[] = {"Interventions", "Actes",  "Synthèse",
+                                "Répartitions",  "Durées", "Évolution"};
+  for (std::size_t i = 0; i < tables.size(); ++i) tables[i].title = titles[i];
   return tables;
 }
 
@@ -367,6 +413,7 @@ void BM_ProcedureExportOurs(benchmark::State& state) {
   // The priced logbook is made once, before the clock starts: the tables are
   // built from it in every iteration.
   benchmark::DoNotOptimize(priced_logbook().data());
+  benchmark::DoNotOptimize(logbook_entries().data());
   for (auto _ : state) {
     auto bytes = render_export_tables(export_tables(), true, ",", "dd/mm/yyyy");
     if (!bytes) state.SkipWithError("rendering failed");
