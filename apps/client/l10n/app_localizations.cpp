@@ -70,3 +70,110 @@ QString errorFileTooLarge(qint64 maxMegabytes) {
 }
 
 }  // namespace tavrel::client::l10n
+
+namespace tavrel::client::l10n {
+
+QString vaultBiometricUnlock(const QString& kind) {
+  return selectBiometric(kind, QStringLiteral("Déverrouiller avec Face ID"),
+                         QStringLiteral("Déverrouiller avec Touch ID"),
+                         QStringLiteral("Déverrouiller avec l\u2019empreinte digitale"),
+                         QStringLiteral("Déverrouiller avec la biométrie"));
+}
+
+QString vaultBiometricUnavailable(const QString& kind) {
+  return selectBiometric(
+      kind, QStringLiteral("Face ID n\u2019est pas disponible. Saisissez votre code PIN."),
+      QStringLiteral("Touch ID n\u2019est pas disponible. Saisissez votre code PIN."),
+      QStringLiteral(
+          "L\u2019empreinte digitale n\u2019est pas disponible. Saisissez votre code PIN."),
+      QStringLiteral("La biométrie n\u2019est pas disponible. Saisissez votre code PIN."));
+}
+
+QString vaultBiometricInvalidated(const QString& kind) {
+  const QString tail = QStringLiteral(
+      " a été désactivé. Saisissez votre code PIN, puis réactivez-le dans Réglages.");
+  return selectBiometric(kind, QStringLiteral("Le déverrouillage avec Face ID") + tail,
+                         QStringLiteral("Le déverrouillage avec Touch ID") + tail,
+                         QStringLiteral("Le déverrouillage avec l\u2019empreinte digitale") + tail,
+                         QStringLiteral("Le déverrouillage biométrique") + tail);
+}
+
+QString vaultBiometricLockedOut(const QString& kind) {
+  return selectBiometric(
+      kind, QStringLiteral("Trop de tentatives avec Face ID. Saisissez votre code PIN."),
+      QStringLiteral("Trop de tentatives avec Touch ID. Saisissez votre code PIN."),
+      QStringLiteral(
+          "Trop de tentatives avec l\u2019empreinte digitale. Saisissez votre code PIN."),
+      QStringLiteral("Trop de tentatives. Saisissez votre code PIN."));
+}
+
+QString settingsRemoveDeviceBody(const QString& device) {
+  return QStringLiteral("«\u00A0") + device +
+         QStringLiteral(
+             "\u00A0» ne sera plus synchronisé, ce qui libère une place pour un autre appareil. "
+             "Les données qu\u2019il contient ne sont pas effacées.");
+}
+
+QString settingsBiometricReason(const QString& kind) {
+  return selectBiometric(kind, QStringLiteral("Activer le déverrouillage avec Face ID"),
+                         QStringLiteral("Activer le déverrouillage avec Touch ID"),
+                         QStringLiteral("Activer le déverrouillage avec l\u2019empreinte digitale"),
+                         QStringLiteral("Activer le déverrouillage biométrique"));
+}
+
+QString settingsBiometricEnableFailed(const QString& kind) {
+  return selectBiometric(
+      kind, QStringLiteral("Impossible d\u2019activer le déverrouillage avec Face ID. Réessayez."),
+      QStringLiteral("Impossible d\u2019activer le déverrouillage avec Touch ID. Réessayez."),
+      QStringLiteral("Impossible d\u2019activer le déverrouillage avec l\u2019empreinte "
+                     "digitale. Réessayez."),
+      QStringLiteral("Impossible d\u2019activer le déverrouillage biométrique. Réessayez."));
+}
+
+QString settingsBiometricNotEnrolled(const QString& kind) {
+  return selectBiometric(
+      kind, QStringLiteral("Configurez d\u2019abord Face ID dans les réglages de l\u2019appareil."),
+      QStringLiteral("Configurez d\u2019abord Touch ID dans les réglages de l\u2019appareil."),
+      QStringLiteral("Enregistrez d\u2019abord une empreinte digitale dans les paramètres de "
+                     "l\u2019appareil."),
+      QStringLiteral("Configurez d\u2019abord le déverrouillage biométrique dans les paramètres "
+                     "de l\u2019appareil."));
+}
+
+QString settingsAutoLockMinutes(qint64 minutes) {
+  const QString n = plainInteger(minutes);
+  return plural(minutes, n + QStringLiteral(" minute"), n + QStringLiteral(" minutes"));
+}
+
+QString settingsAutoLockSeconds(qint64 seconds) {
+  const QString n = plainInteger(seconds);
+  return plural(seconds, n + QStringLiteral(" seconde"), n + QStringLiteral(" secondes"));
+}
+
+QString onComputerPairStepNumber(qint64 step) { return plainInteger(step) + u'.'; }
+
+QString durationMinutes(qint64 minutes) {
+  return plainInteger(minutes) + QStringLiteral("\u00A0min");
+}
+
+QString durationHours(const QString& hours) { return hours + QStringLiteral("\u00A0h"); }
+
+QString durationHoursMinutes(const QString& hours, const QString& minutes) {
+  return hours + QStringLiteral("\u00A0h\u00A0") + minutes;
+}
+
+QString bucketWeek(const QString& day) { return QStringLiteral("Sem. du ") + day; }
+
+QString bucketQuarter(qint64 quarter, qint64 year) {
+  return u'T' + plainInteger(quarter) + u' ' + plainInteger(year);
+}
+
+QString accountingWeek(const QString& start, const QString& end) {
+  return QStringLiteral("Semaine du ") + start + QStringLiteral(" au ") + end;
+}
+
+QString accountingRateRange(const QString& low, const QString& high) {
+  return low + QStringLiteral(" à ") + high;
+}
+
+}  // namespace tavrel::client::l10n

@@ -2,10 +2,16 @@
 
 #include <QString>
 
+#include "french_plural.h"
+
 // The interface's French texts: one function per fixed text and one per
 // text that takes values. Every text a screen shows comes from here, exact
 // to the character (U+00A0 and U+202F where French typography puts them,
-// U+2019 as apostrophe).
+// U+2019 as apostrophe). Text arguments arrive already formatted (amounts,
+// dates and rates through AppFormats); integer arguments are written in
+// plain digits unless the declaration says grouped. This file holds the
+// shell, vault, settings and format texts; procedure_texts.h and
+// report_texts.h hold the screens'.
 //
 // Thread rules: pure functions; any thread.
 namespace tavrel::client::l10n {
@@ -52,5 +58,30 @@ QString syncLastSynced(const QString& time);
 QString vaultWrongPin(qint64 attemptsLeft);
 QString vaultLockedOut(qint64 seconds);
 QString errorFileTooLarge(qint64 maxMegabytes);
+
+// The biometric texts; `kind` is a biometric kind's name ("faceId",
+// "touchId", "fingerprint"; any other name is the generic kind).
+QString vaultBiometricUnlock(const QString& kind);
+QString vaultBiometricUnavailable(const QString& kind);
+QString vaultBiometricInvalidated(const QString& kind);
+QString vaultBiometricLockedOut(const QString& kind);
+
+// Settings.
+QString settingsRemoveDeviceBody(const QString& device);
+QString settingsBiometricReason(const QString& kind);
+QString settingsBiometricEnableFailed(const QString& kind);
+QString settingsBiometricNotEnrolled(const QString& kind);
+QString settingsAutoLockMinutes(qint64 minutes);
+QString settingsAutoLockSeconds(qint64 seconds);
+QString onComputerPairStepNumber(qint64 step);
+
+// The pieces AppFormats composes durations, chart buckets and periods from.
+QString durationMinutes(qint64 minutes);
+QString durationHours(const QString& hours);
+QString durationHoursMinutes(const QString& hours, const QString& minutes);
+QString bucketWeek(const QString& day);
+QString bucketQuarter(qint64 quarter, qint64 year);
+QString accountingWeek(const QString& start, const QString& end);
+QString accountingRateRange(const QString& low, const QString& high);
 
 }  // namespace tavrel::client::l10n
