@@ -58,5 +58,25 @@ TEST(SearchQuery, SplitsOnUnicodeWhitespaceOnly) {
   EXPECT_EQ(query.terms(), (QStringList{u"a"_qs, u"b"_qs, u"c-d"_qs}));
 }
 
+// The one-pass folding of Latin texts gives what the general path (taken
+// as soon as a text holds a unit from U+0180 on) gives for each unit.
+TEST(FoldForSearch, LatinPathAgreesWithTheGeneralOne) {
+  const QString general = QStringLiteral("\u018E");
+  for (char16_t unit = 1; unit < 0x180; ++unit) {
+    const QString text = QString(QChar(unit)) + QStringLiteral("Ab");
+    EXPECT_EQ(foldForSearch(text) + foldForSearch(general), foldForSearch(text + general))
+        << static_cast<int>(unit);
+  }
+  EXPECT_EQ(foldForSearch(QStringLiteral("\u0130")), QStringLiteral("i\u0307"));
+}
+
+// A query kept between calls must not leak into the next one.
+TEST(MatchesSearch, EachCallUsesItsOwnQuery) {
+  EXPECT_TRUE(matchesSearch(QStringLiteral("Genou"), QStringLiteral("genou")));
+  EXPECT_FALSE(matchesSearch(QStringLiteral("Genou"), QStringLiteral("hanche")));
+  EXPECT_TRUE(matchesSearch(QStringLiteral("Genou"), QString()));
+  EXPECT_FALSE(matchesSearch(QStringLiteral("Genou"), QStringLiteral("genou x")));
+}
+
 }  // namespace
 }  // namespace tavrel::formatting

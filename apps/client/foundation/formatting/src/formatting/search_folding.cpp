@@ -1,6 +1,7 @@
 #include "formatting/search_folding.h"
 
 #include <QRegularExpression>
+#include <array>
 
 namespace tavrel::formatting {
 namespace {
@@ -54,21 +55,61 @@ const char* foldedLetter(char16_t unit) {
   }
 }
 
+// Whether every unit of `text` lies where the simple lower-case mapping of
+// one unit is the whole Unicode mapping: below U+0180 (Latin-1 and Latin
+// Extended-A, œ included) except U+0130, whose lower case is two units.
+bool simplyLowered(const QString& text) {
+  for (const QChar c : text) {
+    const char16_t unit = c.unicode();
+    if (unit >= 0x180 || unit == 0x130) return false;
+  }
+  return true;
+}
+
+void appendFolded(QString& out, char16_t lowered) {
+  const char* folded = lowered >= 0xE0 && lowered <= 0x153 ? foldedLetter(lowered) : nullptr;
+  if (folded == nullptr) {
+    out.append(QChar(lowered));
+  } else {
+    out.append(QLatin1StringView(folded));
+  }
+}
+
+// Folds `text` into `out`, which is emptied first (its capacity is kept).
+void foldInto(const QString& text, QString& out) {
+  out.clear();
+  out.reserve(text.size() + 4);
+  if (simplyLowered(text)) {
+    // One pass through a table, without the intermediate lower-cased copy:
+    // most texts of the interface are French and take this path.
+    struct Folded {
+      char16_t first;
+      char16_t second;  // 0 when the unit folds to one letter
+    };
+    static const auto kTable = [] {
+      std::array<Folded, 0x180> table{};
+      for (char16_t unit = 0; unit < 0x180; ++unit) {
+        QString one;
+        appendFolded(one, static_cast<char16_t>(QChar::toLower(static_cast<char32_t>(unit))));
+        table[unit] = {one[0].unicode(), one.size() > 1 ? one[1].unicode() : char16_t(0)};
+      }
+      return table;
+    }();
+    for (const QChar c : text) {
+      const Folded& f = kTable[c.unicode()];
+      out.append(QChar(f.first));
+      if (f.second != 0) out.append(QChar(f.second));
+    }
+    return;
+  }
+  for (const QChar c : text.toLower()) appendFolded(out, c.unicode());
+}
+
 }  // namespace
 
 QString foldForSearch(const QString& text) {
-  const QString lower = text.toLower();
   QString out;
-  out.reserve(lower.size() + 4);
-  for (const QChar c : lower) {
-    const char16_t unit = c.unicode();
-    const char* folded = unit >= 0xE0 && unit <= 0x153 ? foldedLetter(unit) : nullptr;
-    if (folded == nullptr) {
-      out.append(c);
-    } else {
-      out.append(QLatin1StringView(folded));
-    }
-  }
+  foldInto(text, out);
   return out;
 }
 
@@ -82,7 +123,11 @@ SearchQuery::SearchQuery(const QString& query) {
 
 bool SearchQuery::matches(const QString& text) const {
   if (terms_.isEmpty()) return true;
-  return matchesFolded(foldForSearch(text));
+  // One buffer per thread, so that filtering a list allocates nothing per
+  // line once the buffer has grown.
+  thread_local QString folded;
+  foldInto(text, folded);
+  return matchesFolded(folded);
 }
 
 bool SearchQuery::matchesFolded(const QString& folded) const {
@@ -93,7 +138,15 @@ bool SearchQuery::matchesFolded(const QString& folded) const {
 }
 
 bool matchesSearch(const QString& text, const QString& query) {
-  return SearchQuery(query).matches(text);
+  // A list is filtered by calling this once per line with the same query:
+  // the query's terms are kept per thread between calls.
+  thread_local QString lastQuery;
+  thread_local SearchQuery lastTerms{QString()};
+  if (query != lastQuery) {
+    lastTerms = SearchQuery(query);
+    lastQuery = query;
+  }
+  return lastTerms.matches(text);
 }
 
 }  // namespace tavrel::formatting
