@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QFuture>
+#include <memory>
+#include <optional>
+
+#include "bridge/call_error.h"
+#include "client_records.h"
+#include "repository_types.h"
+
+// The accounting report and its export.
+// The core implementation forwards each operation to the core call of
+// the same meaning and returns its result, failures included, unchanged.
+//
+// Thread rules: the application's thread only.
+namespace tavrel::client::repositories {
+
+class AccountingRepository {
+ public:
+  virtual ~AccountingRepository() = default;
+  virtual QFuture<Result<AccountingReport>> report(const AccountingRequest& request) = 0;
+  virtual QFuture<Result<ByteList>> exportFile(const AccountingExportLabels& labels,
+                                               const AccountingExportRequest& request) = 0;
+};
+
+class CoreAccountingRepository : public AccountingRepository {
+ public:
+  QFuture<Result<AccountingReport>> report(const AccountingRequest& request) override;
+  QFuture<Result<ByteList>> exportFile(const AccountingExportLabels& labels,
+                                       const AccountingExportRequest& request) override;
+};
+
+}  // namespace tavrel::client::repositories

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QFuture>
+#include <memory>
+#include <optional>
+
+#include "bridge/call_error.h"
+#include "client_records.h"
+#include "local_changes.h"
+#include "repository_types.h"
+
+// Backups: their kind, limits, creation and import, which announces.
+// The core implementation forwards each operation to the core call of
+// the same meaning and returns its result, failures included, unchanged.
+//
+// Thread rules: the application's thread only.
+namespace tavrel::client::repositories {
+
+class BackupRepository {
+ public:
+  virtual ~BackupRepository() = default;
+  virtual QFuture<Result<BackupFileKind>> fileKind(const ByteList& bytes) = 0;
+  virtual Result<quint32> maxBytes() = 0;
+  virtual Result<quint32> minPasswordChars() = 0;
+  virtual QFuture<Result<ByteList>> createWorkbook() = 0;
+  virtual QFuture<Result<ByteList>> createEncrypted(const QString& password) = 0;
+  virtual QFuture<Result<BackupImportReport>> importBackup(
+      const ByteList& bytes, const std::optional<QString>& password) = 0;
+};
+
+class CoreBackupRepository : public BackupRepository {
+ public:
+  explicit CoreBackupRepository(std::shared_ptr<LocalChanges> changes)
+      : changes_(std::move(changes)) {}
+
+  QFuture<Result<BackupFileKind>> fileKind(const ByteList& bytes) override;
+  Result<quint32> maxBytes() override;
+  Result<quint32> minPasswordChars() override;
+  QFuture<Result<ByteList>> createWorkbook() override;
+  QFuture<Result<ByteList>> createEncrypted(const QString& password) override;
+  QFuture<Result<BackupImportReport>> importBackup(const ByteList& bytes,
+                                                   const std::optional<QString>& password) override;
+
+ private:
+  const std::shared_ptr<LocalChanges> changes_;
+};
+
+}  // namespace tavrel::client::repositories

@@ -1,0 +1,25 @@
+#include "collection_repository.h"
+
+#include "client_calls.h"
+
+namespace tavrel::client::repositories {
+
+QFuture<Result<CollectionListing>> CoreCollectionRepository::list(const QString& search) {
+  return bridge::listCollection(search);
+}
+
+QFuture<Result<List<PricedAct>>> CoreCollectionRepository::pricedActs(const QString& procedureId) {
+  return bridge::listPricedActs(procedureId);
+}
+
+QFuture<Result<PaymentSummary>> CoreCollectionRepository::record(const QString& procedureId,
+                                                                 const PaymentInput& payment) {
+  return changes_->after(bridge::recordPayment(procedureId, payment));
+}
+
+QFuture<Result<PaymentSummary>> CoreCollectionRepository::remove(const QString& procedureId,
+                                                                 const QString& paymentId) {
+  return changes_->after(bridge::removePayment(procedureId, paymentId));
+}
+
+}  // namespace tavrel::client::repositories

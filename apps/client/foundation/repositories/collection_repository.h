@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QFuture>
+#include <memory>
+#include <optional>
+
+#include "bridge/call_error.h"
+#include "client_records.h"
+#include "local_changes.h"
+#include "repository_types.h"
+
+// The collection desk's listing and payments; both payment edits announce.
+// The core implementation forwards each operation to the core call of
+// the same meaning and returns its result, failures included, unchanged.
+//
+// Thread rules: the application's thread only.
+namespace tavrel::client::repositories {
+
+class CollectionRepository {
+ public:
+  virtual ~CollectionRepository() = default;
+  virtual QFuture<Result<CollectionListing>> list(const QString& search) = 0;
+  virtual QFuture<Result<List<PricedAct>>> pricedActs(const QString& procedureId) = 0;
+  virtual QFuture<Result<PaymentSummary>> record(const QString& procedureId,
+                                                 const PaymentInput& payment) = 0;
+  virtual QFuture<Result<PaymentSummary>> remove(const QString& procedureId,
+                                                 const QString& paymentId) = 0;
+};
+
+class CoreCollectionRepository : public CollectionRepository {
+ public:
+  explicit CoreCollectionRepository(std::shared_ptr<LocalChanges> changes)
+      : changes_(std::move(changes)) {}
+
+  QFuture<Result<CollectionListing>> list(const QString& search) override;
+  QFuture<Result<List<PricedAct>>> pricedActs(const QString& procedureId) override;
+  QFuture<Result<PaymentSummary>> record(const QString& procedureId,
+                                         const PaymentInput& payment) override;
+  QFuture<Result<PaymentSummary>> remove(const QString& procedureId,
+                                         const QString& paymentId) override;
+
+ private:
+  const std::shared_ptr<LocalChanges> changes_;
+};
+
+}  // namespace tavrel::client::repositories

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QFuture>
+#include <memory>
+#include <optional>
+
+#include "bridge/call_error.h"
+#include "client_records.h"
+#include "local_changes.h"
+#include "repository_types.h"
+
+// What the device holds and its erasure; the erasure announces.
+// The core implementation forwards each operation to the core call of
+// the same meaning and returns its result, failures included, unchanged.
+//
+// Thread rules: the application's thread only.
+namespace tavrel::client::repositories {
+
+class EraseRepository {
+ public:
+  virtual ~EraseRepository() = default;
+  virtual QFuture<Result<DataInventory>> inventory() = 0;
+  virtual QFuture<Result<EraseReport>> preview(const EraseScope& scope) = 0;
+  virtual QFuture<Result<EraseReport>> erase(const EraseScope& scope, const QString& pin,
+                                             const ByteList& deviceSecret) = 0;
+};
+
+class CoreEraseRepository : public EraseRepository {
+ public:
+  explicit CoreEraseRepository(std::shared_ptr<LocalChanges> changes)
+      : changes_(std::move(changes)) {}
+
+  QFuture<Result<DataInventory>> inventory() override;
+  QFuture<Result<EraseReport>> preview(const EraseScope& scope) override;
+  QFuture<Result<EraseReport>> erase(const EraseScope& scope, const QString& pin,
+                                     const ByteList& deviceSecret) override;
+
+ private:
+  const std::shared_ptr<LocalChanges> changes_;
+};
+
+}  // namespace tavrel::client::repositories

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QFuture>
+#include <memory>
+#include <optional>
+
+#include "bridge/call_error.h"
+#include "client_records.h"
+#include "repository_types.h"
+
+// The export's preview and files.
+// The core implementation forwards each operation to the core call of
+// the same meaning and returns its result, failures included, unchanged.
+//
+// Thread rules: the application's thread only.
+namespace tavrel::client::repositories {
+
+class ExportRepository {
+ public:
+  virtual ~ExportRepository() = default;
+  virtual QFuture<Result<ExportPreview>> preview(const DateRange& range) = 0;
+  virtual QFuture<Result<ByteList>> exportFile(const ExportLabels& labels,
+                                               const ExportRequest& request) = 0;
+};
+
+class CoreExportRepository : public ExportRepository {
+ public:
+  QFuture<Result<ExportPreview>> preview(const DateRange& range) override;
+  QFuture<Result<ByteList>> exportFile(const ExportLabels& labels,
+                                       const ExportRequest& request) override;
+};
+
+}  // namespace tavrel::client::repositories
