@@ -21,6 +21,8 @@ Item {
     readonly property color countColor: root.selected ? AppPalette.alpha(AppPalette.actionOn, 0.75)
                                         : root.warningColor.a > 0 ? root.warningColor : AppPalette.textSecondary
 
+    readonly property alias area: area
+
     signal tapped
 
     implicitHeight: AppDensity.chipHeight
@@ -91,6 +93,7 @@ Item {
         }
         Item { visible: root.removeAction !== null; width: 4; height: 1 }
         Item {
+            objectName: "removeCross"
             visible: root.removeAction !== null
             width: 16
             height: 16
