@@ -52,6 +52,9 @@ Item {
         lineHeightMode: Text.FixedHeight
         lineHeight: root.lineBox
         textFormat: Text.PlainText
+        // The text is part of the control that shows it; only the control
+        // is announced.
+        Accessible.ignored: true
         elide: Text.ElideRight
         maximumLineCount: 1
         wrapMode: Text.NoWrap

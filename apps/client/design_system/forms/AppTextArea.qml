@@ -71,10 +71,11 @@ Item {
                 Accessible.description: root.errorText
                 // Tab moves the focus on rather than typing a tab.
                 KeyNavigation.priority: KeyNavigation.BeforeItem
+                // Shift+Tab may come as Tab with Shift or as Backtab.
                 Keys.onTabPressed: event => {
                     event.accepted = true;
-                    const next = input.nextItemInFocusChain(true);
-                    if (next) next.forceActiveFocus(Qt.TabFocusReason);
+                    const next = input.nextItemInFocusChain(!(event.modifiers & Qt.ShiftModifier));
+                    if (next) next.forceActiveFocus((event.modifiers & Qt.ShiftModifier) ? Qt.BacktabFocusReason : Qt.TabFocusReason);
                 }
                 Keys.onBacktabPressed: event => {
                     event.accepted = true;

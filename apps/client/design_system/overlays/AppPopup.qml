@@ -17,6 +17,8 @@ FocusScope {
     // The popup's own box (placed by the subtype); presses on it stay inside.
     property Item panel
     property Item restoreFocus: null
+    // Found by the overlay registry, which hands Tab to the open popup.
+    readonly property bool isAppPopup: true
 
     signal dismissed
     signal aboutToOpen

@@ -37,7 +37,7 @@ AppDialog {
         root.chosen = date ? start : null;
         root.current = root.clamp(new Date(start.getFullYear(), start.getMonth(), start.getDate()));
         root.open();
-        grid.forceActiveFocus();
+        gridKeys.forceActiveFocus();
     }
     function moveDays(days) {
         const d = new Date(root.current.getFullYear(), root.current.getMonth(), root.current.getDate() + days);
@@ -100,24 +100,37 @@ AppDialog {
         month: root.current.getMonth()
         year: root.current.getFullYear()
         locale: root.locale
-        focusPolicy: Qt.TabFocus
-        Accessible.role: Accessible.Table
-        Accessible.name: root.title
+        focusPolicy: Qt.NoFocus
+        activeFocusOnTab: false
 
-        Keys.onPressed: event => {
-            switch (event.key) {
-            case Qt.Key_Left: root.moveDays(-1); break;
-            case Qt.Key_Right: root.moveDays(1); break;
-            case Qt.Key_Up: root.moveDays(-7); break;
-            case Qt.Key_Down: root.moveDays(7); break;
-            case Qt.Key_PageUp: root.moveMonths(-1); break;
-            case Qt.Key_PageDown: root.moveMonths(1); break;
-            case Qt.Key_Return:
-            case Qt.Key_Enter:
-            case Qt.Key_Space: root.pick(root.current); break;
-            default: return;
+        // The grid's keyboard stop. A Control's own accessible role wins over
+        // the one QML gives it once an assistive tool is active, so the stop
+        // is a plain item over the grid.
+        Item {
+            id: gridKeys
+            objectName: "monthGridKeys"
+            anchors.fill: parent
+            activeFocusOnTab: true
+            Accessible.role: Accessible.Table
+            Accessible.name: root.title
+            Accessible.focusable: true
+            Accessible.focused: gridKeys.activeFocus
+
+            Keys.onPressed: event => {
+                switch (event.key) {
+                case Qt.Key_Left: root.moveDays(-1); break;
+                case Qt.Key_Right: root.moveDays(1); break;
+                case Qt.Key_Up: root.moveDays(-7); break;
+                case Qt.Key_Down: root.moveDays(7); break;
+                case Qt.Key_PageUp: root.moveMonths(-1); break;
+                case Qt.Key_PageDown: root.moveMonths(1); break;
+                case Qt.Key_Return:
+                case Qt.Key_Enter:
+                case Qt.Key_Space: root.pick(root.current); break;
+                default: return;
+                }
+                event.accepted = true;
             }
-            event.accepted = true;
         }
 
         delegate: Item {
@@ -151,7 +164,7 @@ AppDialog {
                     opacity: day.inMonth ? 1 : 0.5
                     text: day.model.day
                 }
-                FocusRing { shown: grid.activeFocus && day.isCurrent }
+                FocusRing { shown: gridKeys.activeFocus && day.isCurrent }
             }
             MouseArea {
                 id: dayArea

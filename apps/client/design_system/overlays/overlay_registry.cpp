@@ -1,11 +1,40 @@
 #include "overlay_registry.h"
 
+#include <QKeyEvent>
+
 namespace tavrel::design_system {
 
 void Overlays::setHost(QQuickItem* host) {
   if (host == host_) return;
+  if (host_ != nullptr) disconnect(host_, &QQuickItem::windowChanged, this, nullptr);
   host_ = host;
+  if (host_ != nullptr) {
+    connect(host_, &QQuickItem::windowChanged, this, &Overlays::watchWindow);
+  }
+  watchWindow(host_ != nullptr ? host_->window() : nullptr);
   emit hostChanged();
+}
+
+void Overlays::watchWindow(QQuickWindow* window) {
+  if (window == window_) return;
+  if (window_ != nullptr) window_->removeEventFilter(this);
+  window_ = window;
+  if (window_ != nullptr) window_->installEventFilter(this);
+}
+
+bool Overlays::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || watched != window_) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) return false;
+  if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+  for (QQuickItem* item = window_->activeFocusItem(); item != nullptr; item = item->parentItem()) {
+    if (item->property("isAppPopup").toBool() && item->property("opened").toBool()) {
+      QMetaObject::invokeMethod(item, "step", Q_ARG(QVariant, QVariant(forward)));
+      return true;
+    }
+  }
+  return false;
 }
 
 void Overlays::setSnackBarHost(QQuickItem* host) {

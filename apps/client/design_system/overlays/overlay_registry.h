@@ -5,6 +5,11 @@
 // picker and sheet is parented to `host` while it shows, so that it is
 // scaled with the page and takes clicks where it is drawn.
 //
+// While a popup holds the keyboard focus, Tab and Shift+Tab move only
+// among its own items: the registry watches the host's window and hands
+// those keys to the innermost open popup (its `step`) before the focused
+// item would follow the window-wide focus chain.
+//
 // GUI thread only. The host is borrowed: the registry forgets it when it
 // is destroyed.
 
@@ -12,6 +17,7 @@
 
 #include <QPointer>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 namespace tavrel::design_system {
 
@@ -36,12 +42,18 @@ class Overlays : public QObject {
   // Whether `item` lies inside `container` (or is it).
   Q_INVOKABLE bool contains(QQuickItem* container, QQuickItem* item) const;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  signals:
   void hostChanged();
   void snackBarHostChanged();
 
  private:
+  void watchWindow(QQuickWindow* window);
+
   QPointer<QQuickItem> host_;
+  QPointer<QQuickWindow> window_;
   QPointer<QQuickItem> snackBarHost_;
 };
 

@@ -1,10 +1,13 @@
 // The main of the controls' Quick Tests: the interface fonts are known
 // before the application exists, the design system's module is imported
 // from the resources, and motion is reduced so that every state shows at
-// once.
+// once. Accessibility is switched on, as an assistive tool would, so that
+// the tests see what such a tool is told.
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
+
+#include <QAccessible>
 
 #include <QObject>
 #include <QQmlEngine>
@@ -33,6 +36,7 @@ int main(int argc, char** argv) {
   }
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+  QAccessible::setActive(true);
   Setup setup;
   return quick_test_main_with_setup(argc, argv, "design_system", nullptr, &setup);
 }
