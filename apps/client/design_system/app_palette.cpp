@@ -1,6 +1,9 @@
 #include "app_palette.h"
 
+#include <QQmlEngine>
 #include <QVariantMap>
+
+#include "app_motion.h"
 
 namespace tavrel::design_system {
 namespace {
@@ -20,6 +23,17 @@ QVariantList shadowList(const QList<BoxShadowValue>& light, const QList<BoxShado
   return out;
 }
 
+// Whether the AppMotion of the engine that made `palette` reduces motion;
+// false outside an engine.
+bool motionReduced(const QObject* palette) {
+  QQmlEngine* engine = qmlEngine(palette);
+  if (engine == nullptr) return false;
+  static const int type = qmlTypeId("DesignSystem", 1, 0, "AppMotion");
+  if (type < 0) return false;
+  const AppMotion* motion = engine->singletonInstance<AppMotion*>(type);
+  return motion != nullptr && motion->reduced();
+}
+
 }  // namespace
 
 AppPalette::AppPalette(QObject* parent) : QObject(parent) {
@@ -31,7 +45,7 @@ AppPalette::AppPalette(QObject* parent) : QObject(parent) {
 void AppPalette::switchTo(bool dark, bool animate) {
   setDark(dark);
   blendAnimation_.stop();
-  if (!animate) {
+  if (!animate || motionReduced(this)) {
     setBlend(dark ? 1 : 0);
     return;
   }

@@ -91,8 +91,8 @@ class AppPalette : public QObject {
   // The colour of a token ("color.primary"), or an invalid colour for an
   // unknown name.
   Q_INVOKABLE QColor token(const QString& name) const;
-  // Moves `blend` to the variant of `dark` over 200 ms, or at once while
-  // motion is reduced (`animate` false).
+  // Moves `blend` to the variant of `dark` over 200 ms, or at once when
+  // `animate` is false or the engine's AppMotion reduces motion.
   Q_INVOKABLE void switchTo(bool dark, bool animate);
   // A palette field by name ("textSecondary"), as text styles name their colour.
   Q_INVOKABLE QColor named(const QString& field) const;

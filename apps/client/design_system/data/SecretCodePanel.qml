@@ -31,6 +31,7 @@ Column {
 
         TextEdit {
             id: shown
+            objectName: "codeText"
             x: 16
             y: 16
             width: parent.width - 32
@@ -72,6 +73,7 @@ Column {
     }
 
     AppButton {
+        objectName: "copyButton"
         anchors.right: parent.right
         compact: true
         variant: "ghost"
@@ -84,6 +86,7 @@ Column {
         id: contextMenu
         anchorItem: pointItem
         AppMenuItem {
+            objectName: "copyEntry"
             label: root.copyLabel
             action: root.copy
         }
