@@ -37,6 +37,28 @@ void wipe(std::string& text) {
   text.clear();
 }
 
+// The most bytes one cell's markup takes besides its value: closing the open
+// row, opening the next, the cell's tags with the longest reference and
+// format number, and the inline-text wrapper.
+constexpr std::size_t kCellMarkupBytes = 192;
+// An escaped text takes at most 7 bytes per byte of the text ("_" as
+// "_x005F_", a control character as "_xHHHH_").
+constexpr std::size_t kEscapedBytesPerByte = 7;
+// A text longer than this many bytes holds more characters than a cell.
+constexpr std::size_t kMaxCellTextBytes = 4 * kMaxCellChars;
+
+// Makes room in a sheet buffer for `more` bytes past its end, so that the
+// appends that follow never let the string move its cell texts to a new
+// block behind our back: it moves them here, and zeroes the old block.
+void make_room(std::string& text, std::size_t more) {
+  if (text.capacity() - text.size() >= more) return;
+  std::string bigger;
+  bigger.reserve(std::max(text.capacity() * 2, text.size() + more));
+  bigger.append(text);
+  wipe(text);
+  text.swap(bigger);
+}
+
 struct Rectangle {
   std::uint64_t first_row, first_column, last_row, last_column;
 };
@@ -57,6 +79,15 @@ struct Sheet {
 bool is_forbidden_name_char(char32_t c) {
   return c < 0x20 || c == '*' || c == '/' || c == ':' || c == '?' || c == '[' || c == '\\' ||
          c == ']' || c == 0xFFFE || c == 0xFFFF;
+}
+
+bool valid_utf8(std::string_view text) {
+  while (!text.empty()) {
+    const detail::Utf8Char c = detail::next_utf8(text);
+    if (c.length == 0) return false;
+    text.remove_prefix(c.length);
+  }
+  return true;
 }
 
 bool valid_sheet_name(std::string_view name) {
@@ -106,10 +137,10 @@ struct WorkbookWriter::State {
 
   Sheet* current() { return sheets.empty() || saved ? nullptr : &sheets.back(); }
 
-  // Checks a cell position and format and opens its row; the sheet to write
-  // the cell's element into.
+  // Checks a cell position and format and opens its row, with room for
+  // `value_bytes` more; the sheet to write the cell's element into.
   Expected<Sheet*, WriterError> begin_cell(std::uint64_t row, std::uint64_t column, FormatId format,
-                                           std::string_view type) {
+                                           std::string_view type, std::size_t value_bytes) {
     Sheet* sheet = current();
     if (sheet == nullptr) return make_unexpected(WriterError::kNoSheet);
     if (row >= kMaxRows || column >= kMaxColumns) {
@@ -121,6 +152,7 @@ struct WorkbookWriter::State {
       return make_unexpected(WriterError::kCellOutOfOrder);
     }
     std::string& out = sheet->rows;
+    make_room(out, kCellMarkupBytes + value_bytes);
     if (sheet->open_row != row) {
       if (sheet->open_row) out += "</row>";
       out += "<row r=\"";
@@ -159,7 +191,7 @@ struct WorkbookWriter::State {
   Expected<void, WriterError> write_value(std::uint64_t row, std::uint64_t column,
                                           std::string_view value, FormatId format,
                                           std::string_view type, double width) {
-    auto sheet = begin_cell(row, column, format, type);
+    auto sheet = begin_cell(row, column, format, type, value.size());
     if (!sheet) return make_unexpected(sheet.error());
     std::string& out = (*sheet)->rows;
     out += "<v>";
@@ -207,6 +239,11 @@ Expected<void, WriterError> WorkbookWriter::write_text(std::uint64_t row, std::u
                                                        std::string_view text, FormatId format) {
   Sheet* current = state_->current();
   if (current == nullptr) return make_unexpected(WriterError::kNoSheet);
+  if (text.size() > kMaxCellTextBytes) {
+    // Too long whatever it holds; only whether it is UTF-8 decides the error.
+    return make_unexpected(valid_utf8(text) ? WriterError::kTextTooLong
+                                            : WriterError::kTextNotUtf8);
+  }
   // The text is escaped straight into the sheet after the cell's opening
   // tags; a refused text takes the cell back out (wiping what it wrote), so
   // that no half-written element stays behind.
@@ -215,7 +252,8 @@ Expected<void, WriterError> WorkbookWriter::write_text(std::uint64_t row, std::u
   const std::optional<std::uint64_t> open_row = current->open_row;
   const std::uint64_t next_column = current->next_column;
   const std::optional<Rectangle> used = current->used;
-  auto sheet = state_->begin_cell(row, column, format, " t=\"inlineStr\"");
+  auto sheet = state_->begin_cell(row, column, format, " t=\"inlineStr\"",
+                                  kEscapedBytesPerByte * text.size());
   if (!sheet) return make_unexpected(sheet.error());
   out += "<is><t xml:space=\"preserve\">";
   const auto size = append_cell_text(out, text);
@@ -430,6 +468,7 @@ std::string WorkbookWriter::State::content_types_part() const {
 
 void WorkbookWriter::State::finish_sheet(Sheet& sheet, bool first) const {
   if (sheet.open_row) {
+    make_room(sheet.rows, kCellMarkupBytes);
     sheet.rows += "</row>";
     sheet.open_row.reset();
   }
