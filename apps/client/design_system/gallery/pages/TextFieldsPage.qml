@@ -61,6 +61,12 @@ Row {
                 errorText: "80\u00a0caractères au plus."
             }
         }
+        LabeledField {
+            dense: true
+            label: "Délai (dense)"
+            hint: "jours après l’intervention"
+            BoundTextField { width: 90; value: "30"; accessibleName: "Délai" }
+        }
     }
 
     Column {

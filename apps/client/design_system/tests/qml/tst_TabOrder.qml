@@ -110,7 +110,7 @@ Item {
                 { tag: "selects", order: ["Motif du dépassement", "Motif vide", "Étiquettes", "Actes"] },
                 // The disabled eye button of the first password field is skipped.
                 { tag: "textfields", order: ["Nom", "Prénom", "Nom (étroit)", "Prénom (étroit)", "Notes",
-                                             "Référence du paiement", "Rechercher un acte", "Rechercher (rempli)",
+                                             "Référence du paiement", "Délai", "Rechercher un acte", "Rechercher (rempli)",
                                              "Effacer la recherche", "Ajouter une pathologie", "Phrase secrète",
                                              "Mot de passe", "Afficher le mot de passe", "Nouveau mot de passe",
                                              "Masquer le mot de passe", "Confirmation", "Afficher le mot de passe"] }

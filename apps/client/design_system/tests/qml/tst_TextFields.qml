@@ -64,6 +64,13 @@ Item {
                 toggleVisibilityAction: () => top.shown = !top.shown
             }
             AppButton { id: after; label: "Après"; action: function () {} }
+            LabeledField {
+                id: dense
+                dense: true
+                label: "Délai"
+                hint: "jours après l’intervention"
+                AppTextField { id: delay; width: 90; accessibleName: "Délai" }
+            }
             FieldRow {
                 id: row
                 width: 420
@@ -184,6 +191,20 @@ Item {
             top.shown = true;
             password.input.selectAll();
             compare(password.input.selectedText, "secret", "a shown read-only text can be selected");
+        }
+
+        function test_denseFieldWithItsHint() {
+            const hint = findChild(dense, "denseHint");
+            dense.width = undefined;
+            verify(dense.hintBeside, "with its own width the hint sits beside the field");
+            compare(hint.x, delay.width + 8);
+            compare(hint.y + hint.height / 2, delay.parent.y + delay.height / 2, "centred on the field");
+            compare(delay.width, 90, "the dense field keeps its own width");
+            dense.width = 150;
+            verify(!dense.hintBeside);
+            compare(hint.x, 0);
+            compare(hint.y, delay.parent.y + delay.height + 4, "short of room, the hint goes 4 pixels under");
+            dense.width = undefined;
         }
 
         function test_fieldRowBreaksUnder420_data() {
