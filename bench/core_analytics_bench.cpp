@@ -273,8 +273,9 @@ void BM_Naive_no_filters(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_Analytics_no_filters)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Analytics_three_filters)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// The work runs on the core's workers: wall time, not this thread's CPU time.
+BENCHMARK(BM_Analytics_no_filters)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_Analytics_three_filters)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_Naive_no_filters)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 double milliseconds(std::chrono::steady_clock::duration d) {

@@ -162,12 +162,16 @@ struct World {
     master.fill(0x42);
     return SealedStore(database, derive_storage_key(master));
   }
-  // Changes procedure `round`'s notes through the journal's own save.
-  void save_one(int round) {
-    EntryContent content = procedure(round % kProcedures).content;
-    content.notes = "revu " + std::to_string(round);
-    (void)store_procedure(*services, procedure(round % kProcedures).id, content);
+  // Changes one procedure's notes through the journal's own save. Each call
+  // writes notes never written before, so that every …AfterSave run really
+  // writes.
+  void save_one() {
+    const int n = saves++;
+    EntryContent content = procedure(n % kProcedures).content;
+    content.notes = "revu " + std::to_string(n);
+    (void)store_procedure(*services, procedure(n % kProcedures).id, content);
   }
+  int saves = 0;
 };
 
 World& world() {
@@ -185,10 +189,9 @@ void warm(benchmark::State& state, Call call) {
 template <typename Call>
 void after_save(benchmark::State& state, Call call) {
   World& w = world();
-  int round = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    w.save_one(round++);
+    w.save_one();
     state.ResumeTiming();
     call(w);
   }

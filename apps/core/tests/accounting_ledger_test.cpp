@@ -31,8 +31,8 @@ void with_act(ProcedureEntry& e) { e.content.acts.resize(1); }
 
 // 12345 cents per procedure with acts; an unknown tariff for the patient
 // "inconnu".
-const LedgerPricer kPricer = [](const EntryContent& content) {
-  return LedgerPrice{12345, content.last_name == "inconnu"};
+const LedgerPricer kPricer = [](const ProcedureEntry& entry) {
+  return LedgerPrice{12345, entry.content.last_name == "inconnu"};
 };
 
 RedevanceSchedule march_change() {
@@ -134,7 +134,7 @@ TEST(AccountingLedger, WithoutProfileNothingIsOutstandingOrPaid) {
   with_act(log.back());
   log.back().content.over_fee = 2000;
   log.back().content.payments = {payment(50000)};
-  const LedgerPricer unpriced = [](const EntryContent&) { return LedgerPrice{0, true}; };
+  const LedgerPricer unpriced = [](const ProcedureEntry&) { return LedgerPrice{0, true}; };
   const AccountingReport report =
       build_accounting_ledger(log, DayRange{ymd(2025, 1, 1), ymd(2025, 12, 31)},
                               AccountingGrouping::year, unpriced, RedevanceSchedule{}, false);

@@ -1,7 +1,8 @@
-// What the journal, its facets and the to-do counters keep between calls
-// never shows: on random sets of procedures and random queries, every
-// answer equals a computation from a fresh decode of the documents with
-// nothing kept, after each kind of change that can make a kept value stale.
+// What the journal, its facets, the to-do counters, the analytics report and
+// the accounting ledger keep between calls never shows: on random sets of
+// procedures and random queries, every answer equals a computation from a
+// fresh decode of the documents with nothing kept, after each kind of change
+// that can make a kept value stale.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,6 +19,10 @@
 #include "foundation/records/catalog_records.h"
 #include "foundation/records/procedure_log_stores.h"
 #include "foundation/records/procedure_records.h"
+#include "modules/procedure_log/application/accounting/accounting_ledger.h"
+#include "modules/procedure_log/application/accounting/accounting_services.h"
+#include "modules/procedure_log/application/analytics/report/analytics_report_builder.h"
+#include "modules/procedure_log/application/analytics_services.h"
 #include "modules/procedure_log/application/attention_services.h"
 #include "modules/procedure_log/application/procedure_log_services.h"
 #include "modules/procedure_log/application/procedure_pricing.h"
@@ -155,10 +160,14 @@ EntryContent random_content(Random& random) {
   return c;
 }
 
+// Words that find names, catalog labels and dates; each is searched at every
+// step, besides the random queries.
+const std::vector<std::string> kWords = {"eric",        "mar",    "pathologie 1",
+                                         "acte aaaa00", "renomm", "2026-"};
+
 JournalCriteria random_query(Random& random) {
-  const std::vector<std::string> words = {"", "", "eric", "mar", "pathologie 1", "acte aaaa00"};
   ProcedureQuery q;
-  q.search = random.pick(words);
+  if (random.coin()) q.search = random.pick(kWords);
   q.quick_filter = QuickFilter(random.below(4));
   q.sort = SortField(random.below(9));
   q.direction = SortDirection(random.below(2));
@@ -211,8 +220,15 @@ void expect_fresh(const Device& device, Random& random, const char* step) {
   };
   const CalendarDate today = services.clock->today();
 
-  for (int round = 0; round < 4; ++round) {
-    const JournalCriteria criteria = random_query(random);
+  std::vector<JournalCriteria> queries;
+  for (int round = 0; round < 4; ++round) queries.push_back(random_query(random));
+  for (const std::string& word : kWords) {
+    JournalCriteria criteria;
+    criteria.search = word;
+    criteria.sort = SortField::patient;
+    queries.push_back(std::move(criteria));
+  }
+  for (const JournalCriteria& criteria : queries) {
     auto page = query_procedures(services, criteria);
     ASSERT_TRUE(page);
     JournalListing expected = build_procedure_listing(decoded, catalogs, fresh, criteria, today);
@@ -228,6 +244,27 @@ void expect_fresh(const Device& device, Random& random, const char* step) {
   ASSERT_TRUE(counts);
   EXPECT_EQ(counts->listing.counts,
             attention_listing(decoded, fresh, AttentionFilter::all, *delay, today, false).counts);
+
+  const auto redevance = services.stores.profile->redevance();
+  ASSERT_TRUE(redevance);
+  const DayRange year{ymd(2026, 1, 1), ymd(2026, 12, 31)};
+  AnalyticsCriteria analytics;
+  analytics.range = year;
+  analytics.comparison = Comparison::previousYear;
+  auto report = compute_analytics(services, analytics);
+  ASSERT_TRUE(report);
+  EXPECT_EQ(*report,
+            build_analytics_report(decoded, catalogs, analytics, today,
+                                   AnalyticsPricing{fresh, *redevance, profile->has_value()}));
+  const LedgerPricer fresh_ledger = [&](const ProcedureEntry& entry) {
+    const EntryPricing priced =
+        price_entry_acts(PricingContext{catalogs, *services.reference, *profile}, entry.content);
+    return LedgerPrice{priced.total.value_or(0), entry_unpriced(priced.lines, priced.issues)};
+  };
+  auto ledger = build_accounting_report(services, year, AccountingGrouping::month);
+  ASSERT_TRUE(ledger);
+  EXPECT_EQ(*ledger, build_accounting_ledger(decoded, year, AccountingGrouping::month, fresh_ledger,
+                                             *redevance, profile->has_value()));
 }
 
 TEST(JournalReuse, MatchesFreshComputation) {
@@ -238,6 +275,10 @@ TEST(JournalReuse, MatchesFreshComputation) {
     const ProcedureLogServices& services = device.services();
     seed_catalogs(services);
     ASSERT_TRUE(services.stores.profile->set_billing_profile(testing::kSurgeon));
+    RedevanceSchedule redevance;
+    redevance.base_rate = 1000;
+    redevance.changes.emplace(ymd(2026, 6, 1), 1250);
+    ASSERT_TRUE(services.stores.profile->set_redevance(redevance));
     std::vector<ProcedureEntry> entries;
     for (int n = 0; n < 500; ++n) {
       entries.push_back(ProcedureEntry{id(std::uint8_t(n), std::uint8_t(0x40 + n / 256)),

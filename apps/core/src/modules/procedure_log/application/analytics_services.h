@@ -1,7 +1,7 @@
 // The analytics service of a session: loads every stored procedure, the
 // catalogs, the billing profile, the redevance schedule and today, binds the
-// pricing of one procedure, and builds the report of a period. Nothing is
-// kept between calls.
+// pricing of one procedure (the journal's kept pricings when they hold), and
+// builds the report of a period.
 // Thread rules: any worker thread; several at a time.
 #pragma once
 

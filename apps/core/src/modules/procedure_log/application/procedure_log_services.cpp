@@ -9,9 +9,9 @@ namespace tavrel::core::procedure_log {
 
 ProcedureLogServices assemble_procedure_log_services(ProcedureLogStores stores, SealedStore store,
                                                      std::shared_ptr<const Clock> clock) {
-  return ProcedureLogServices{std::move(stores),
-                              std::make_shared<StoredCcamReference>(std::move(store)),
-                              std::move(clock), std::make_shared<PricingMemo>()};
+  return ProcedureLogServices{
+      std::move(stores), std::make_shared<StoredCcamReference>(std::move(store)), std::move(clock),
+      std::make_shared<PricingMemo>(), std::make_shared<SearchTextMemo>()};
 }
 
 Expected<void, ProcedureLogError> seed_default_catalogs(const ProcedureLogServices& services) {

@@ -14,6 +14,7 @@
 #include "foundation/storage/sealed_store.h"
 #include "modules/procedure_log/application/ccam_reference.h"
 #include "modules/procedure_log/application/pricing_memo.h"
+#include "modules/procedure_log/application/search_text_memo.h"
 #include "modules/procedure_log/domain/clock.h"
 
 namespace tavrel::core::procedure_log {
@@ -27,6 +28,8 @@ struct ProcedureLogServices {
   std::shared_ptr<const Clock> clock;
   // The pricings kept between calls; null keeps none.
   std::shared_ptr<PricingMemo> pricing_memo;
+  // The folded search texts kept between calls; null keeps none.
+  std::shared_ptr<SearchTextMemo> search_text_memo;
 };
 
 // Assembles the services over `stores`, `store` (a clone of the session's,

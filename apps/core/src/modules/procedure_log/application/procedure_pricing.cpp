@@ -22,6 +22,7 @@ ProcedurePricing price_procedure(const PricingContext& context, const EntryConte
   ProcedurePricing pricing;
   pricing.unpriced = entry_unpriced(priced.lines, priced.issues);
   pricing.coding_problem = any_coding_error(priced.issues);
+  pricing.billable_cents = priced.total.value_or(0);
   for (const EntryLine& line : priced.lines) {
     pricing.coding_problem = pricing.coding_problem || any_coding_error(line.priced.issues);
   }

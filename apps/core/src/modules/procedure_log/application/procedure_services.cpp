@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "modules/procedure_log/application/catalog_values.h"
+#include "modules/procedure_log/application/journal_search_texts.h"
 #include "modules/procedure_log/application/procedure_log_services.h"
 #include "modules/procedure_log/application/procedure_pricing.h"
 #include "modules/procedure_log/domain/entry_normalisation.h"
@@ -83,8 +84,9 @@ Expected<JournalPage, ProcedureLogError> query_procedures(const ProcedureLogServ
   if (!entries) return make_unexpected(std::move(entries).error());
   const CalendarDate today = services.clock->today();
   const EntryPricer pricer = entry_pricer(services, *inputs);
+  const SearchTextSource search_text = search_text_source(services, *inputs);
   JournalListing listing =
-      build_procedure_listing(**entries, inputs->catalogs, pricer, criteria, today);
+      build_procedure_listing(**entries, inputs->catalogs, pricer, criteria, today, &search_text);
   return JournalPage{std::move(listing), std::move(inputs->catalogs), today};
 }
 
@@ -96,7 +98,8 @@ Expected<std::vector<ColumnFacet>, ProcedureLogError> query_procedure_facets(
   if (!entries) return make_unexpected(std::move(entries).error());
   const CalendarDate today = services.clock->today();
   const EntryPricer pricer = entry_pricer(services, *inputs);
-  return column_facets(**entries, inputs->catalogs, pricer, criteria, column, today);
+  const SearchTextSource search_text = search_text_source(services, *inputs);
+  return column_facets(**entries, inputs->catalogs, pricer, criteria, column, today, &search_text);
 }
 
 Expected<ProcedureView, ProcedureLogError> store_procedure(const ProcedureLogServices& services,

@@ -34,13 +34,15 @@ int key_ordinal(const ColumnKey& key) {
 
 JournalRows::JournalRows(std::span<const ProcedureEntry> entries, const CatalogIndex& catalogs,
                          const EntryPricer& pricer, const JournalCriteria& criteria,
-                         const CalendarDate& today, std::optional<JournalColumn> skip_column)
+                         const CalendarDate& today, std::optional<JournalColumn> skip_column,
+                         const SearchTextSource* search_text)
     : entries_(entries),
       catalogs_(catalogs),
       pricer_(pricer),
       criteria_(criteria),
       today_(today),
       skip_column_(skip_column),
+      search_text_(search_text),
       tokens_(search_tokens(criteria.search)) {
   if (criteria.timeframe) period_ = timeframe_range(*criteria.timeframe, today);
 }
@@ -51,7 +53,11 @@ std::optional<JournalRow> JournalRows::next() {
     if (entry.deleted_at) continue;
     const CalendarDate& day = entry.content.surgery_date;
     if (period_ && (day < period_->first || period_->last < day)) continue;
-    if (!matches_search(entry.content, catalogs_, tokens_)) continue;
+    if (!tokens_.empty()) {
+      const bool found = search_text_ ? matches_search_text((*search_text_)(entry), tokens_)
+                                      : matches_search(entry.content, catalogs_, tokens_);
+      if (!found) continue;
+    }
     ProcedurePricing pricing = pricer_(entry);
     JournalRow row =
         journal_row(entry, std::move(pricing.summary), std::move(pricing.findings), today_);
@@ -82,9 +88,10 @@ bool passes_quick_filter(const JournalRow& row, QuickFilter filter, const Calend
 
 JournalListing build_procedure_listing(std::span<const ProcedureEntry> entries,
                                        const CatalogIndex& catalogs, const EntryPricer& pricer,
-                                       const JournalCriteria& criteria, const CalendarDate& today) {
+                                       const JournalCriteria& criteria, const CalendarDate& today,
+                                       const SearchTextSource* search_text) {
   JournalListing listing;
-  JournalRows rows(entries, catalogs, pricer, criteria, today);
+  JournalRows rows(entries, catalogs, pricer, criteria, today, std::nullopt, search_text);
   while (auto row = rows.next()) {
     ++listing.counts.all;
     if (passes_quick_filter(*row, QuickFilter::missingFollowUp, today)) {
@@ -107,7 +114,8 @@ JournalListing build_procedure_listing(std::span<const ProcedureEntry> entries,
 std::vector<ColumnFacet> column_facets(std::span<const ProcedureEntry> entries,
                                        const CatalogIndex& catalogs, const EntryPricer& pricer,
                                        const JournalCriteria& criteria, JournalColumn column,
-                                       const CalendarDate& today) {
+                                       const CalendarDate& today,
+                                       const SearchTextSource* search_text) {
   std::vector<std::pair<ColumnKey, std::uint32_t>> counted;
   const auto add = [&](const ColumnKey& key, std::uint32_t count) {
     const auto found = std::find_if(counted.begin(), counted.end(),
@@ -122,7 +130,7 @@ std::vector<ColumnFacet> column_facets(std::span<const ProcedureEntry> entries,
     if (filter.column != column) continue;
     for (const ColumnKey& key : filter.keys) add(key, 0);
   }
-  JournalRows rows(entries, catalogs, pricer, criteria, today, column);
+  JournalRows rows(entries, catalogs, pricer, criteria, today, column, search_text);
   while (auto row = rows.next()) {
     if (!passes_quick_filter(*row, criteria.quick_filter, today)) continue;
     for (const ColumnKey& key : column_keys(*row, column)) add(key, 1);

@@ -26,10 +26,12 @@ namespace tavrel::core::procedure_log {
 class JournalRows {
  public:
   // `skip_column`: the filters of that column are left out (the facets of
-  // that column).
+  // that column). `search_text`: where the searched texts come from; null
+  // makes each with searched_text.
   JournalRows(std::span<const ProcedureEntry> entries, const CatalogIndex& catalogs,
               const EntryPricer& pricer, const JournalCriteria& criteria, const CalendarDate& today,
-              std::optional<JournalColumn> skip_column = std::nullopt);
+              std::optional<JournalColumn> skip_column = std::nullopt,
+              const SearchTextSource* search_text = nullptr);
 
   // The next row, or none past the last procedure.
   std::optional<JournalRow> next();
@@ -42,6 +44,7 @@ class JournalRows {
   const JournalCriteria& criteria_;
   const CalendarDate today_;
   const std::optional<JournalColumn> skip_column_;
+  const SearchTextSource* const search_text_;
   std::vector<std::string> tokens_;
   std::optional<DayRange> period_;
 };
@@ -58,20 +61,22 @@ struct JournalListing {
 };
 
 // The rows of `criteria` in journal order, the counters taken over all rows
-// before the quick filter.
+// before the quick filter. `search_text` as for JournalRows.
 JournalListing build_procedure_listing(std::span<const ProcedureEntry> entries,
                                        const CatalogIndex& catalogs, const EntryPricer& pricer,
-                                       const JournalCriteria& criteria, const CalendarDate& today);
+                                       const JournalCriteria& criteria, const CalendarDate& today,
+                                       const SearchTextSource* search_text = nullptr);
 
 // The facets of `column`: the values of the column's own filters first with
 // count 0, then every value the rows that pass the other filters and the
 // quick filter present, counted; labelled (codification: the item's code,
 // else its label; other id columns: the display text), ids missing from the
 // index dropped; ordered nothing-recorded last, then by enumeration value,
-// then by folded label, then by position.
+// then by folded label, then by position. `search_text` as for JournalRows.
 std::vector<ColumnFacet> column_facets(std::span<const ProcedureEntry> entries,
                                        const CatalogIndex& catalogs, const EntryPricer& pricer,
                                        const JournalCriteria& criteria, JournalColumn column,
-                                       const CalendarDate& today);
+                                       const CalendarDate& today,
+                                       const SearchTextSource* search_text = nullptr);
 
 }  // namespace tavrel::core::procedure_log

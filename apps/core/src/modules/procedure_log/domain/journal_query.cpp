@@ -181,9 +181,12 @@ std::string searched_text(const EntryContent& content, const CatalogIndex& catal
 bool matches_search(const EntryContent& content, const CatalogIndex& catalogs,
                     std::span<const std::string> tokens) {
   if (tokens.empty()) return true;
-  const std::string text = searched_text(content, catalogs);
+  return matches_search_text(searched_text(content, catalogs), tokens);
+}
+
+bool matches_search_text(std::string_view text, std::span<const std::string> tokens) {
   return std::all_of(tokens.begin(), tokens.end(), [&](const std::string& token) {
-    return text.find(token) != std::string::npos;
+    return text.find(token) != std::string_view::npos;
   });
 }
 

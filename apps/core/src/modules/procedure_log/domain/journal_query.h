@@ -4,6 +4,7 @@
 // procedure and its catalog labels. Pure functions; any thread.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -74,6 +75,14 @@ std::string searched_text(const EntryContent& content, const CatalogIndex& catal
 // Whether every token is a substring of searched_text.
 bool matches_search(const EntryContent& content, const CatalogIndex& catalogs,
                     std::span<const std::string> tokens);
+
+// Whether every token is a substring of `text`, a searched_text.
+bool matches_search_text(std::string_view text, std::span<const std::string> tokens);
+
+// The searched_text of a stored procedure's content, bound by the calling
+// service to its catalog index; it may give a text kept from an earlier
+// call, provided it equals the one searched_text would make now.
+using SearchTextSource = std::function<std::string(const ProcedureEntry&)>;
 
 // The ColumnValue of `key`, only the member of its kind set.
 ColumnValue column_value(const ColumnKey& key);

@@ -4,6 +4,7 @@
 // from it, so every screen shows the same figures for one procedure.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct ProcedurePricing {
   bool unpriced = false;
   // Pricing reported an issue that means the coding must be corrected.
   bool coding_problem = false;
+  // The sum of the billable act lines (saturating); 0 without a billing
+  // profile. Unlike summary.ccam_cents, also set for an unpriced procedure.
+  std::int64_t billable_cents = 0;
 
   friend bool operator==(const ProcedurePricing&, const ProcedurePricing&) = default;
 };

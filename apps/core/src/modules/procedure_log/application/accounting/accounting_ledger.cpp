@@ -24,7 +24,7 @@ AccountingLine ledger_line(const ProcedureEntry& entry, const LedgerPricer& pric
   line.first_name = content.first_name;
   line.over_fee = content.over_fee;
   if (!content.acts.empty()) {
-    const LedgerPrice price = pricing(content);
+    const LedgerPrice price = pricing(entry);
     line.ccam_amount = price.ccam_amount;
     line.tariff_unknown = price.tariff_unknown;
   }

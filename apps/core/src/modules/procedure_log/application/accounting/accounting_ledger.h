@@ -25,8 +25,8 @@ struct LedgerPrice {
   bool tariff_unknown = false;
 };
 
-// Prices one procedure that has at least one billed act.
-using LedgerPricer = std::function<LedgerPrice(const EntryContent&)>;
+// Prices one stored procedure that has at least one billed act.
+using LedgerPricer = std::function<LedgerPrice(const ProcedureEntry&)>;
 
 // The lowest and highest rate in force on some day from `first` to `last`:
 // the rate of the first day, then every change dated after it and on or

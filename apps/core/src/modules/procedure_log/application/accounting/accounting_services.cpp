@@ -4,7 +4,6 @@
 
 #include "modules/procedure_log/application/accounting/accounting_ledger.h"
 #include "modules/procedure_log/application/catalog_values.h"
-#include "modules/procedure_log/application/entry_pricing.h"
 #include "modules/procedure_log/application/procedure_log_services.h"
 #include "modules/procedure_log/application/procedure_pricing.h"
 
@@ -18,13 +17,11 @@ Expected<AccountingReport, ProcedureLogError> build_accounting_report(
   if (!inputs) return make_unexpected(std::move(inputs).error());
   auto redevance = services.stores.profile->redevance();
   if (!redevance) return make_unexpected(catalog_storage_failure(std::move(redevance).error()));
-  const PricingContext context{inputs->catalogs, *services.reference, inputs->profile};
-  const LedgerPricer pricer = [&context](const EntryContent& content) {
-    const EntryPricing priced = price_entry_acts(context, content);
-    LedgerPrice price;
-    price.ccam_amount = priced.total.value_or(0);
-    price.tariff_unknown = entry_unpriced(priced.lines, priced.issues);
-    return price;
+  // The journal's pricings, kept between calls, serve the ledger too.
+  const EntryPricer priced = entry_pricer(services, *inputs);
+  const LedgerPricer pricer = [&priced](const ProcedureEntry& entry) {
+    const ProcedurePricing pricing = priced(entry);
+    return LedgerPrice{pricing.billable_cents, pricing.unpriced};
   };
   return build_accounting_ledger(**entries, range, grouping, pricer, *redevance,
                                  inputs->profile.has_value());

@@ -1,7 +1,7 @@
 // The accounting services of a session: the fee ledger of a range (every
 // stored procedure, the catalogs, the billing profile and the redevance
-// schedule read once, each procedure with acts priced once) and its export
-// tables. Nothing is kept between calls.
+// schedule read once, each procedure with acts priced once, or its pricing
+// kept by the journal taken again) and its export tables.
 // Thread rules: any worker thread; several at a time.
 #pragma once
 
