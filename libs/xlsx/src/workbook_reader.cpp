@@ -19,6 +19,20 @@ using tavrel::make_unexpected;
 
 enum class NumberStyle : std::uint8_t { kPlain, kDate, kDuration };
 
+// One relationship of a part: the part it names and its type URI.
+struct Relationship {
+  std::string target;
+  std::string type;
+};
+
+// Whether `relationship` leads to the part of `kind` ("styles",
+// "sharedStrings"): by its type, or by the usual part name, which some
+// programs rely on with a type of their own.
+bool leads_to(const Relationship& relationship, std::string_view kind) {
+  return relationship.type.ends_with("/" + std::string(kind)) ||
+         relationship.target.ends_with(std::string(kind) + ".xml");
+}
+
 // Built-in number formats that show dates or times; 46 is elapsed time.
 NumberStyle builtin_style(unsigned id) {
   if ((id >= 14 && id <= 22) || id == 45 || id == 47 || (id >= 27 && id <= 36) ||
@@ -120,6 +134,8 @@ std::string_view read_failure_message(ReadFailure failure) {
       return "a cell reference is invalid";
     case ReadFailure::kSheetUnknown:
       return "the workbook has no such sheet";
+    case ReadFailure::kTooManyTexts:
+      return "too many texts";
   }
   return "the file is not a workbook";
 }
@@ -133,16 +149,19 @@ struct WorkbookReader::State {
   std::vector<NumberStyle> styles;  // by cell format index
   std::vector<std::string> shared;
 
-  // Relationship ids to part names, from the relationships of `part`.
-  Expected<std::map<std::string, std::string>, ReadFailure> relationships(
+  // Relationship ids to their targets, from the relationships of `part`.
+  Expected<std::map<std::string, Relationship>, ReadFailure> relationships(
       const std::string& part, detail::InflateAllowance& allowance) const {
-    std::map<std::string, std::string> targets;
+    std::map<std::string, Relationship> targets;
     detail::XmlHandlers handlers;
     handlers.start = [&](std::string_view name, const XML_Char** attributes) {
       if (name != "Relationship") return;
       const char* id = detail::attribute(attributes, "Id");
       const char* target = detail::attribute(attributes, "Target");
-      if (id != nullptr && target != nullptr) targets[id] = resolve_target(part, target);
+      const char* type = detail::attribute(attributes, "Type");
+      if (id != nullptr && target != nullptr) {
+        targets[id] = Relationship{resolve_target(part, target), type != nullptr ? type : ""};
+      }
     };
     TAVREL_TRY(detail::parse_part(archive.get(), rels_part_of(part), allowance, handlers));
     return targets;
@@ -194,8 +213,10 @@ struct WorkbookReader::State {
         in_phonetic = false;
       } else if (name == "si") {
         in_item = false;
+        // The limits check bounds only the count the part announces; a part
+        // holding millions of texts without saying so is stopped here.
         if (shared.size() >= kMaxSharedTexts) {
-          handlers.failure = ReadFailure::kTooLarge;
+          handlers.failure = ReadFailure::kTooManyTexts;
           return;
         }
         shared.push_back(decode_cell_escapes(text));
@@ -266,12 +287,19 @@ Expected<WorkbookReader, ReadFailure> WorkbookReader::open(std::span<const std::
   for (const std::string& id : sheet_ids) {
     const auto found = targets->find(id);
     if (found == targets->end()) return make_unexpected(ReadFailure::kPartMissing);
-    state->sheet_parts.push_back(found->second);
+    state->sheet_parts.push_back(found->second.target);
   }
-  for (const auto& [id, target] : *targets) {
-    if (target.ends_with("styles.xml")) TAVREL_TRY(state->read_styles(target, allowance));
-    if (target.ends_with("sharedStrings.xml")) {
-      TAVREL_TRY(state->read_shared_texts(target, allowance));
+  // One styles part and one shared-texts part at most: a second of either
+  // would only let a file spend the allowance twice.
+  bool styles_read = false;
+  bool texts_read = false;
+  for (const auto& [id, relationship] : *targets) {
+    if (!styles_read && leads_to(relationship, "styles")) {
+      TAVREL_TRY(state->read_styles(relationship.target, allowance));
+      styles_read = true;
+    } else if (!texts_read && leads_to(relationship, "sharedStrings")) {
+      TAVREL_TRY(state->read_shared_texts(relationship.target, allowance));
+      texts_read = true;
     }
   }
   return WorkbookReader(std::move(state));
@@ -281,7 +309,9 @@ Expected<void, ReadFailure> WorkbookReader::read_sheet(
     std::size_t index, const std::function<void(const SheetCell&)>& visit) const {
   if (index >= state_->sheet_parts.size()) return make_unexpected(ReadFailure::kSheetUnknown);
   detail::InflateAllowance allowance{kMaxInflatedBytes};
+  // A row or cell without reference comes right after the one before it.
   std::uint32_t row = 0;
+  bool row_started = false;
   std::optional<std::uint32_t> last_column;
   SheetCell cell;
   std::string type;
@@ -299,9 +329,14 @@ Expected<void, ReadFailure> WorkbookReader::read_sheet(
           return;
         }
         row = *number - 1;
-      } else if (last_column) {
+      } else if (row_started) {
+        if (row + 1 >= kMaxRows) {
+          handlers.failure = ReadFailure::kCellReferenceInvalid;
+          return;
+        }
         ++row;
       }
+      row_started = true;
       last_column.reset();
     } else if (name == "c") {
       const char* ref = detail::attribute(attributes, "r");
@@ -314,6 +349,10 @@ Expected<void, ReadFailure> WorkbookReader::read_sheet(
         cell.row = position->first;
         cell.column = position->second;
       } else {
+        if (last_column && *last_column + 1 >= kMaxColumns) {
+          handlers.failure = ReadFailure::kCellReferenceInvalid;
+          return;
+        }
         cell.row = row;
         cell.column = last_column ? *last_column + 1 : 0;
       }

@@ -133,6 +133,32 @@ TEST(WorkbookReaderTest, ReadsWorkbooksOfOtherPrograms) {
             }));
 }
 
+std::string many_texts(std::size_t count) {
+  std::string xml = "<sst>";
+  xml.reserve(count * 9 + 16);
+  for (std::size_t i = 0; i < count; ++i) xml += "<si><t/></si>";
+  return xml + "</sst>";
+}
+
+TEST(WorkbookReaderTest, AMillionTextsAreRead) {
+  auto reader = WorkbookReader::open(
+      foreign_workbook("<row><c t=\"s\"><v>999999</v></c></row>", many_texts(1'000'000)));
+  ASSERT_TRUE(reader) << read_failure_message(reader.error());
+  EXPECT_EQ(read_all(*reader, 0), (std::vector<Seen>{{0, 0, Kind::kText, 0, ""}}));
+}
+
+TEST(WorkbookReaderTest, RowsAndCellsWithoutReferenceFollowTheOneBefore) {
+  auto reader = WorkbookReader::open(foreign_workbook(
+      "<row r=\"3\"/><row><c><v>1</v></c></row><row><c r=\"C7\"><v>2</v></c><c><v>3</v></c>"
+      "</row><row><c><v>4</v></c></row>",
+      "<sst/>"));
+  ASSERT_TRUE(reader);
+  EXPECT_EQ(read_all(*reader, 0), (std::vector<Seen>{{3, 0, Kind::kNumber, 1, ""},
+                                                     {6, 2, Kind::kNumber, 2, ""},
+                                                     {6, 3, Kind::kNumber, 3, ""},
+                                                     {7, 0, Kind::kNumber, 4, ""}}));
+}
+
 TEST(WorkbookReaderTest, RefusesDamagedWorkbooks) {
   struct Case {
     const char* name;
@@ -148,6 +174,12 @@ TEST(WorkbookReaderTest, RefusesDamagedWorkbooks) {
        ReadFailure::kNotAWorkbook,
        {}},
       {"damaged shared texts", foreign_workbook("", "<sst><si>"), ReadFailure::kXmlDamaged, {}},
+      // The count the part announces is what the limits check sees; the
+      // texts it holds are counted here.
+      {"a million and one texts, unannounced",
+       foreign_workbook("", many_texts(1'000'001)),
+       ReadFailure::kTooManyTexts,
+       {}},
       {"damaged sheet", foreign_workbook("<row><c>", good_shared), {}, ReadFailure::kXmlDamaged},
       {"bad reference",
        foreign_workbook("<row><c r=\"1A\"><v>1</v></c></row>", good_shared),
@@ -165,6 +197,15 @@ TEST(WorkbookReaderTest, RefusesDamagedWorkbooks) {
        foreign_workbook("<row><c t=\"s\"><v>5</v></c></row>", good_shared),
        {},
        ReadFailure::kXmlDamaged},
+      {"row without reference past the last row",
+       foreign_workbook("<row r=\"1048576\"><c><v>1</v></c></row><row><c><v>2</v></c></row>",
+                        good_shared),
+       {},
+       ReadFailure::kCellReferenceInvalid},
+      {"cell without reference past XFD",
+       foreign_workbook("<row><c r=\"XFD1\"><v>1</v></c><c><v>2</v></c></row>", good_shared),
+       {},
+       ReadFailure::kCellReferenceInvalid},
       {"number not a number",
        foreign_workbook("<row><c><v>12abc</v></c></row>", good_shared),
        {},

@@ -29,6 +29,9 @@ enum class ReadFailure : std::uint8_t {
   kTooLarge,
   kCellReferenceInvalid,
   kSheetUnknown,
+  // The shared-texts part holds more than 1,000,000 texts, whatever it
+  // announces.
+  kTooManyTexts,
 };
 
 // The fixed English message of `failure`; static storage.
@@ -68,7 +71,7 @@ class WorkbookReader {
  public:
   // Reads the workbook's sheet list, styles and shared texts from `file`
   // (borrowed). Errors: kNotAWorkbook (no archive, no workbook part),
-  // kPartMissing, kPartUnreadable, kXmlDamaged, kTooLarge.
+  // kPartMissing, kPartUnreadable, kXmlDamaged, kTooLarge, kTooManyTexts.
   static tavrel::Expected<WorkbookReader, ReadFailure> open(std::span<const std::uint8_t> file);
 
   WorkbookReader(WorkbookReader&&) noexcept;
@@ -83,7 +86,9 @@ class WorkbookReader {
   // Calls `visit` for each cell of the sheet at `index` (of sheet_names())
   // in document order; a cell without value is not visited. Errors:
   // kSheetUnknown, kPartMissing, kPartUnreadable, kXmlDamaged, kTooLarge,
-  // kCellReferenceInvalid; cells visited before a failure stay visited.
+  // kCellReferenceInvalid (also for a cell without reference whose place
+  // would lie past row 1,048,576 or column XFD); cells visited before a
+  // failure stay visited.
   tavrel::Expected<void, ReadFailure> read_sheet(
       std::size_t index, const std::function<void(const SheetCell&)>& visit) const;
 
