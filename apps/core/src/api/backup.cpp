@@ -6,6 +6,7 @@
 #include "interop/core_state.h"
 #include "interop/session.h"
 #include "modules/procedure_log/application/backup/backup_file_kind.h"
+#include "modules/procedure_log/application/backup/backup_import.h"
 #include "modules/procedure_log/application/backup/backup_service.h"
 #include "modules/procedure_log/application/backup/backup_workbook_writing.h"
 #include "modules/procedure_log/application/backup/encrypted_backup_creation.h"
@@ -48,6 +49,21 @@ Expected<Bytes, CoreError> create_encrypted_backup(std::string&& password) {
       procedure_log::backup_service(*services), received);
   procedure_log::wipe_buffer(received);
   return converted(std::move(result));
+}
+
+Expected<procedure_log::BackupImportReport, CoreError> import_backup(
+    ByteView bytes, std::optional<std::string>&& password) {
+  std::optional<std::string> received = std::move(password);
+  auto session = current_session();
+  if (!session) {
+    if (received) procedure_log::wipe_buffer(*received);
+    return make_unexpected(std::move(session).error());
+  }
+  const auto services = (*session)->services;
+  auto report = procedure_log::import_backup_file(procedure_log::backup_service(*services), bytes,
+                                                  std::move(received));
+  if (!report) return make_unexpected(core_error_from_procedure_log(std::move(report).error()));
+  return *report;
 }
 
 }  // namespace tavrel::core::backup

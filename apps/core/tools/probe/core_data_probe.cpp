@@ -7,6 +7,10 @@
 //                                                {"deleted":ID}
 //   core-data-probe backup DIR OUT               the backup workbook
 //   core-data-probe encrypted DIR PASSWORD OUT   the encrypted backup
+//   core-data-probe import DIR FILE [PASSWORD]   imports a backup file; prints the
+//                                                report as JSON
+//   core-data-probe dump DIR                     prints canonical JSON of the
+//                                                logbook (logbook_dump.h)
 //   core-data-probe export DIR START END xlsx|csv OUT
 //                                                the procedures export of the
 //                                                period (dates YYYY-MM-DD), every
@@ -31,6 +35,7 @@
 #include "api/vault.h"
 #include "fixture_logbook.h"
 #include "french_export_labels.h"
+#include "logbook_dump.h"
 
 namespace {
 
@@ -111,6 +116,31 @@ int export_file(const std::vector<std::string>& args) {
               args[5]);
 }
 
+int import_file(const std::vector<std::string>& args) {
+  if (auto open = unlock(args[1]); !open) return report(open.error());
+  std::optional<std::string> password;
+  if (args.size() == 4) password = args[3];
+  const auto bytes = read_file(args[2]);
+  auto imported = core::backup::import_backup(bytes, std::move(password));
+  if (!imported) return report(imported.error());
+  std::cout << nlohmann::json{{"procedures_added", imported->procedures_added},
+                              {"procedures_skipped", imported->procedures_skipped},
+                              {"templates_added", imported->templates_added},
+                              {"catalog_items_added", imported->catalog_items_added},
+                              {"billing_profile_imported", imported->billing_profile_imported}}
+                   .dump()
+            << '\n';
+  return 0;
+}
+
+int dump(const std::string& dir) {
+  if (auto open = unlock(dir); !open) return report(open.error());
+  auto text = core::probe::dump_logbook();
+  if (!text) return report(text.error());
+  std::cout << *text << '\n';
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,7 +155,9 @@ int main(int argc, char** argv) {
     return save(core::backup::create_encrypted_backup(std::string(args[2])), args[3]);
   }
   if (args.size() == 6 && args[0] == "export") return export_file(args);
+  if ((args.size() == 3 || args.size() == 4) && args[0] == "import") return import_file(args);
+  if (args.size() == 2 && args[0] == "dump") return dump(args[1]);
   std::cerr << "usage: core-data-probe fill DIR | backup DIR OUT | encrypted DIR PASSWORD OUT | "
-               "export DIR START END xlsx|csv OUT\n";
+               "export DIR START END xlsx|csv OUT | import DIR FILE [PASSWORD] | dump DIR\n";
   return kUsageFailure;
 }
