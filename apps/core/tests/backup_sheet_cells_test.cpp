@@ -135,7 +135,7 @@ TEST(BackupSheetCellsTest, DatesAndTimestamps) {
                            std::chrono::seconds{53} + std::chrono::milliseconds{589};
   EXPECT_EQ(stamp(text("2025-03-14T09:26:53.589Z")), expected);
   EXPECT_EQ(stamp(text(" 2025-03-14T11:26:53.589+02:00")), expected);
-  EXPECT_EQ(stamp(text("2025-03-14T00:26:53.589-08:59")), expected - std::chrono::minutes{60 + 1});
+  EXPECT_EQ(stamp(text("2025-03-14T00:26:53.589-08:59")), expected - std::chrono::minutes{1});
   EXPECT_EQ(stamp(sheet_cell::Date{year{2025} / 3 / 14}),
             UtcTime(std::chrono::sys_days{year{2025} / 3 / 14}));
   for (const char* bad : {"2025-03-14", "2025-03-14T09:26:53", "2025-3-14T09:26:53Z",

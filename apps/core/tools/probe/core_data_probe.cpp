@@ -9,6 +9,10 @@
 //   core-data-probe encrypted DIR PASSWORD OUT   the encrypted backup
 //   core-data-probe import DIR FILE [PASSWORD]   imports a backup file; prints the
 //                                                report as JSON
+//   core-data-probe erase DIR                    erases every procedure, template,
+//                                                catalog value and the profile
+//                                                with the kept PIN; prints the
+//                                                report's counts as JSON
 //   core-data-probe dump DIR                     prints canonical JSON of the
 //                                                logbook (logbook_dump.h)
 //   core-data-probe export DIR START END xlsx|csv OUT
@@ -31,6 +35,7 @@
 
 #include "api/app.h"
 #include "api/backup.h"
+#include "api/erase.h"
 #include "api/exports.h"
 #include "api/vault.h"
 #include "fixture_logbook.h"
@@ -133,6 +138,26 @@ int import_file(const std::vector<std::string>& args) {
   return 0;
 }
 
+int erase_all(const fs::path& dir) {
+  if (auto open = unlock(dir); !open) return report(open.error());
+  using core::procedure_log::CatalogKind;
+  const core::procedure_log::EraseScope everything{
+      true,
+      true,
+      {CatalogKind::pathology, CatalogKind::surgeryType, CatalogKind::laboratory,
+       CatalogKind::codification, CatalogKind::tag, CatalogKind::adverseEventType},
+      true};
+  auto erased =
+      core::erase::erase_data(everything, std::string(kPin), read_file(dir / "device_secret"));
+  if (!erased) return report(erased.error());
+  std::cout << nlohmann::json{{"procedures", erased->procedures},
+                              {"templates", erased->templates},
+                              {"billing_profile", erased->billing_profile}}
+                   .dump()
+            << '\n';
+  return 0;
+}
+
 int dump(const std::string& dir) {
   if (auto open = unlock(dir); !open) return report(open.error());
   auto text = core::probe::dump_logbook();
@@ -157,7 +182,9 @@ int main(int argc, char** argv) {
   if (args.size() == 6 && args[0] == "export") return export_file(args);
   if ((args.size() == 3 || args.size() == 4) && args[0] == "import") return import_file(args);
   if (args.size() == 2 && args[0] == "dump") return dump(args[1]);
-  std::cerr << "usage: core-data-probe fill DIR | backup DIR OUT | encrypted DIR PASSWORD OUT | "
-               "export DIR START END xlsx|csv OUT | import DIR FILE [PASSWORD] | dump DIR\n";
+  if (args.size() == 2 && args[0] == "erase") return erase_all(args[1]);
+  std::cerr
+      << "usage: core-data-probe fill DIR | backup DIR OUT | encrypted DIR PASSWORD OUT | "
+         "export DIR START END xlsx|csv OUT | import DIR FILE [PASSWORD] | erase DIR | dump DIR\n";
   return kUsageFailure;
 }
