@@ -141,17 +141,20 @@ std::string many_texts(std::size_t count) {
 }
 
 TEST(WorkbookReaderTest, AMillionTextsAreRead) {
-  auto reader = WorkbookReader::open(
-      foreign_workbook("<row><c t=\"s\"><v>999999</v></c></row>", many_texts(1'000'000)));
+  // The reader borrows the bytes.
+  const Bytes bytes =
+      foreign_workbook("<row><c t=\"s\"><v>999999</v></c></row>", many_texts(1'000'000));
+  auto reader = WorkbookReader::open(bytes);
   ASSERT_TRUE(reader) << read_failure_message(reader.error());
   EXPECT_EQ(read_all(*reader, 0), (std::vector<Seen>{{0, 0, Kind::kText, 0, ""}}));
 }
 
 TEST(WorkbookReaderTest, RowsAndCellsWithoutReferenceFollowTheOneBefore) {
-  auto reader = WorkbookReader::open(foreign_workbook(
+  const Bytes bytes = foreign_workbook(
       "<row r=\"3\"/><row><c><v>1</v></c></row><row><c r=\"C7\"><v>2</v></c><c><v>3</v></c>"
       "</row><row><c><v>4</v></c></row>",
-      "<sst/>"));
+      "<sst/>");
+  auto reader = WorkbookReader::open(bytes);
   ASSERT_TRUE(reader);
   EXPECT_EQ(read_all(*reader, 0), (std::vector<Seen>{{3, 0, Kind::kNumber, 1, ""},
                                                      {6, 2, Kind::kNumber, 2, ""},
