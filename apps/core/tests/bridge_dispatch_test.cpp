@@ -49,10 +49,11 @@ TEST(BridgeDispatch, MalformedRequestsAreFailureReplies) {
     ASSERT_TRUE(text) << c.name;
     EXPECT_EQ(text->substr(0, c.text.size()), c.text) << c.name;
   }
-  // Every synchronous operation is served; an unserved asynchronous one.
-  const auto unserved = async_call(23, {});
-  ASSERT_TRUE(unserved);
-  EXPECT_EQ(failure_text(*unserved), "operation 23 is not served by this build");
+  // Every operation is served now: the data inventory, among the last to be
+  // served, runs (and answers its own error) instead of a failure reply.
+  const auto served = async_call(23, {});
+  ASSERT_TRUE(served);
+  EXPECT_EQ(failure_text(*served), std::nullopt);
 }
 
 TEST(BridgeDispatch, DataLengthAboveTheAllocationIsRefused) {

@@ -557,13 +557,17 @@ static void check_requests(void) {
   core.free_sync_reply(negative_length);
 }
 
-static void check_unserved(void) {
+static void check_served_without_session(void) {
   Request none = {{0}, 0};
   int64_t port = next_port_number++;
+  /* Every operation is served now: the data inventory runs and answers its
+     own CoreError (no session here), in one reply. */
   Reply reply = async_call_on(23, port, &none);
   char* text = failure_text(reply);
-  CHECK(starts_with(text, "operation 23 is not served by this build"), "unserved: %s", text);
-  CHECK(pending(port) == 0, "an unserved call gets one reply");
+  CHECK(text == NULL, "operation 23 is served: %s", text);
+  CHECK(reply.data != NULL && reply.length >= 5 && reply.data[0] == 1,
+        "operation 23 without a session gives its CoreError");
+  CHECK(pending(port) == 0, "a call gets one reply");
   free(text);
   release(reply);
   /* The status and beacon streams without a session: their CoreError, and
@@ -826,7 +830,7 @@ int main(int argc, char** argv) {
   check_before_init_core();
   check_init_app();
   check_requests();
-  check_unserved();
+  check_served_without_session();
   check_vault(scratch);
   check_callback_delivery();
   check_children();
