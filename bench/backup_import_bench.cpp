@@ -1,0 +1,161 @@
+// Workloads over one backup workbook of N = 10,000 procedures (each with a
+// tag, two surgery types, two acts, a payment and notes; 56 catalog items):
+//   Import/empty_logbook   import_backup_file into a new session each time
+//                          (reading, planning and the batched writes);
+//                          counter peak_rss_mib: the process's peak
+//                          resident memory after the run
+//   Read/ours              read_backup_workbook alone
+//   Read/openpyxl          openpyxl.load_workbook(read_only=True) of the same
+//                          file, every row of every sheet read, timed inside
+//                          Python (its start-up is left out), the baseline
+// After the runs, prints the workbook's size.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "core_bench_fixture.h"
+#include "interop/core_state.h"
+#include "interop/session.h"
+#include "modules/procedure_log/application/backup/backup_import.h"
+#include "modules/procedure_log/application/backup/backup_snapshot.h"
+#include "modules/procedure_log/application/backup/backup_workbook_assembly.h"
+#include "modules/procedure_log/application/backup/backup_workbook_reading.h"
+
+namespace {
+
+using namespace tavrel::core;
+using namespace tavrel::core::procedure_log;
+using tavrel::core::bench::sample_id;
+
+constexpr int kProcedures = 10'000;
+
+class FixedClock final : public Clock {
+ public:
+  std::chrono::system_clock::time_point now() const override {
+    return std::chrono::sys_days{std::chrono::year{2026} / 12 / 15};
+  }
+  std::chrono::year_month_day today() const override { return std::chrono::year{2026} / 12 / 15; }
+};
+
+const Bytes& backup_bytes() {
+  static const Bytes bytes = [] {
+    BackupSnapshot snapshot;
+    const auto add = [&](int count, std::uint8_t kind_byte, CatalogKind kind, bool code) {
+      for (int n = 0; n < count; ++n) {
+        CatalogEntry item;
+        item.id = sample_id(n, kind_byte);
+        item.kind = kind;
+        item.label = "Valeur " + std::to_string(kind_byte) + "-" + std::to_string(n);
+        if (code) item.code = "QZFA" + std::to_string(100 + n);
+        snapshot.catalog.push_back(item);
+      }
+    };
+    add(7, 2, CatalogKind::tag, false);
+    add(13, 3, CatalogKind::surgeryType, false);
+    add(19, 4, CatalogKind::codification, true);
+    add(17, 6, CatalogKind::pathology, false);
+    for (int n = 0; n < kProcedures; ++n) {
+      SnapshotProcedure p;
+      p.entry = tavrel::core::bench::sample_procedure(n);
+      p.surgery_date = p.entry.content.surgery_date;
+      snapshot.procedures.push_back(std::move(p));
+    }
+    auto made = assemble_backup_workbook(snapshot);
+    if (!made) std::abort();
+    return *made;
+  }();
+  return bytes;
+}
+
+const std::string& backup_file() {
+  static tavrel::core::bench::ScratchDir dir("backup-import-bench");
+  static const std::string path = [] {
+    const std::string file = (dir.path() / "backup.xlsx").string();
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(backup_bytes().data()),
+               static_cast<std::streamsize>(backup_bytes().size()));
+    return file;
+  }();
+  return path;
+}
+
+void BM_ImportIntoEmptyLogbook(benchmark::State& state) {
+  const Bytes& bytes = backup_bytes();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto dir = std::make_unique<tavrel::core::bench::ScratchDir>("backup-import-target");
+    auto core_state = open_core_state({dir->path().string(), "linux", "Banc"},
+                                      std::make_shared<FixedClock>(), nullptr);
+    if (!core_state) std::abort();
+    std::array<std::uint8_t, 32> key{};
+    key.fill(0x11);
+    vault::VaultId vault_id{};
+    vault_id.fill(0x22);
+    if (!open_session(**core_state, vault::MasterKey(key), vault_id)) std::abort();
+    BackupService service = backup_service(*(*core_state)->session.current()->services);
+    state.ResumeTiming();
+    auto report = import_backup_file(service, bytes, std::nullopt);
+    if (!report || report->procedures_added != kProcedures) {
+      state.SkipWithError("the import failed");
+      break;
+    }
+    state.PauseTiming();
+    core_state->reset();
+    dir.reset();
+    state.ResumeTiming();
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_mib"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_ReadOurs(benchmark::State& state) {
+  const Bytes& bytes = backup_bytes();
+  for (auto _ : state) {
+    auto contents = read_backup_workbook(bytes, UtcTime{});
+    if (!contents) {
+      state.SkipWithError("the reading failed");
+      break;
+    }
+    benchmark::DoNotOptimize(contents->procedures.data());
+  }
+}
+
+void BM_ReadOpenpyxl(benchmark::State& state) {
+  const std::string command = std::string(TAVREL_BENCH_PYTHON3) +
+                              " -c \"import sys, time, openpyxl\n"
+                              "start = time.perf_counter()\n"
+                              "book = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
+                              "cells = sum(len(row) for sheet in book.worksheets for row in "
+                              "sheet.iter_rows(values_only=True))\n"
+                              "print(time.perf_counter() - start)\" '" +
+                              backup_file() + "'";
+  for (auto _ : state) {
+    FILE* pipe = popen(command.c_str(), "r");
+    double seconds = -1;
+    if (pipe == nullptr || std::fscanf(pipe, "%lf", &seconds) != 1 || pclose(pipe) != 0) {
+      state.SkipWithError("openpyxl did not run");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_ImportIntoEmptyLogbook)->Name("Import/empty_logbook")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadOurs)->Name("Read/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadOpenpyxl)->Name("Read/openpyxl")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::printf("backup workbook: %zu procedures, %zu bytes\n", static_cast<std::size_t>(kProcedures),
+              backup_bytes().size());
+  return 0;
+}
