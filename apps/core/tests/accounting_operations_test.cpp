@@ -1,6 +1,6 @@
 // The accounting and analytics operations through the bridge's dispatch on
-// a real vault: the weekly ledger around a year end compared field by field
-// with a report worked out by hand, and every refused request.
+// a real vault: the weekly, monthly and yearly ledgers compared field by
+// field with reports worked out by hand, and every refused request.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -175,6 +175,95 @@ TEST_F(AccountingOperations, WeeklyLedgerAroundTheYearEnd) {
       AccountingGroup{day(2025, 1, 6), day(2025, 1, 7), third, 1000, 1000, {eight}},
   };
   EXPECT_EQ(report(week_range()), success_reply(expected, &bridge::encode_accounting_report));
+}
+
+TEST_F(AccountingOperations, MonthlyAndYearlyLedgersOverTwoMonths) {
+  using bridge::AccountingGroup;
+  using bridge::AccountingRow;
+  using bridge::AccountingTotals;
+  // 2024-12-01..2025-01-31 at 10 %: by month and by year alike, December
+  // then January. The rows of the weekly ledger plus 1 (12-24) and 9 (01-08).
+  // 1: B at 50.00, no over-fee (billing pending), 10.00 received: partial.
+  const AccountingRow one{id_text(1),
+                          day(2024, 12, 24),
+                          "",
+                          "",
+                          std::nullopt,
+                          5000,
+                          5000,
+                          1000,
+                          500,
+                          4500,
+                          1000,
+                          4000,
+                          PaymentStatus::partial,
+                          true,
+                          false};
+  const AccountingRow two{
+      id_text(2), day(2024, 12, 25),      "",    "",   5000, 10000, 15000, 1000, 1000, 14000, 9000,
+      6000,       PaymentStatus::partial, false, false};
+  const AccountingRow three{
+      id_text(3), day(2024, 12, 29),     "",   "",  std::nullopt, 5000, 5000, 1000, 500, 4500, 0,
+      5000,       PaymentStatus::unpaid, true, true};
+  const AccountingRow four{
+      id_text(4), day(2024, 12, 30),   "",   "",   7000, 0, 7000, 1000, 0, 7000, 3000,
+      0,          PaymentStatus::paid, true, false};
+  const AccountingRow six{
+      id_text(6), day(2025, 1, 5),     "",    "",   4999, 5000, 9999, 1000, 500, 9499, 10000,
+      0,          PaymentStatus::paid, false, false};
+  const AccountingRow five{
+      id_text(5), day(2025, 1, 5),       "",    "",   0, 10000, 10000, 1000, 1000, 9000, 0,
+      10000,      PaymentStatus::unpaid, false, false};
+  const AccountingRow eight{
+      id_text(8), day(2025, 1, 7),       "",    "",   0, 10000, 10000, 1000, 1000, 9000, 0,
+      10000,      PaymentStatus::unpaid, false, false};
+  // 9: A at 100.00, no over-fee.
+  const AccountingRow nine{id_text(9),
+                           day(2025, 1, 8),
+                           "",
+                           "",
+                           std::nullopt,
+                           10000,
+                           10000,
+                           1000,
+                           1000,
+                           9000,
+                           0,
+                           10000,
+                           PaymentStatus::unpaid,
+                           true,
+                           false};
+  // December: over-fees 5000 + 7000; CCAM 5000 + 10000 + 5000; totals
+  // 5000 + 15000 + 5000 + 7000; redevance 500 + 1000 + 500; received
+  // 1000 + 9000 + 3000; outstanding 4000 + 6000 + 5000; to collect 1, 2, 3;
+  // billing pending 1, 3, 4; unpriced 3.
+  const AccountingTotals december{4, 12000, 20000, 32000, 2000, 30000, 13000, 15000, 3, 3, 1};
+  // January: over-fees 4999; CCAM 5000 + 3 × 10000; totals 9999 + 3 × 10000;
+  // redevance 500 + 3 × 1000; received 10000; outstanding 3 × 10000; to
+  // collect 5, 8, 9; billing pending 9.
+  const AccountingTotals january{4, 4999, 35000, 39999, 3500, 36499, 10000, 30000, 3, 1, 0};
+  const AccountingTotals all{8, 16999, 55000, 71999, 5500, 66499, 23000, 45000, 6, 4, 1};
+  const core::DateRange range{day(2024, 12, 1), day(2025, 1, 31)};
+  for (const auto grouping :
+       {procedure_log::AccountingGrouping::month, procedure_log::AccountingGrouping::year}) {
+    SCOPED_TRACE(static_cast<int>(grouping));
+    bridge::AccountingReport expected;
+    expected.range = range;
+    expected.grouping = grouping;
+    expected.profile_set = true;
+    expected.totals = all;
+    expected.min_redevance_rate = 1000;
+    expected.max_redevance_rate = 1000;
+    // The same payments as the weekly ledger's: 2's of February is out.
+    expected.receipts = {5, 22000, 16000, 2000, 3000, 1000};
+    expected.groups = {
+        AccountingGroup{
+            day(2024, 12, 1), day(2024, 12, 31), december, 1000, 1000, {one, two, three, four}},
+        AccountingGroup{
+            day(2025, 1, 1), day(2025, 1, 31), january, 1000, 1000, {six, five, eight, nine}},
+    };
+    EXPECT_EQ(report(range, grouping), success_reply(expected, &bridge::encode_accounting_report));
+  }
 }
 
 TEST_F(AccountingOperations, MonthAndYearGroupsCarryTheirRateSpans) {
