@@ -70,11 +70,17 @@ inline QStringList visibleTexts(QQuickItem* root) {
   return texts;
 }
 
-// Where a case's frame is kept for people to look at.
+// Where a case's frame is kept for people to look at: the build's artefacts,
+// and $TAVREL_SCREENSHOT_DIR too when it is set (beside the interface's
+// own grabs).
 inline void keepFrame(const QImage& frame, const char* name) {
-  const QString folder = QString::fromUtf8(TAVREL_ARTIFACTS_DIR);
-  QDir().mkpath(folder);
-  frame.save(QDir(folder).filePath(QString::fromUtf8(name) + QStringLiteral(".png")));
+  const QString file = QString::fromUtf8(name) + QStringLiteral(".png");
+  for (const QString& folder :
+       {QString::fromUtf8(TAVREL_ARTIFACTS_DIR), qEnvironmentVariable("TAVREL_SCREENSHOT_DIR")}) {
+    if (folder.isEmpty()) continue;
+    QDir().mkpath(folder);
+    frame.save(QDir(folder).filePath(file));
+  }
 }
 
 // Standard error goes to a file while it lives.
