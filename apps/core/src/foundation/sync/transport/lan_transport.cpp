@@ -52,8 +52,9 @@ tcp::endpoint to_endpoint(const SocketAddress& address) {
 
 // One established connection's frame pump: a reading and a writing loop on
 // one strand. Whichever ends first ends the pump: the sending direction is
-// shut down, the socket closed, both queue ends dropped (so the peer link
-// sees its incoming queue end and its next send fail) and the slot released.
+// shut down, the socket closed, the slot released and both queue ends
+// dropped (so the peer link sees its incoming queue end and its next send
+// fail). The slot goes first, so whoever sees the end finds it free.
 struct Pump {
   Pump(tcp::socket s, std::optional<InboundSlot> held, QueueReceiver<Bytes> out,
        QueueSender<Bytes> in)
@@ -76,9 +77,9 @@ struct Pump {
     asio::error_code ignored;
     socket.shutdown(tcp::socket::shutdown_send, ignored);
     socket.close(ignored);
+    slot.reset();
     outgoing = QueueReceiver<Bytes>();
     incoming = QueueSender<Bytes>();
-    slot.reset();
     if (reader_waker) reader_waker->wake();
     if (writer_waker) writer_waker->wake();
   }
