@@ -216,6 +216,8 @@ Item {
         }
         function test_fieldRowBreaksUnder420(data) {
             row.width = data.width;
+            // The row is a positioner: it lays out before the next frame.
+            row.forceLayout();
             const share = (data.width - 24) / 3;
             if (data.wide) {
                 compare([first.x, second.x, third.x], [0, share + 12, 2 * (share + 12)]);
