@@ -14,7 +14,8 @@ using bridge::AccessStatus;
 
 QStringList journal;
 
-struct FakeVault : security::VaultRepository {
+// The other vault calls go to the core, which no case reaches.
+struct FakeVault : security::CoreVaultRepository {
   AccessStatus status = AccessStatus::locked;
   bool failRead = false;
   bridge::Result<AccessState> accessState() override {
@@ -40,9 +41,11 @@ class AppSessionTest : public ::testing::Test {
  protected:
   std::unique_ptr<AppSession> make() {
     journal.clear();
-    return std::make_unique<AppSession>(std::make_shared<security::VaultService>(vault_),
-                                        std::make_shared<Recorder>(QStringLiteral("monitor")),
-                                        std::make_shared<Recorder>(QStringLiteral("lan")));
+    return std::make_unique<AppSession>(
+        std::make_shared<security::VaultService>(vault_, nullptr,
+                                                 std::make_shared<security::NoBiometricKeyStore>()),
+        std::make_shared<Recorder>(QStringLiteral("monitor")),
+        std::make_shared<Recorder>(QStringLiteral("lan")));
   }
   std::shared_ptr<FakeVault> vault_ = std::make_shared<FakeVault>();
 };

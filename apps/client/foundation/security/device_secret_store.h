@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QFuture>
+#include <optional>
+
+#include "bridge/call_error.h"
+#include "bridge/record_list.h"
+
+// Where this device keeps its device secret, the second factor that opens
+// the vault's PIN key slot. A read gives a secret that zeroes itself when
+// its last holder lets it go. A failure of the store is a CoreFailure
+// whose text names the store's trouble, never the secret.
+//
+// Thread rules: the application's thread only; futures complete there.
+namespace tavrel::client::security {
+
+class DeviceSecretStore {
+ public:
+  virtual ~DeviceSecretStore() = default;
+  // The stored secret; none when nothing is stored.
+  virtual QFuture<bridge::Result<std::optional<bridge::ByteList>>> read() = 0;
+  // Replaces any stored secret.
+  virtual QFuture<bridge::Result<void>> write(const bridge::ByteList& secret) = 0;
+  // Succeeds also when nothing is stored.
+  virtual QFuture<bridge::Result<void>> remove() = 0;
+};
+
+}  // namespace tavrel::client::security

@@ -1,0 +1,150 @@
+// The device secret in the system's secure store, through the runner's
+// secure-store service over a real Secret Service (the keyring session
+// fixture): base64 under "orvane.device_secret." + profile, one entry per
+// profile, read back strictly; and without a Secret Service, failures and
+// no copy of the secret in any file.
+#include "secure_device_secret_store.h"
+
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+
+#include "services/secure_store_service.h"
+#include "vault_fixture.h"
+
+namespace tavrel::client::security {
+namespace {
+
+using testing::wait;
+
+bool secretServiceRunning() { return qEnvironmentVariable("TAVREL_SECRET_SERVICE") == "1"; }
+
+QString secretTool(const QStringList& arguments, const QByteArray& input = {}) {
+  QProcess tool;
+  tool.start(QStringLiteral("secret-tool"), arguments);
+  tool.write(input);
+  tool.closeWriteChannel();
+  if (!tool.waitForFinished(15000)) return QStringLiteral("<secret-tool hung>");
+  return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
+QString lookup(const QString& key) {
+  return secretTool({QStringLiteral("lookup"), QStringLiteral("user"), key});
+}
+
+QByteArray secretOf(char fill) {
+  QByteArray bytes(32, fill);
+  bytes[0] = '\xff';
+  bytes[31] = '\x00';
+  return bytes;
+}
+
+TEST(StoredSecretText, OnlyCanonicalPaddedBase64Decodes) {
+  const QByteArray secret = secretOf('a');
+  const QString good = QString::fromLatin1(secret.toBase64());
+  ASSERT_TRUE(good.endsWith(u'='));
+  EXPECT_EQ(decodeStoredSecret(good), secret);
+  EXPECT_EQ(decodeStoredSecret(QStringLiteral("AAAA")), QByteArray(3, '\0'));
+  const struct {
+    const char* name;
+    QString text;
+  } refused[] = {
+      {"empty", QString()},
+      {"without its padding", good.left(good.size() - 1)},
+      {"padding inside", QStringLiteral("AA==AAAA")},
+      {"url-safe alphabet", QStringLiteral("_-__")},
+      {"a space", QStringLiteral("AA A")},
+      {"a line feed", good.left(8) + u'\n' + good.mid(8, 3)},
+      {"leftover bits set", QStringLiteral("AB==")},
+      {"not latin", QStringLiteral("ééé=")},
+  };
+  for (const auto& row : refused) EXPECT_FALSE(decodeStoredSecret(row.text)) << row.name;
+}
+
+class SecretStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "client_security_test";
+    static char* argv[] = {name, nullptr};
+    if (QCoreApplication::instance() == nullptr)
+      app_ = std::make_unique<QCoreApplication>(argc, argv);
+    service_ = std::make_unique<runner::services::SecureStoreService>(nullptr);
+  }
+
+  std::unique_ptr<QCoreApplication> app_;
+  std::unique_ptr<runner::services::SecureStoreService> service_;
+};
+
+TEST_F(SecretStoreTest, KeepsOneBase64EntryPerProfile) {
+  if (!secretServiceRunning()) GTEST_SKIP() << "no Secret Service here";
+  SecureDeviceSecretStore first(deviceSecretKey(QStringLiteral("default")), service_.get());
+  SecureDeviceSecretStore second(deviceSecretKey(QStringLiteral("other")), service_.get());
+  EXPECT_EQ(first.key(), QStringLiteral("orvane.device_secret.default"));
+
+  auto nothing = wait(first.read());
+  ASSERT_TRUE(nothing);
+  EXPECT_FALSE(*nothing);
+
+  ASSERT_TRUE(wait(first.write(bridge::makeBytes(secretOf('a')))));
+  ASSERT_TRUE(wait(second.write(bridge::makeBytes(secretOf('b')))));
+  EXPECT_EQ(lookup(first.key()), QString::fromLatin1(secretOf('a').toBase64()));
+  EXPECT_EQ(lookup(second.key()), QString::fromLatin1(secretOf('b').toBase64()));
+  auto read = wait(first.read());
+  ASSERT_TRUE(read && *read);
+  EXPECT_EQ(***read, secretOf('a'));
+
+  ASSERT_TRUE(wait(first.remove()));
+  ASSERT_TRUE(wait(first.remove())) << "deleting nothing is no error";
+  EXPECT_FALSE(*wait(first.read()));
+  EXPECT_EQ(***wait(second.read()), secretOf('b'));
+}
+
+TEST_F(SecretStoreTest, AStoredTextThatIsNotBase64FailsTheRead) {
+  if (!secretServiceRunning()) GTEST_SKIP() << "no Secret Service here";
+  SecureDeviceSecretStore store(deviceSecretKey(QStringLiteral("damaged")), service_.get());
+  // The entry as the runner's service writes it, with another value.
+  secretTool({QStringLiteral("store"), QStringLiteral("--label=damaged"), QStringLiteral("user"),
+              store.key(), QStringLiteral("server"), QStringLiteral("Tavrel"),
+              QStringLiteral("type"), QStringLiteral("plaintext")},
+             "not base64!");
+  ASSERT_EQ(lookup(store.key()), QStringLiteral("not base64!"));
+  const auto read = wait(store.read());
+  ASSERT_FALSE(read);
+  EXPECT_TRUE(std::holds_alternative<bridge::CoreFailure>(read.error()));
+  EXPECT_FALSE(bridge::describe(read.error()).contains(QStringLiteral("not base64!")));
+}
+
+TEST_F(SecretStoreTest, WithoutAServiceEveryOperationFails) {
+  SecureDeviceSecretStore store(deviceSecretKey(QStringLiteral("default")), nullptr);
+  EXPECT_FALSE(wait(store.read()));
+  EXPECT_FALSE(wait(store.write(bridge::makeBytes(secretOf('a')))));
+  EXPECT_FALSE(wait(store.remove()));
+}
+
+TEST(SecretStoreWithoutBus, FailsTheWriteAndLeavesTheSecretInNoFile) {
+  // No bus at all: no Secret Service can answer or be started.
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tavrel-no-bus");
+  static int argc = 1;
+  static char name[] = "client_security_test";
+  static char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  runner::services::SecureStoreService service(nullptr);
+  SecureDeviceSecretStore store(deviceSecretKey(QStringLiteral("default")), &service);
+  const QByteArray secret = secretOf('z');
+  EXPECT_FALSE(wait(store.write(bridge::makeBytes(secret))));
+  EXPECT_FALSE(wait(store.read()));
+  QDirIterator files(QDir::homePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    QFile file(files.next());
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    const QByteArray content = file.readAll();
+    EXPECT_FALSE(content.contains(secret) || content.contains(secret.toBase64()))
+        << file.fileName().toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace tavrel::client::security
