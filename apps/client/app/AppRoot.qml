@@ -17,7 +17,8 @@ Rectangle {
 
         Loader {
             anchors.fill: parent
-            sourceComponent: root.navigator.page === "shell" ? shellPage : emptyPage
+            sourceComponent: root.navigator.page === "shell" ? shellPage
+                           : root.navigator.page === "vault" ? vaultPage : emptyPage
         }
     }
 
@@ -25,6 +26,14 @@ Rectangle {
         id: shellPage
 
         AppShell {
+            navigator: root.navigator
+        }
+    }
+
+    Component {
+        id: vaultPage
+
+        VaultGatePage {
             navigator: root.navigator
         }
     }

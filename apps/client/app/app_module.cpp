@@ -1,9 +1,16 @@
 #include "app_module.h"
 
 #include "app_session.h"
+#include "auto_lock_controller.h"
+#include "biometrics.h"
 #include "lan_sync.h"
+#include "link_opener.h"
+#include "preferences_repository.h"
+#include "secure_device_secret_store.h"
+#include "services/platform_service_names.h"
 #include "sync_monitor.h"
 #include "sync_repository.h"
+#include "vault_module.h"
 #include "vault_service.h"
 
 namespace tavrel::client::app {
@@ -12,6 +19,7 @@ namespace {
 using routing::Container;
 using routing::Guard;
 using routing::Route;
+using routing::ScopedObject;
 
 bool unlocked(const Container& c) {
   const auto session = c.get<session::AppSession>();
@@ -27,12 +35,7 @@ Route page(const char* path, const char* name) {
 
 std::vector<Route> routesFor(bridge::AppEdition edition) {
   const bool desktop = edition == bridge::AppEdition::desktop;
-  Route vault = page(kVaultRoute, pages::kVault);
-  vault.guards.push_back(
-      [](const Container& c, const routing::Location&) -> std::optional<QString> {
-        if (unlocked(c)) return QStringLiteral("/");
-        return std::nullopt;
-      });
+  Route vault = vault::vaultModule();
 
   Route toProcedures = page("/", "");
   toProcedures.guards.push_back([](const Container&, const routing::Location&) {
@@ -58,6 +61,11 @@ std::vector<Route> routesFor(bridge::AppEdition edition) {
 
   Route shell = page("/", pages::kShell);
   shell.outlet = true;
+  shell.scoped.push_back(ScopedObject::of<session::AutoLockController>(
+      QString::fromLatin1(scoped::kAutoLock), [](const Container& c, const routing::Location&) {
+        return std::make_shared<session::AutoLockController>(
+            c.get<preferences::PreferencesRepository>());
+      }));
   shell.guards.push_back(
       [](const Container& c, const routing::Location&) -> std::optional<QString> {
         if (unlocked(c)) return std::nullopt;
@@ -69,14 +77,37 @@ std::vector<Route> routesFor(bridge::AppEdition edition) {
 
 }  // namespace
 
-AppModule createAppModule(const startup::BootstrapConfig& /*config*/, bridge::AppEdition edition) {
+// A shared pointer to an object the module borrows.
+template <class T>
+std::shared_ptr<T> borrowed(T& object) {
+  return std::shared_ptr<T>(&object, [](T*) {});
+}
+
+AppModule createAppModule(const startup::BootstrapConfig& config, bridge::AppEdition edition,
+                          const AppEnvironment& environment) {
   AppModule module;
   module.root = std::make_unique<Container>();
   Container& c = *module.root;
   c.addInstance(std::make_shared<bridge::AppEdition>(edition));
   c.addInstance<security::VaultRepository>(std::make_shared<security::CoreVaultRepository>());
+  c.addInstance<timing::Clock>(
+      borrowed(environment.clock ? *environment.clock : timing::systemClock()));
+  c.addInstance<lifecycle::AppLifecycle>(
+      borrowed(environment.lifecycle ? *environment.lifecycle : lifecycle::applicationLifecycle()));
+  c.addInstance<preferences::PreferencesRepository>(
+      std::make_shared<preferences::CorePreferencesRepository>());
+  QObject* platform = environment.platform;
+  QObject* secureStore =
+      platform ? platform->property(platform_services::kSecureStore).value<QObject*>() : nullptr;
+  c.addInstance<security::DeviceSecretStore>(std::make_shared<security::SecureDeviceSecretStore>(
+      security::deviceSecretKey(config.profile), secureStore));
+  QObject* urlOpener =
+      platform ? platform->property(platform_services::kUrlOpener).value<QObject*>() : nullptr;
+  c.addInstance<links::LinkOpener>(std::make_shared<links::BrowserLinkOpener>(urlOpener));
+  c.addInstance<security::BiometricKeyStore>(std::make_shared<security::NoBiometricKeyStore>());
   c.addSingleton<security::VaultService>(
-      Container::construct<security::VaultService, security::VaultRepository>());
+      Container::construct<security::VaultService, security::VaultRepository,
+                           security::DeviceSecretStore, security::BiometricKeyStore>());
   c.addInstance<sync::SyncRepository>(std::make_shared<sync::CoreSyncRepository>());
   c.addLazySingleton<sync::SyncMonitor>(
       Container::construct<sync::SyncMonitor, sync::SyncRepository>());

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QObject>
 #include <memory>
 #include <vector>
 
+#include "app_lifecycle.h"
 #include "bootstrap_config.h"
 #include "client_records.h"
+#include "clock.h"
 #include "container.h"
 #include "router.h"
 
@@ -24,6 +27,11 @@ inline constexpr auto kJournal = "journal";
 inline constexpr auto kSettings = "settings";
 }  // namespace pages
 
+// The names of the shell route's own objects.
+namespace scoped {
+inline constexpr auto kAutoLock = "autoLock";
+}  // namespace scoped
+
 inline constexpr auto kVaultRoute = "/vault";
 inline constexpr auto kInitialRoute = "/procedures";
 
@@ -32,7 +40,21 @@ struct AppModule {
   std::vector<routing::Route> routes;
 };
 
+// What the application is given from outside, all borrowed and outliving
+// the module.
+struct AppEnvironment {
+  // The runner's registry of platform services; null where there is none
+  // (tests), and then the services that need one fail.
+  QObject* platform = nullptr;
+  // The clock and timers; null for the system's.
+  timing::Clock* clock = nullptr;
+  // Whether the application is in the foreground; null for the
+  // application's own.
+  lifecycle::AppLifecycle* lifecycle = nullptr;
+};
+
 // The root registrations, committed, and the routes.
-AppModule createAppModule(const startup::BootstrapConfig& config, bridge::AppEdition edition);
+AppModule createAppModule(const startup::BootstrapConfig& config, bridge::AppEdition edition,
+                          const AppEnvironment& environment = {});
 
 }  // namespace tavrel::client::app

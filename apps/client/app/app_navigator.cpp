@@ -1,11 +1,18 @@
 #include "app_navigator.h"
 
+#include <QPointer>
 #include <QVariantMap>
 
 #include "app_session.h"
+#include "auto_lock_controller.h"
+#include "inactivity_lock.h"
+#include "legal_document.h"
+#include "link_opener.h"
 #include "shell_icons.h"
 #include "shell_model.h"
 #include "sync_monitor.h"
+#include "vault_flow_controller.h"
+#include "vault_module.h"
 
 namespace tavrel::client::app {
 namespace {
@@ -47,6 +54,8 @@ AppNavigator::AppNavigator(AppModule module, bridge::AppEdition edition, QObject
 }
 
 AppNavigator::~AppNavigator() {
+  delete inactivity_;
+  autoLock_.reset();
   // The pages go before the services they were made from.
   router_.reset();
 }
@@ -98,11 +107,57 @@ QString AppNavigator::syncAccessibleName() const {
 
 bool AppNavigator::go(const QString& location) {
   if (!router_->go(location)) return false;
+  followShell();
   emit navigated();
   return true;
 }
 
+void AppNavigator::followShell() {
+  const routing::Page* shown = router_->page();
+  std::shared_ptr<session::AutoLockController> autoLock =
+      shown != nullptr && shown->route().page == QLatin1String(pages::kShell)
+          ? shown->scoped<session::AutoLockController>(QString::fromLatin1(scoped::kAutoLock))
+          : nullptr;
+  if (autoLock == autoLock_) return;
+  // The lock may be the caller (its request locked the session, which
+  // left the shell): it goes once its call has returned.
+  if (inactivity_ != nullptr) {
+    inactivity_->deleteLater();
+    inactivity_ = nullptr;
+  }
+  autoLock_ = std::move(autoLock);
+  if (!autoLock_) return;
+  auto clock = module_.root->get<timing::Clock>();
+  auto lifecycle = module_.root->get<lifecycle::AppLifecycle>();
+  if (!clock || !lifecycle) return;
+  QPointer<AppNavigator> self(this);
+  inactivity_ =
+      new session::InactivityLock(*clock, *lifecycle, autoLock_->delay(), [self](bool away) {
+        if (self && self->session_)
+          (void)self->session_->lock(away ? session::LockReason::away : session::LockReason::idle);
+      });
+  session::InactivityLock* lock = inactivity_;
+  session::AutoLockController* choices = autoLock_.get();
+  connect(choices, &preferences::DeviceChoices::changed, lock,
+          [lock, choices] { lock->setDelay(choices->delay()); });
+}
+
 bool AppNavigator::open(const QString& location) { return go(location); }
+
+QObject* AppNavigator::vaultFlow() const {
+  const routing::Page* shown = router_->page();
+  if (shown == nullptr || shown->route().page != QLatin1String(vault::kVaultPage)) return nullptr;
+  return static_cast<QObject*>(
+      shown->scoped<vault::VaultFlowController>(QString::fromLatin1(vault::kFlowController)).get());
+}
+
+QString AppNavigator::openLegalDocument(int document) {
+  if (document < 0 || document > int(links::LegalDocument::legalNotice)) return QString();
+  const auto opener = module_.root->get<links::LinkOpener>();
+  const QString address = links::addressOf(static_cast<links::LegalDocument>(document));
+  if (opener && opener->open(address)) return QString();
+  return links::browserUnavailableMessage();
+}
 
 void AppNavigator::lock() {
   if (session_) (void)session_->lock(session::LockReason::manual);

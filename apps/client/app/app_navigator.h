@@ -11,7 +11,9 @@
 
 namespace tavrel::client::session {
 class AppSession;
-}
+class AutoLockController;
+class InactivityLock;
+}  // namespace tavrel::client::session
 namespace tavrel::client::sync {
 class SyncMonitor;
 }
@@ -42,6 +44,8 @@ class AppNavigator : public QObject {
   Q_PROPERTY(QString syncTooltip READ syncTooltip NOTIFY syncChanged FINAL)
   Q_PROPERTY(QString syncAccessibleName READ syncAccessibleName NOTIFY syncChanged FINAL)
   Q_PROPERTY(bool syncRunning READ syncRunning NOTIFY syncChanged FINAL)
+  // The vault gate's controller while the gate is shown, else null.
+  Q_PROPERTY(QObject* vaultFlow READ vaultFlow NOTIFY navigated FINAL)
 
  public:
   AppNavigator(AppModule module, bridge::AppEdition edition, QObject* parent = nullptr);
@@ -62,6 +66,7 @@ class AppNavigator : public QObject {
   QString syncAccessibleName() const;
   // Whether the sync monitor is followed (the vault is unlocked).
   bool syncRunning() const;
+  QObject* vaultFlow() const;
 
   // The whole application goes to `location`.
   Q_INVOKABLE bool go(const QString& location);
@@ -69,8 +74,15 @@ class AppNavigator : public QObject {
   Q_INVOKABLE bool open(const QString& location);
   // The lock button: a manual lock.
   Q_INVOKABLE void lock();
+  // Opens a legal document (LegalDocument's index) in the browser; the
+  // message to show when it could not be opened, else empty.
+  Q_INVOKABLE QString openLegalDocument(int document);
 
   const routing::Container& container() const { return *module_.root; }
+  // The shell's automatic-lock choice and the lock that follows it; null
+  // while the shell is not shown.
+  session::AutoLockController* autoLock() const { return autoLock_.get(); }
+  session::InactivityLock* inactivityLock() const { return inactivity_; }
 
  signals:
   void navigated();
@@ -78,6 +90,9 @@ class AppNavigator : public QObject {
 
  private:
   void leaveWhenLocked();
+  // Follows the shell's comings and goings: while it is shown, an
+  // inactivity lock with its route's delay asks for the lock.
+  void followShell();
 
   AppModule module_;
   bridge::AppEdition edition_;
@@ -85,6 +100,8 @@ class AppNavigator : public QObject {
   std::shared_ptr<session::AppSession> session_;
   std::shared_ptr<sync::SyncMonitor> monitor_;
   QVariantList sections_;
+  std::shared_ptr<session::AutoLockController> autoLock_;
+  session::InactivityLock* inactivity_ = nullptr;
 };
 
 }  // namespace tavrel::client::app

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "l10n/app_localizations.h"
+#include "legal_document.h"
 #include "shell_icons.h"
 
 // The French texts for the interface's QML.
@@ -51,6 +52,30 @@ class ShellTexts : public QObject {
   QString settingsIcon() const { return shellIcon(QStringLiteral("settings")); }
   QString lockIcon() const { return shellIcon(QStringLiteral("lock")); }
   QString moreIcon() const { return shellIcon(QStringLiteral("more")); }
+};
+
+// The legal documents for the links that open them: their indexes (in
+// the order of LegalDocument) and their link texts.
+class LegalDocuments : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+
+  Q_PROPERTY(int termsOfUse READ termsOfUse CONSTANT FINAL)
+  Q_PROPERTY(int termsOfSale READ termsOfSale CONSTANT FINAL)
+  Q_PROPERTY(int privacy READ privacy CONSTANT FINAL)
+  Q_PROPERTY(int legalNotice READ legalNotice CONSTANT FINAL)
+
+ public:
+  explicit LegalDocuments(QObject* parent = nullptr) : QObject(parent) {}
+  int termsOfUse() const { return int(links::LegalDocument::termsOfUse); }
+  int termsOfSale() const { return int(links::LegalDocument::termsOfSale); }
+  int privacy() const { return int(links::LegalDocument::privacy); }
+  int legalNotice() const { return int(links::LegalDocument::legalNotice); }
+  Q_INVOKABLE QString linkText(int document) const {
+    if (document < 0 || document > int(links::LegalDocument::legalNotice)) return QString();
+    return links::linkTextOf(static_cast<links::LegalDocument>(document));
+  }
 };
 
 }  // namespace tavrel::client::app

@@ -12,6 +12,11 @@ QObject* platformRegistry(const QQmlEngine* engine) {
   return engine->property(platform_services::kRegistryProperty).value<QObject*>();
 }
 
+QObject* engineObject(const QQmlEngine* engine, const char* name) {
+  if (engine == nullptr) return nullptr;
+  return engine->property(name).value<QObject*>();
+}
+
 QObject* platformService(const QQmlEngine* engine, const char* name) {
   QObject* registry = platformRegistry(engine);
   return registry == nullptr ? nullptr : registry->property(name).value<QObject*>();

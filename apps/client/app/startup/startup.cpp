@@ -3,11 +3,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFuture>
+#include <QQmlEngine>
 
 #include "bridge/core_library.h"
 #include "client_calls.h"
 #include "licence_registry.h"
 #include "platform_info.h"
+#include "platform_registry.h"
 #include "startup_log.h"
 
 namespace tavrel::client::startup {
@@ -39,7 +41,15 @@ void Startup::initialiseCore() {
     if (!edition) return fail(bridge::describe(edition.error()));
     edition_ = *edition;
     reach(Stage::EditionKnown);
-    navigator_ = new app::AppNavigator(app::createAppModule(config_, *edition_), *edition_, this);
+    const QQmlEngine* engine = qmlEngine(this);
+    app::AppEnvironment environment;
+    environment.platform = platform::platformRegistry(engine);
+    environment.clock =
+        qobject_cast<timing::Clock*>(platform::engineObject(engine, platform::kClockProperty));
+    environment.lifecycle = qobject_cast<lifecycle::AppLifecycle*>(
+        platform::engineObject(engine, platform::kLifecycleProperty));
+    navigator_ = new app::AppNavigator(app::createAppModule(config_, *edition_, environment),
+                                       *edition_, this);
     navigator_->go(QString::fromLatin1(app::kInitialRoute));
     reach(Stage::Running);
   });

@@ -38,4 +38,9 @@ void CoreSyncRepository::deviceSighted(const QStringList& addresses,
 
 void CoreSyncRepository::syncNow() { (void)bridge::syncNow(); }
 
+QFuture<bridge::Result<bridge::SyncSettings>> CoreSyncRepository::updateSettings(
+    const std::optional<QString>& relayUrl, bool enabled) {
+  return bridge::updateSyncSettings(relayUrl, enabled);
+}
+
 }  // namespace tavrel::client::sync

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -29,6 +30,10 @@ class SyncRepository {
                              const QList<std::pair<QString, QString>>& attributes,
                              quint16 port) = 0;
   virtual void syncNow() = 0;
+  // Stores the sync settings (a relay address, or none for the default
+  // one) and tells the engine; gives the settings as stored.
+  virtual QFuture<bridge::Result<bridge::SyncSettings>> updateSettings(
+      const std::optional<QString>& relayUrl, bool enabled) = 0;
 };
 
 // Over the bridge client's calls.
@@ -40,6 +45,8 @@ class CoreSyncRepository : public SyncRepository {
   void deviceSighted(const QStringList& addresses,
                      const QList<std::pair<QString, QString>>& attributes, quint16 port) override;
   void syncNow() override;
+  QFuture<bridge::Result<bridge::SyncSettings>> updateSettings(
+      const std::optional<QString>& relayUrl, bool enabled) override;
 };
 
 }  // namespace tavrel::client::sync

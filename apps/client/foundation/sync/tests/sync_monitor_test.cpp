@@ -15,7 +15,8 @@ namespace {
 using bridge::SyncPhase;
 using bridge::SyncStatus;
 
-struct FakeRepository : SyncRepository {
+// The settings call goes to the core, which no case reaches.
+struct FakeRepository : CoreSyncRepository {
   std::function<void(const SyncStatus&)> status;
   std::function<void(const QString&)> changes;
   std::function<void(const std::optional<bridge::SyncBeacon>&)> beacon;

@@ -1,0 +1,338 @@
+// The vault gate's steps on the real core in a temporary folder, with the
+// device secret in memory (a store that can refuse writes for the mends)
+// and a manual clock for the lock-out's countdown.
+#include "vault_flow_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include "manual_clock.h"
+#include "vault_fixture.h"
+
+namespace tavrel::client::vault {
+namespace {
+
+using namespace std::chrono_literals;
+using security::testing::CoreVaultTest;
+using security::testing::MemorySecretStore;
+using security::testing::wait;
+
+const QString kPin = QStringLiteral("123456");
+const QString kWrongPin = QStringLiteral("000000");
+
+QString generic() { return QStringLiteral("Une erreur s\u2019est produite. Réessayez."); }
+QString secretInvalidText() {
+  return QStringLiteral(
+      "Cet appareil ne peut plus être déverrouillé avec le code PIN. Utilisez votre clé de "
+      "récupération.");
+}
+
+// The core's sync settings, made to fail when asked.
+class SyncSettings : public sync::CoreSyncRepository {
+ public:
+  QFuture<bridge::Result<bridge::SyncSettings>> updateSettings(
+      const std::optional<QString>& relayUrl, bool enabled) override {
+    calls.push_back({relayUrl, enabled});
+    if (!refuse) return sync::CoreSyncRepository::updateSettings(relayUrl, enabled);
+    return security::readyFuture(bridge::Result<bridge::SyncSettings>(tavrel::make_unexpected(
+        bridge::CallError(bridge::CoreFailure{QStringLiteral("refused")}))));
+  }
+  bool refuse = false;
+  std::vector<std::pair<std::optional<QString>, bool>> calls;
+};
+
+class VaultFlowTest : public CoreVaultTest {
+ protected:
+  void SetUp() override {
+    CoreVaultTest::SetUp();
+    vault_ = std::make_shared<security::VaultService>(
+        std::make_shared<security::CoreVaultRepository>(), secrets_,
+        std::make_shared<security::NoBiometricKeyStore>());
+    session_ = std::make_shared<session::AppSession>(vault_, nullptr, nullptr);
+  }
+
+  std::unique_ptr<VaultFlowController> open() {
+    return std::make_unique<VaultFlowController>(vault_, session_, sync_, clock_, lifecycle_);
+  }
+  // Digits one by one, as the PIN entry reports them.
+  static void type(VaultFlowController& flow, const QString& pin) {
+    for (qsizetype i = 1; i <= pin.size(); ++i) flow.updatePin(pin.left(i));
+    flow.submitPin(pin);
+  }
+  // Until the core has answered: the step moved on, or the vault opened
+  // (an unlock or a restore stays on its step until the page leaves).
+  void settle(VaultFlowController& flow, VaultStep busy) {
+    while (flow.step() == busy && !session_->unlocked())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  // A vault made through the gate, left unlocked; its recovery code.
+  QString createThroughTheGate() {
+    auto flow = open();
+    flow->startCreate();
+    type(*flow, kPin);
+    type(*flow, kPin);
+    settle(*flow, VaultStep::creating);
+    EXPECT_EQ(flow->step(), VaultStep::recoveryCode);
+    flow->acknowledgeRecovery(true);
+    flow->finish();
+    return flow->recoveryCode();
+  }
+  void lock() { ASSERT_TRUE(session_->lock()); }
+
+  std::shared_ptr<MemorySecretStore> secrets_ = std::make_shared<MemorySecretStore>();
+  std::shared_ptr<security::VaultService> vault_;
+  std::shared_ptr<session::AppSession> session_;
+  std::shared_ptr<SyncSettings> sync_ = std::make_shared<SyncSettings>();
+  timing::ManualClock clock_;
+  lifecycle::AppLifecycle lifecycle_;
+};
+
+TEST_F(VaultFlowTest, FirstStartCreatesTheVaultAfterAMatchingConfirmation) {
+  auto flow = open();
+  EXPECT_EQ(flow->step(), VaultStep::welcome);
+  flow->startCreate();
+  EXPECT_EQ(flow->step(), VaultStep::choosePin);
+  type(*flow, kPin);
+  EXPECT_EQ(flow->step(), VaultStep::confirmPin);
+  EXPECT_EQ(flow->pin(), QString());
+  type(*flow, QStringLiteral("654321"));
+  EXPECT_EQ(flow->step(), VaultStep::choosePin);
+  EXPECT_EQ(flow->message(), QStringLiteral("Les codes PIN ne correspondent pas. Recommencez."));
+  EXPECT_EQ(flow->pin(), QString());
+
+  type(*flow, kPin);
+  type(*flow, kPin);
+  settle(*flow, VaultStep::creating);
+  ASSERT_EQ(flow->step(), VaultStep::recoveryCode);
+  EXPECT_EQ(flow->recoveryCode().size(), 69);
+  EXPECT_EQ(flow->notice(), QString());
+  EXPECT_FALSE(session_->unlocked()) << "the shell stays out of reach until Continuer";
+  flow->acknowledgeRecovery(true);
+  QSignalSpy outcomes(flow.get(), &VaultFlowController::unlocked);
+  flow->finish();
+  EXPECT_EQ(outcomes.size(), 1);
+  EXPECT_TRUE(session_->unlocked());
+  EXPECT_EQ(secrets_->held->size(), 32);
+}
+
+TEST_F(VaultFlowTest, WrongPinsCountDownToALockOutThatSurvivesARestart) {
+  createThroughTheGate();
+  lock();
+  auto flow = open();
+  ASSERT_EQ(flow->step(), VaultStep::unlock);
+  const QString texts[] = {
+      QStringLiteral("Code PIN incorrect. Il vous reste 4 tentatives avant un blocage temporaire."),
+      QStringLiteral("Code PIN incorrect. Il vous reste 3 tentatives avant un blocage temporaire."),
+      QStringLiteral("Code PIN incorrect. Il vous reste 2 tentatives avant un blocage temporaire."),
+      QStringLiteral("Code PIN incorrect. Il vous reste 1 tentative avant un blocage temporaire."),
+  };
+  for (const QString& text : texts) {
+    type(*flow, kWrongPin);
+    settle(*flow, VaultStep::unlocking);
+    EXPECT_EQ(flow->step(), VaultStep::unlock);
+    EXPECT_EQ(flow->message(), text);
+    EXPECT_EQ(flow->pin(), QString());
+  }
+  flow->updatePin(QStringLiteral("1"));
+  EXPECT_EQ(flow->message(), QString()) << "the next digit removes the message";
+  flow->updatePin(QString());
+
+  type(*flow, kWrongPin);
+  settle(*flow, VaultStep::unlocking);
+  EXPECT_EQ(flow->message(), QStringLiteral("Trop de tentatives. Réessayez dans 30\u00A0s."));
+  EXPECT_FALSE(flow->pinEnabled());
+  clock_.advance(1s);
+  EXPECT_EQ(flow->message(), QStringLiteral("Trop de tentatives. Réessayez dans 29\u00A0s."));
+
+  // A new visit (as after a restart) counts from the core's own end time.
+  auto again = open();
+  EXPECT_EQ(again->step(), VaultStep::unlock);
+  EXPECT_GE(again->lockoutSeconds(), 28);
+  EXPECT_FALSE(again->pinEnabled());
+  clock_.advance(40s);
+  EXPECT_EQ(again->lockoutSeconds(), 0);
+  EXPECT_TRUE(again->pinEnabled());
+  EXPECT_EQ(again->message(), QString());
+  EXPECT_EQ(clock_.pending(), 0u) << "the ticker stops at 0";
+}
+
+TEST_F(VaultFlowTest, TheRightPinOpensTheVaultAndALostSecretShowsItsText) {
+  createThroughTheGate();
+  lock();
+  auto flow = open();
+  QSignalSpy outcomes(flow.get(), &VaultFlowController::unlocked);
+  type(*flow, kPin);
+  settle(*flow, VaultStep::unlocking);
+  EXPECT_EQ(outcomes.size(), 1);
+  EXPECT_TRUE(session_->unlocked());
+  lock();
+
+  const QByteArray kept = *secrets_->held;
+  secrets_->held.reset();
+  auto lost = open();
+  type(*lost, kPin);
+  settle(*lost, VaultStep::unlocking);
+  EXPECT_EQ(lost->message(), secretInvalidText());
+  secrets_->held = kept;
+  type(*lost, kWrongPin);
+  settle(*lost, VaultStep::unlocking);
+  EXPECT_EQ(
+      lost->message(),
+      QStringLiteral("Code PIN incorrect. Il vous reste 4 tentatives avant un blocage temporaire."))
+      << "the core's counter did not move";
+}
+
+TEST_F(VaultFlowTest, RestoreFromAKeyOrAPairingTextAndBack) {
+  const QString code = createThroughTheGate();
+  ASSERT_TRUE(wait(vault_->resetDevice(kPin)));
+  ASSERT_TRUE(session_->refresh());
+
+  auto flow = open();
+  ASSERT_EQ(flow->step(), VaultStep::welcome);
+  flow->startRestore();
+  flow->back();
+  EXPECT_EQ(flow->step(), VaultStep::welcome) << "no vault: back to the welcome";
+  flow->startRestore();
+  flow->submitRestoreCode();  // Enter in the empty field
+  EXPECT_EQ(flow->step(), VaultStep::restoreCode);
+  EXPECT_EQ(flow->restoreError(),
+            QStringLiteral("Clé de récupération non valide. Vérifiez chaque caractère."));
+  flow->updateRestoreInput(QStringLiteral("tavrel://pair?code=") + code +
+                           QStringLiteral("&sync=1&relay=wss%3A%2F%2Frelay.example.org%2F"));
+  EXPECT_EQ(flow->restoreError(), QString());
+  flow->submitRestoreCode();
+  ASSERT_EQ(flow->step(), VaultStep::restoreChoosePin);
+  EXPECT_EQ(flow->restoreInput(), code) << "the field shows the key read";
+  type(*flow, QStringLiteral("246810"));
+  type(*flow, QStringLiteral("246810"));
+  QSignalSpy outcomes(flow.get(), &VaultFlowController::unlocked);
+  settle(*flow, VaultStep::restoring);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes.size() == 1; }, 20000));
+  EXPECT_TRUE(session_->unlocked());
+  ASSERT_EQ(sync_->calls.size(), 1u);
+  EXPECT_EQ(sync_->calls[0].first, QStringLiteral("wss://relay.example.org/"));
+  EXPECT_TRUE(sync_->calls[0].second);
+  const auto settings = wait(bridge::syncSettings());
+  ASSERT_TRUE(settings);
+  EXPECT_TRUE(settings->enabled());
+
+  lock();
+  auto locked = open();
+  locked->startRestore();
+  locked->back();
+  EXPECT_EQ(locked->step(), VaultStep::unlock) << "a vault exists: back to unlock";
+}
+
+TEST_F(VaultFlowTest, AnotherVaultsKeyAsksBeforeReplacing) {
+  const QString other = createThroughTheGate();
+  ASSERT_TRUE(wait(vault_->resetDevice(kPin)));
+  ASSERT_TRUE(session_->refresh());
+  createThroughTheGate();
+  lock();
+  sync_->refuse = true;
+
+  auto flow = open();
+  flow->startRestore();
+  flow->updateRestoreInput(QStringLiteral("tavrel://pair?code=") + other +
+                           QStringLiteral("&sync=1"));
+  flow->submitRestoreCode();
+  type(*flow, kPin);
+  type(*flow, kPin);
+  settle(*flow, VaultStep::restoring);
+  ASSERT_TRUE(flow->replacePending());
+  EXPECT_EQ(flow->step(), VaultStep::restoreConfirmPin);
+  flow->confirmReplace(false);
+  EXPECT_EQ(flow->step(), VaultStep::restoreCode);
+  EXPECT_EQ(flow->restoreInput(), other) << "the key stays in the field";
+  EXPECT_FALSE(flow->replacePending());
+
+  flow->submitRestoreCode();
+  type(*flow, kPin);
+  type(*flow, kPin);
+  settle(*flow, VaultStep::restoring);
+  ASSERT_TRUE(flow->replacePending());
+  QSignalSpy outcomes(flow.get(), &VaultFlowController::unlocked);
+  flow->confirmReplace(true);
+  settle(*flow, VaultStep::restoring);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes.size() == 1; }, 20000));
+  EXPECT_TRUE(session_->unlocked()) << "a refused sync setting does not fail the restore";
+}
+
+TEST_F(VaultFlowTest, ASecretThatCannotBeStoredStillShowsTheKeyWithAWarning) {
+  secrets_->failWrites = true;
+  auto flow = open();
+  flow->startCreate();
+  type(*flow, kPin);
+  type(*flow, kPin);
+  settle(*flow, VaultStep::creating);
+  ASSERT_EQ(flow->step(), VaultStep::recoveryCode);
+  EXPECT_EQ(flow->recoveryCode().size(), 69);
+  EXPECT_EQ(flow->notice(), secretInvalidText());
+}
+
+TEST_F(VaultFlowTest, AFailingRestoreReturnsToItsStepWithTheCoreLocked) {
+  const QString code = createThroughTheGate();
+  ASSERT_TRUE(wait(vault_->resetDevice(kPin)));
+  ASSERT_TRUE(session_->refresh());
+  secrets_->failWrites = true;
+  auto flow = open();
+  flow->startRestore();
+  flow->updateRestoreInput(code);
+  flow->submitRestoreCode();
+  type(*flow, kPin);
+  type(*flow, kPin);
+  settle(*flow, VaultStep::restoring);
+  EXPECT_EQ(flow->step(), VaultStep::restoreCode);
+  EXPECT_EQ(flow->restoreError(), generic());
+  EXPECT_EQ(vault_->accessState()->status(), bridge::AccessStatus::locked);
+  EXPECT_FALSE(session_->unlocked());
+}
+
+TEST_F(VaultFlowTest, NothingChangesAfterDispose) {
+  createThroughTheGate();
+  lock();
+  auto flow = open();
+  type(*flow, kWrongPin);
+  ASSERT_EQ(flow->step(), VaultStep::unlocking);
+  flow->dispose();
+  QSignalSpy changes(flow.get(), &VaultFlowController::changed);
+  QTest::qWait(1500);  // the core's answer arrives
+  EXPECT_EQ(flow->step(), VaultStep::unlocking);
+  EXPECT_EQ(changes.size(), 0);
+  flow->startCreate();
+  EXPECT_EQ(flow->step(), VaultStep::unlocking);
+}
+
+TEST_F(VaultFlowTest, TheBiometricPromptOpensByItselfOnlyAfterAColdStartOrAway) {
+  createThroughTheGate();
+  const struct {
+    const char* name;
+    std::optional<session::LockReason> reason;
+    bool autoPrompt;
+  } rows[] = {
+      {"cold start", std::nullopt, true},
+      {"away", session::LockReason::away, true},
+      {"idle", session::LockReason::idle, false},
+      {"manual", session::LockReason::manual, false},
+  };
+  for (const auto& row : rows) {
+    if (row.reason) {
+      if (!session_->unlocked()) {
+        ASSERT_TRUE(wait(vault_->unlockWithPin(kPin)));
+      }
+      ASSERT_TRUE(session_->refresh());
+      ASSERT_TRUE(session_->lock(*row.reason));
+    }
+    auto flow = open();
+    EXPECT_EQ(flow->autoPrompt(), row.autoPrompt) << row.name;
+    // Leaving the foreground and coming back makes it due again.
+    flow->appMoved(false);
+    flow->appMoved(true);
+    EXPECT_TRUE(flow->autoPrompt()) << row.name;
+  }
+}
+
+}  // namespace
+}  // namespace tavrel::client::vault

@@ -1,0 +1,178 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "app_lifecycle.h"
+#include "app_session.h"
+#include "biometrics.h"
+#include "clock.h"
+#include "container.h"
+#include "sync_repository.h"
+#include "vault_service.h"
+
+// The vault gate's steps, one controller per visit of "/vault": create a
+// vault (choose and confirm a PIN, then read and acknowledge the recovery
+// key), unlock it with the PIN (or biometrics where the store offers them)
+// with the core's lock-out counted down each second, or restore it from a
+// recovery key or a pairing text with a new PIN, confirming when the key
+// belongs to another vault than this device's data. Every core failure is
+// shown, never raised: its French text is `message` (PIN and unlock steps)
+// or `restoreError` (restore step). When the vault is open, `finish`
+// refreshes the session and `unlocked` tells the page to leave.
+//
+// After `dispose` (the route closed) nothing changes any more, also when a
+// pending answer arrives.
+//
+// Thread rules: the application's thread only.
+namespace tavrel::client::vault {
+
+enum class VaultStep {
+  welcome,
+  choosePin,
+  confirmPin,
+  creating,
+  recoveryCode,
+  restoreCode,
+  restoreChoosePin,
+  restoreConfirmPin,
+  restoring,
+  unlock,
+  unlocking,
+};
+
+// "VaultStep.welcome".
+QString toString(VaultStep step);
+// "welcome", the name the page chooses its component by.
+QString nameOf(VaultStep step);
+
+class VaultFlowController : public QObject, public routing::Disposable {
+  Q_OBJECT
+
+  Q_PROPERTY(QString step READ stepName NOTIFY changed FINAL)
+  Q_PROPERTY(QString pin READ pin NOTIFY changed FINAL)
+  Q_PROPERTY(int pinLength READ pinLength CONSTANT FINAL)
+  Q_PROPERTY(QString message READ message NOTIFY changed FINAL)
+  Q_PROPERTY(QString notice READ notice NOTIFY changed FINAL)
+  Q_PROPERTY(QString restoreError READ restoreError NOTIFY changed FINAL)
+  Q_PROPERTY(QString recoveryCode READ recoveryCode NOTIFY changed FINAL)
+  Q_PROPERTY(bool recoveryAcknowledged READ recoveryAcknowledged NOTIFY changed FINAL)
+  Q_PROPERTY(QString restoreInput READ restoreInput NOTIFY changed FINAL)
+  Q_PROPERTY(bool canSubmitRestore READ canSubmitRestore NOTIFY changed FINAL)
+  Q_PROPERTY(bool replacePending READ replacePending NOTIFY changed FINAL)
+  Q_PROPERTY(int lockoutSeconds READ lockoutSeconds NOTIFY changed FINAL)
+  Q_PROPERTY(bool pinEnabled READ pinEnabled NOTIFY changed FINAL)
+  Q_PROPERTY(bool canUnlockWithBiometrics READ canUnlockWithBiometrics NOTIFY changed FINAL)
+  Q_PROPERTY(QString biometricLabel READ biometricLabel NOTIFY changed FINAL)
+  Q_PROPERTY(bool biometricIsFace READ biometricIsFace NOTIFY changed FINAL)
+
+ public:
+  // The collaborators are shared with the application; `clock` and
+  // `lifecycle` outlive the controller.
+  VaultFlowController(std::shared_ptr<security::VaultService> vault,
+                      std::shared_ptr<session::AppSession> session,
+                      std::shared_ptr<sync::SyncRepository> sync, timing::Clock& clock,
+                      lifecycle::AppLifecycle& lifecycle, QObject* parent = nullptr);
+  ~VaultFlowController() override;
+
+  VaultStep step() const { return step_; }
+  QString stepName() const { return nameOf(step_); }
+  QString pin() const { return pin_; }
+  int pinLength() const { return pinLength_; }
+  // The PIN steps' and the unlock step's message (the countdown while it
+  // runs, the mismatch, or the failure's text); empty for none.
+  QString message() const;
+  // The warning under the PIN entry or the recovery key: a failed
+  // biometric attempt's text, or that the device secret could not be
+  // stored after a creation; empty for none.
+  QString notice() const;
+  // The restore step's failure text; empty for none.
+  QString restoreError() const;
+  QString recoveryCode() const { return recoveryCode_.value_or(QString()); }
+  bool recoveryAcknowledged() const { return recoveryAcknowledged_; }
+  QString restoreInput() const { return restoreInput_; }
+  bool canSubmitRestore() const { return !restoreInput_.trimmed().isEmpty(); }
+  bool replacePending() const { return replacePending_; }
+  int lockoutSeconds() const { return lockoutSeconds_; }
+  bool pinEnabled() const { return lockoutSeconds_ < 1; }
+  bool canUnlockWithBiometrics() const;
+  QString biometricLabel() const;
+  bool biometricIsFace() const;
+  const std::optional<bridge::CallError>& error() const { return error_; }
+  bool pinMismatch() const { return pinMismatch_; }
+  bool autoPrompt() const { return autoPrompt_; }
+  bool disposed() const { return disposed_; }
+  // Whether a vault exists on this device (read afresh).
+  bool canLeaveRestore();
+
+  Q_INVOKABLE void startCreate();
+  Q_INVOKABLE void startRestore();
+  Q_INVOKABLE void back();
+  Q_INVOKABLE void updatePin(const QString& digits);
+  Q_INVOKABLE void submitPin(const QString& pin);
+  Q_INVOKABLE void acknowledgeRecovery(bool acknowledged);
+  Q_INVOKABLE void finish();
+  Q_INVOKABLE void updateRestoreInput(const QString& text);
+  Q_INVOKABLE void submitRestoreCode();
+  Q_INVOKABLE void confirmReplace(bool replace);
+  Q_INVOKABLE void unlockWithBiometrics();
+  Q_INVOKABLE void promptBiometricsIfDue();
+  void appMoved(bool foreground);
+  // The page's first frame: the current lifecycle state, then the prompt.
+  Q_INVOKABLE void pageShown();
+
+  void dispose() override;
+
+ signals:
+  void changed();
+  // The vault is open: the page leaves for "/".
+  void unlocked();
+
+ private:
+  void go(VaultStep step, bool keepError = false);
+  void startLockout(uint32_t seconds);
+  void tick();
+  void loadBiometricUnlock();
+  bool confirm(const QString& pin, VaultStep retry);
+  void create(const QString& pin);
+  void unlockWith(const QString& pin);
+  void restore(bool replace);
+  // The failure's lock-out, when it is one.
+  void lockOutOn(const bridge::CallError& error);
+  void onLifecycle(Qt::ApplicationState state);
+
+  const std::shared_ptr<security::VaultService> vault_;
+  const std::shared_ptr<session::AppSession> session_;
+  const std::shared_ptr<sync::SyncRepository> sync_;
+  timing::Clock& clock_;
+  lifecycle::AppLifecycle& lifecycle_;
+  int pinLength_ = 6;
+
+  VaultStep step_ = VaultStep::welcome;
+  QString pin_;
+  std::optional<bridge::CallError> error_;
+  bool pinMismatch_ = false;
+  std::optional<QString> recoveryCode_;
+  bool secretNotStored_ = false;
+  QString restoreInput_;
+  bool recoveryAcknowledged_ = false;
+  bool replacePending_ = false;
+  int lockoutSeconds_ = 0;
+  int lockoutStart_ = 0;
+  security::BiometricUnlock biometricUnlock_;
+  std::optional<security::BiometricFailureReason> biometricFailure_;
+  std::optional<QString> chosenPin_;
+  std::optional<QString> restoreCode_;
+  bool restoreSync_ = false;
+  std::optional<QString> restoreRelay_;
+  std::unique_ptr<timing::Timer> lockoutTimer_;
+  bool autoPrompt_ = true;
+  bool biometricBusy_ = false;
+  bool appActive_ = false;
+  bool wasAway_ = false;
+  bool disposed_ = false;
+};
+
+}  // namespace tavrel::client::vault
