@@ -26,7 +26,8 @@ struct Sighting {
 };
 
 // A core that hands over one beacon and records what is sighted.
-struct RecordingRepository : SyncRepository {
+// The settings call goes to the core, which no case reaches.
+struct RecordingRepository : CoreSyncRepository {
   explicit RecordingRepository(bridge::SyncBeacon beacon) : beacon(std::move(beacon)) {}
   Cancel watchStatus(std::function<void(const bridge::SyncStatus&)>) override {
     return [] {};
