@@ -11,9 +11,22 @@ Rectangle {
 
     color: AppPalette.canvas
 
+    // The desktop's own light or dark, for the "system" choice.
+    SystemColourScheme {
+        id: desktopScheme
+    }
+
+    // The theme in force; the first frame shows it at once, a change
+    // blends over the palette's animation.
+    readonly property bool dark: root.navigator.theme === "dark"
+                                 || (root.navigator.theme === "system" && desktopScheme.dark)
+
+    onDarkChanged: AppPalette.switchTo(root.dark, true)
+    Component.onCompleted: AppPalette.switchTo(root.dark, false)
+
     DisplayZoom {
         anchors.fill: parent
-        factor: 1.0
+        factor: root.navigator.zoomFactor
 
         Loader {
             anchors.fill: parent

@@ -1,10 +1,12 @@
 #include "app_module.h"
 
 #include "app_session.h"
+#include "appearance_controller.h"
 #include "auto_lock_controller.h"
 #include "biometrics.h"
 #include "lan_sync.h"
 #include "link_opener.h"
+#include "mdns_lan_discovery.h"
 #include "preferences_repository.h"
 #include "secure_device_secret_store.h"
 #include "services/platform_service_names.h"
@@ -96,6 +98,11 @@ AppModule createAppModule(const startup::BootstrapConfig& config, bridge::AppEdi
       borrowed(environment.lifecycle ? *environment.lifecycle : lifecycle::applicationLifecycle()));
   c.addInstance<preferences::PreferencesRepository>(
       std::make_shared<preferences::CorePreferencesRepository>());
+  // Read at once, so that the vault gate already shows the chosen theme
+  // and zoom.
+  c.addSingleton<preferences::AppearanceController>(
+      Container::construct<preferences::AppearanceController,
+                           preferences::PreferencesRepository>());
   QObject* platform = environment.platform;
   QObject* secureStore =
       platform ? platform->property(platform_services::kSecureStore).value<QObject*>() : nullptr;
@@ -109,6 +116,12 @@ AppModule createAppModule(const startup::BootstrapConfig& config, bridge::AppEdi
       Container::construct<security::VaultService, security::VaultRepository,
                            security::DeviceSecretStore, security::BiometricKeyStore>());
   c.addInstance<sync::SyncRepository>(std::make_shared<sync::CoreSyncRepository>());
+  QObject* mdnsPlugin =
+      platform ? platform->property(platform_services::kMdns).value<QObject*>() : nullptr;
+  auto mdns = std::make_shared<sync::PlatformMdnsService>(mdnsPlugin);
+  c.addInstance<sync::MdnsService>(mdns);
+  c.addInstance<sync::LanDiscovery>(
+      std::make_shared<sync::MdnsLanDiscovery>(mdns, sync::qtTimers(mdns.get())));
   c.addLazySingleton<sync::SyncMonitor>(
       Container::construct<sync::SyncMonitor, sync::SyncRepository>());
   c.addLazySingleton<sync::LanSync>(

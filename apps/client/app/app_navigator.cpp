@@ -3,9 +3,12 @@
 #include <QPointer>
 #include <QVariantMap>
 
+#include "app_lifecycle.h"
 #include "app_session.h"
+#include "appearance_controller.h"
 #include "auto_lock_controller.h"
 #include "inactivity_lock.h"
+#include "lan_sync.h"
 #include "legal_document.h"
 #include "link_opener.h"
 #include "shell_icons.h"
@@ -51,6 +54,46 @@ AppNavigator::AppNavigator(AppModule module, bridge::AppEdition edition, QObject
   }
   if (monitor_)
     connect(monitor_.get(), &sync::SyncMonitor::changed, this, &AppNavigator::syncChanged);
+  appearance_ = module_.root->get<preferences::AppearanceController>();
+  if (appearance_) {
+    connect(appearance_.get(), &preferences::DeviceChoices::changed, this,
+            &AppNavigator::appearanceChanged);
+  }
+  // Back in the foreground: the device announces itself again and syncs.
+  if (const auto lifecycle = module_.root->get<lifecycle::AppLifecycle>()) {
+    connect(lifecycle.get(), &lifecycle::AppLifecycle::stateChanged, this,
+            [this](Qt::ApplicationState state) {
+              if (state != Qt::ApplicationActive || !session_ || !session_->unlocked()) return;
+              if (const auto lan = module_.root->get<sync::LanSync>()) lan->refresh();
+            });
+  }
+}
+
+QString AppNavigator::theme() const {
+  if (!appearance_) return QStringLiteral("system");
+  return bridge::nameOf(appearance_->theme());
+}
+
+double AppNavigator::zoomFactor() const { return appearance_ ? appearance_->zoomFactor() : 1.0; }
+
+void AppNavigator::selectTheme(const QString& theme) {
+  if (!appearance_) return;
+  for (const auto value : {bridge::ThemePreference::system, bridge::ThemePreference::light,
+                           bridge::ThemePreference::dark}) {
+    if (bridge::nameOf(value) == theme) (void)appearance_->selectTheme(value);
+  }
+}
+
+void AppNavigator::selectZoom(int percent) {
+  if (!appearance_) return;
+  const std::pair<int, bridge::ZoomPreference> zooms[] = {
+      {80, bridge::ZoomPreference::percent80},
+      {90, bridge::ZoomPreference::percent90},
+      {100, bridge::ZoomPreference::percent100},
+      {110, bridge::ZoomPreference::percent110}};
+  for (const auto& [p, value] : zooms) {
+    if (p == percent) (void)appearance_->selectZoom(value);
+  }
 }
 
 AppNavigator::~AppNavigator() {

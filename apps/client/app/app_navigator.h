@@ -17,6 +17,9 @@ class InactivityLock;
 namespace tavrel::client::sync {
 class SyncMonitor;
 }
+namespace tavrel::client::preferences {
+class AppearanceController;
+}
 
 // The running application for its QML: the root container and the router
 // over the route table, the page shown and the shell's outlet page, the
@@ -46,6 +49,10 @@ class AppNavigator : public QObject {
   Q_PROPERTY(bool syncRunning READ syncRunning NOTIFY syncChanged FINAL)
   // The vault gate's controller while the gate is shown, else null.
   Q_PROPERTY(QObject* vaultFlow READ vaultFlow NOTIFY navigated FINAL)
+  // The device's theme choice ("system", "light" or "dark") and the
+  // display zoom factor (0.8 to 1.1).
+  Q_PROPERTY(QString theme READ theme NOTIFY appearanceChanged FINAL)
+  Q_PROPERTY(double zoomFactor READ zoomFactor NOTIFY appearanceChanged FINAL)
 
  public:
   AppNavigator(AppModule module, bridge::AppEdition edition, QObject* parent = nullptr);
@@ -67,6 +74,8 @@ class AppNavigator : public QObject {
   // Whether the sync monitor is followed (the vault is unlocked).
   bool syncRunning() const;
   QObject* vaultFlow() const;
+  QString theme() const;
+  double zoomFactor() const;
 
   // The whole application goes to `location`.
   Q_INVOKABLE bool go(const QString& location);
@@ -74,6 +83,9 @@ class AppNavigator : public QObject {
   Q_INVOKABLE bool open(const QString& location);
   // The lock button: a manual lock.
   Q_INVOKABLE void lock();
+  // The settings' appearance choices; a refused one comes back by itself.
+  Q_INVOKABLE void selectTheme(const QString& theme);
+  Q_INVOKABLE void selectZoom(int percent);
   // Opens a legal document (LegalDocument's index) in the browser; the
   // message to show when it could not be opened, else empty.
   Q_INVOKABLE QString openLegalDocument(int document);
@@ -86,6 +98,7 @@ class AppNavigator : public QObject {
 
  signals:
   void navigated();
+  void appearanceChanged();
   void syncChanged();
 
  private:
@@ -98,6 +111,7 @@ class AppNavigator : public QObject {
   bridge::AppEdition edition_;
   std::unique_ptr<routing::Router> router_;
   std::shared_ptr<session::AppSession> session_;
+  std::shared_ptr<preferences::AppearanceController> appearance_;
   std::shared_ptr<sync::SyncMonitor> monitor_;
   QVariantList sections_;
   std::shared_ptr<session::AutoLockController> autoLock_;

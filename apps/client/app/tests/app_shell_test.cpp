@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -54,11 +55,27 @@ void keep(QQuickView& view, const char* name) {
   view.grabWindow().save(QDir(folder).filePath(QString::fromLatin1(name)));
 }
 
+// The canvas of Main.qml once the palette's blend toward its theme ended.
+QColor settledCanvas(QQuickView& view) {
+  QColor canvas;
+  (void)QTest::qWaitFor(
+      [&] {
+        QTest::qWait(100);
+        const QColor now = view.rootObject()->property("color").value<QColor>();
+        const bool settled = now == canvas;
+        canvas = now;
+        return settled;
+      },
+      3000);
+  return canvas;
+}
+
 class AppShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(data_.isValid());
-    qputenv("OV_DATA_DIR", data_.path().toUtf8());
+    const QString given = qEnvironmentVariable("TAVREL_RESTART_DATA");
+    qputenv("OV_DATA_DIR", (given.isEmpty() ? data_.path() : given).toUtf8());
     view_.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view_.setResizeMode(QQuickView::SizeRootObjectToView);
     view_.resize(1440, 900);
@@ -127,7 +144,10 @@ TEST_F(AppShellTest, TheWideShellShowsTheSidebarAndTheLockLeavesIt) {
 
 TEST_F(AppShellTest, TheNarrowShellShowsTheBarWithPlus) {
   unlock();
-  view_.resize(860, 900);
+  // 950 px at 110 % leave 864 logical pixels: the compact shell.
+  navigator().selectZoom(110);
+  EXPECT_DOUBLE_EQ(navigator().zoomFactor(), 1.1);
+  view_.resize(950, 900);
   ASSERT_TRUE(navigator().go(QStringLiteral("/procedures/export")));
   QTest::qWait(50);
   QStringList bar = visibleTexts(view_.rootObject());
@@ -137,6 +157,60 @@ TEST_F(AppShellTest, TheNarrowShellShowsTheBarWithPlus) {
   EXPECT_FALSE(bar.contains(QStringLiteral("Verrouiller")));
   EXPECT_EQ(navigator().compactSelected(), 4);  // "Plus"
   keep(view_, "shell-compact.png");
+}
+
+// A dark theme chosen on this device is the first thing the next start
+// shows, before the vault is unlocked. Each start is a process of its own
+// (the core is initialised once per process and holds its data folder):
+// this case runs the two halves below, one after the other, on one folder.
+TEST(AppShellRestart, AChosenDarkThemeSurvivesARestart) {
+  QTemporaryDir data;
+  ASSERT_TRUE(data.isValid());
+  const std::pair<const char*, const char*> phases[] = {
+      {"choose", "AppShellTest.RestartFirstChoosesTheDarkTheme"},
+      {"restart", "AppShellTest.RestartThenShowsItBeforeUnlock"}};
+  for (const auto& [phase, name] : phases) {
+    QProcess start;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TAVREL_RESTART_PHASE"), QString::fromLatin1(phase));
+    environment.insert(QStringLiteral("TAVREL_RESTART_DATA"), data.path());
+    start.setProcessEnvironment(environment);
+    start.setProcessChannelMode(QProcess::ForwardedChannels);
+    start.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=") + QString::fromLatin1(name)});
+    ASSERT_TRUE(start.waitForFinished(120000)) << phase;
+    ASSERT_EQ(start.exitStatus(), QProcess::NormalExit) << phase;
+    ASSERT_EQ(start.exitCode(), 0) << phase;
+  }
+}
+
+TEST_F(AppShellTest, RestartFirstChoosesTheDarkTheme) {
+  if (qEnvironmentVariable("TAVREL_RESTART_PHASE") != QLatin1String("choose")) {
+    GTEST_SKIP() << "a half of AChosenDarkThemeSurvivesARestart";
+  }
+  EXPECT_GT(settledCanvas(view_).lightness(), 128);  // system: light without a desktop
+  navigator().selectTheme(QStringLiteral("dark"));
+  EXPECT_EQ(navigator().theme(), QStringLiteral("dark"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [] {
+        const auto stored = bridge::themePreference();
+        return stored && *stored == bridge::ThemePreference::dark;
+      },
+      10000));
+  EXPECT_LT(settledCanvas(view_).lightness(), 100);
+}
+
+TEST_F(AppShellTest, RestartThenShowsItBeforeUnlock) {
+  if (qEnvironmentVariable("TAVREL_RESTART_PHASE") != QLatin1String("restart")) {
+    GTEST_SKIP() << "a half of AChosenDarkThemeSurvivesARestart";
+  }
+  EXPECT_EQ(navigator().page(), QStringLiteral("vault"));
+  EXPECT_EQ(navigator().theme(), QStringLiteral("dark"));
+  EXPECT_LT(settledCanvas(view_).lightness(), 100);
+  unlock();
+  EXPECT_EQ(navigator().page(), QStringLiteral("shell"));
+  EXPECT_LT(settledCanvas(view_).lightness(), 100);
+  keep(view_, "shell-dark.png");
 }
 
 }  // namespace
