@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,15 +23,17 @@ auto readOptional(ReplyReader& reader, Read read) -> std::optional<decltype(read
   return read();
 }
 
-// A count larger than the bytes left cannot be honest: the reservation is
-// bounded by them, and the first read past the end stops the loop.
+// A count larger than the bytes left can hold cannot be honest: each
+// element takes at least `minimumWireSize` bytes, so the reservation is
+// bounded by the bytes left, and the first read past the end stops the loop.
 template <class T, class Read>
-List<T> readList(ReplyReader& reader, Read read) {
+List<T> readList(ReplyReader& reader, Read read, std::size_t minimumWireSize) {
   const int32_t count = reader.readCount();
-  std::vector<T> items;
-  items.reserve(std::min(static_cast<std::size_t>(count), reader.remaining()));
-  for (int32_t i = 0; i < count && !reader.failed(); ++i) items.push_back(read());
-  return makeList(std::move(items));
+  auto items = std::make_shared<std::vector<T>>();
+  items->reserve(std::min(static_cast<std::size_t>(count),
+                          reader.remaining() / std::max<std::size_t>(minimumWireSize, 1)));
+  for (int32_t i = 0; i < count && !reader.failed(); ++i) items->push_back(read());
+  return items;
 }
 
 template <class T, class Write>

@@ -1,7 +1,5 @@
 #include "bridge/reply_reader.h"
 
-#include <bit>
-#include <cstring>
 #include <string_view>
 
 #include "bridge/bridge_texts.h"
@@ -10,12 +8,44 @@
 namespace tavrel::client::bridge {
 namespace {
 
-template <class T>
-T little_endian(const uint8_t* bytes) {
-  T value{};
-  std::memcpy(&value, bytes, sizeof value);
-  static_assert(std::endian::native == std::endian::little, "the wire is little-endian");
-  return value;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Writes the UTF-16 form of the strict UTF-8 `text` from `out` on; the end
+// of what was written, or null when `text` is not UTF-8. REQUIRES: room
+// for text.size() units (UTF-16 never needs more units than UTF-8 bytes).
+char16_t* utf8ToUtf16(std::string_view text, char16_t* out) {
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while (at != end) {
+    // Runs of ASCII, eight bytes at a time where they all are.
+    while (end - at >= 8) {
+      uint64_t word;
+      std::memcpy(&word, at, sizeof word);
+      if ((word & 0x8080808080808080u) != 0) break;
+      for (int i = 0; i < 8; ++i) out[i] = static_cast<char16_t>(static_cast<unsigned char>(at[i]));
+      at += 8;
+      out += 8;
+    }
+    if (at == end) break;
+    const auto lead = static_cast<unsigned char>(*at);
+    if (lead < 0x80) {
+      *out++ = lead;
+      ++at;
+      continue;
+    }
+    const text::Utf8Step step =
+        text::next_utf8(std::string_view(at, static_cast<std::size_t>(end - at)));
+    if (!step.valid) return nullptr;
+    at += step.length;
+    if (step.character < 0x10000) {
+      *out++ = static_cast<char16_t>(step.character);
+    } else {
+      const char32_t offset = step.character - 0x10000;
+      *out++ = static_cast<char16_t>(0xD800 + (offset >> 10));
+      *out++ = static_cast<char16_t>(0xDC00 + (offset & 0x3FF));
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -24,56 +54,20 @@ void ReplyReader::fail(const QString& reason) {
   if (!failure_) failure_ = reason;
 }
 
+void ReplyReader::failPastEnd(std::size_t size) {
+  if (!failure_) fail(texts::readPastEnd(position_, size, bytes_.size()));
+}
+
+void ReplyReader::failNegativeLength(int32_t length) { fail(texts::negativeLength(length)); }
+
 const uint8_t* ReplyReader::take(std::size_t size) {
-  if (failure_) return nullptr;
-  if (bytes_.size() - position_ < size) {
-    fail(texts::readPastEnd(position_, size, bytes_.size()));
+  if (failure_ || remaining() < size) {
+    failPastEnd(size);
     return nullptr;
   }
   const uint8_t* start = bytes_.data() + position_;
   position_ += size;
   return start;
-}
-
-bool ReplyReader::readBool() { return readU8() != 0; }
-
-uint8_t ReplyReader::readU8() {
-  const uint8_t* bytes = take(1);
-  return bytes != nullptr ? *bytes : 0;
-}
-
-uint16_t ReplyReader::readU16() {
-  const uint8_t* bytes = take(2);
-  return bytes != nullptr ? little_endian<uint16_t>(bytes) : 0;
-}
-
-uint32_t ReplyReader::readU32() {
-  const uint8_t* bytes = take(4);
-  return bytes != nullptr ? little_endian<uint32_t>(bytes) : 0;
-}
-
-int32_t ReplyReader::readI32() {
-  const uint8_t* bytes = take(4);
-  return bytes != nullptr ? little_endian<int32_t>(bytes) : 0;
-}
-
-int64_t ReplyReader::readI64() {
-  const uint8_t* bytes = take(8);
-  return bytes != nullptr ? little_endian<int64_t>(bytes) : 0;
-}
-
-double ReplyReader::readF64() {
-  const uint8_t* bytes = take(8);
-  return bytes != nullptr ? little_endian<double>(bytes) : 0.0;
-}
-
-int32_t ReplyReader::readCount() {
-  const int32_t count = readI32();
-  if (count < 0) {
-    fail(texts::negativeLength(count));
-    return 0;
-  }
-  return count;
 }
 
 QString ReplyReader::readText() {
@@ -82,11 +76,19 @@ QString ReplyReader::readText() {
   if (bytes == nullptr) return {};
   const std::string_view text(reinterpret_cast<const char*>(bytes),
                               static_cast<std::size_t>(length));
-  if (!text::is_valid_utf8(text)) {
+  if (text.empty()) return QString::fromUtf8(text.data(), 0);
+  QString decoded(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+  char16_t* const begin = reinterpret_cast<char16_t*>(decoded.data());
+  // As QString::fromUtf8 does, a byte order mark that opens the text is
+  // dropped (one only; any later one is kept as U+FEFF).
+  const std::string_view body = text.starts_with(kByteOrderMark) ? text.substr(3) : text;
+  char16_t* const end = utf8ToUtf16(body, begin);
+  if (end == nullptr) {
     fail(texts::malformedText(position_ - text.size()));
     return {};
   }
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  decoded.truncate(end - begin);
+  return decoded;
 }
 
 ByteList ReplyReader::readBytes() {

@@ -42,6 +42,8 @@ RW_PRIMITIVE = {
     "f64": "F64", "text": "Text", "bytes": "Bytes",
 }
 SCALARS = {"bool", "u8", "u16", "u32", "i32", "i64", "f64"}
+# Bytes on the wire of each primitive (texts and byte lists: their length).
+WIRE_SIZE = {"bool": 1, "u8": 1, "u16": 2, "u32": 4, "i32": 4, "i64": 8, "f64": 8, "text": 4, "bytes": 4}
 CPP_KEYWORDS = {
     "and", "auto", "bool", "break", "case", "catch", "char", "class", "const", "continue",
     "default", "delete", "do", "double", "else", "enum", "explicit", "export", "extern", "false",
@@ -178,11 +180,24 @@ class ClientOutput:
 
     # ---- codecs ------------------------------------------------------------
 
+    def min_wire_size(self, t: TypeRef) -> int:
+        """The fewest bytes a value of `t` takes on the wire."""
+        if t.wrapper == "optional":
+            return 1
+        if t.wrapper == "list":
+            return 4
+        if t.name in WIRE_SIZE:
+            return WIRE_SIZE[t.name]
+        if t.name in self.model.enums:
+            return 4
+        return sum(self.min_wire_size(f.type) for f in self.model.records[t.name].fields)
+
     def read_expr(self, t: TypeRef) -> str:
         if t.wrapper == "optional":
             return f"readOptional(reader, [&] {{ return {self.read_expr(t.inner)}; }})"
         if t.wrapper == "list":
-            return f"readList<{self.cpp_type(t.inner)}>(reader, [&] {{ return {self.read_expr(t.inner)}; }})"
+            return (f"readList<{self.cpp_type(t.inner)}>(reader, [&] {{ return {self.read_expr(t.inner)}; }}, "
+                    f"{self.min_wire_size(t.inner)})")
         if t.name in RW_PRIMITIVE:
             return f"reader.read{RW_PRIMITIVE[t.name]}()"
         return f"decode{t.name}(reader)"
@@ -217,16 +232,16 @@ class ClientOutput:
             return "\n".join([
                 f"{name} decode{name}(ReplyReader& reader) {{",
                 "  const qint32 index = reader.readI32();",
-                f'  if (!is{name}Index(index)) reader.failUnknownIndex("{name}", index);',
-                f"  return is{name}Index(index) ? static_cast<{name}>(index) : {name}::{ident(enum.values[0][0])};",
+                f"  if (is{name}Index(index)) [[likely]] return static_cast<{name}>(index);",
+                f'  reader.failUnknownIndex("{name}", index);',
+                f"  return {name}::{ident(enum.values[0][0])};",
                 "}\n"])
         record = self.model.records[name]
-        lines = [f"{name} decode{name}(ReplyReader& reader) {{"]
-        for f in record.fields:
-            lines.append(f"  auto {ident(f.client_name)} = {self.read_expr(f.type)};")
-        args = ", ".join(f"std::move({ident(f.client_name)})" for f in record.fields)
-        lines.append(f"  return {name}({args});")
-        lines.append("}\n")
+        # A braced list reads the fields in wire order, each straight into
+        # the constructor's parameter.
+        lines = [f"{name} decode{name}(ReplyReader& reader) {{", f"  return {name}{{"]
+        lines += [f"      {self.read_expr(f.type)}," for f in record.fields]
+        lines += ["  };", "}\n"]
         return "\n".join(lines)
 
     def encoder_declaration(self, name: str) -> str:
@@ -401,6 +416,10 @@ class ClientOutput:
             "  // Writes one random value into `request`, reads it back from the bytes",
             "  // written and compares.",
             "  TypeRoundTrip (*round_trip)(Rng& rng, RequestBuffer& request);",
+            "  // Reads arbitrary `bytes` as this type; when they decode cleanly, the",
+            "  // value is encoded into `request` and must read back to the same",
+            "  // fields. False only when it does not.",
+            "  bool (*decode_arbitrary)(std::span<const std::uint8_t> bytes, RequestBuffer& request);",
             "};\n",
             "std::span<const TypeCodec> type_codecs();\n",
             "// Every operation the user interface calls: its random arguments in wire",
@@ -462,6 +481,15 @@ class ClientOutput:
             out.append(f"  const auto decoded = decode{n}(reader);")
             out.append("  return {sameValues(value, decoded), value == decoded, !reader.failed()};")
             out.append("}\n")
+            out.append(f"bool decodeArbitrary{n}(std::span<const std::uint8_t> bytes, RequestBuffer& request) {{")
+            out.append("  ReplyReader reader(bytes);")
+            out.append(f"  const auto value = decode{n}(reader);")
+            out.append("  if (reader.failed()) return true;")
+            out.append(f"  encode{n}(request, value);")
+            out.append("  ReplyReader again(request.written());")
+            out.append(f"  const auto decoded = decode{n}(again);")
+            out.append("  return !again.failed() && sameValues(value, decoded);")
+            out.append("}\n")
         for op in self.calls:
             out.append(f"void arguments_{op.name}([[maybe_unused]] Rng& rng, [[maybe_unused]] RequestBuffer& request) {{")
             for a in op.args:
@@ -474,7 +502,8 @@ class ClientOutput:
         out.append(f"constexpr std::array<TypeCodec, {len(names)}> kTypes = {{{{")
         for n in names:
             out.append(f'    {{"{n}", {"true" if n in self.decoded else "false"}, '
-                       f'{"true" if self.holds_list(n) else "false"}, &encodeEmpty{n}, &encodeRandom{n}, &roundTrip{n}}},')
+                       f'{"true" if self.holds_list(n) else "false"}, &encodeEmpty{n}, &encodeRandom{n}, &roundTrip{n}, '
+                       f'&decodeArbitrary{n}}},')
         out.append("}};\n")
         out.append(f"constexpr std::array<OperationArguments, {len(self.calls)}> kOperations = {{{{")
         out += [f'    {{{op.id}, "{op.name}", &arguments_{op.name}}},' for op in self.calls]
