@@ -2,7 +2,9 @@
 // inbound gate's limits, and the dial outcomes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "foundation/sync/transport/inbound_gate.h"
@@ -105,6 +107,88 @@ TEST_F(LanTransportTest, FramesCrossTheWireWithTheirLength) {
   peer.close();
   EXPECT_FALSE(connection->incoming.receive_for(2000ms));
   EXPECT_TRUE(connection->incoming.closed());
+}
+
+// Frames of sizes that exercise the pump: empty, the largest, and runs of
+// many small ones; the bytes of each tell its place.
+std::vector<Bytes> sample_frames(std::size_t large) {
+  std::vector<Bytes> frames = {Bytes{}, Bytes(65535, 0x42), Bytes{1, 2, 3}};
+  for (std::size_t i = 0; i < 150; ++i)
+    frames.push_back(Bytes(i % 7 * 300, static_cast<std::uint8_t>(i)));
+  for (std::size_t i = 0; i < large; ++i)
+    frames.push_back(Bytes(65535 - i, static_cast<std::uint8_t>(i)));
+  frames.push_back(Bytes{9});
+  return frames;
+}
+
+TEST_F(LanTransportTest, IncomingFramesKeepTheirBoundsHoweverTheStreamIsCut) {
+  FrameSocket peer = FrameSocket::connect_to(host_.port());
+  auto connection = host_.next_connection();
+  ASSERT_TRUE(connection);
+  // More than the pump's queue and read buffer hold, so it must wait for
+  // the link and carry partial frames over.
+  const std::vector<Bytes> frames = sample_frames(80);
+  std::vector<std::uint8_t> wire;
+  for (const Bytes& frame : frames) {
+    wire.push_back(static_cast<std::uint8_t>(frame.size() >> 8));
+    wire.push_back(static_cast<std::uint8_t>(frame.size() & 0xff));
+    wire.insert(wire.end(), frame.begin(), frame.end());
+  }
+  std::thread sender([&] {
+    // Cuts inside a length, inside a body and across many frames.
+    const std::size_t cuts[] = {1, 2, 3, 65000, 40000, 1 << 20};
+    std::size_t at = 0;
+    for (std::size_t i = 0; at < wire.size(); ++i) {
+      const std::size_t size = std::min(cuts[i % std::size(cuts)], wire.size() - at);
+      if (!peer.send_raw(
+              std::vector<std::uint8_t>(wire.begin() + static_cast<std::ptrdiff_t>(at),
+                                        wire.begin() + static_cast<std::ptrdiff_t>(at + size)))) {
+        return;
+      }
+      at += size;
+    }
+  });
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    auto frame = connection->incoming.receive_for(5000ms);
+    ASSERT_TRUE(frame) << i;
+    ASSERT_EQ(*frame, frames[i]) << i;
+  }
+  sender.join();
+}
+
+TEST_F(LanTransportTest, OutgoingFramesQueuedTogetherLeaveInOrder) {
+  FrameSocket peer = FrameSocket::connect_to(host_.port());
+  auto connection = host_.next_connection();
+  ASSERT_TRUE(connection);
+  const std::vector<Bytes> frames = sample_frames(40);
+  std::thread pusher([&] {
+    for (const Bytes& frame : frames) {
+      if (!connection->outgoing.send_blocking(frame)) return;
+    }
+  });
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    auto frame = peer.read_frame(5000ms);
+    ASSERT_TRUE(frame) << i;
+    ASSERT_EQ(*frame, frames[i]) << i;
+  }
+  pusher.join();
+}
+
+TEST_F(LanTransportTest, FramesBeforeAnOversizedOneAreWrittenThenTheConnectionCloses) {
+  FrameSocket peer = FrameSocket::connect_to(host_.port());
+  auto connection = host_.next_connection();
+  ASSERT_TRUE(connection);
+  // Queued at once, so the pump finds them together.
+  ASSERT_TRUE(connection->outgoing.push(Bytes{1}));
+  ASSERT_TRUE(connection->outgoing.push(Bytes(65535, 2)));
+  ASSERT_TRUE(connection->outgoing.push(Bytes(65536, 3)));
+  ASSERT_TRUE(connection->outgoing.push(Bytes{4}));
+  EXPECT_EQ(peer.read_frame(3000ms), (std::vector<std::uint8_t>{1}));
+  EXPECT_EQ(peer.read_frame(3000ms), std::vector<std::uint8_t>(65535, 2));
+  std::uint8_t byte = 0;
+  pollfd p{peer.fd(), POLLIN, 0};
+  ASSERT_GT(::poll(&p, 1, 3000), 0);
+  EXPECT_EQ(::recv(peer.fd(), &byte, 1, 0), 0) << "bytes were written after the oversized frame";
 }
 
 TEST_F(LanTransportTest, AnOversizedOutgoingFrameClosesWithNothingWritten) {

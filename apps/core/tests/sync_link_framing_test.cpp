@@ -84,6 +84,94 @@ TEST(LinkFramingTest, MessagesAreCutIntoFramesOf65518ByteChunks) {
   }
 }
 
+// Everything a queue holds, in order.
+std::vector<Bytes> drain(QueueReceiver<Bytes>& receiver) {
+  std::vector<Bytes> frames;
+  while (auto frame = receiver.try_receive()) frames.push_back(std::move(*frame));
+  return frames;
+}
+
+TEST(LinkFramingTest, QueuedMessagesAreSealedAFrameAtATimeAsTheTransportTakesThem) {
+  auto transports = make_transports();
+  auto to_wire = make_queue<Bytes>(2);
+  QueueReceiver<Bytes> wire = std::move(to_wire.second);
+  auto from_wire = make_queue<Bytes>(0);  // kept open, never written
+  LinkChannel a(std::move(transports.first), std::move(to_wire.first), std::move(from_wire.second));
+  LinkChannel b(std::move(transports.second), QueueSender<Bytes>(), QueueReceiver<Bytes>());
+  // One message in parts whose seams fall inside chunks, an empty part
+  // among them, then a second message.
+  std::vector<Bytes> parts = {Bytes(10, 1), Bytes(), Bytes(2 * kMaxLinkChunk, 2), Bytes(5, 3)};
+  Bytes whole;
+  for (const Bytes& part : parts) whole.insert(whole.end(), part.begin(), part.end());
+  a.queue_message(std::move(parts));
+  a.queue_message({Bytes{9}});
+  EXPECT_TRUE(a.outgoing_frames().empty()) << "nothing is sealed before the transport asks";
+
+  std::vector<std::size_t> sizes;
+  auto deliver = [&] {
+    for (Bytes& frame : drain(wire)) {
+      sizes.push_back(frame.size());
+      ASSERT_TRUE(b.open_link_frame(frame, 1 << 20));
+    }
+  };
+  std::size_t idle = 0;
+  while (a.has_outgoing_frames()) {
+    const auto step = a.try_pump(1 << 20, nullptr);
+    ASSERT_NE(step, LinkChannel::PumpStep::kFailed);
+    // Never more than one frame sealed ahead of what the transport took.
+    EXPECT_LE(a.outgoing_frames().size(), 1u);
+    if (step == LinkChannel::PumpStep::kIdle) {
+      ++idle;
+      deliver();
+    }
+  }
+  deliver();
+  EXPECT_GT(idle, 0u) << "the transport queue never filled";
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{65535, 65535, 32, 18}));
+  EXPECT_EQ(b.take_received(), whole);
+  EXPECT_EQ(b.take_received(), (Bytes{9}));
+  EXPECT_FALSE(b.take_received());
+}
+
+TEST(LinkFramingTest, SealingAMessageSealsWhatWasQueuedBeforeIt) {
+  ChannelPair pair;
+  pair.a->queue_message({Bytes{1}, Bytes{2}});
+  ASSERT_TRUE(pair.a->seal_message(Bytes{3}));
+  EXPECT_EQ(pair.a->outgoing_frames().size(), 2u);
+  ASSERT_TRUE(pair.deliver(100));
+  EXPECT_EQ(pair.b->take_received(), (Bytes{1, 2}));
+  EXPECT_EQ(pair.b->take_received(), (Bytes{3}));
+}
+
+TEST(LinkFramingTest, ASizeHintNeverChangesWhatIsReceived) {
+  struct Case {
+    const char* name;
+    LinkChannel::SizeHint hint;
+  };
+  const Case cases[] = {
+      {"none", nullptr},
+      {"exact", [](ByteView) -> std::size_t { return 2 * kMaxLinkChunk + 100; }},
+      {"too small", [](ByteView) -> std::size_t { return 10; }},
+      {"past the limit", [](ByteView) -> std::size_t { return std::size_t{1} << 40; }},
+  };
+  Bytes message(2 * kMaxLinkChunk + 100);
+  for (std::size_t i = 0; i < message.size(); ++i) message[i] = static_cast<std::uint8_t>(i * 13);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChannelPair pair;
+    pair.b->hint_message_sizes(c.hint);
+    ASSERT_TRUE(pair.a->seal_message(message));
+    ASSERT_TRUE(pair.a->seal_message(Bytes{4}));
+    ASSERT_TRUE(pair.deliver(1 << 20));
+    const auto received = pair.b->take_received();
+    ASSERT_TRUE(received);
+    EXPECT_EQ(*received, message);
+    // Room promised and not used is not kept with the message.
+    EXPECT_LE(received->capacity(), 2 * received->size());
+    EXPECT_EQ(pair.b->take_received(), (Bytes{4}));
+  }
+}
+
 TEST(LinkFramingTest, ReceiveLimitAllowsExactlyTheLimit) {
   for (std::size_t limit : {std::size_t{4096}, std::size_t{65518 * 2 + 100}}) {
     SCOPED_TRACE(limit);
@@ -192,20 +280,46 @@ TEST(SessionMessageTest, DecodingRules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // Reading a view and taking the bytes agree.
     auto decoded = decode_session_message(c.bytes);
+    auto taken = decode_session_message(Bytes(c.bytes));
     if (c.index < 0) {
       EXPECT_FALSE(decoded);
+      EXPECT_FALSE(taken);
     } else {
       ASSERT_TRUE(decoded);
+      ASSERT_TRUE(taken);
       EXPECT_EQ(static_cast<int>(decoded->index()), c.index);
+      EXPECT_EQ(encode_session_message(*taken), encode_session_message(*decoded));
     }
   }
   auto decoded = decode_session_message(document);
   const auto& read = std::get<SessionDocument>(*decoded);
   EXPECT_EQ(read.document, "system");
   EXPECT_EQ(read.payload, (Bytes{0xaa, 0xbb}));
+  auto taken = decode_session_message(Bytes(trailing));
+  EXPECT_EQ(std::get<SessionDocument>(*taken).payload, (Bytes{0xaa, 0xbb}));
   EXPECT_EQ(encode_session_message(read), document);
   EXPECT_EQ(encode_session_message(SessionClose{4}), (Bytes{3, 4}));
+
+  // The parts join into the same bytes, the payload last and whole.
+  const SessionMessage messages[] = {read, SessionPing{}, SessionPong{}, SessionClose{4}};
+  for (const SessionMessage& message : messages) {
+    std::vector<Bytes> parts = encode_session_message_parts(message);
+    Bytes joined;
+    for (const Bytes& part : parts) joined.insert(joined.end(), part.begin(), part.end());
+    EXPECT_EQ(joined, encode_session_message(message));
+    EXPECT_EQ(parts.size(), message.index() == 0 ? 2u : 1u);
+  }
+
+  // The size a Document's first bytes tell.
+  EXPECT_EQ(session_message_size(document), document.size());
+  EXPECT_EQ(session_message_size(trailing), document.size());
+  EXPECT_EQ(session_message_size(Bytes(document.begin(), document.end() - 2)), document.size());
+  EXPECT_EQ(session_message_size(Bytes(document.begin(), document.end() - 3)), 0u);
+  EXPECT_EQ(session_message_size(Bytes(document.begin(), document.begin() + 5)), 0u);
+  EXPECT_EQ(session_message_size(Bytes{1}), 0u);
+  EXPECT_EQ(session_message_size(Bytes{3, 4}), 0u);
 }
 
 TEST(LinkVerdictTest, WireForms) {

@@ -1,8 +1,10 @@
 #include "crypto/noise_cipher_state.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "crypto/aead.h"
+#include "crypto/wipe.h"
 
 namespace crypto::noise {
 namespace {
@@ -58,14 +60,34 @@ tavrel::Expected<std::vector<std::uint8_t>, Failure> CipherState::encrypt_with_a
 
 tavrel::Expected<std::vector<std::uint8_t>, Failure> CipherState::decrypt_with_ad(
     std::span<const std::uint8_t> ad, std::span<const std::uint8_t> ciphertext) {
-  if (ciphertext.size() > kMaxMessageSize) return tavrel::make_unexpected(Failure::kMessageTooLong);
-  if (!has_key_) return std::vector<std::uint8_t>(ciphertext.begin(), ciphertext.end());
-  if (nonce_ == kReservedNonce) return tavrel::make_unexpected(Failure::kNonceExhausted);
-  if (ciphertext.size() < kTagSize) return tavrel::make_unexpected(Failure::kMessageTooShort);
-  auto plaintext = chacha20poly1305_open(key_.span(), noise_chacha_nonce(nonce_), ciphertext, ad);
-  if (!plaintext) return tavrel::make_unexpected(Failure::kDecryptionFailed);
+  std::size_t size = ciphertext.size();
+  if (has_key_) size = size >= kTagSize ? size - kTagSize : 0;
+  std::vector<std::uint8_t> plaintext(size);
+  TAVREL_TRY(decrypt_with_ad_into(ad, ciphertext, plaintext));
+  return plaintext;
+}
+
+tavrel::Expected<void, Failure> CipherState::decrypt_with_ad_into(
+    std::span<const std::uint8_t> ad, std::span<const std::uint8_t> ciphertext,
+    std::span<std::uint8_t> out) {
+  const auto refuse = [out](Failure failure) {
+    wipe(out);
+    return tavrel::make_unexpected(failure);
+  };
+  if (ciphertext.size() > kMaxMessageSize) return refuse(Failure::kMessageTooLong);
+  if (!has_key_) {
+    if (out.size() != ciphertext.size()) return refuse(Failure::kDecryptionFailed);
+    std::copy(ciphertext.begin(), ciphertext.end(), out.begin());
+    return {};
+  }
+  if (nonce_ == kReservedNonce) return refuse(Failure::kNonceExhausted);
+  if (ciphertext.size() < kTagSize) return refuse(Failure::kMessageTooShort);
+  // The cipher wipes `out` itself when it refuses.
+  if (!chacha20poly1305_open_into(key_.span(), noise_chacha_nonce(nonce_), ciphertext, ad, out)) {
+    return tavrel::make_unexpected(Failure::kDecryptionFailed);
+  }
   ++nonce_;
-  return std::move(*plaintext);
+  return {};
 }
 
 }  // namespace crypto::noise

@@ -17,4 +17,9 @@ tavrel::Expected<std::vector<std::uint8_t>, Failure> TransportState::decrypt(
   return receiving_.decrypt_with_ad({}, message);
 }
 
+tavrel::Expected<void, Failure> TransportState::decrypt_into(std::span<const std::uint8_t> message,
+                                                             std::span<std::uint8_t> out) {
+  return receiving_.decrypt_with_ad_into({}, message, out);
+}
+
 }  // namespace crypto::noise

@@ -595,6 +595,43 @@ TEST(NoiseTransport, ReplayedReorderedOrDamagedMessagesFail) {
   EXPECT_EQ(*opened, Bytes{2});
 }
 
+TEST(NoiseTransport, DecryptingIntoCallerMemory) {
+  Link link = connect();
+  auto first = link.initiator.encrypt(Bytes{1, 2, 3});
+  auto second = link.initiator.encrypt(Bytes{4});
+  ASSERT_TRUE(first && second);
+  struct Case {
+    const char* name;
+    Bytes message;
+    std::size_t out_size;
+  };
+  Bytes damaged = *first;
+  damaged.back() ^= 0x80;
+  const Case refused[] = {
+      {"out one byte short", *first, 2},
+      {"out one byte long", *first, 4},
+      {"damaged tag", damaged, 3},
+      {"out of order", *second, 1},
+      {"shorter than the tag", Bytes(15, 0), 0},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    Bytes out(c.out_size, 0xee);
+    auto result = link.responder.decrypt_into(c.message, out);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(out, Bytes(c.out_size, 0)) << "not wiped";
+    EXPECT_EQ(link.responder.receiving().nonce(), 0u) << "the nonce moved";
+  }
+  // In order, each opens into exactly its plaintext's size.
+  Bytes out(3);
+  ASSERT_TRUE(link.responder.decrypt_into(*first, out));
+  EXPECT_EQ(out, (Bytes{1, 2, 3}));
+  Bytes one(1);
+  ASSERT_TRUE(link.responder.decrypt_into(*second, one));
+  EXPECT_EQ(one, Bytes{4});
+  EXPECT_EQ(link.responder.receiving().nonce(), 2u);
+}
+
 TEST(NoiseTransport, MessageSizeLimits) {
   Link link = connect();
   const Bytes largest = filled(kMaxTransportPlaintextSize, 0x33);

@@ -56,6 +56,14 @@ class CipherState {
   tavrel::Expected<std::vector<std::uint8_t>, Failure> decrypt_with_ad(
       std::span<const std::uint8_t> ad, std::span<const std::uint8_t> ciphertext);
 
+  // DecryptWithAd into memory of the caller's: as above, the plaintext
+  // written to `out`, which is wiped on any error. REQUIRES: `out` has the
+  // plaintext's size (ciphertext.size() - 16 with a key, ciphertext.size()
+  // without; kDecryptionFailed otherwise).
+  tavrel::Expected<void, Failure> decrypt_with_ad_into(std::span<const std::uint8_t> ad,
+                                                       std::span<const std::uint8_t> ciphertext,
+                                                       std::span<std::uint8_t> out);
+
  private:
   SecretBytes<kKeySize> key_;
   bool has_key_ = false;

@@ -43,6 +43,11 @@ class TransportState {
   // out of order; kNonceExhausted.
   tavrel::Expected<std::vector<std::uint8_t>, Failure> decrypt(
       std::span<const std::uint8_t> message);
+  // The same, writing the plaintext to `out` (wiped on any error).
+  // REQUIRES: out.size() == message.size() - 16 (kDecryptionFailed
+  // otherwise).
+  tavrel::Expected<void, Failure> decrypt_into(std::span<const std::uint8_t> message,
+                                               std::span<std::uint8_t> out);
 
   // The two cipher states, for their nonces (and to set them in tests).
   CipherState& sending() { return sending_; }

@@ -10,6 +10,11 @@
 // The receiver refuses a message that would grow past the limit it is
 // given. Frozen: peers speak it.
 //
+// A message may be sealed at once (seal_message) or queued and sealed one
+// frame at a time as the transport takes its frames (queue_message), so a
+// large message is encrypted while its first frames are already on the
+// wire, and never held sealed in full.
+//
 // Thread rules: owned by its link's task alone; no lock.
 #pragma once
 
@@ -17,6 +22,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <vector>
 
 #include "crypto/noise_transport_state.h"
 #include "foundation/bytes.h"
@@ -44,7 +50,9 @@ class LinkChannel {
 
   // Sealed frames not yet handed to the transport, oldest first.
   std::deque<Bytes>& outgoing_frames() { return outgoing_frames_; }
-  bool has_outgoing_frames() const { return !outgoing_frames_.empty(); }
+  // Whether frames wait to leave: sealed, or still to be sealed from a
+  // queued message.
+  bool has_outgoing_frames() const { return !outgoing_frames_.empty() || !queued_.empty(); }
   // The oldest complete received message, taken out.
   std::optional<Bytes> take_received();
   // Bytes of the message being reassembled.
@@ -62,27 +70,53 @@ class LinkChannel {
   // a flag other than 0 and 1. After a false the channel must not be used.
   bool open_link_frame(ByteView frame, std::size_t limit);
 
-  // Cuts `message` into chunks and seals each (flag 1 on the last); stops
-  // at the first failure (frames sealed before it stay queued).
+  // The size of a message told by its first chunk (0 when it does not
+  // tell); the channel then reserves room for the whole message at once.
+  using SizeHint = std::size_t (*)(ByteView first_chunk);
+  void hint_message_sizes(SizeHint hint) { size_hint_ = hint; }
+
+  // Cuts `message` into chunks and seals each (flag 1 on the last), after
+  // sealing whatever was queued before it; stops at the first failure
+  // (frames sealed before it stay queued).
   bool seal_message(ByteView message);
+
+  // Queues one message, given as consecutive parts, behind everything sealed
+  // or queued before it. try_pump cuts and seals its frames one at a time,
+  // each when the one before it has been handed to the transport; a part
+  // is released once all of it is sealed.
+  void queue_message(std::vector<Bytes> parts);
 
   // What one pump step did.
   enum class PumpStep { kSent, kReceived, kFailed, kIdle };
 
   // One step without waiting, polling its two directions from a random
   // start: hands the oldest sealed frame to the transport when there is
-  // room (kSent), or opens the next incoming frame under `limit`
-  // (kReceived, or kFailed when it does not open). A closed queue gives
-  // kFailed; nothing ready gives kIdle, and `waker` is then woken when the
-  // transport has room or a frame arrives.
+  // room (kSent), sealing the next frame of a queued message first when no
+  // sealed one waits (kFailed when it cannot be sealed), or opens the next incoming frame under
+  // `limit` (kReceived, or kFailed when it does not open). A closed queue gives kFailed; nothing
+  // ready gives kIdle, and `waker` is then woken when the transport has room or a frame arrives.
   PumpStep try_pump(std::size_t limit, const WakerPtr& waker);
 
  private:
+  struct QueuedMessage {
+    std::vector<Bytes> parts;
+    std::size_t part = 0;    // the first part not sealed in full
+    std::size_t offset = 0;  // how much of it is sealed
+    std::size_t left = 0;    // bytes of the message not sealed yet
+  };
+
+  // Encrypts one plaintext ([flag][chunk]) to the back of outgoing_frames.
+  bool seal_plaintext(const Bytes& plaintext);
+  // Seals the next frame of the oldest queued message.
+  bool seal_queued_frame();
+
   ::crypto::noise::TransportState transport_;
   QueueSender<Bytes> outgoing_;
   QueueReceiver<Bytes> incoming_;
   WakerPtr attached_;
   std::deque<Bytes> outgoing_frames_;
+  std::deque<QueuedMessage> queued_;
+  SizeHint size_hint_ = nullptr;
   Bytes assembly_;
   std::deque<Bytes> received_;
 };

@@ -209,17 +209,20 @@ asio::awaitable<std::uint8_t> run_session(LinkContext& link, LinkChannel& channe
   commands.attach(link.waker);
   stop.attach(link.waker);
 
+  channel.hint_message_sizes(&session_message_size);
   Instant last_incoming = link.now();
   Instant next_tick = last_incoming + kKeepAliveInterval;
   std::optional<Instant> probe_deadline;
   bool closing = false;
-  auto seal = [&](const SessionMessage& message) {
-    return channel.seal_message(encode_session_message(message));
+  // Messages are sealed a frame at a time as the transport takes them; a
+  // frame that cannot be sealed fails the pump.
+  auto seal = [&](SessionMessage message) {
+    channel.queue_message(encode_session_message_parts(std::move(message)));
   };
 
   for (;;) {
     while (auto message = channel.take_received()) {
-      auto decoded = decode_session_message(*message);
+      auto decoded = decode_session_message(std::move(*message));
       if (!decoded) co_return kNoCode;
       if (auto* document = std::get_if<SessionDocument>(&*decoded)) {
         // Nothing else happens while the engine makes room: no reading, no
@@ -229,7 +232,7 @@ asio::awaitable<std::uint8_t> run_session(LinkContext& link, LinkChannel& channe
                                 std::move(document->payload), in.link_number};
         if (!co_await send_waiting(in.events, std::move(event), link.waker)) co_return kNoCode;
       } else if (std::holds_alternative<SessionPing>(*decoded)) {
-        if (!seal(SessionPong{})) co_return kNoCode;
+        seal(SessionPong{});
       } else if (const auto* close = std::get_if<SessionClose>(&*decoded)) {
         co_return close->code;
       }
@@ -264,18 +267,16 @@ asio::awaitable<std::uint8_t> run_session(LinkContext& link, LinkChannel& channe
             break;
           }
           acted = true;
-          bool sealed = true;
           if (auto* send = std::get_if<LinkSend>(&*command)) {
-            sealed = seal(SessionDocument{std::move(send->document), std::move(send->generation),
-                                          std::move(send->payload)});
+            seal(SessionDocument{std::move(send->document), std::move(send->generation),
+                                 std::move(send->payload)});
           } else if (std::holds_alternative<LinkProbe>(*command)) {
-            sealed = seal(SessionPing{});
+            seal(SessionPing{});
             if (!probe_deadline) probe_deadline = now + kProbeLimit;
           } else {
-            sealed = seal(SessionClose{std::get<LinkClose>(*command).code});
+            seal(SessionClose{std::get<LinkClose>(*command).code});
             closing = true;
           }
-          if (!sealed) co_return kNoCode;
           break;
         }
         case 2:
@@ -283,7 +284,7 @@ asio::awaitable<std::uint8_t> run_session(LinkContext& link, LinkChannel& channe
             // A late tick is not made up: the next one comes a full
             // interval after it.
             next_tick = now + kKeepAliveInterval;
-            if (!seal(SessionPing{})) co_return kNoCode;
+            seal(SessionPing{});
             acted = true;
           }
           break;

@@ -1,5 +1,7 @@
 #include "foundation/sync/link/session_message.h"
 
+#include <limits>
+
 #include "foundation/storage/record_codec.h"
 #include "foundation/sync/link/link_verdict.h"
 
@@ -8,22 +10,24 @@ namespace {
 
 enum SessionTag : std::uint8_t { kDocument = 0, kPing = 1, kPong = 2, kClose = 3, kTagCount = 4 };
 
-}  // namespace
-
-Bytes encode_session_message(const SessionMessage& message) {
+// Everything of `message` before a Document's payload bytes (all of any
+// other message).
+RecordWriter encode_head(const SessionMessage& message) {
   RecordWriter out;
   out.write_byte(static_cast<std::uint8_t>(message.index()));
   if (const auto* document = std::get_if<SessionDocument>(&message)) {
     out.write_string(document->document);
     out.write_fixed(encode_document_generation(document->generation));
-    out.write_byte_string(document->payload);
+    out.write_varint(document->payload.size());
   } else if (const auto* close = std::get_if<SessionClose>(&message)) {
     out.write_byte(close->code);
   }
-  return out.take();
+  return out;
 }
 
-std::optional<SessionMessage> decode_session_message(ByteView bytes) {
+// Reads `bytes`; a Document's payload is copied out of them, or moved out
+// of `owner` (which `bytes` views) when one is given.
+std::optional<SessionMessage> decode(ByteView bytes, Bytes* owner) {
   RecordReader in(bytes);
   auto tag = in.read_varint();
   if (!tag || *tag >= kTagCount) return std::nullopt;
@@ -34,11 +38,20 @@ std::optional<SessionMessage> decode_session_message(ByteView bytes) {
       if (!name) return std::nullopt;
       auto generation = read_document_generation_record(in);
       if (!generation) return std::nullopt;
-      auto payload = in.read_byte_vec();
-      if (!payload) return std::nullopt;
+      if (owner == nullptr) {
+        auto payload = in.read_byte_vec();
+        if (!payload) return std::nullopt;
+        document.payload = std::move(*payload);
+      } else {
+        auto length = in.read_varint();
+        if (!length || *length > in.remaining()) return std::nullopt;
+        const auto start = static_cast<std::ptrdiff_t>(in.position());
+        document.payload = std::move(*owner);
+        document.payload.erase(document.payload.begin(), document.payload.begin() + start);
+        document.payload.resize(static_cast<std::size_t>(*length));
+      }
       document.document = std::move(*name);
       document.generation = std::move(*generation);
-      document.payload = std::move(*payload);
       return SessionMessage(std::move(document));
     }
     case kPing:
@@ -51,6 +64,44 @@ std::optional<SessionMessage> decode_session_message(ByteView bytes) {
       return SessionMessage(SessionClose{static_cast<std::uint8_t>(*code)});
     }
   }
+}
+
+}  // namespace
+
+Bytes encode_session_message(const SessionMessage& message) {
+  RecordWriter out = encode_head(message);
+  if (const auto* document = std::get_if<SessionDocument>(&message)) {
+    out.write_fixed(document->payload);
+  }
+  return out.take();
+}
+
+std::vector<Bytes> encode_session_message_parts(SessionMessage message) {
+  std::vector<Bytes> parts;
+  parts.push_back(encode_head(message).take());
+  if (auto* document = std::get_if<SessionDocument>(&message)) {
+    parts.push_back(std::move(document->payload));
+  }
+  return parts;
+}
+
+std::size_t session_message_size(ByteView bytes) {
+  RecordReader in(bytes);
+  auto tag = in.read_varint();
+  if (!tag || *tag != kDocument || !in.read_string() || !read_document_generation_record(in)) {
+    return 0;
+  }
+  auto length = in.read_varint();
+  if (!length || *length > std::numeric_limits<std::size_t>::max() - in.position()) return 0;
+  return in.position() + static_cast<std::size_t>(*length);
+}
+
+std::optional<SessionMessage> decode_session_message(ByteView bytes) {
+  return decode(bytes, nullptr);
+}
+
+std::optional<SessionMessage> decode_session_message(Bytes&& bytes) {
+  return decode(bytes, &bytes);
 }
 
 }  // namespace tavrel::core

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "foundation/bytes.h"
 #include "foundation/documents/document_generation.h"
@@ -33,8 +34,18 @@ struct SessionClose {
 using SessionMessage = std::variant<SessionDocument, SessionPing, SessionPong, SessionClose>;
 
 Bytes encode_session_message(const SessionMessage& message);
+// The same bytes as consecutive parts, for LinkChannel::queue_message: a
+// Document's payload is the last part, moved rather than copied.
+std::vector<Bytes> encode_session_message_parts(SessionMessage message);
+// The whole size of a Document's encoded message, read from its first
+// `bytes` (as far as its payload's length); 0 for any other message or when
+// those bytes do not tell.
+std::size_t session_message_size(ByteView bytes);
 // None on an unknown tag, a name that is not UTF-8, a generation or payload
 // cut short, or a Close code above 4.
 std::optional<SessionMessage> decode_session_message(ByteView bytes);
+// The same, taking the bytes: a Document's payload is moved out of them
+// rather than copied.
+std::optional<SessionMessage> decode_session_message(Bytes&& bytes);
 
 }  // namespace tavrel::core

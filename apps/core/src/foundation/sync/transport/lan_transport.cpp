@@ -12,8 +12,10 @@
 #include <asio/strand.hpp>
 #include <asio/use_awaitable.hpp>
 #include <asio/write.hpp>
+#include <cstring>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "foundation/sync/channel/task_waker.h"
 #include "foundation/sync/transport/inbound_gate.h"
@@ -23,6 +25,11 @@ namespace {
 
 using asio::ip::tcp;
 constexpr auto kNoThrow = asio::experimental::as_tuple(asio::use_awaitable);
+// A pump's read buffer: room for several of the largest frames.
+constexpr std::size_t kPumpReadBuffer = std::size_t{256} << 10;
+// The most a pump writes in one go, in frame bytes.
+constexpr std::size_t kPumpWriteBatch = std::size_t{1} << 20;
+static_assert(kPumpReadBuffer > 2 + kMaxWireFrame);
 
 SocketAddress to_socket_address(const tcp::endpoint& endpoint) {
   SocketAddress out;
@@ -86,40 +93,72 @@ struct Pump {
 };
 
 asio::awaitable<void> pump_reading(std::shared_ptr<Pump> pump) {
+  // Whatever the socket holds is read at once, up to the buffer's size, and
+  // every complete frame in it handed over; each frame gets a buffer of
+  // exactly its length. The buffer holds more than the largest frame, so a
+  // frame's missing rest always fits behind it.
+  std::vector<std::uint8_t> buffer(kPumpReadBuffer);
+  std::size_t filled = 0;
   for (;;) {
-    std::uint8_t header[2];
-    const auto header_result =
-        co_await asio::async_read(pump->socket, asio::buffer(header), kNoThrow);
-    if (std::get<0>(header_result) || pump->ended) break;
-    // No read-ahead: each frame gets a buffer of exactly its length.
-    Bytes frame(static_cast<std::size_t>(header[0]) << 8 | header[1]);
-    if (!frame.empty()) {
-      const auto result = co_await asio::async_read(pump->socket, asio::buffer(frame), kNoThrow);
-      if (std::get<0>(result) || pump->ended) break;
+    std::size_t at = 0;
+    bool stop = false;
+    while (!stop && filled - at >= 2) {
+      const std::size_t length = static_cast<std::size_t>(buffer[at]) << 8 | buffer[at + 1];
+      if (filled - at - 2 < length) break;
+      const auto start = buffer.begin() + static_cast<std::ptrdiff_t>(at + 2);
+      Bytes frame(start, start + static_cast<std::ptrdiff_t>(length));
+      at += 2 + length;
+      // While the link lags, nothing more is read from the socket.
+      stop = !co_await send_waiting(pump->incoming, std::move(frame), pump->reader_waker) ||
+             pump->ended;
     }
-    // While the link lags, nothing more is read from the socket.
-    if (!co_await send_waiting(pump->incoming, std::move(frame), pump->reader_waker)) break;
-    if (pump->ended) break;
+    if (stop) break;
+    std::memmove(buffer.data(), buffer.data() + at, filled - at);
+    filled -= at;
+    const auto [error, read] = co_await pump->socket.async_read_some(
+        asio::buffer(buffer.data() + filled, buffer.size() - filled), kNoThrow);
+    if (error || pump->ended) break;
+    filled += read;
   }
   pump->end();
 }
 
 asio::awaitable<void> pump_writing(std::shared_ptr<Pump> pump) {
   pump->outgoing.attach(pump->writer_waker);
-  for (;;) {
-    if (pump->ended) break;
-    std::optional<Bytes> frame = pump->outgoing.try_receive();
-    if (!frame) {
-      if (pump->outgoing.closed()) break;
+  std::vector<Bytes> batch;
+  std::vector<std::array<std::uint8_t, 2>> headers;
+  std::vector<asio::const_buffer> pieces;
+  bool oversized = false;
+  while (!pump->ended && !oversized) {
+    // Every frame waiting is written in one go (up to a bound), so the socket
+    // is handed as much as it can take instead of one frame per wake-up.
+    batch.clear();
+    std::size_t bytes = 0;
+    while (bytes < kPumpWriteBatch) {
+      std::optional<Bytes> frame = pump->outgoing.try_receive();
+      if (!frame) break;
+      // A frame the 2-byte length cannot announce ends the connection before
+      // any of it is written; the frames before it still go.
+      if (frame->size() > kMaxWireFrame) {
+        oversized = true;
+        break;
+      }
+      bytes += 2 + frame->size();
+      batch.push_back(std::move(*frame));
+    }
+    if (batch.empty()) {
+      if (oversized || pump->outgoing.closed()) break;
       co_await pump->writer_waker->wait();
       continue;
     }
-    // A frame the 2-byte length cannot announce ends the connection before
-    // any of it is written.
-    if (frame->size() > kMaxWireFrame) break;
-    const std::uint8_t header[2] = {static_cast<std::uint8_t>(frame->size() >> 8),
-                                    static_cast<std::uint8_t>(frame->size() & 0xff)};
-    const std::array<asio::const_buffer, 2> pieces = {asio::buffer(header), asio::buffer(*frame)};
+    headers.resize(batch.size());
+    pieces.clear();
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      headers[i] = {static_cast<std::uint8_t>(batch[i].size() >> 8),
+                    static_cast<std::uint8_t>(batch[i].size() & 0xff)};
+      pieces.push_back(asio::buffer(headers[i]));
+      pieces.push_back(asio::buffer(batch[i]));
+    }
     const auto result = co_await asio::async_write(pump->socket, pieces, kNoThrow);
     if (std::get<0>(result)) break;
   }
