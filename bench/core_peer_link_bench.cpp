@@ -41,6 +41,7 @@
 #include "foundation/sync/link/session_message.h"
 #include "foundation/sync/sync_keys.h"
 #include "foundation/sync/transport/lan_transport.h"
+#include "sync_link_keys.h"
 
 namespace {
 
@@ -57,20 +58,7 @@ constexpr char kOpened = 'o', kDelivered = 'd', kEnded = 'e';
 }
 
 std::shared_ptr<const LinkKeys> keys_of(std::uint8_t device) {
-  std::array<std::uint8_t, 32> master{};
-  master.fill(kVault);
-  SyncKeys sync = derive_sync_keys(master);
-  std::array<std::uint8_t, 32> seed{};
-  seed.fill(device);
-  tavrel::ids::DeviceId::Bytes id{};
-  id.fill(device);
-  auto keys = std::make_shared<LinkKeys>();
-  keys->signing_key = std::make_shared<const DeviceSigningKey>(device_signing_key(seed));
-  keys->relay_channel_key = sync.relay_channel_signing_key;
-  keys->relay_channel_id = sync.relay_channel_id;
-  keys->device_id = tavrel::ids::DeviceId(id);
-  keys->peer_link_key = std::move(sync.peer_link_key);
-  return keys;
+  return testing::link_keys(kVault, device);
 }
 
 bool read_all(int fd, void* data, std::size_t size) {

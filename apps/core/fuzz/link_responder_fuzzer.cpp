@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tavrel::core;
   using namespace tavrel::core::fuzzing;
-  static const auto keys = fuzz_link_keys(0x11, 0x0a);
+  static const auto keys = link_keys(0x11, 0x0a);
   ResponderLink link(keys);
   for (auto& frame : cut_frames(data, size)) link.to_link.push(std::move(frame));
   link.finish();

@@ -84,8 +84,8 @@ LinkChannel reach(ResponderLink& link, const LinkKeys& peer, Stage stage) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  static const auto us = fuzz_link_keys(0x11, 0x0a);
-  static const auto peer = fuzz_link_keys(0x11, 0x0b);
+  static const auto us = link_keys(0x11, 0x0a);
+  static const auto peer = link_keys(0x11, 0x0b);
   ResponderLink link(us);
   LinkChannel channel = reach(link, *peer, static_cast<Stage>(data[0] % kStages));
   // Each cut piece is one frame's plaintext: its flag byte, then its chunk.

@@ -37,29 +37,11 @@
 #include "foundation/sync/link/session_message.h"
 #include "foundation/sync/sync_keys.h"
 #include "foundation/sync/transport/lan_transport.h"
+#include "sync_link_keys.h"
 
 namespace tavrel::core::testing {
 
 using namespace std::chrono_literals;
-
-// Link keys of device `device_fill` in the vault of master key `vault_fill`.
-inline std::shared_ptr<const LinkKeys> link_keys(std::uint8_t vault_fill,
-                                                 std::uint8_t device_fill) {
-  std::array<std::uint8_t, 32> master{};
-  master.fill(vault_fill);
-  SyncKeys sync = derive_sync_keys(master);
-  std::array<std::uint8_t, 32> seed{};
-  seed.fill(device_fill);
-  ids::DeviceId::Bytes id{};
-  id.fill(device_fill);
-  auto keys = std::make_shared<LinkKeys>();
-  keys->signing_key = std::make_shared<const DeviceSigningKey>(device_signing_key(seed));
-  keys->relay_channel_key = sync.relay_channel_signing_key;
-  keys->relay_channel_id = sync.relay_channel_id;
-  keys->device_id = ids::DeviceId(id);
-  keys->peer_link_key = std::move(sync.peer_link_key);
-  return keys;
-}
 
 // A clock that moves only when the test says so.
 class ManualClock final : public SyncClock {

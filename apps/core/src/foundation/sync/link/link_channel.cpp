@@ -1,7 +1,6 @@
 #include "foundation/sync/link/link_channel.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "foundation/sync/channel/fair_select.h"
 
@@ -41,8 +40,9 @@ bool LinkChannel::seal_queued_frame() {
   QueuedMessage& message = queued_.front();
   const std::size_t size = std::min(kMaxLinkChunk, message.left);
   const bool last = size == message.left;
-  Bytes plaintext;
-  plaintext.reserve(size + 1);
+  // The plaintext is gathered in a buffer kept from frame to frame.
+  Bytes& plaintext = sealing_;
+  plaintext.clear();
   plaintext.push_back(last ? kLastChunk : kMoreChunks);
   for (std::size_t wanted = size; wanted > 0;) {
     Bytes& part = message.parts[message.part];
@@ -64,20 +64,18 @@ bool LinkChannel::seal_queued_frame() {
 }
 
 bool LinkChannel::open_link_frame(ByteView frame, std::size_t limit) {
-  // The plaintext ([flag][chunk]) is decrypted straight behind the message
-  // being reassembled, then the chunk moved one byte down over the flag.
   if (frame.size() < kLinkFrameOverhead) return false;
   const std::size_t chunk = frame.size() - kLinkFrameOverhead;
-  const std::size_t start = assembly_.size();
-  if (start + chunk > limit) return false;
-  assembly_.resize(start + chunk + 1);
-  const std::span<std::uint8_t> plaintext(assembly_.data() + start, chunk + 1);
-  if (!transport_.decrypt_into(frame, plaintext)) return false;
-  const std::uint8_t flag = plaintext[0];
+  if (assembly_.size() + chunk > limit) return false;
+  // The plaintext ([flag][chunk]) lands in a buffer kept from frame to
+  // frame, then only its chunk is appended to the message.
+  opened_.resize(chunk + 1);
+  if (!transport_.decrypt_into(frame, opened_)) return false;
+  const std::uint8_t flag = opened_[0];
   if (flag != kMoreChunks && flag != kLastChunk) return false;
-  std::memmove(plaintext.data(), plaintext.data() + 1, chunk);
-  assembly_.resize(start + chunk);
-  if (flag == kMoreChunks && start == 0 && size_hint_ != nullptr) {
+  const bool first = assembly_.empty();
+  assembly_.insert(assembly_.end(), opened_.begin() + 1, opened_.end());
+  if (flag == kMoreChunks && first && size_hint_ != nullptr) {
     // The first chunk of a longer message: room for all of it at once (as
     // far as the limit allows) rather than growing it frame by frame.
     const std::size_t expected = size_hint_(assembly_);

@@ -118,6 +118,8 @@ class LinkChannel {
   std::deque<QueuedMessage> queued_;
   SizeHint size_hint_ = nullptr;
   Bytes assembly_;
+  Bytes opened_;   // the last frame's plaintext
+  Bytes sealing_;  // the plaintext of the last frame sealed from the queue
   std::deque<Bytes> received_;
 };
 
