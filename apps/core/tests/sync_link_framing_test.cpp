@@ -362,5 +362,34 @@ TEST(AuthMessageTest, LengthsAndTrailingBytes) {
   EXPECT_FALSE(decode_auth_message(wide));
 }
 
+// The connection ended with the peer's last frames still queued (its
+// session's Close, say) while this side had frames of its own to hand on:
+// what arrived is read before the end is reported, whichever of the two the
+// pump looks at first.
+TEST(LinkFramingTest, FramesThatArrivedAreReadBeforeAClosedConnectionEndsTheChannel) {
+  constexpr std::size_t kLimit = std::size_t{1} << 20;
+  for (int round = 0; round < 32; ++round) {
+    SCOPED_TRACE(round);
+    auto transports = make_transports();
+    auto [a_out, a_out_receiver] = make_queue<Bytes>(4);
+    auto [b_in_sender, b_in] = make_queue<Bytes>(4);
+    auto [b_out, b_out_receiver] = make_queue<Bytes>(4);
+    auto [a_in_sender, a_in] = make_queue<Bytes>(4);
+    LinkChannel a(std::move(transports.first), std::move(a_out), std::move(a_in));
+    LinkChannel b(std::move(transports.second), std::move(b_out), std::move(b_in));
+    ASSERT_TRUE(a.seal_message(Bytes{0x43, 0x00}));
+    ASSERT_EQ(a.try_pump(kLimit, nullptr), LinkChannel::PumpStep::kSent);
+    (void)a_in_sender;
+    ASSERT_TRUE(b_in_sender.push(*a_out_receiver.try_receive()));
+    ASSERT_TRUE(b.seal_message(Bytes(10, 0x01)));
+    // The connection is gone both ways.
+    b_in_sender = QueueSender<Bytes>();
+    b_out_receiver = QueueReceiver<Bytes>();
+    EXPECT_EQ(b.try_pump(kLimit, nullptr), LinkChannel::PumpStep::kReceived);
+    EXPECT_EQ(b.take_received(), (Bytes{0x43, 0x00}));
+    EXPECT_EQ(b.try_pump(kLimit, nullptr), LinkChannel::PumpStep::kFailed);
+  }
+}
+
 }  // namespace
 }  // namespace tavrel::core

@@ -119,7 +119,14 @@ LinkChannel::PumpStep LinkChannel::try_pump(std::size_t limit, const WakerPtr& w
         if (!seal_queued_frame()) return PumpStep::kFailed;
       }
       const SendStatus status = outgoing_.try_send(outgoing_frames_.front(), waker);
-      if (status == SendStatus::kClosed) return PumpStep::kFailed;
+      if (status == SendStatus::kClosed) {
+        // The connection is gone, but what the peer sent before it went
+        // (its session's Close with the reason) is still read first.
+        if (std::optional<Bytes> frame = incoming_.try_receive()) {
+          return open_link_frame(*frame, limit) ? PumpStep::kReceived : PumpStep::kFailed;
+        }
+        return PumpStep::kFailed;
+      }
       if (status == SendStatus::kSent) {
         outgoing_frames_.pop_front();
         return PumpStep::kSent;
