@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <string_view>
@@ -54,8 +55,16 @@ List<T> randomList(TestRng& rng, Make make) {
   return makeList(std::move(items));
 }
 
+// Floating-point values are the same when their bits are: a NaN read from
+// the wire must read back as itself, which == never says.
 template <class T>
-requires(std::is_arithmetic_v<T>) bool sameValues(T a, T b) { return a == b; }
+requires(std::is_arithmetic_v<T>) bool sameValues(T a, T b) {
+  if constexpr (std::is_floating_point_v<T>) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+  } else {
+    return a == b;
+  }
+}
 inline bool sameValues(const QString& a, const QString& b) { return a == b; }
 inline bool sameValues(const ByteList& a, const ByteList& b) {
   return (a ? *a : QByteArray()) == (b ? *b : QByteArray());
