@@ -3,8 +3,8 @@
 #include <QHashFunctions>
 #include <QPromise>
 
-#include "biometric_texts.h"
 #include "error_message.h"
+#include "l10n/app_localizations.h"
 
 namespace tavrel::client::security {
 namespace {
@@ -88,7 +88,7 @@ BiometricPrompt biometricUnlockPrompt() {
 }
 
 BiometricPrompt biometricEnablePrompt(BiometricKind kind) {
-  return {texts::biometricEnableReason(nameOf(kind)), QStringLiteral("Annuler")};
+  return {l10n::settingsBiometricReason(nameOf(kind)), QStringLiteral("Annuler")};
 }
 
 std::optional<QString> biometricFailureMessage(BiometricFailureReason reason, BiometricKind kind) {
@@ -97,11 +97,11 @@ std::optional<QString> biometricFailureMessage(BiometricFailureReason reason, Bi
     case BiometricFailureReason::cancelled:
       return std::nullopt;
     case BiometricFailureReason::lockedOut:
-      return texts::biometricLockedOut(name);
+      return l10n::vaultBiometricLockedOut(name);
     case BiometricFailureReason::invalidated:
-      return texts::biometricInvalidated(name);
+      return l10n::vaultBiometricInvalidated(name);
     case BiometricFailureReason::unavailable:
-      return texts::biometricUnavailable(name);
+      return l10n::vaultBiometricUnavailable(name);
   }
   return errors::genericErrorMessage();
 }

@@ -1,6 +1,5 @@
 #include "vault_flow_controller.h"
 
-#include "biometric_texts.h"
 #include "error_message.h"
 #include "l10n/app_localizations.h"
 #include "vault_texts.h"
@@ -120,7 +119,7 @@ bool VaultFlowController::canUnlockWithBiometrics() const {
 }
 
 QString VaultFlowController::biometricLabel() const {
-  return security::texts::biometricUnlockLabel(security::nameOf(biometricUnlock_.support.kind));
+  return l10n::vaultBiometricUnlock(security::nameOf(biometricUnlock_.support.kind));
 }
 
 bool VaultFlowController::biometricIsFace() const {
