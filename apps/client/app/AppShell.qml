@@ -19,7 +19,9 @@ Item {
     Component {
         id: outlet
 
-        EmptyPage {}
+        ShellOutlet {
+            navigator: root.navigator
+        }
     }
 
     Component {

@@ -8,8 +8,10 @@
 #include "link_opener.h"
 #include "mdns_lan_discovery.h"
 #include "preferences_repository.h"
+#include "procedure_log_module.h"
 #include "secure_device_secret_store.h"
 #include "services/platform_service_names.h"
+#include "settings_module.h"
 #include "sync_monitor.h"
 #include "sync_repository.h"
 #include "vault_module.h"
@@ -36,30 +38,12 @@ Route page(const char* path, const char* name) {
 }
 
 std::vector<Route> routesFor(bridge::AppEdition edition) {
-  const bool desktop = edition == bridge::AppEdition::desktop;
   Route vault = vault::vaultModule();
 
   Route toProcedures = page("/", "");
   toProcedures.guards.push_back([](const Container&, const routing::Location&) {
     return std::optional(QString::fromLatin1(kInitialRoute));
   });
-
-  // The procedure log's screens register their services and controllers
-  // with their own work; until then each page is named only.
-  Route procedures = page("procedures", "");
-  procedures.feature = [](Container&) {};
-  procedures.children = {
-      page("", pages::kJournal),
-      page("todo", "todo"),
-      page("analytics", desktop ? "analytics" : "onComputer"),
-      page("accounting", desktop ? "accounting" : "onComputer"),
-      page("computer", "onComputer"),
-      page("collection", "collection"),
-      page("compliance", "compliance"),
-      page("ccam", "ccam"),
-      page("export", "export"),
-      page("catalogs", "catalogs"),
-  };
 
   Route shell = page("/", pages::kShell);
   shell.outlet = true;
@@ -73,7 +57,8 @@ std::vector<Route> routesFor(bridge::AppEdition edition) {
         if (unlocked(c)) return std::nullopt;
         return QString::fromLatin1(kVaultRoute);
       });
-  shell.children = {toProcedures, procedures, page("settings", pages::kSettings)};
+  shell.children = {toProcedures, procedure_log::procedureLogModule(edition),
+                    settings::settingsModule()};
   return {vault, shell};
 }
 
@@ -130,6 +115,7 @@ AppModule createAppModule(const startup::BootstrapConfig& config, bridge::AppEdi
     return std::make_shared<session::AppSession>(
         r.get<security::VaultService>(), r.get<sync::SyncMonitor>(), r.get<sync::LanSync>());
   });
+  procedure_log::procedureLogShellModule(c);
   c.commit();
   module.routes = routesFor(edition);
   return module;

@@ -187,6 +187,15 @@ void AppNavigator::followShell() {
 
 bool AppNavigator::open(const QString& location) { return go(location); }
 
+QString AppNavigator::outletView() const {
+  return router_->outletPage() != nullptr ? router_->outletPage()->route().view : QString();
+}
+
+QObject* AppNavigator::outletObject(const QString& name) const {
+  const routing::Page* shown = router_->outletPage();
+  return shown != nullptr ? shown->scopedObject(name) : nullptr;
+}
+
 QObject* AppNavigator::vaultFlow() const {
   const routing::Page* shown = router_->page();
   if (shown == nullptr || shown->route().page != QLatin1String(vault::kVaultPage)) return nullptr;

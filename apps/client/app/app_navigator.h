@@ -36,6 +36,8 @@ class AppNavigator : public QObject {
 
   Q_PROPERTY(QString page READ page NOTIFY navigated FINAL)
   Q_PROPERTY(QString outletPage READ outletPage NOTIFY navigated FINAL)
+  // The QML file the outlet shows for its page; empty for the empty page.
+  Q_PROPERTY(QString outletView READ outletView NOTIFY navigated FINAL)
   Q_PROPERTY(QString path READ path NOTIFY navigated FINAL)
   Q_PROPERTY(QVariantList sections READ sections CONSTANT FINAL)
   Q_PROPERTY(QString activeRoute READ activeRoute NOTIFY navigated FINAL)
@@ -60,6 +62,9 @@ class AppNavigator : public QObject {
 
   QString page() const;
   QString outletPage() const;
+  QString outletView() const;
+  // The outlet page's route-scoped object under `name`, else null.
+  Q_INVOKABLE QObject* outletObject(const QString& name) const;
   QString path() const { return router_->location().path; }
   QVariantList sections() const { return sections_; }
   QString activeRoute() const;

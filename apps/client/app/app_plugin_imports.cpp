@@ -3,3 +3,5 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)
+Q_IMPORT_QML_PLUGIN(OrvaneProcedureLogPlugin)
+Q_IMPORT_QML_PLUGIN(OrvaneSettingsPlugin)

@@ -48,6 +48,13 @@ std::shared_ptr<void> Page::scoped(const QString& name) const {
   return nullptr;
 }
 
+QObject* Page::scopedObject(const QString& name) const {
+  for (const auto& [objectName, object] : qobjects_) {
+    if (objectName == name) return object;
+  }
+  return nullptr;
+}
+
 Router::Router(const Container& root, std::vector<Route> routes)
     : root_(root), routes_(std::move(routes)) {}
 
@@ -153,6 +160,7 @@ std::unique_ptr<Page> Router::makePage(const Route& route, const Location& locat
   for (const ScopedObject& object : route.scoped) {
     ScopedObject::Made made = object.make(container, location);
     if (made.disposable != nullptr) page->disposables_.push_back(made.disposable);
+    if (made.object != nullptr) page->qobjects_.emplace_back(object.name, made.object);
     page->objects_.emplace_back(object.name, std::move(made.value));
   }
   return page;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QUrlQuery>
@@ -47,6 +48,8 @@ struct ScopedObject {
   struct Made {
     std::shared_ptr<void> value;
     Disposable* disposable = nullptr;
+    // The same object when it is a QObject, for the view layer.
+    QObject* object = nullptr;
   };
   QString name;
   std::function<Made(const Container&, const Location&)> make;
@@ -58,7 +61,9 @@ struct ScopedObject {
               std::shared_ptr<T> value = make(c, l);
               Disposable* disposable = nullptr;
               if constexpr (std::is_base_of_v<Disposable, T>) disposable = value.get();
-              return Made{std::move(value), disposable};
+              QObject* object = nullptr;
+              if constexpr (std::is_base_of_v<QObject, T>) object = value.get();
+              return Made{std::move(value), disposable, object};
             }};
   }
 };
@@ -66,6 +71,9 @@ struct ScopedObject {
 struct Route {
   QString path;  // "" or "/" for the child "/", else "a" or "a/b"
   QString page;  // what the page shows, named for the view layer
+  // The view shown for the page inside its outlet: the URL of its QML
+  // file; empty for the shell's empty page.
+  QString view;
   std::vector<Guard> guards;
   std::vector<ScopedObject> scoped;
   // Registrations of the feature whose pages lie below this route.
@@ -87,6 +95,8 @@ class Page {
   std::shared_ptr<T> scoped(const QString& name) const {
     return std::static_pointer_cast<T>(scoped(name));
   }
+  // The route-scoped object under `name` when it is a QObject, else null.
+  QObject* scopedObject(const QString& name) const;
   // The container the page's services come from.
   const Container& container() const { return *container_; }
 
@@ -96,6 +106,7 @@ class Page {
   Location location_;
   const Container* container_ = nullptr;
   std::vector<std::pair<QString, std::shared_ptr<void>>> objects_;
+  std::vector<std::pair<QString, QObject*>> qobjects_;
   std::vector<Disposable*> disposables_;
 };
 

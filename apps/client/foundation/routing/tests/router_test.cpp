@@ -34,6 +34,8 @@ struct PageController : Counted {
 struct ShellController : Counted {
   using Counted::Counted;
 };
+// A page object the view layer reaches.
+struct SheetController : QObject {};
 
 class RouterTest : public ::testing::Test {
  protected:
@@ -74,8 +76,12 @@ class RouterTest : public ::testing::Test {
         return std::make_shared<FeatureStore>(features_.made, features_.disposed);
       });
     };
-    procedures.children = {journal, page("todo", "todo"), page("ccam", "ccam"),
-                           page("export", "export")};
+    Route ccam = page("ccam", "ccam");
+    ccam.view = QStringLiteral("qrc:/ccam/CcamPage.qml");
+    ccam.scoped.push_back(ScopedObject::of<SheetController>(
+        QStringLiteral("sheet"),
+        [](const Container&, const Location&) { return std::make_shared<SheetController>(); }));
+    procedures.children = {journal, page("todo", "todo"), ccam, page("export", "export")};
     Route toProcedures = page("/", "");
     toProcedures.guards.push_back([](const Container&, const Location&) {
       return std::optional(QStringLiteral("/procedures"));
@@ -185,6 +191,24 @@ TEST_F(RouterTest, PageObjectsLiveOneVisitAndTheShellsLiveWithTheShell) {
   EXPECT_TRUE(router_->outletHandles(QStringLiteral("/procedures/export")));
   EXPECT_TRUE(router_->outletHandles(QStringLiteral("/settings")));
   EXPECT_FALSE(router_->outletHandles(QStringLiteral("/vault")));
+}
+
+TEST_F(RouterTest, TheViewLayerReachesOnlyThePagesQObjects) {
+  session_->unlocked = true;
+  ASSERT_TRUE(router_->go(QStringLiteral("/procedures/ccam")));
+  const Page* outlet = router_->outletPage();
+  ASSERT_NE(outlet, nullptr);
+  EXPECT_EQ(outlet->route().view, QStringLiteral("qrc:/ccam/CcamPage.qml"));
+  QObject* sheet = outlet->scopedObject(QStringLiteral("sheet"));
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet, outlet->scoped<SheetController>(QStringLiteral("sheet")).get());
+  EXPECT_EQ(outlet->scopedObject(QStringLiteral("other")), nullptr);
+
+  ASSERT_TRUE(router_->go(QStringLiteral("/procedures")));
+  // The journal's controller is no QObject: the view layer cannot reach it.
+  EXPECT_EQ(router_->outletPage()->scopedObject(QStringLiteral("journal")), nullptr);
+  EXPECT_NE(router_->outletPage()->scoped<PageController>(QStringLiteral("journal")), nullptr);
+  EXPECT_TRUE(router_->outletPage()->route().view.isEmpty());
 }
 
 }  // namespace

@@ -1,0 +1,53 @@
+# A feature's screens as one QML module over a static backing library that
+# the interface's plugin links: every header, source and QML file under the
+# folder's `presentation/` (or the folder itself, with `ROOT`), except
+# those in `tests` folders, which are added as test directories instead.
+# A QML file that begins with `pragma Singleton` is registered as one.
+#
+#   tavrel_screen_module(<target> URI <uri> [ROOT <dir>] SOURCES <files…> LIBRARIES <targets…>)
+function(tavrel_screen_module target)
+  cmake_parse_arguments(ARG "" "URI;ROOT" "SOURCES;LIBRARIES" ${ARGN})
+  if(NOT ARG_ROOT)
+    set(ARG_ROOT presentation)
+  endif()
+  set(here "${CMAKE_CURRENT_SOURCE_DIR}")
+  file(GLOB_RECURSE cpp CONFIGURE_DEPENDS RELATIVE "${here}" "${here}/${ARG_ROOT}/*.h"
+       "${here}/${ARG_ROOT}/*.cpp")
+  file(GLOB_RECURSE qml CONFIGURE_DEPENDS RELATIVE "${here}" "${here}/${ARG_ROOT}/*.qml")
+  list(FILTER cpp EXCLUDE REGEX "(^|/)tests/")
+  list(FILTER qml EXCLUDE REGEX "(^|/)tests/")
+  list(TRANSFORM cpp REPLACE "^\\./" "")
+  list(TRANSFORM qml REPLACE "^\\./" "")
+  if(ARG_SOURCES)
+    list(REMOVE_ITEM cpp ${ARG_SOURCES})
+  endif()
+  foreach(file IN LISTS qml)
+    file(STRINGS "${here}/${file}" first LIMIT_COUNT 1)
+    if(first MATCHES "^pragma Singleton")
+      set_source_files_properties("${file}" PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
+    endif()
+  endforeach()
+
+  qt_add_library(${target} STATIC)
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  qt_add_qml_module(${target}
+    URI ${ARG_URI}
+    VERSION 1.0
+    RESOURCE_PREFIX /qt/qml
+    SOURCES ${ARG_SOURCES} ${cpp}
+    QML_FILES ${qml}
+    NO_LINT)
+  target_include_directories(${target} PUBLIC "${here}")
+  target_link_libraries(${target} PUBLIC Qt6::Quick ${ARG_LIBRARIES})
+
+  if(TAVREL_TESTS)
+    file(GLOB_RECURSE test_lists CONFIGURE_DEPENDS "${here}/${ARG_ROOT}/CMakeLists.txt")
+    foreach(list IN LISTS test_lists)
+      get_filename_component(dir "${list}" DIRECTORY)
+      get_filename_component(name "${dir}" NAME)
+      if(name STREQUAL "tests")
+        add_subdirectory("${dir}")
+      endif()
+    endforeach()
+  endif()
+endfunction()
