@@ -15,13 +15,30 @@ namespace {
   _exit(take_recorded_backtrace().empty() ? 1 : 42);
 }
 
-TEST(InitAppTest, SetsTheBacktraceSettingOnlyWhenAbsent) {
+TEST(InitAppTest, CapturesBacktracesUnlessTheSettingSaysNoAndLeavesTheEnvironmentAlone) {
+  const struct {
+    const char* setting;  // null: no value
+    bool captured;
+  } cases[] = {{nullptr, true}, {"1", true}, {"yes", true}, {"0", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting ? c.setting : "(none)");
+    if (c.setting != nullptr) {
+      setenv("ORVANE_BACKTRACE", c.setting, 1);
+    } else {
+      unsetenv("ORVANE_BACKTRACE");
+    }
+    app::init_app();
+    // Other threads read the environment while the core starts: it stays
+    // as it was.
+    if (c.setting != nullptr) {
+      EXPECT_STREQ(getenv("ORVANE_BACKTRACE"), c.setting);
+    } else {
+      EXPECT_EQ(getenv("ORVANE_BACKTRACE"), nullptr);
+    }
+    record_failure_backtrace();
+    EXPECT_EQ(!take_recorded_backtrace().empty(), c.captured);
+  }
   unsetenv("ORVANE_BACKTRACE");
-  app::init_app();
-  EXPECT_STREQ(getenv("ORVANE_BACKTRACE"), "1");
-  setenv("ORVANE_BACKTRACE", "0", 1);
-  app::init_app();
-  EXPECT_STREQ(getenv("ORVANE_BACKTRACE"), "0");
 }
 
 TEST(InitAppDeathTest, HookRecordsTheBacktraceThenCallsTheEarlierHook) {

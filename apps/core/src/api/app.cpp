@@ -1,7 +1,5 @@
 #include "api/app.h"
 
-#include <stdlib.h>
-
 #include <memory>
 #include <string>
 #include <utility>
@@ -10,11 +8,7 @@
 
 namespace tavrel::core::app {
 
-void init_app() {
-  // setenv with overwrite 0 keeps any value that is already there.
-  setenv(std::string(kBacktraceSetting).c_str(), "1", 0);
-  install_fatal_error_hook();
-}
+void init_app() { install_fatal_error_hook(); }
 
 Expected<void, CoreError> init_core(CoreConfig config) {
   if (core_state() != nullptr) return {};

@@ -6,10 +6,11 @@
 
 namespace tavrel::core::app {
 
-// The first call after the library is loaded: when the environment has no
-// value for the backtrace setting (ORVANE_BACKTRACE) it sets one so that
-// backtraces of fatal errors are captured (an existing value is left
-// alone), then installs the fatal-error hook. No result; any thread.
+// The first call after the library is loaded: installs the fatal-error
+// hook, which captures backtraces of fatal errors unless the backtrace
+// setting (ORVANE_BACKTRACE) is "0"; no value captures them, as if it had
+// been set. The environment is read, never written: the interface's threads
+// are already reading it. No result; any thread.
 void init_app();
 
 // Starts the core: the shared runtime, the data directory and the database

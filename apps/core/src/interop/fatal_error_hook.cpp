@@ -15,13 +15,13 @@ constexpr int kMaxFrames = 64;
 
 std::once_flag hook_once;
 std::atomic<bool> hook_installed{false};
+// Read from the environment when the hook is installed, never afterwards:
+// reading it while another thread changes it could crash.
+std::atomic<bool> backtraces_on{false};
 std::terminate_handler previous_hook = nullptr;
 thread_local std::string recorded_backtrace;
 
-bool backtraces_wanted() {
-  const char* value = std::getenv(std::string(kBacktraceSetting).c_str());
-  return value != nullptr && std::string_view(value) != "0";
-}
+bool backtraces_wanted() { return backtraces_on.load(std::memory_order_acquire); }
 
 void record_backtrace() {
   void* frames[kMaxFrames];
@@ -45,6 +45,10 @@ void record_backtrace() {
 }  // namespace
 
 void install_fatal_error_hook() {
+  // No value asks for backtraces too; only "0" turns them off.
+  const char* value = std::getenv(std::string(kBacktraceSetting).c_str());
+  backtraces_on.store(value == nullptr || std::string_view(value) != "0",
+                      std::memory_order_release);
   std::call_once(hook_once, [] {
     previous_hook = std::set_terminate(fatal_error_hook);
     hook_installed.store(true, std::memory_order_release);

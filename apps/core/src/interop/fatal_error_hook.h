@@ -5,13 +5,16 @@
 
 namespace tavrel::core {
 
-// The environment setting that asks for backtraces of fatal errors; any
-// value but "0" captures them.
+// The environment setting that asks for backtraces of fatal errors: without
+// a value, or with any value but "0", they are captured.
 inline constexpr std::string_view kBacktraceSetting = "ORVANE_BACKTRACE";
 
 // Installs, once per process, a terminate hook that records the failing
 // thread's backtrace (when the setting asks for it) and then calls the hook
-// installed before it. Thread rules: any thread.
+// installed before it. Each call reads the setting again; nothing else
+// does, and the environment is never written: the interface's threads read
+// it while the core starts, and a write then could crash them.
+// Thread rules: any thread.
 void install_fatal_error_hook();
 
 // Records the calling thread's backtrace for a failure that is about to be
