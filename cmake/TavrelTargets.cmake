@@ -13,8 +13,16 @@ function(tavrel_add_test name)
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT;LAUNCHER" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  if(ARG_LAUNCHER)
-    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${ARG_LAUNCHER})
+  # The environment is set by `cmake -E env` in front of the launcher: the
+  # discovery would pass only the first entry of an ENVIRONMENT property
+  # on to the cases it lists.
+  set(emulator "")
+  if(ARG_ENVIRONMENT)
+    set(emulator "${CMAKE_COMMAND}" -E env ${ARG_ENVIRONMENT})
+  endif()
+  list(APPEND emulator ${ARG_LAUNCHER})
+  if(emulator)
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${emulator})
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   # Each test links the whole core; with its debug sections an optimised test
@@ -29,9 +37,6 @@ function(tavrel_add_test name)
   set(props "")
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
-  endif()
-  if(ARG_ENVIRONMENT)
-    list(APPEND props ENVIRONMENT "${ARG_ENVIRONMENT}")
   endif()
   include(GoogleTest)
   gtest_discover_tests(${name}
