@@ -2,16 +2,17 @@
 # every component.
 
 # tavrel_add_test(NAME SOURCES files... [LIBS libs...] [LABELS labels...]
-#                 [ENVIRONMENT VAR=value...] [LAUNCHER command...])
+#                 [ENVIRONMENT VAR=value...] [LAUNCHER command...] [PREFIX text])
 # One GoogleTest executable; its cases are listed when CTest runs, so that
 # each one reports on its own line and CTest can run them in parallel.
 # LAUNCHER runs before the executable, for listing and for every case (a
-# private session bus, a virtual display).
+# private session bus, a virtual display). PREFIX starts every case's CTest
+# name.
 function(tavrel_add_test name)
   if(NOT TAVREL_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT;LAUNCHER" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX" "SOURCES;LIBS;LABELS;ENVIRONMENT;LAUNCHER" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   # The environment is set by `cmake -E env` in front of the launcher: the
   # discovery would pass only the first entry of an ENVIRONMENT property
@@ -40,6 +41,7 @@ function(tavrel_add_test name)
   endif()
   include(GoogleTest)
   gtest_discover_tests(${name}
+    TEST_PREFIX "${ARG_PREFIX}"
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ${props})

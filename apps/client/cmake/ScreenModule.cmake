@@ -38,6 +38,17 @@ function(tavrel_screen_module target)
     QML_FILES ${qml}
     NO_LINT)
   target_include_directories(${target} PUBLIC "${here}")
+  # The generated type registrations include each QML type's header by its
+  # bare name.
+  set(header_dirs "")
+  foreach(file IN LISTS cpp)
+    if(file MATCHES "\\.h$")
+      get_filename_component(dir "${here}/${file}" DIRECTORY)
+      list(APPEND header_dirs "${dir}")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES header_dirs)
+  target_include_directories(${target} PRIVATE ${header_dirs})
   target_link_libraries(${target} PUBLIC Qt6::Quick ${ARG_LIBRARIES})
 
   if(TAVREL_TESTS)

@@ -43,6 +43,11 @@ class AppIcons : public QObject {
   Q_PROPERTY(QString fingerprint READ fingerprint CONSTANT FINAL)
   Q_PROPERTY(QString journal READ journal CONSTANT FINAL)
   Q_PROPERTY(QString event READ eventGlyph CONSTANT FINAL)
+  Q_PROPERTY(QString edit READ edit CONSTANT FINAL)
+  Q_PROPERTY(QString remove READ remove CONSTANT FINAL)
+  Q_PROPERTY(QString removeCircle READ removeCircle CONSTANT FINAL)
+  Q_PROPERTY(QString payments READ payments CONSTANT FINAL)
+  Q_PROPERTY(QString badge READ badge CONSTANT FINAL)
   Q_PROPERTY(QString description READ description CONSTANT FINAL)
   Q_PROPERTY(QString chevronLeft READ chevronLeft CONSTANT FINAL)
 
@@ -73,6 +78,11 @@ class AppIcons : public QObject {
   QString fingerprint() const { return iconGlyph("fingerprint"); }
   QString journal() const { return iconGlyph("journal"); }
   QString eventGlyph() const { return iconGlyph("event"); }
+  QString edit() const { return iconGlyph("edit"); }
+  QString remove() const { return iconGlyph("remove"); }
+  QString removeCircle() const { return iconGlyph("removeCircle"); }
+  QString payments() const { return iconGlyph("payments"); }
+  QString badge() const { return iconGlyph("badge"); }
   QString description() const { return iconGlyph("description"); }
   QString chevronLeft() const { return iconGlyph("chevronLeft"); }
 };

@@ -31,6 +31,11 @@ const QList<IconGlyph>& iconTable() {
       {"event", "event", 0xE878},
       {"description", "description", 0xE873},
       {"chevronLeft", "chevron_left", 0xE5CB},
+      {"edit", "edit", 0xE3C9},
+      {"remove", "delete", 0xE872},
+      {"removeCircle", "do_not_disturb_on", 0xE644},
+      {"payments", "payments", 0xEF63},
+      {"badge", "badge", 0xEA67},
   };
   return kIcons;
 }

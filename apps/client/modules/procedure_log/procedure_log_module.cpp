@@ -12,6 +12,8 @@
 #include "favorite_chapter_repository.h"
 #include "journal_layout_repository.h"
 #include "local_changes.h"
+#include "presentation/billing/billing_profile_store.h"
+#include "presentation/catalogs/catalog_store.h"
 #include "procedure_log_repository.h"
 #include "sync_monitor.h"
 
@@ -53,6 +55,19 @@ void registerServices(Container& c) {
       Container::construct<repos::CoreFavoriteChapterRepository, sync::SyncMonitor>());
   c.addLazySingleton<repos::BillingRepository>(
       Container::construct<repos::CoreBillingRepository, sync::SyncMonitor, repos::LocalChanges>());
+  // The shared stores; views may still read them while the feature goes,
+  // so they are deleted from the event loop.
+  c.addLazySingleton<catalogs::CatalogStore>([](const Container& c) {
+    return std::shared_ptr<catalogs::CatalogStore>(
+        new catalogs::CatalogStore(c.get<repos::CatalogRepository>(),
+                                   c.get<repos::ProcedureLogRepository>()),
+        [](catalogs::CatalogStore* store) { store->deleteLater(); });
+  });
+  c.addLazySingleton<billing::BillingProfileStore>([](const Container& c) {
+    return std::shared_ptr<billing::BillingProfileStore>(
+        new billing::BillingProfileStore(c.get<repos::BillingRepository>()),
+        [](billing::BillingProfileStore* store) { store->deleteLater(); });
+  });
 }
 
 }  // namespace

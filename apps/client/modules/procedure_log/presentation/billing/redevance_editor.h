@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+
+#include <QDate>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <QVariantList>
+#include <optional>
+#include <vector>
+
+#include "presentation/billing/billing_profile_store.h"
+#include "presentation/billing/redevance_result.h"
+
+// The redevance dialog's state: a copy of the schedule (base rate and
+// dated change rows, each row keyed by an id unique within the dialog),
+// the derived limit, duplicate and result, and the save of the result
+// through the store. Nothing reaches the core before `submit`.
+//
+// Thread rules: the application's thread only.
+namespace tavrel::client::billing {
+
+class RedevanceEditor : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(BillingProfileStore* store READ store WRITE setStore NOTIFY storeChanged FINAL)
+  // The base rate, or null while its text is empty or invalid.
+  Q_PROPERTY(QVariant baseRate READ baseRate NOTIFY changed FINAL)
+  // [{ rowId, date (a date or null), rate (a number or null) }] in order.
+  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed FINAL)
+  Q_PROPERTY(int maxChanges READ maxChanges NOTIFY changed FINAL)
+  Q_PROPERTY(bool atLimit READ atLimit NOTIFY changed FINAL)
+  Q_PROPERTY(bool duplicateDate READ duplicateDate NOTIFY changed FINAL)
+  Q_PROPERTY(bool canSave READ canSave NOTIFY changed FINAL)
+
+ public:
+  explicit RedevanceEditor(QObject* parent = nullptr);
+
+  // Borrowed; it must outlive the editor or be cleared first.
+  BillingProfileStore* store() const { return store_; }
+  void setStore(BillingProfileStore* store);
+
+  void start(const RedevanceState& state);
+  // Starts from the store's redevance; false (and nothing changes) while
+  // the store has none.
+  Q_INVOKABLE bool load();
+
+  QVariant baseRate() const;
+  QVariantList rows() const;
+  int maxChanges() const { return maxChanges_; }
+  bool atLimit() const { return static_cast<int>(rows_.size()) >= maxChanges_; }
+  bool duplicateDate() const { return hasDuplicateDate(rows_); }
+  bool canSave() const { return result().has_value(); }
+  std::optional<RedevanceSchedule> result() const { return redevanceResult(base_, rows_); }
+  const std::vector<RedevanceRow>& rowList() const { return rows_; }
+
+  // What the rate inputs report: a number, or null for none.
+  Q_INVOKABLE void setBaseRate(const QVariant& rate);
+  Q_INVOKABLE void setRowRate(int rowId, const QVariant& rate);
+  // A date, or null, which the required date field never reports.
+  Q_INVOKABLE void setRowDate(int rowId, const QVariant& date);
+  // Appends a row without date and rate; nothing at the limit.
+  Q_INVOKABLE void addRow();
+  Q_INVOKABLE void removeRow(int rowId);
+
+  // Saves the result through the store: `saved`, or `failed` with the
+  // French text of the core's error. Nothing without a result or a store.
+  Q_INVOKABLE void submit();
+
+ signals:
+  void storeChanged();
+  void changed();
+  void saved();
+  void failed(const QString& message);
+
+ private:
+  RedevanceRow* row(int rowId);
+  static std::optional<int> rateOf(const QVariant& value);
+
+  QPointer<BillingProfileStore> store_;
+  std::optional<int> base_;
+  std::vector<RedevanceRow> rows_;
+  int nextRowId_ = 0;
+  int maxChanges_ = 0;
+};
+
+}  // namespace tavrel::client::billing

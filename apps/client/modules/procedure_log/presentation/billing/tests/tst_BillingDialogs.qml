@@ -1,0 +1,129 @@
+import QtQuick
+import QtTest
+import DesignSystem
+import OrvaneProcedureLog
+
+// The profile and redevance dialogs and the payment form, driven by keys
+// and clicks over their real state objects (no store: nothing is saved).
+Item {
+    id: top
+    width: 800
+    height: 900
+
+    property var finished: null
+    property int cancelled: 0
+    property int submitted: 0
+    property var cents: null
+
+    DisplayZoom {
+        anchors.fill: parent
+        Column {
+            width: 500
+            AppButton { id: before; label: "Avant"; action: function () {} }
+            PaymentComposer {
+                id: composer
+                width: 500
+                visible: false
+                date: new Date(2025, 5, 2)
+                cents: top.cents
+                onCentsEdited: value => top.cents = value
+                onCancelled: top.cancelled += 1
+                onSubmitted: top.submitted += 1
+            }
+        }
+    }
+
+    BillingProfileEditor { id: profile }
+    RedevanceEditor { id: redevance }
+    Component {
+        id: profileDialog
+        BillingProfileDialog { editor: profile }
+    }
+    Component {
+        id: redevanceDialog
+        RedevanceDialog { editor: redevance }
+    }
+
+    TestCase {
+        name: "BillingDialogs"
+        when: windowShown
+
+        function init() {
+            AppMotion.forced = 1;
+            top.finished = null;
+            top.cancelled = 0;
+            top.submitted = 0;
+            top.cents = null;
+            before.forceActiveFocus();
+        }
+
+        function open(component) {
+            const dialog = component.createObject(null);
+            verify(dialog && dialog.parent, "the dialog finds the overlay host");
+            dialog.finished.connect(confirmed => top.finished = confirmed);
+            dialog.open();
+            tryVerify(() => dialog.opened);
+            return dialog;
+        }
+
+        function segmentLabels(choice) {
+            return choice.options.map(o => o.label);
+        }
+
+        function test_profileOutsideTheConventionLeavesOnlyNone() {
+            profile.load();
+            const dialog = open(profileDialog);
+            compare(profile.canSave, false, "no sector yet");
+            compare(segmentLabels(findChild(dialog, "profileOption")), ["Aucune", "OPTAM", "OPTAM-ACO"]);
+            profile.sector = 2;
+            profile.setOption(1);
+            compare(profile.option, 1);
+            profile.sector = 3;
+            compare(profile.option, 0, "OPTAM reset to none");
+            compare(segmentLabels(findChild(dialog, "profileOption")), ["Aucune"]);
+            compare(findChild(dialog, "profileHint").text, "Aucune option n\u2019est possible hors convention.");
+            dialog.dismiss();
+            tryCompare(top, "finished", false);
+            dialog.destroy();
+        }
+
+        function test_redevanceBaseRateTypedAsPercent() {
+            redevance.setBaseRate(500);
+            const dialog = open(redevanceDialog);
+            const base = findChild(dialog, "baseRate");
+            base.input.forceActiveFocus();
+            base.input.selectAll();
+            base.type("12,5");
+            compare(redevance.baseRate, 1250);
+            compare(redevance.canSave, true);
+            base.type("");
+            verify(redevance.baseRate === undefined || redevance.baseRate === null);
+            compare(redevance.canSave, false);
+            compare(base.errorText, "", "an empty rate shows no error");
+            base.type("12,5");
+            compare(redevance.canSave, true);
+            dialog.destroy();
+        }
+
+        function test_paymentFormSubmitsOnlyAPositiveAmountAndEscapeCloses() {
+            composer.visible = true;
+            const amount = findChild(composer, "paymentAmount");
+            const submit = findChild(composer, "paymentSubmit");
+            compare(submit.label, "Ajouter");
+            verify(!submit.interactive, "no amount: disabled");
+            amount.input.forceActiveFocus();
+            amount.type("12,50");
+            compare(top.cents, 1250);
+            verify(submit.interactive);
+            keyClick(Qt.Key_Return);
+            compare(top.submitted, 1);
+            amount.type("0");
+            verify(!submit.interactive, "0 keeps it disabled");
+            keyClick(Qt.Key_Escape);
+            compare(top.cancelled, 1);
+            composer.editing = true;
+            compare(submit.label, "Enregistrer");
+            composer.visible = false;
+        }
+    }
+}

@@ -1,0 +1,51 @@
+#include "presentation/payments/payment_texts.h"
+
+#include <QVariantMap>
+
+#include "formatting/app_formats.h"
+#include "l10n/procedure_log_labels.h"
+#include "l10n/procedure_texts.h"
+
+namespace tavrel::client::payments {
+namespace {
+
+bridge::CalendarDate calendarOf(const QDate& d) {
+  return bridge::CalendarDate(d.year(), static_cast<quint32>(d.month()),
+                              static_cast<quint32>(d.day()));
+}
+
+}  // namespace
+
+QString PaymentTexts::rowLabel(const QDate& date, qint64 cents) {
+  return l10n::paymentRowLabel(PaymentTexts::date(date), money(cents));
+}
+
+QString PaymentTexts::settledShort(qint64 cents) { return l10n::paymentSettledShort(money(cents)); }
+
+QString PaymentTexts::date(const QDate& date) {
+  return date.isValid() ? formatting::AppFormats().date(calendarOf(date)) : QString();
+}
+
+QString PaymentTexts::money(qint64 cents) { return formatting::AppFormats().money(cents); }
+
+QString PaymentTexts::kindLabel(int kind) {
+  return bridge::isPaymentKindIndex(kind)
+             ? l10n::paymentKind(static_cast<bridge::PaymentKind>(kind))
+             : QString();
+}
+
+QString PaymentTexts::statusLabel(int status) {
+  return bridge::isPaymentStatusIndex(status)
+             ? l10n::paymentStatus(static_cast<bridge::PaymentStatus>(status))
+             : QString();
+}
+
+QVariantList PaymentTexts::kinds() {
+  QVariantList out;
+  for (qint32 i = 0; bridge::isPaymentKindIndex(i); ++i) {
+    out.append(QVariantMap{{QStringLiteral("value"), i}, {QStringLiteral("label"), kindLabel(i)}});
+  }
+  return out;
+}
+
+}  // namespace tavrel::client::payments
