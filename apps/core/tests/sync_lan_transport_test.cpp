@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -219,6 +222,39 @@ TEST_F(LanTransportTest, GateRefusesAFifthConnectionAndTakesOneAfterAnEnd) {
   EXPECT_FALSE(connections[0].incoming.receive_for(2000ms));
   FrameSocket next = FrameSocket::connect_to(host_.port());
   EXPECT_TRUE(host_.next_connection()) << "no room after one ended";
+}
+
+// A link that queues its last frame (a session's Close) and lets go of both
+// queue ends while the peer keeps sending: the frame is still written, and
+// the connection is not reset under it.
+TEST_F(LanTransportTest, TheLastFrameOfALinkThatLetGoArrivesWhileThePeerSends) {
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
+    // The slots of the earlier rounds come back once their pumps have read
+    // the peer's close.
+    FrameSocket peer;
+    std::optional<TransportConnected> connection;
+    for (int attempt = 0; attempt < 50 && !connection; ++attempt) {
+      peer = FrameSocket::connect_to(host_.port());
+      connection = host_.next_connection(200ms);
+    }
+    ASSERT_TRUE(connection);
+    std::atomic<bool> sending{true};
+    std::thread sender([&] {
+      while (sending && peer.send_frame(Bytes(32, 0x11))) {
+      }
+    });
+    std::this_thread::sleep_for(std::chrono::microseconds(200 * (round % 5)));
+    ASSERT_TRUE(connection->outgoing.push(Bytes{0xc1, 0x05, 0xed}));
+    *connection = TransportConnected{};
+    std::optional<Bytes> last;
+    for (auto frame = peer.read_frame(2000ms); frame; frame = peer.read_frame(2000ms)) {
+      last = std::move(frame);
+    }
+    sending = false;
+    sender.join();
+    EXPECT_EQ(last, (Bytes{0xc1, 0x05, 0xed}));
+  }
 }
 
 TEST_F(LanTransportTest, DialOutcomes) {

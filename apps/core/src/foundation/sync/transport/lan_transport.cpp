@@ -12,6 +12,7 @@
 #include <asio/strand.hpp>
 #include <asio/use_awaitable.hpp>
 #include <asio/write.hpp>
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -27,6 +28,9 @@ using asio::ip::tcp;
 constexpr auto kNoThrow = asio::experimental::as_tuple(asio::use_awaitable);
 // A pump's read buffer: room for several of the largest frames.
 constexpr std::size_t kPumpReadBuffer = std::size_t{256} << 10;
+// How long a connection whose link has let go waits, after its last frame,
+// for the peer to close its side.
+constexpr std::chrono::seconds kLingerLimit{2};
 // The most a pump writes in one go, in frame bytes.
 constexpr std::size_t kPumpWriteBatch = std::size_t{1} << 20;
 static_assert(kPumpReadBuffer > 2 + kMaxWireFrame);
@@ -62,6 +66,12 @@ tcp::endpoint to_endpoint(const SocketAddress& address) {
 // shut down, the socket closed, the slot released and both queue ends
 // dropped (so the peer link sees its incoming queue end and its next send
 // fail). The slot goes first, so whoever sees the end finds it free.
+// When the link lets go of its queue ends, the frames it queued are still
+// written, then the sending direction is shut down and the pump reads and
+// drops what the peer still sends until the peer closes (at most
+// kLingerLimit): closing a socket with unread bytes resets the connection,
+// which can throw away the last frames (a session's Close) before the peer
+// reads them.
 struct Pump {
   Pump(tcp::socket s, std::optional<InboundSlot> held, QueueReceiver<Bytes> out,
        QueueSender<Bytes> in)
@@ -76,11 +86,15 @@ struct Pump {
   QueueSender<Bytes> incoming;
   TaskWakerPtr reader_waker;
   TaskWakerPtr writer_waker;
+  std::optional<asio::steady_timer> linger;
   bool ended = false;
+  // The link let go: incoming frames are read and dropped.
+  bool discarding = false;
 
   void end() {
     if (ended) return;
     ended = true;
+    if (linger) linger->cancel();
     asio::error_code ignored;
     socket.shutdown(tcp::socket::shutdown_send, ignored);
     socket.close(ignored);
@@ -108,9 +122,16 @@ asio::awaitable<void> pump_reading(std::shared_ptr<Pump> pump) {
       const auto start = buffer.begin() + static_cast<std::ptrdiff_t>(at + 2);
       Bytes frame(start, start + static_cast<std::ptrdiff_t>(length));
       at += 2 + length;
+      if (pump->discarding) continue;
       // While the link lags, nothing more is read from the socket.
-      stop = !co_await send_waiting(pump->incoming, std::move(frame), pump->reader_waker) ||
-             pump->ended;
+      if (!co_await send_waiting(pump->incoming, std::move(frame), pump->reader_waker)) {
+        // The link let go: what the peer still sends is read and dropped
+        // until it closes, so that closing resets nothing.
+        stop = pump->ended;
+        pump->discarding = true;
+        continue;
+      }
+      stop = pump->ended;
     }
     if (stop) break;
     std::memmove(buffer.data(), buffer.data() + at, filled - at);
@@ -129,6 +150,7 @@ asio::awaitable<void> pump_writing(std::shared_ptr<Pump> pump) {
   std::vector<std::array<std::uint8_t, 2>> headers;
   std::vector<asio::const_buffer> pieces;
   bool oversized = false;
+  bool drained = false;
   while (!pump->ended && !oversized) {
     // Every frame waiting is written in one go (up to a bound), so the socket
     // is handed as much as it can take instead of one frame per wake-up.
@@ -147,7 +169,11 @@ asio::awaitable<void> pump_writing(std::shared_ptr<Pump> pump) {
       batch.push_back(std::move(*frame));
     }
     if (batch.empty()) {
-      if (oversized || pump->outgoing.closed()) break;
+      if (oversized) break;
+      if (pump->outgoing.closed()) {
+        drained = true;
+        break;
+      }
       co_await pump->writer_waker->wait();
       continue;
     }
@@ -162,6 +188,15 @@ asio::awaitable<void> pump_writing(std::shared_ptr<Pump> pump) {
     const auto result = co_await asio::async_write(pump->socket, pieces, kNoThrow);
     if (std::get<0>(result)) break;
   }
+  if (drained && !pump->ended) {
+    // Everything the link queued is written: the peer is told no more comes
+    // and given a moment to read it and close.
+    pump->discarding = true;
+    asio::error_code ignored;
+    pump->socket.shutdown(tcp::socket::shutdown_send, ignored);
+    pump->linger->expires_after(kLingerLimit);
+    co_await pump->linger->async_wait(kNoThrow);
+  }
   pump->end();
 }
 
@@ -172,6 +207,7 @@ void start_pump(tcp::socket socket, std::optional<InboundSlot> slot, QueueReceiv
                                      std::move(incoming));
   pump->reader_waker = std::make_shared<TaskWaker>(strand);
   pump->writer_waker = std::make_shared<TaskWaker>(strand);
+  pump->linger.emplace(strand);
   asio::co_spawn(strand, pump_reading(pump), asio::detached);
   asio::co_spawn(strand, pump_writing(pump), asio::detached);
 }
