@@ -203,6 +203,8 @@ QObject* AppNavigator::vaultFlow() const {
       shown->scoped<vault::VaultFlowController>(QString::fromLatin1(vault::kFlowController)).get());
 }
 
+QObject* AppNavigator::autoLockObject() const { return autoLock_.get(); }
+
 QString AppNavigator::openLegalDocument(int document) {
   if (document < 0 || document > int(links::LegalDocument::legalNotice)) return QString();
   const auto opener = module_.root->get<links::LinkOpener>();

@@ -54,6 +54,8 @@ class AppNavigator : public QObject {
   // The device's theme choice ("system", "light" or "dark") and the
   // display zoom factor (0.8 to 1.1).
   Q_PROPERTY(QString theme READ theme NOTIFY appearanceChanged FINAL)
+  // The shell's automatic-lock choice while the shell is shown, else null.
+  Q_PROPERTY(QObject* autoLockController READ autoLockObject NOTIFY navigated FINAL)
   Q_PROPERTY(double zoomFactor READ zoomFactor NOTIFY appearanceChanged FINAL)
 
  public:
@@ -99,6 +101,7 @@ class AppNavigator : public QObject {
   // The shell's automatic-lock choice and the lock that follows it; null
   // while the shell is not shown.
   session::AutoLockController* autoLock() const { return autoLock_.get(); }
+  QObject* autoLockObject() const;
   session::InactivityLock* inactivityLock() const { return inactivity_; }
 
  signals:

@@ -43,4 +43,20 @@ QFuture<bridge::Result<bridge::SyncSettings>> CoreSyncRepository::updateSettings
   return bridge::updateSyncSettings(relayUrl, enabled);
 }
 
+QFuture<bridge::Result<bridge::SyncSettings>> CoreSyncRepository::settings() {
+  return bridge::syncSettings();
+}
+
+QFuture<bridge::Result<bridge::List<bridge::LinkedDevice>>> CoreSyncRepository::linkedDevices() {
+  return bridge::linkedDevices();
+}
+
+QFuture<bridge::Result<void>> CoreSyncRepository::removeLinkedDevice(const QString& deviceId) {
+  return bridge::removeLinkedDevice(deviceId);
+}
+
+QFuture<bridge::Result<void>> CoreSyncRepository::renameCurrentDevice(const QString& name) {
+  return bridge::renameCurrentDevice(name);
+}
+
 }  // namespace tavrel::client::sync

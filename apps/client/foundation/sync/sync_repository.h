@@ -8,8 +8,8 @@
 #include "bridge/call_error.h"
 #include "client_records.h"
 
-// The interface's side of the core's sync calls, as the sync monitor and the
-// LAN sync use them. A watch hands each item of its stream to `onItem` until
+// The interface’s side of the core’s sync calls, as the sync monitor, the
+// LAN sync and the settings use them. A watch hands each item of its stream to `onItem` until
 // the returned cancel is called; the stream's errors are dropped (a stream
 // the core does not run, or that fails, is sync being off).
 //
@@ -34,6 +34,13 @@ class SyncRepository {
   // one) and tells the engine; gives the settings as stored.
   virtual QFuture<bridge::Result<bridge::SyncSettings>> updateSettings(
       const std::optional<QString>& relayUrl, bool enabled) = 0;
+  // The stored sync settings.
+  virtual QFuture<bridge::Result<bridge::SyncSettings>> settings() = 0;
+  // The devices linked to this vault, this one included.
+  virtual QFuture<bridge::Result<bridge::List<bridge::LinkedDevice>>> linkedDevices() = 0;
+  // Records `deviceId` as removed from the vault's devices.
+  virtual QFuture<bridge::Result<void>> removeLinkedDevice(const QString& deviceId) = 0;
+  virtual QFuture<bridge::Result<void>> renameCurrentDevice(const QString& name) = 0;
 };
 
 // Over the bridge client's calls.
@@ -47,6 +54,10 @@ class CoreSyncRepository : public SyncRepository {
   void syncNow() override;
   QFuture<bridge::Result<bridge::SyncSettings>> updateSettings(
       const std::optional<QString>& relayUrl, bool enabled) override;
+  QFuture<bridge::Result<bridge::SyncSettings>> settings() override;
+  QFuture<bridge::Result<bridge::List<bridge::LinkedDevice>>> linkedDevices() override;
+  QFuture<bridge::Result<void>> removeLinkedDevice(const QString& deviceId) override;
+  QFuture<bridge::Result<void>> renameCurrentDevice(const QString& name) override;
 };
 
 }  // namespace tavrel::client::sync

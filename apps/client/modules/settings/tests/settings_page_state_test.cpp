@@ -1,0 +1,359 @@
+// The settings page's flows on the real core, with the test answering the
+// dialogs the page asks for (as the page's QML would) and reading the snack
+// bars it shows.
+#include "settings_page_state.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <deque>
+
+#include "auto_lock_controller.h"
+#include "error_message.h"
+#include "l10n/app_localizations.h"
+#include "preferences_repository.h"
+#include "settings_controller.h"
+#include "settings_texts.h"
+#include "vault_fixture.h"
+
+namespace tavrel::client::settings {
+namespace {
+
+using bridge::CoreErrorCode;
+using security::testing::CoreVaultTest;
+using security::testing::MemorySecretStore;
+using security::testing::wait;
+
+const QString kPin = QStringLiteral("123456");
+const QString kWrongPin = QStringLiteral("000000");
+
+void finished(QFuture<void> future) {
+  while (!future.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// The vault's core calls, counted.
+class CountingVault : public security::CoreVaultRepository {
+ public:
+  QFuture<bridge::Result<bridge::ByteList>> changePin(const QString& current,
+                                                      const bridge::ByteList& secret,
+                                                      const QString& next) override {
+    ++changes;
+    return security::CoreVaultRepository::changePin(current, secret, next);
+  }
+  QFuture<bridge::Result<QString>> revealRecoveryCode(const QString& pin,
+                                                      const bridge::ByteList& secret) override {
+    ++reveals;
+    return security::CoreVaultRepository::revealRecoveryCode(pin, secret);
+  }
+  int changes = 0;
+  int reveals = 0;
+};
+
+struct Asked {
+  int request;
+  QString kind;
+  QVariantMap args;
+};
+
+class SettingsFlowsTest : public CoreVaultTest {
+ protected:
+  void SetUp() override {
+    CoreVaultTest::SetUp();
+    vault_ = std::make_shared<security::VaultService>(
+        repository_, secrets_, std::make_shared<security::NoBiometricKeyStore>());
+    monitor_ = std::make_shared<sync::SyncMonitor>(sync_);
+    session_ = std::make_shared<session::AppSession>(vault_, monitor_, nullptr);
+    auto created = wait(vault_->create(kPin));
+    ASSERT_TRUE(created);
+    recoveryCode_ = created->recoveryCode;
+    ASSERT_TRUE(session_->refresh());
+    preferences_ = std::make_shared<preferences::CorePreferencesRepository>();
+    appearance_ = std::make_shared<preferences::AppearanceController>(preferences_);
+    autoLock_ = std::make_unique<session::AutoLockController>(preferences_);
+
+    controller_ = std::make_unique<SettingsController>(sync_, vault_, session_, monitor_);
+    controller_->setPageServices(appearance_, nullptr, bridge::AppEdition::desktop);
+    controller_->start();
+    while (controller_->loading()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    page_ = new SettingsPageState();
+    page_->setController(controller_.get());
+    page_->setAutoLock(autoLock_.get());
+    QObject::connect(page_, &SettingsPageState::dialogRequested, page_,
+                     [this](int request, const QString& kind, const QVariantMap& args) {
+                       asked_.push_back({request, kind, args});
+                     });
+    QObject::connect(page_, &SettingsPageState::snackBar, page_,
+                     [this](const QString& message) { shown_ << message; });
+    QObject::connect(page_, &SettingsPageState::pinChecked, page_,
+                     [this](int, const QString& refusal, bool failed) {
+                       checked_.push_back({refusal, failed});
+                     });
+  }
+  void TearDown() override { delete page_; }
+
+  // The dialog asked for next, waiting for it a little.
+  Asked next(const char* kind) {
+    (void)QTest::qWaitFor([this] { return !asked_.empty(); }, 5000);
+    EXPECT_FALSE(asked_.empty()) << "no dialog, expected " << kind;
+    if (asked_.empty()) return {};
+    Asked a = asked_.front();
+    asked_.pop_front();
+    EXPECT_EQ(a.kind, QString::fromLatin1(kind));
+    return a;
+  }
+  void answer(const char* kind, const QVariant& value) { page_->answer(next(kind).request, value); }
+  static void settle() { QTest::qWait(100); }
+  // The snack bars shown, once `count` of them are (a PIN check takes its
+  // time), or after a while when none is awaited.
+  QStringList shown(int count = 1) {
+    if (count == 0) {
+      QTest::qWait(1500);
+    } else {
+      (void)QTest::qWaitFor([&] { return shown_.size() >= count; }, 10000);
+    }
+    return shown_;
+  }
+  QStringList nothingShown() { return shown(0); }
+
+  std::shared_ptr<CountingVault> repository_ = std::make_shared<CountingVault>();
+  std::shared_ptr<MemorySecretStore> secrets_ = std::make_shared<MemorySecretStore>();
+  std::shared_ptr<sync::CoreSyncRepository> sync_ = std::make_shared<sync::CoreSyncRepository>();
+  std::shared_ptr<security::VaultService> vault_;
+  std::shared_ptr<sync::SyncMonitor> monitor_;
+  std::shared_ptr<session::AppSession> session_;
+  std::shared_ptr<preferences::PreferencesRepository> preferences_;
+  std::shared_ptr<preferences::AppearanceController> appearance_;
+  std::unique_ptr<session::AutoLockController> autoLock_;
+  std::unique_ptr<SettingsController> controller_;
+  SettingsPageState* page_ = nullptr;
+  std::deque<Asked> asked_;
+  std::vector<std::pair<QString, bool>> checked_;
+  QStringList shown_;
+  QString recoveryCode_;
+};
+
+TEST_F(SettingsFlowsTest, TheFieldsAreFilledOnceFromTheController) {
+  EXPECT_EQ(page_->nameText(), QStringLiteral("test"));
+  EXPECT_FALSE(page_->syncSwitch());
+  const auto stored = wait(sync_->settings());
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(page_->relayText(), stored->relayUrl().value_or(QString()));
+  page_->setNameText(QStringLiteral("Bloc"));
+  finished(controller_->loadDevices());
+  EXPECT_EQ(page_->nameText(), QStringLiteral("Bloc")) << "a reread keeps what is typed";
+  EXPECT_FALSE(page_->canSyncNow());
+  page_->setSyncSwitch(true);
+  EXPECT_FALSE(page_->canSyncNow()) << "the saved state, not the switch";
+  EXPECT_FALSE(page_->eraseAvailable());
+}
+
+TEST_F(SettingsFlowsTest, ZoomLabelsAndAutoLockChoices) {
+  QStringList zooms;
+  for (const QVariant& option : SettingsPageState::zoomOptions())
+    zooms << option.toMap().value(QStringLiteral("label")).toString();
+  EXPECT_EQ(zooms, (QStringList{QStringLiteral("80\u00a0%"), QStringLiteral("90\u00a0%"),
+                                QStringLiteral("100\u00a0%"), QStringLiteral("110\u00a0%")}));
+  QStringList delays;
+  for (const QVariant& option : SettingsPageState::autoLockOptions())
+    delays << option.toMap().value(QStringLiteral("label")).toString();
+  EXPECT_EQ(delays, (QStringList{QStringLiteral("30 secondes"), QStringLiteral("1 minute"),
+                                 QStringLiteral("2 minutes"), QStringLiteral("5 minutes"),
+                                 QStringLiteral("10 minutes"), QStringLiteral("15 minutes"),
+                                 QStringLiteral("30 minutes"), QStringLiteral("Jamais")}));
+  EXPECT_EQ(page_->autoLockValue(), QStringLiteral("minutes5"));
+  page_->selectAutoLock(QStringLiteral("never"));
+  EXPECT_EQ(page_->autoLockHint(),
+            QStringLiteral("L\u2019app ne se verrouille pas automatiquement."));
+  page_->selectZoom(110);
+  EXPECT_EQ(page_->zoom(), 110);
+  EXPECT_TRUE(nothingShown().isEmpty());
+}
+
+TEST_F(SettingsFlowsTest, ACancelledPinCallsNothingAndAWrongOneShowsAfterTheDialog) {
+  page_->showRecovery();
+  answer("pin", QVariant());
+  EXPECT_TRUE(nothingShown().isEmpty());
+  EXPECT_EQ(repository_->reveals, 0);
+
+  page_->showRecovery();
+  answer("pin", kWrongPin);
+  EXPECT_EQ(shown(), QStringList{l10n::vaultWrongPin(4)}) << "the core's count: 4 left";
+  EXPECT_EQ(repository_->reveals, 1);
+
+  page_->showRecovery();
+  answer("pin", kPin);
+  const Asked recovery = next("recovery");
+  EXPECT_EQ(recovery.args.value(QStringLiteral("code")).toString(), recoveryCode_);
+  page_->answer(recovery.request, QVariant());
+}
+
+TEST_F(SettingsFlowsTest, ChangingThePinChecksTheCurrentOneLast) {
+  page_->changePin();
+  answer("pin", kPin);
+  answer("pin", QStringLiteral("111111"));
+  answer("pin", QStringLiteral("222222"));
+  EXPECT_EQ(shown(), QStringList{texts::pinMismatch()});
+  EXPECT_EQ(repository_->changes, 0);
+
+  shown_.clear();
+  page_->changePin();
+  const Asked current = next("pin");
+  EXPECT_EQ(current.args.value(QStringLiteral("labels")).toMap().value(QStringLiteral("title")),
+            texts::currentPinTitle());
+  page_->answer(current.request, kWrongPin);
+  answer("pin", QStringLiteral("111111"));
+  EXPECT_TRUE(nothingShown().isEmpty()) << "nothing before the third dialog";
+  const Asked confirm = next("pin");
+  EXPECT_EQ(confirm.args.value(QStringLiteral("labels")).toMap().value(QStringLiteral("body")),
+            QString());
+  page_->answer(confirm.request, QStringLiteral("111111"));
+  EXPECT_EQ(shown(), QStringList{l10n::vaultWrongPin(4)});
+
+  shown_.clear();
+  page_->changePin();
+  answer("pin", kPin);
+  answer("pin", QStringLiteral("111111"));
+  answer("pin", QStringLiteral("111111"));
+  EXPECT_EQ(shown(), QStringList{texts::pinChanged()});
+  ASSERT_TRUE(session_->lock());
+  EXPECT_TRUE(wait(vault_->unlockWithPin(QStringLiteral("111111"))));
+}
+
+TEST_F(SettingsFlowsTest, ResetKeepsWrongPinsInsideThenRestoresTheDefaults) {
+  ASSERT_TRUE(wait(appearance_->selectZoom(bridge::ZoomPreference::percent80)));
+  ASSERT_TRUE(wait(autoLock_->select(bridge::AutoLockPreference::minutes30)));
+
+  page_->resetDevice();
+  const Asked confirm = next("reset");
+  EXPECT_EQ(confirm.args.value(QStringLiteral("warning")).toString(), texts::resetWarning());
+  page_->answer(confirm.request, true);
+  const Asked pin = next("pin");
+  EXPECT_TRUE(pin.args.value(QStringLiteral("checked")).toBool());
+  QStringList refusals;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    page_->checkPin(pin.request, kWrongPin);
+    (void)QTest::qWaitFor([&] { return checked_.size() == size_t(attempt + 1); }, 5000);
+    ASSERT_EQ(checked_.size(), size_t(attempt + 1));
+    EXPECT_FALSE(checked_.back().second) << "kept inside the dialog";
+    refusals << checked_.back().first;
+  }
+  EXPECT_EQ(refusals.mid(0, 4), (QStringList{l10n::vaultWrongPin(4), l10n::vaultWrongPin(3),
+                                             l10n::vaultWrongPin(2), l10n::vaultWrongPin(1)}));
+  EXPECT_TRUE(refusals[3].contains(QStringLiteral("1 tentative ")));
+  EXPECT_EQ(refusals[4], l10n::vaultLockedOut(30)) << "the seconds to wait";
+  page_->answer(pin.request, QVariant());
+  EXPECT_TRUE(nothingShown().isEmpty()) << "a cancelled dialog erases nothing";
+  EXPECT_TRUE(secrets_->held);
+  EXPECT_EQ(appearance_->zoom(), bridge::ZoomPreference::percent80);
+}
+
+TEST_F(SettingsFlowsTest, ASuccessfulResetLocksWithTheDefaultsBack) {
+  ASSERT_TRUE(wait(appearance_->selectTheme(bridge::ThemePreference::dark)));
+  ASSERT_TRUE(wait(autoLock_->select(bridge::AutoLockPreference::never)));
+  page_->resetDevice();
+  answer("reset", true);
+  const Asked pin = next("pin");
+  page_->checkPin(pin.request, kPin);
+  (void)QTest::qWaitFor([&] { return !checked_.empty(); }, 5000);
+  ASSERT_EQ(checked_.size(), 1u);
+  EXPECT_EQ(checked_[0], std::make_pair(QString(), false));
+  page_->answer(pin.request, kPin);
+  settle();
+  EXPECT_FALSE(session_->unlocked());
+  EXPECT_EQ(session_->accessState().status(), bridge::AccessStatus::uninitialized);
+  EXPECT_EQ(appearance_->theme(), bridge::ThemePreference::system);
+  EXPECT_EQ(appearance_->zoom(), bridge::ZoomPreference::percent100);
+  EXPECT_EQ(autoLock_->preference(), bridge::AutoLockPreference::minutes5);
+  EXPECT_FALSE(secrets_->held);
+}
+
+TEST_F(SettingsFlowsTest, EraseEverywhereIsOfferedOnlyWithSyncOn) {
+  EXPECT_FALSE(page_->eraseAvailable());
+  page_->setSyncSwitch(true);
+  page_->saveSync();
+  EXPECT_EQ(shown(), QStringList{texts::saved()});
+  EXPECT_TRUE(page_->eraseAvailable());
+  EXPECT_TRUE(page_->canSyncNow());
+
+  shown_.clear();
+  page_->setRelayText(QStringLiteral("http://203.0.113.5"));
+  page_->setSyncSwitch(false);
+  page_->saveSync();
+  ASSERT_EQ(shown().size(), 1);
+  EXPECT_EQ(shown_[0],
+            errors::errorMessage(bridge::CallError(bridge::CoreError(
+                CoreErrorCode::insecureRelayUrl, std::nullopt, std::nullopt, std::nullopt))));
+  EXPECT_TRUE(page_->syncSwitch()) << "back to the stored switch";
+  EXPECT_NE(page_->relayText(), QStringLiteral("http://203.0.113.5")) << "and the stored relay";
+}
+
+TEST_F(SettingsFlowsTest, ARenewalLocksOnceTheKeyIsNoted) {
+  page_->renewKey();
+  answer("confirmRenew", true);
+  answer("pin", kPin);
+  const Asked shownKey = next("renewedKey");
+  EXPECT_NE(shownKey.args.value(QStringLiteral("code")).toString(), recoveryCode_);
+  EXPECT_TRUE(session_->unlocked()) << "not before the key is noted";
+  page_->answer(shownKey.request, QVariant());
+  settle();
+  EXPECT_FALSE(session_->unlocked());
+}
+
+TEST_F(SettingsFlowsTest, ARenewalEndingAfterThePageWasLeftStillLocks) {
+  page_->renewKey();
+  answer("confirmRenew", true);
+  answer("pin", kPin);
+  delete page_;
+  page_ = nullptr;
+  (void)QTest::qWaitFor([this] { return !session_->unlocked(); }, 5000);
+  EXPECT_FALSE(session_->unlocked());
+}
+
+TEST_F(SettingsFlowsTest, LeavingThePageDuringEachWaitShowsNothing) {
+  const std::function<void(SettingsPageState&)> flows[] = {
+      [](SettingsPageState& p) { p.showRecovery(); }, [](SettingsPageState& p) { p.addDevice(); },
+      [](SettingsPageState& p) { p.changePin(); },    [](SettingsPageState& p) { p.resetDevice(); },
+      [](SettingsPageState& p) { p.adoptKey(); },     [](SettingsPageState& p) { p.renewKey(); },
+  };
+  for (const auto& flow : flows) {
+    auto* page = new SettingsPageState();
+    page->setController(controller_.get());
+    int asked = 0;
+    QObject::connect(page, &SettingsPageState::dialogRequested, page,
+                     [&asked](int, const QString&, const QVariantMap&) { ++asked; });
+    flow(*page);
+    EXPECT_EQ(asked, 1);
+    delete page;
+    settle();
+  }
+  // A flow left while its core call runs.
+  page_->showRecovery();
+  answer("pin", kPin);
+  delete page_;
+  page_ = nullptr;
+  QTest::qWait(1500);
+  EXPECT_TRUE(shown_.isEmpty());
+  EXPECT_TRUE(session_->unlocked());
+}
+
+TEST_F(SettingsFlowsTest, AdoptionTakesAPastedPairingTextAndExplainsRefusals) {
+  page_->adoptKey();
+  answer("renewedKeyEntry", QStringLiteral("ABCD"));
+  answer("pin", kPin);
+  EXPECT_EQ(
+      shown(),
+      QStringList{QStringLiteral("Clé de récupération non valide. Vérifiez chaque caractère.")});
+
+  const QString pairing = *wait(controller_->pairingPayload(kPin));
+  shown_.clear();
+  page_->adoptKey();
+  answer("renewedKeyEntry", QStringLiteral(" \n") + pairing + QStringLiteral(" \n"));
+  answer("pin", kPin);
+  (void)QTest::qWaitFor([this] { return !session_->unlocked() || !shown_.isEmpty(); }, 10000);
+  EXPECT_TRUE(shown_.isEmpty()) << shown_.join(QLatin1Char('|')).toStdString();
+  EXPECT_FALSE(session_->unlocked()) << "an adoption locks";
+}
+
+}  // namespace
+}  // namespace tavrel::client::settings
