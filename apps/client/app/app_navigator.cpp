@@ -1,6 +1,7 @@
 #include "app_navigator.h"
 
 #include <QPointer>
+#include <QQmlEngine>
 #include <QVariantMap>
 
 #include "app_lifecycle.h"
@@ -193,7 +194,11 @@ QString AppNavigator::outletView() const {
 
 QObject* AppNavigator::outletObject(const QString& name) const {
   const routing::Page* shown = router_->outletPage();
-  return shown != nullptr ? shown->scopedObject(name) : nullptr;
+  QObject* object = shown != nullptr ? shown->scopedObject(name) : nullptr;
+  // An object without a parent returned to QML would become the script
+  // engine's to collect; the route owns it.
+  if (object != nullptr) QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
+  return object;
 }
 
 QObject* AppNavigator::vaultFlow() const {

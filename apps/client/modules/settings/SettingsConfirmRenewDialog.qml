@@ -28,6 +28,8 @@ AppDialog {
         textStyle: AppTypography.body
         color: AppPalette.textSecondary
         wrapMode: Text.Wrap
+        elide: Text.ElideNone
+        maximumLineCount: 12
         text: SettingsTexts.renewBody
     }
     actions: DialogActions {

@@ -36,6 +36,8 @@ AppDialog {
         textStyle: AppTypography.body
         color: AppPalette.textSecondary
         wrapMode: Text.Wrap
+        elide: Text.ElideNone
+        maximumLineCount: 12
         text: SettingsTexts.renewedKeyBody
     }
     Item { width: 1; height: 12 }

@@ -16,7 +16,7 @@ Rectangle {
     color: AppPalette.canvas
 
     SettingsPageState {
-        id: pageState
+        id: settingsState
         controller: root.navigator ? root.navigator.outletObject("settings") : null
         autoLock: root.navigator ? root.navigator.autoLockController : null
     }
@@ -27,12 +27,12 @@ Rectangle {
             if (args.checked) {
                 options.submit = pin => new Promise((resolve, reject) => {
                     root.checks[request] = { resolve: resolve, reject: reject };
-                    pageState.checkPin(request, pin);
+                    settingsState.checkPin(request, pin);
                 });
             }
             AppDialogs.showPinDialog(args.labels, args.length, options).then(
-                pin => pageState.answer(request, pin),
-                () => pageState.answer(request, null));
+                pin => settingsState.answer(request, pin),
+                () => settingsState.answer(request, null));
             return;
         }
         const dialog = {
@@ -41,14 +41,14 @@ Rectangle {
             renewedKeyEntry: renewedKeyEntryDialog, reset: resetDialog
         }[kind];
         if (!dialog) {
-            pageState.answer(request, null);
+            settingsState.answer(request, null);
             return;
         }
         dialog.ask(request, args);
     }
 
     Connections {
-        target: pageState
+        target: settingsState
         function onDialogRequested(request, kind, args) { root.openDialog(request, kind, args); }
         function onSnackBar(message) { AppSnackBar.show(message); }
         function onPinChecked(request, refusal, failed) {
@@ -62,7 +62,7 @@ Rectangle {
 
     AppSpinner {
         objectName: "settingsLoading"
-        visible: pageState.loading
+        visible: settingsState.loading
         anchors.centerIn: parent
         size: 28
     }
@@ -70,41 +70,51 @@ Rectangle {
     Flickable {
         id: scroller
         objectName: "settingsScroller"
-        visible: !pageState.loading
+        visible: !settingsState.loading
         anchors.fill: parent
         contentWidth: width
-        contentHeight: cards.height + 48
+        contentHeight: cardsLoader.height + 48
         boundsBehavior: Flickable.StopAtBounds
         clip: true
 
-        Column {
-            id: cards
+        // The cards are made once the first load has ended.
+        Loader {
+            id: cardsLoader
+            active: !settingsState.loading
             width: Math.min(760, scroller.width - 48)
             x: (scroller.width - width) / 2
             y: 24
+            sourceComponent: cardsComponent
+        }
+    }
+
+    Component {
+        id: cardsComponent
+
+        Column {
             spacing: 16
 
             PageHeader {
                 width: parent.width
                 title: SettingsTexts.pageTitle
             }
-            SettingsDeviceCard { width: parent.width; pageState: pageState }
-            SettingsAppearanceCard { width: parent.width; pageState: pageState }
-            SettingsSyncCard { width: parent.width; pageState: pageState; navigator: root.navigator }
-            SettingsDevicesCard { width: parent.width; pageState: pageState }
-            SettingsSecurityCard { width: parent.width; pageState: pageState }
-            SettingsResetCard { width: parent.width; pageState: pageState }
-            SettingsAboutCard { width: parent.width; navigator: root.navigator; documents: pageState.legalDocuments }
+            SettingsDeviceCard { width: parent.width; pageState: settingsState }
+            SettingsAppearanceCard { width: parent.width; pageState: settingsState }
+            SettingsSyncCard { width: parent.width; pageState: settingsState; navigator: root.navigator }
+            SettingsDevicesCard { width: parent.width; pageState: settingsState }
+            SettingsSecurityCard { width: parent.width; pageState: settingsState }
+            SettingsResetCard { width: parent.width; pageState: settingsState }
+            SettingsAboutCard { width: parent.width; navigator: root.navigator; documents: settingsState.legalDocuments }
         }
     }
 
-    SettingsRecoveryDialog { id: recoveryDialog; pageState: pageState }
-    SettingsPairingDialog { id: pairingDialog; pageState: pageState }
-    SettingsRenewedKeyDialog { id: renewedKeyDialog; pageState: pageState }
-    SettingsConfirmRenewDialog { id: confirmRenewDialog; pageState: pageState }
-    SettingsRemoveDeviceDialog { id: removeDeviceDialog; pageState: pageState }
-    SettingsKeyEntryDialog { id: renewedKeyEntryDialog; pageState: pageState }
-    SettingsResetDialog { id: resetDialog; pageState: pageState }
+    SettingsRecoveryDialog { id: recoveryDialog; pageState: settingsState }
+    SettingsPairingDialog { id: pairingDialog; pageState: settingsState }
+    SettingsRenewedKeyDialog { id: renewedKeyDialog; pageState: settingsState }
+    SettingsConfirmRenewDialog { id: confirmRenewDialog; pageState: settingsState }
+    SettingsRemoveDeviceDialog { id: removeDeviceDialog; pageState: settingsState }
+    SettingsKeyEntryDialog { id: renewedKeyEntryDialog; pageState: settingsState }
+    SettingsResetDialog { id: resetDialog; pageState: settingsState }
 
     SnackBarHost {
         anchors.fill: parent

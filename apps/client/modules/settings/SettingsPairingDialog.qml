@@ -34,6 +34,8 @@ AppDialog {
         textStyle: AppTypography.body
         color: AppPalette.textSecondary
         wrapMode: Text.Wrap
+        elide: Text.ElideNone
+        maximumLineCount: 12
         text: SettingsTexts.pairingBody
     }
     Item { width: 1; height: 16 }

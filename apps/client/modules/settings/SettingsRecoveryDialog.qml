@@ -30,6 +30,8 @@ AppDialog {
         textStyle: AppTypography.body
         color: AppPalette.textSecondary
         wrapMode: Text.Wrap
+        elide: Text.ElideNone
+        maximumLineCount: 12
         text: SettingsTexts.recoveryBody
     }
     Item { width: 1; height: 16 }

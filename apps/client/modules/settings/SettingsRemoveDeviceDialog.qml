@@ -33,6 +33,8 @@ AppDialog {
         textStyle: AppTypography.body
         color: AppPalette.textSecondary
         wrapMode: Text.Wrap
+        elide: Text.ElideNone
+        maximumLineCount: 12
         text: root.pageState.removeDeviceBody(root.name)
     }
     Item { width: 1; height: 12 }

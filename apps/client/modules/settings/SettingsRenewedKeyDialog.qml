@@ -27,6 +27,8 @@ AppDialog {
         textStyle: AppTypography.body
         color: AppPalette.textSecondary
         wrapMode: Text.Wrap
+        elide: Text.ElideNone
+        maximumLineCount: 12
         text: SettingsTexts.renewedBody
     }
     Item { width: 1; height: 16 }

@@ -37,6 +37,8 @@ AppDialog {
         textStyle: AppTypography.body
         color: AppPalette.textSecondary
         wrapMode: Text.Wrap
+        elide: Text.ElideNone
+        maximumLineCount: 12
         text: root.message
     }
     Item { width: 1; height: 12 }

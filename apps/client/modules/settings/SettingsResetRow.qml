@@ -26,6 +26,8 @@ Row {
             width: parent.width
             textStyle: AppTypography.bodyStrong
             wrapMode: Text.Wrap
+            elide: Text.ElideNone
+            maximumLineCount: 12
             text: root.title
         }
         StyledText {
@@ -33,6 +35,8 @@ Row {
             textStyle: AppTypography.caption
             color: AppPalette.textSecondary
             wrapMode: Text.Wrap
+            elide: Text.ElideNone
+            maximumLineCount: 12
             text: root.description
         }
         Item { width: 1; height: 4 }

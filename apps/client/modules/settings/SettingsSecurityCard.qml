@@ -32,6 +32,8 @@ AppCard {
             textStyle: AppTypography.caption
             color: AppPalette.textSecondary
             wrapMode: Text.Wrap
+            elide: Text.ElideNone
+            maximumLineCount: 12
             text: root.pageState.autoLockHint
         }
         AppSwitchRow {

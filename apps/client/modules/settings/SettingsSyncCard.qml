@@ -27,6 +27,8 @@ AppCard {
             textStyle: AppTypography.body
             color: AppPalette.textSecondary
             wrapMode: Text.Wrap
+            elide: Text.ElideNone
+            maximumLineCount: 12
             text: SettingsTexts.syncDescription
         }
         Item { width: 1; height: 12 }
