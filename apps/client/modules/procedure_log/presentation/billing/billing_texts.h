@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 
 #include "l10n/procedure_texts.h"
 
@@ -46,7 +47,20 @@ class BillingTexts : public QObject {
   Q_PROPERTY(QString newRate READ newRate CONSTANT FINAL)
   Q_PROPERTY(QString removeRateChange READ removeRateChange CONSTANT FINAL)
 
+  Q_PROPERTY(QString automatic READ automatic CONSTANT FINAL)
+  Q_PROPERTY(QString sideLabel READ sideLabel CONSTANT FINAL)
+  Q_PROPERTY(QString modifiersLabel READ modifiersLabel CONSTANT FINAL)
+  Q_PROPERTY(QString activityLabel READ activityLabel CONSTANT FINAL)
+  Q_PROPERTY(QString phaseLabel READ phaseLabel CONSTANT FINAL)
+  Q_PROPERTY(QString associationLabel READ associationLabel CONSTANT FINAL)
+  Q_PROPERTY(QString removeAct READ removeAct CONSTANT FINAL)
+  Q_PROPERTY(QString notInReference READ notInReference CONSTANT FINAL)
+  Q_PROPERTY(QString alsoPerformed READ alsoPerformed CONSTANT FINAL)
+  Q_PROPERTY(QString suggestionHint READ suggestionHint CONSTANT FINAL)
+  Q_PROPERTY(QString notPerformed READ notPerformed CONSTANT FINAL)
  public:
+  // [{ value, label }] of the two sides ("Gauche", "Droit").
+  Q_INVOKABLE static QVariantList sideOptions();
   // "Vous avez atteint le nombre maximal de changements (max)."
   Q_INVOKABLE static QString changesLimit(int max) { return l10n::redevanceChangesLimit(max); }
   static QString profileTitle() { return QStringLiteral("Profil de facturation"); }
@@ -102,6 +116,20 @@ class BillingTexts : public QObject {
   static QString changeFrom() { return QStringLiteral("À partir du"); }
   static QString newRate() { return QStringLiteral("Nouveau taux"); }
   static QString removeRateChange() { return QStringLiteral("Supprimer ce changement"); }
+  static QString automatic() { return QStringLiteral("Automatique"); }
+  static QString sideLabel() { return QStringLiteral("Côté"); }
+  static QString modifiersLabel() { return QStringLiteral("Modificateurs"); }
+  static QString activityLabel() { return QStringLiteral("Activité"); }
+  static QString phaseLabel() { return QStringLiteral("Phase"); }
+  static QString associationLabel() { return QStringLiteral("Association"); }
+  static QString removeAct() { return QStringLiteral("Retirer l\u2019acte"); }
+  static QString notInReference() { return QStringLiteral("Absent de la CCAM en vigueur"); }
+  static QString alsoPerformed() { return QStringLiteral("Avez-vous aussi réalisé\u202F?"); }
+  static QString suggestionHint() {
+    return QStringLiteral(
+        "Ajoutez cet acte uniquement s\u2019il figure dans le compte rendu opératoire.");
+  }
+  static QString notPerformed() { return QStringLiteral("Non réalisé"); }
 };
 
 }  // namespace tavrel::client::billing

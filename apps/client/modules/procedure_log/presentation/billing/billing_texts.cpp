@@ -1,0 +1,19 @@
+#include "presentation/billing/billing_texts.h"
+
+#include <QVariantMap>
+
+#include "l10n/procedure_log_labels.h"
+
+namespace tavrel::client::billing {
+
+QVariantList BillingTexts::sideOptions() {
+  QVariantList out;
+  for (qint32 i = 0; bridge::isLimbSideIndex(i); ++i) {
+    out.append(
+        QVariantMap{{QStringLiteral("value"), i},
+                    {QStringLiteral("label"), l10n::limbSide(static_cast<bridge::LimbSide>(i))}});
+  }
+  return out;
+}
+
+}  // namespace tavrel::client::billing

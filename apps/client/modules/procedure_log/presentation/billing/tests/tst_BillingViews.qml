@@ -1,0 +1,85 @@
+import QtQuick
+import QtTest
+import DesignSystem
+import OrvaneProcedureLog
+
+// The billed act tile, the suggestion chips and the other billing and
+// payment views: they load, show what their state says and report each
+// choice, with plain objects standing for the C++ views.
+Item {
+    id: top
+    width: 800
+    height: 900
+
+    property var reported: []
+
+    readonly property var actView: ({
+        code: "NFFC004", label: "Arthroscopie du genou", priced: true, amount: "123,45\u00A0€",
+        amountTooltip: "", officialLabel: "", showSide: false, side: undefined, sideHint: "",
+        modifiers: [{ letter: "A", label: "Âge" }, { letter: "F", label: "Férié" }],
+        modifierLetters: ["F"], activities: [], activity: undefined, phases: [], phase: undefined,
+        showAssociation: true, association: 1, associationHint: "", hasControls: true,
+        notInReferenceWarning: true, notices: [{ text: "Un souci", tone: "danger" }]
+    })
+
+    DisplayZoom {
+        anchors.fill: parent
+        Column {
+            width: 560
+            spacing: 8
+            BilledActTile {
+                id: tile
+                width: 560
+                view: top.actView
+                onToggleModifier: letter => top.reported = top.reported.concat(["modifier " + letter])
+                onAssociationPicked: value => top.reported = top.reported.concat(["association " + value])
+                onRemoveRequested: top.reported = top.reported.concat(["remove"])
+                footer: Component {
+                    SuggestionChips {
+                        width: 540
+                        suggestions: [{ code: "NFFA001", label: "Ménisque" }]
+                        onAdd: s => top.reported = top.reported.concat(["add " + s.code])
+                        onDismiss: s => top.reported = top.reported.concat(["dismiss " + s.code])
+                    }
+                }
+            }
+            ActsPicker { id: picker; width: 400 }
+            PaymentsCard { width: 500 }
+            BillingProfileCard { width: 500 }
+            BillingProfileSummaryCard { width: 500 }
+            ComplianceFlag { id: flag; flag: ({ shown: true, danger: true, text: "Non autorisé" }) }
+        }
+    }
+
+    TestCase {
+        name: "BillingViews"
+        when: windowShown
+
+        function init() {
+            AppMotion.forced = 1;
+            top.reported = [];
+        }
+
+        function test_tileReportsEachChoice() {
+            verify(findChild(tile, "notInReference").visible);
+            const association = findChild(tile, "actAssociation");
+            compare(association.options.map(o => o.label), ["1", "2", "3", "4", "5"]);
+            // Clearing the choice reports none: back to automatic.
+            association.forceActiveFocus();
+            keyClick(Qt.Key_Delete);
+            association.pickIndex(3);
+            compare(top.reported[0], "association undefined");
+            compare(top.reported[1], "association 3");
+            const modifiers = findChild(tile, "actModifiers");
+            modifiers.toggled("A");
+            compare(top.reported[2], "modifier A");
+            findChild(tile, "removeAct").action();
+            compare(top.reported[3], "remove");
+        }
+
+        function test_flagShowsTheDangerMark() {
+            verify(flag.visible);
+            compare(flag.Accessible.name, "Non autorisé");
+        }
+    }
+}
