@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <optional>
+
+#include "client_records.h"
+
+// What the CCAM page shows of the nomenclature, as texts and plain maps
+// for its QML: the act sheet (header, chapter path, validity and history,
+// prices in the user's grid and in every grid, modifiers and their effect,
+// related acts), the header's version line and the search caption.
+//
+// Thread rules: pure functions; any thread.
+namespace tavrel::client::procedure_log::ccam {
+
+// Related-act cards list this many acts before "Tout afficher".
+inline constexpr int kRelatedActsShown = 8;
+
+// "Activité 1", "Activité 4 · Anesthésie", "Activité 5 · Circulation
+// extracorporelle".
+QString activityLabel(int number);
+
+// The effect of a modifier on the price: "+20 %", "−10 %", "+15 €", both
+// joined by a space, or "Sans effet sur le tarif"; empty when neither the
+// coefficient (per-mille) nor the amount (cents) is known.
+QString modifierEffect(std::optional<quint32> coefficient, std::optional<qint64> amount);
+
+// "Version 81 · applicable au 01/01/2026", either part alone, or empty.
+QString referenceSubtitle(const std::optional<bridge::ReferenceInfo>& info);
+
+// The caption over search results: empty while the first answer is
+// awaited, the count under the limit, the limited text from it.
+QString resultCaption(int count, bool awaiting, int limit);
+
+// The sheet of `details`. Keys: code, label, shortLabel (empty when the
+// same as the label), badges [{label, tone}], path [{id, code, label,
+// indent}], validity, versions [{title, label, amount}] (empty under two
+// versions, else the latest first), historyTitle, grid (subtitle, empty
+// without a grid), hasGrid, phases [{label, ages, amount, unpriced}],
+// gridGroups [{label, rows [{label, grid, amount, highlighted}]}], modifierGroups
+// [{heading, rows [{letter, label, effect}]}], related [{title, acts
+// [{code, label}]}].
+QVariantMap actSheet(const bridge::ReferenceActDetails& details);
+
+// The acts of a related-acts card whose "{code} {label}" matches `filter`.
+QVariantList filteredRelatedActs(const QVariantList& acts, const QString& filter);
+
+}  // namespace tavrel::client::procedure_log::ccam

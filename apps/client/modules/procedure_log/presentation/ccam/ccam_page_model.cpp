@@ -1,0 +1,297 @@
+#include "presentation/ccam/ccam_page_model.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "error_message.h"
+#include "formatting/app_formats.h"
+#include "l10n/procedure_texts.h"
+#include "presentation/ccam/act_sheet_model.h"
+#include "presentation/ccam/explorer/ccam_explorer_controller.h"
+#include "presentation/ccam/favorites/favorite_chapters_controller.h"
+#include "presentation/ccam/simulator/simulation_controller.h"
+#include "presentation/ccam/simulator/simulation_rules.h"
+
+namespace tavrel::client::procedure_log::ccam {
+
+namespace {
+
+template <class T>
+const std::vector<T>& itemsOf(const bridge::List<T>& list) {
+  static const std::vector<T> empty;
+  return list ? *list : empty;
+}
+
+QVariantMap chapterRow(const bridge::ReferenceChapter& chapter) {
+  return {{QStringLiteral("id"), chapter.id()},
+          {QStringLiteral("code"), chapter.code()},
+          {QStringLiteral("label"), chapter.label()},
+          {QStringLiteral("overline"),
+           chapter.code() + QStringLiteral(" · ") + l10n::ccamActCount(chapter.actCount())}};
+}
+
+const QString kFullSimulation = QStringLiteral("Une simulation compte 30 actes au plus.");
+const QString kFavoriteRemoved = QStringLiteral("Chapitre retiré des favoris");
+
+}  // namespace
+
+CcamPageModel::CcamPageModel(std::shared_ptr<CcamExplorerController> explorer,
+                             std::shared_ptr<FavoriteChaptersController> favorites,
+                             std::shared_ptr<SimulationController> simulation, QObject* parent)
+    : QObject(parent),
+      explorer_(std::move(explorer)),
+      favorites_(std::move(favorites)),
+      simulation_(std::move(simulation)) {
+  connect(explorer_.get(), &CcamExplorerController::changed, this, &CcamPageModel::rebuild);
+  connect(favorites_.get(), &FavoriteChaptersController::changed, this, &CcamPageModel::changed);
+  connect(simulation_.get(), &SimulationController::changed, this, &CcamPageModel::changed);
+  rebuild();
+}
+
+CcamPageModel::~CcamPageModel() = default;
+
+void CcamPageModel::rebuild() {
+  if (disposed_) return;
+  const auto& details = explorer_->details();
+  sheet_ = details && explorer_->selected() && details->code() == *explorer_->selected()
+               ? actSheet(*details)
+               : QVariantMap();
+  emit changed();
+}
+
+QString CcamPageModel::subtitle() const { return referenceSubtitle(explorer_->info()); }
+QString CcamPageModel::query() const { return explorer_->query(); }
+bool CcamPageModel::searching() const { return explorer_->searching(); }
+
+QString CcamPageModel::listState() const {
+  const bool nothing = explorer_->acts().empty() && chapterRows().isEmpty();
+  if (explorer_->error() && nothing) return QStringLiteral("error");
+  if (explorer_->loading() && nothing) return QStringLiteral("loading");
+  if (searching() && explorer_->acts().empty()) return QStringLiteral("empty");
+  return QStringLiteral("list");
+}
+
+QString CcamPageModel::listMessage() const {
+  const QString state = listState();
+  if (state == QStringLiteral("error")) return errors::errorMessage(*explorer_->error());
+  if (state == QStringLiteral("empty")) return l10n::ccamNoResults(explorer_->query().trimmed());
+  return {};
+}
+
+QString CcamPageModel::listHint() const {
+  if (listState() != QStringLiteral("empty")) return {};
+  return QStringLiteral("Vérifiez l\u2019orthographe ou cherchez par code, par exemple NDCA002.");
+}
+
+QString CcamPageModel::caption() const {
+  if (!searching()) return {};
+  return resultCaption(static_cast<int>(explorer_->results().size()), explorer_->loading(),
+                       static_cast<int>(CcamExplorerController::kSearchLimit));
+}
+
+QVariantList CcamPageModel::favoriteRows() const {
+  QVariantList rows;
+  const auto& listing = explorer_->listing();
+  if (searching() || !listing || !itemsOf(listing->path()).empty()) return rows;
+  for (const auto& chapter : favorites_->favorites()) rows << chapterRow(chapter);
+  return rows;
+}
+
+QVariantList CcamPageModel::chapterRows() const {
+  QVariantList rows;
+  const auto& listing = explorer_->listing();
+  if (searching() || !listing) return rows;
+  for (const auto& chapter : itemsOf(listing->children())) rows << chapterRow(chapter);
+  return rows;
+}
+
+QVariantList CcamPageModel::actRows() const {
+  const formatting::AppFormats formats;
+  QVariantList rows;
+  const auto selected = explorer_->selected();
+  for (const auto& act : explorer_->acts())
+    rows << QVariantMap{
+        {QStringLiteral("code"), act.code()},
+        {QStringLiteral("label"), act.label()},
+        {QStringLiteral("complementary"), act.kind() == bridge::ActKind::complementary},
+        {QStringLiteral("amount"), act.price() ? formats.money(*act.price()) : QString()},
+        {QStringLiteral("selected"), selected && *selected == act.code()}};
+  return rows;
+}
+
+QVariantList CcamPageModel::crumbs() const {
+  QVariantList out;
+  const auto& listing = explorer_->listing();
+  if (!listing) return out;
+  const auto& path = itemsOf(listing->path());
+  for (std::size_t i = 0; i < path.size(); ++i)
+    out << QVariantMap{{QStringLiteral("id"), path[i].id()},
+                       {QStringLiteral("code"), path[i].code()},
+                       {QStringLiteral("label"), path[i].label()},
+                       {QStringLiteral("current"), i + 1 == path.size()}};
+  return out;
+}
+
+QVariantMap CcamPageModel::currentChapter() const {
+  const auto& listing = explorer_->listing();
+  if (!listing || itemsOf(listing->path()).empty()) return {};
+  return chapterRow(itemsOf(listing->path()).back());
+}
+
+QString CcamPageModel::selected() const { return explorer_->selected().value_or(QString()); }
+
+int CcamPageModel::selectedIndex() const {
+  const auto selected = explorer_->selected();
+  if (!selected) return -1;
+  const auto acts = explorer_->acts();
+  for (std::size_t i = 0; i < acts.size(); ++i)
+    if (acts[i].code() == *selected) return static_cast<int>(i);
+  return -1;
+}
+
+QString CcamPageModel::sheetState() const {
+  if (!explorer_->selected()) return QStringLiteral("none");
+  if (!sheet_.isEmpty()) return QStringLiteral("sheet");
+  if (explorer_->loadingDetails()) return QStringLiteral("loading");
+  if (!explorer_->detailsError()) return QStringLiteral("notInForce");
+  return QStringLiteral("error");
+}
+
+QString CcamPageModel::sheetMessage() const {
+  const QString state = sheetState();
+  if (state == QStringLiteral("none")) return QStringLiteral("Aucun acte sélectionné");
+  if (state == QStringLiteral("notInForce")) return l10n::ccamActNotInForce(selected());
+  if (state == QStringLiteral("error")) return errors::errorMessage(*explorer_->detailsError());
+  return {};
+}
+
+QString CcamPageModel::sheetNote() const {
+  if (sheetState() != QStringLiteral("none")) return {};
+  return QStringLiteral("Choisissez un acte dans la liste pour afficher sa fiche.");
+}
+
+bool CcamPageModel::loadingDetails() const { return explorer_->loadingDetails(); }
+bool CcamPageModel::canGoBack() const { return explorer_->canGoBack(); }
+int CcamPageModel::simulationCount() const { return simulation_->count(); }
+
+QString CcamPageModel::simulationLabel() const {
+  if (simulation_->isEmpty()) return QStringLiteral("Simulation");
+  return QStringLiteral("Simulation · ") + QString::number(simulation_->count());
+}
+
+QDate CcamPageModel::date() const { return simulation_->qdate(); }
+
+void CcamPageModel::search(const QString& text) {
+  if (!disposed_) explorer_->search(text);
+}
+
+void CcamPageModel::openChapter(int id) {
+  if (disposed_) return;
+  explorer_->openChapter(id < 0 ? std::nullopt : std::optional<quint32>(static_cast<quint32>(id)));
+}
+
+void CcamPageModel::openAct(const QString& code, bool follow) {
+  if (!disposed_) explorer_->select(code.trimmed().toUpper(), follow);
+}
+
+void CcamPageModel::back() {
+  if (!disposed_) explorer_->back();
+}
+
+int CcamPageModel::moveSelection(int delta) {
+  if (disposed_) return -1;
+  return explorer_->moveSelection(delta).value_or(-1);
+}
+
+bool CcamPageModel::inSimulation(const QString& code) const { return simulation_->contains(code); }
+
+void CcamPageModel::toggleAct(const QString& code, bool docked) {
+  if (disposed_ || code.isEmpty()) return;
+  if (simulation_->contains(code)) {
+    simulation_->remove(code);
+    return;
+  }
+  if (!simulation_->add(code, explorer_->labelOf(code))) {
+    if (simulation_->isFull()) say(kFullSimulation);
+    return;
+  }
+  if (!docked)
+    say(l10n::simulationAdded(code), QStringLiteral("Afficher"),
+        [this] { emit simulationRequested(); });
+}
+
+void CcamPageModel::toggleSelected(bool docked) {
+  if (const auto code = explorer_->selected()) toggleAct(*code, docked);
+}
+
+bool CcamPageModel::isFavorite(int chapterId) const {
+  return chapterId >= 0 && favorites_->contains(static_cast<quint32>(chapterId));
+}
+
+std::optional<bridge::ReferenceChapter> CcamPageModel::chapterById(quint32 id) const {
+  for (const auto& chapter : favorites_->favorites())
+    if (chapter.id() == id) return chapter;
+  if (const auto& listing = explorer_->listing()) {
+    for (const auto& chapter : itemsOf(listing->children()))
+      if (chapter.id() == id) return chapter;
+    for (const auto& chapter : itemsOf(listing->path()))
+      if (chapter.id() == id) return chapter;
+  }
+  return std::nullopt;
+}
+
+void CcamPageModel::toggleFavorite(int chapterId) {
+  if (disposed_ || chapterId < 0) return;
+  const auto chapter = chapterById(static_cast<quint32>(chapterId));
+  if (!chapter) return;
+  setFavorite(*chapter, !favorites_->contains(chapter->id()));
+}
+
+void CcamPageModel::setFavorite(const bridge::ReferenceChapter& chapter, bool favorite) {
+  favorites_->setFavorite(chapter, favorite)
+      .then(this, [this, chapter, favorite](bridge::Result<void> stored) {
+        if (disposed_) return;
+        if (!stored) return say(errors::errorMessage(stored.error()));
+        if (!favorite)
+          say(kFavoriteRemoved, QStringLiteral("Annuler"),
+              [this, chapter] { setFavorite(chapter, true); });
+      });
+}
+
+void CcamPageModel::copyCode(const QString& code) {
+  if (auto* clipboard = QGuiApplication::clipboard()) clipboard->setText(code);
+  if (!disposed_) say(l10n::ccamCodeCopied(code));
+}
+
+void CcamPageModel::setDate(const QDate& date) {
+  if (!disposed_ && date.isValid()) simulation_->setQDate(date);
+}
+
+QVariantList CcamPageModel::filterRelated(const QVariantList& acts, const QString& filter) const {
+  return filteredRelatedActs(acts, filter);
+}
+
+void CcamPageModel::say(const QString& text, const QString& actionLabel,
+                        std::function<void()> action) {
+  int id = 0;
+  if (action) {
+    id = ++nextAction_;
+    actions_[id] = std::move(action);
+  }
+  emit message(text, actionLabel, id);
+}
+
+void CcamPageModel::runMessageAction(int id) {
+  const auto found = actions_.find(id);
+  if (found == actions_.end() || disposed_) return;
+  auto action = std::move(found->second);
+  actions_.erase(found);
+  action();
+}
+
+void CcamPageModel::dispose() {
+  disposed_ = true;
+  actions_.clear();
+}
+
+}  // namespace tavrel::client::procedure_log::ccam

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "client_records.h"
+#include "container.h"
+
+// What the CCAM page lays out, one per visit: the explorer's listing or
+// search as rows of plain maps (favourites at the root, sub-chapters, acts),
+// the breadcrumb, the search caption, the sheet's state and texts, and the
+// simulation's count; and the page's actions, whose messages come back
+// through `message` (with an optional action the page runs by its id).
+//
+// Thread rules: the application's thread only.
+namespace tavrel::client::procedure_log::ccam {
+
+class CcamExplorerController;
+class FavoriteChaptersController;
+class SimulationController;
+
+class CcamPageModel : public QObject, public routing::Disposable {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("One per visit of the CCAM page")
+
+  Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed FINAL)
+  Q_PROPERTY(QString query READ query NOTIFY changed FINAL)
+  Q_PROPERTY(bool searching READ searching NOTIFY changed FINAL)
+  Q_PROPERTY(QString listState READ listState NOTIFY changed FINAL)
+  Q_PROPERTY(QString listMessage READ listMessage NOTIFY changed FINAL)
+  Q_PROPERTY(QString listHint READ listHint NOTIFY changed FINAL)
+  Q_PROPERTY(QString caption READ caption NOTIFY changed FINAL)
+  Q_PROPERTY(QVariantList favoriteRows READ favoriteRows NOTIFY changed FINAL)
+  Q_PROPERTY(QVariantList chapterRows READ chapterRows NOTIFY changed FINAL)
+  Q_PROPERTY(QVariantList actRows READ actRows NOTIFY changed FINAL)
+  Q_PROPERTY(QVariantList crumbs READ crumbs NOTIFY changed FINAL)
+  Q_PROPERTY(QVariantMap currentChapter READ currentChapter NOTIFY changed FINAL)
+  Q_PROPERTY(QString selected READ selected NOTIFY changed FINAL)
+  Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY changed FINAL)
+  Q_PROPERTY(QString sheetState READ sheetState NOTIFY changed FINAL)
+  Q_PROPERTY(QString sheetMessage READ sheetMessage NOTIFY changed FINAL)
+  Q_PROPERTY(QString sheetNote READ sheetNote NOTIFY changed FINAL)
+  Q_PROPERTY(QVariantMap sheet READ sheet NOTIFY changed FINAL)
+  Q_PROPERTY(bool loadingDetails READ loadingDetails NOTIFY changed FINAL)
+  Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY changed FINAL)
+  Q_PROPERTY(int simulationCount READ simulationCount NOTIFY changed FINAL)
+  Q_PROPERTY(QString simulationLabel READ simulationLabel NOTIFY changed FINAL)
+  Q_PROPERTY(QDate date READ date NOTIFY changed FINAL)
+
+ public:
+  CcamPageModel(std::shared_ptr<CcamExplorerController> explorer,
+                std::shared_ptr<FavoriteChaptersController> favorites,
+                std::shared_ptr<SimulationController> simulation, QObject* parent = nullptr);
+  ~CcamPageModel() override;
+
+  QString subtitle() const;
+  QString query() const;
+  bool searching() const;
+  // "error", "loading", "empty" (a search without result) or "list".
+  QString listState() const;
+  QString listMessage() const;
+  QString listHint() const;
+  QString caption() const;
+  QVariantList favoriteRows() const;
+  QVariantList chapterRows() const;
+  QVariantList actRows() const;
+  QVariantList crumbs() const;
+  QVariantMap currentChapter() const;
+  QString selected() const;
+  int selectedIndex() const;
+  // "none", "sheet", "loading", "notInForce" or "error".
+  QString sheetState() const;
+  QString sheetMessage() const;
+  QString sheetNote() const;
+  QVariantMap sheet() const { return sheet_; }
+  bool loadingDetails() const;
+  bool canGoBack() const;
+  int simulationCount() const;
+  QString simulationLabel() const;
+  QDate date() const;
+
+  Q_INVOKABLE void search(const QString& text);
+  // -1 is the root.
+  Q_INVOKABLE void openChapter(int id);
+  Q_INVOKABLE void openAct(const QString& code, bool follow = false);
+  Q_INVOKABLE void back();
+  // The new position among the act rows (after the chapter rows), or -1.
+  Q_INVOKABLE int moveSelection(int delta);
+  Q_INVOKABLE bool inSimulation(const QString& code) const;
+  // Adds or removes `code`; `docked` when the panel stands beside the list.
+  Q_INVOKABLE void toggleAct(const QString& code, bool docked);
+  Q_INVOKABLE void toggleSelected(bool docked);
+  Q_INVOKABLE bool isFavorite(int chapterId) const;
+  Q_INVOKABLE void toggleFavorite(int chapterId);
+  Q_INVOKABLE void copyCode(const QString& code);
+  Q_INVOKABLE void setDate(const QDate& date);
+  Q_INVOKABLE QVariantList filterRelated(const QVariantList& acts, const QString& filter) const;
+  // Runs the action of the message that carried `id`.
+  Q_INVOKABLE void runMessageAction(int id);
+
+  void dispose() override;
+
+ signals:
+  void changed();
+  // A transient message; `actionId` is 0 without an action.
+  void message(const QString& text, const QString& actionLabel, int actionId);
+  // The page should show the simulation panel.
+  void simulationRequested();
+
+ private:
+  void rebuild();
+  void say(const QString& text, const QString& actionLabel = {}, std::function<void()> action = {});
+  std::optional<bridge::ReferenceChapter> chapterById(quint32 id) const;
+  void setFavorite(const bridge::ReferenceChapter& chapter, bool favorite);
+
+  std::shared_ptr<CcamExplorerController> explorer_;
+  std::shared_ptr<FavoriteChaptersController> favorites_;
+  std::shared_ptr<SimulationController> simulation_;
+  QVariantMap sheet_;
+  bool disposed_ = false;
+  int nextAction_ = 0;
+  std::map<int, std::function<void()>> actions_;
+};
+
+}  // namespace tavrel::client::procedure_log::ccam

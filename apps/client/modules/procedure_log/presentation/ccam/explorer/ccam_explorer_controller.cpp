@@ -1,0 +1,234 @@
+#include "presentation/ccam/explorer/ccam_explorer_controller.h"
+
+#include <QPromise>
+
+#include "catalog_repository.h"
+#include "presentation/ccam/simulator/simulation_controller.h"
+#include "presentation/ccam/simulator/simulation_stores.h"
+
+namespace tavrel::client::procedure_log::ccam {
+
+using bridge::Result;
+
+namespace {
+
+QFuture<void> done() {
+  QPromise<void> promise;
+  promise.start();
+  promise.finish();
+  return promise.future();
+}
+
+template <class T>
+const std::vector<T>& itemsOf(const bridge::List<T>& list) {
+  static const std::vector<T> empty;
+  return list ? *list : empty;
+}
+
+}  // namespace
+
+CcamExplorerController::CcamExplorerController(
+    std::shared_ptr<repositories::CatalogRepository> catalogs,
+    std::shared_ptr<BillingProfileStore> profiles, std::shared_ptr<SimulationController> simulation,
+    timing::Clock& clock, QObject* parent)
+    : QObject(parent),
+      catalogs_(std::move(catalogs)),
+      profiles_(std::move(profiles)),
+      simulation_(std::move(simulation)),
+      clock_(clock),
+      date_(simulation_->date()) {
+  if (profiles_) profileConnection_ = connectProfileChanges(*profiles_, this, [this] { reload(); });
+  simulationConnection_ = connect(simulation_.get(), &SimulationController::changed, this,
+                                  &CcamExplorerController::onSimulationChanged);
+  loadInfo();
+  openChapter(std::nullopt);
+}
+
+CcamExplorerController::~CcamExplorerController() {
+  QObject::disconnect(profileConnection_);
+  QObject::disconnect(simulationConnection_);
+}
+
+std::vector<bridge::ReferenceAct> CcamExplorerController::acts() const {
+  if (searching()) return results_;
+  if (!listing_) return {};
+  return itemsOf(listing_->acts());
+}
+
+QFuture<void> CcamExplorerController::openChapter(std::optional<quint32> id) {
+  if (disposed_) return done();
+  debounce_.reset();
+  query_.clear();
+  results_.clear();
+  const quint64 generation = ++listGeneration_;
+  loading_ = true;
+  emit changed();
+  auto promise = std::make_shared<QPromise<void>>();
+  promise->start();
+  auto future = promise->future();
+  catalogs_->referenceChapter(id, date_).then(
+      this, [this, id, generation,
+             promise](Result<std::optional<bridge::ReferenceChapterListing>> answer) {
+        auto finish = [promise] { promise->finish(); };
+        if (disposed_ || generation != listGeneration_) return finish();
+        if (answer) {
+          if (!answer->has_value() && id) {
+            openChapter(std::nullopt).then(this, finish);
+            return;
+          }
+          listing_ = std::move(*answer);
+          error_.reset();
+        } else {
+          error_ = std::move(answer).error();
+        }
+        loading_ = false;
+        emit changed();
+        finish();
+      });
+  return future;
+}
+
+void CcamExplorerController::search(const QString& text) {
+  if (disposed_) return;
+  query_ = text;
+  debounce_.reset();
+  ++listGeneration_;
+  if (searching()) {
+    loading_ = true;
+    emit changed();
+    debounce_ = clock_.start(kSearchDelay, false, [this] { runSearch(); });
+    return;
+  }
+  results_.clear();
+  loading_ = false;
+  error_.reset();
+  emit changed();
+}
+
+void CcamExplorerController::runSearch() {
+  if (disposed_) return;
+  const quint64 generation = ++listGeneration_;
+  catalogs_->searchReference(query_.trimmed(), kSearchLimit, date_)
+      .then(this, [this, generation](Result<bridge::List<bridge::ReferenceAct>> answer) {
+        if (disposed_ || generation != listGeneration_) return;
+        if (answer) {
+          results_ = itemsOf(*answer);
+          error_.reset();
+        } else {
+          error_ = std::move(answer).error();
+        }
+        loading_ = false;
+        emit changed();
+      });
+}
+
+QFuture<void> CcamExplorerController::select(const QString& code, bool follow) {
+  if (disposed_) return done();
+  if (follow && selected_ && *selected_ != code) {
+    history_.push_back(*selected_);
+  } else if (!follow) {
+    history_.clear();
+  }
+  selected_ = code;
+  return loadDetails();
+}
+
+QFuture<void> CcamExplorerController::back() {
+  if (disposed_ || history_.empty()) return done();
+  selected_ = history_.back();
+  history_.pop_back();
+  return loadDetails();
+}
+
+QFuture<void> CcamExplorerController::loadDetails() {
+  if (disposed_ || !selected_) return done();
+  const quint64 generation = ++detailsGeneration_;
+  loadingDetails_ = true;
+  emit changed();
+  auto promise = std::make_shared<QPromise<void>>();
+  promise->start();
+  auto future = promise->future();
+  catalogs_->referenceActDetails(*selected_, date_)
+      .then(this,
+            [this, generation, promise](Result<std::optional<bridge::ReferenceActDetails>> answer) {
+              if (!disposed_ && generation == detailsGeneration_) {
+                if (answer) {
+                  details_ = std::move(*answer);
+                  detailsError_.reset();
+                } else {
+                  details_.reset();
+                  detailsError_ = std::move(answer).error();
+                }
+                loadingDetails_ = false;
+                emit changed();
+              }
+              promise->finish();
+            });
+  return future;
+}
+
+void CcamExplorerController::loadInfo() {
+  catalogs_->referenceInfo().then(this, [this](Result<bridge::ReferenceInfo> answer) {
+    if (disposed_ || !answer) return;
+    info_ = std::move(*answer);
+    emit changed();
+  });
+}
+
+void CcamExplorerController::reload() {
+  if (disposed_) return;
+  if (searching()) {
+    search(query_);
+  } else {
+    std::optional<quint32> id;
+    if (listing_ && !itemsOf(listing_->path()).empty()) id = itemsOf(listing_->path()).back().id();
+    openChapter(id);
+  }
+  loadDetails();
+}
+
+void CcamExplorerController::onSimulationChanged() {
+  if (disposed_ || simulation_->date() == date_) return;
+  date_ = simulation_->date();
+  reload();
+}
+
+std::optional<int> CcamExplorerController::moveSelection(int delta) {
+  const auto shown = acts();
+  if (shown.empty()) return std::nullopt;
+  const int last = static_cast<int>(shown.size()) - 1;
+  int position = -1;
+  if (selected_)
+    for (int i = 0; i <= last; ++i)
+      if (shown[static_cast<std::size_t>(i)].code() == *selected_) position = i;
+  int target;
+  if (position < 0)
+    target = delta >= 1 ? 0 : last;
+  else
+    target = std::clamp(position + delta, 0, last);
+  select(shown[static_cast<std::size_t>(target)].code());
+  return target;
+}
+
+std::optional<QString> CcamExplorerController::labelOf(const QString& code) const {
+  for (const auto& act : acts())
+    if (act.code() == code) return act.label();
+  if (!details_) return std::nullopt;
+  if (details_->code() == code) return details_->label();
+  for (const auto& act : itemsOf(details_->incompatibleActs()))
+    if (act.code() == code) return act.label();
+  for (const auto& activity : itemsOf(details_->activities()))
+    for (const auto& act : itemsOf(activity.complementaryActs()))
+      if (act.code() == code) return act.label();
+  return std::nullopt;
+}
+
+void CcamExplorerController::dispose() {
+  if (disposed_) return;
+  disposed_ = true;
+  debounce_.reset();
+  QObject::disconnect(profileConnection_);
+  QObject::disconnect(simulationConnection_);
+}
+
+}  // namespace tavrel::client::procedure_log::ccam

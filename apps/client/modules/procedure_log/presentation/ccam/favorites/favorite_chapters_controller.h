@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+
+#include <QFuture>
+#include <QObject>
+#include <memory>
+#include <vector>
+
+#include "bridge/call_error.h"
+#include "client_records.h"
+#include "container.h"
+
+namespace tavrel::client::repositories {
+class FavoriteChapterRepository;
+}
+
+// The favourite chapters of the CCAM explorer, one per visit of its page:
+// the list as the core resolves it at the simulation's date, reloaded on
+// each remote change of the favourites and each change of that date. A
+// change shows at once (an added chapter at the end) and is undone when
+// the core refuses it; every local change makes loads in flight stale.
+//
+// Thread rules: the application's thread only.
+namespace tavrel::client::procedure_log::ccam {
+
+class SimulationController;
+
+class FavoriteChaptersController : public QObject, public routing::Disposable {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("One per visit of the CCAM page")
+
+ public:
+  FavoriteChaptersController(std::shared_ptr<repositories::FavoriteChapterRepository> favorites,
+                             std::shared_ptr<SimulationController> simulation,
+                             QObject* parent = nullptr);
+  ~FavoriteChaptersController() override;
+
+  const std::vector<bridge::ReferenceChapter>& favorites() const { return favorites_; }
+  Q_INVOKABLE bool contains(quint32 id) const;
+  // Fails with the core's failure once the change is undone.
+  QFuture<bridge::Result<void>> setFavorite(const bridge::ReferenceChapter& chapter, bool favorite);
+  QFuture<void> load();
+
+  void dispose() override;
+
+ signals:
+  void changed();
+
+ private:
+  void apply(const bridge::ReferenceChapter& chapter, bool favorite);
+  void onSimulationChanged();
+
+  std::shared_ptr<repositories::FavoriteChapterRepository> repository_;
+  std::shared_ptr<SimulationController> simulation_;
+  bridge::CalendarDate date_;
+  std::vector<bridge::ReferenceChapter> favorites_;
+  quint64 generation_ = 0;
+  bool disposed_ = false;
+  QMetaObject::Connection simulationConnection_;
+  QMetaObject::Connection remoteConnection_;
+};
+
+}  // namespace tavrel::client::procedure_log::ccam

@@ -1,0 +1,18 @@
+import QtQuick
+import DesignSystem
+
+// The button that puts an act in the simulation or takes it out: a plus
+// out of it, a check in the highlight colour in it.
+AppIconButton {
+    id: root
+
+    property bool inSimulation: false
+    property var toggleAction: null
+
+    objectName: "simulationToggle"
+    icon: root.inSimulation ? AppIcons.check : AppIcons.add
+    label: root.inSimulation ? "Retirer de la simulation" : "Ajouter à la simulation"
+    color: root.inSimulation ? AppPalette.primary : "transparent"
+    focusable: false
+    action: root.toggleAction
+}

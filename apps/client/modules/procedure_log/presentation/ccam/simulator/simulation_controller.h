@@ -1,0 +1,158 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+
+#include <QDate>
+#include <QFuture>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "bridge/call_error.h"
+#include "client_records.h"
+#include "container.h"
+
+namespace tavrel::client::repositories {
+class BillingRepository;
+class ProcedureLogRepository;
+}  // namespace tavrel::client::repositories
+
+namespace tavrel::client::procedure_log {
+class CatalogStore;
+class BillingProfileStore;
+class ProcedureDraftInbox;
+}  // namespace tavrel::client::procedure_log
+
+// The coding and pricing simulation of the procedures module: a list of at
+// most 30 CCAM acts (a code twice at most) with their coding, the patient
+// context and an optional billing profile for this simulation only. Every
+// change sends the whole simulation to the core's billing simulation; only
+// the answer to the latest request is kept, and a failure keeps the last
+// quote beside its error. From a simulation a procedure draft is handed to
+// the journal, or the acts are linked to a surgery type.
+//
+// One for the module, so the simulation outlives the CCAM page; `dispose`
+// is final (later answers change nothing).
+//
+// Thread rules: the application's thread only.
+namespace tavrel::client::procedure_log::ccam {
+
+class SimulationController : public QObject, public routing::Disposable {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("One for the procedures module")
+
+  Q_PROPERTY(int count READ count NOTIFY changed FINAL)
+  Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY changed FINAL)
+  Q_PROPERTY(bool isFull READ isFull NOTIFY changed FINAL)
+  Q_PROPERTY(QDate date READ qdate NOTIFY changed FINAL)
+  Q_PROPERTY(QStringList codes READ codes NOTIFY changed FINAL)
+
+ public:
+  SimulationController(std::shared_ptr<repositories::BillingRepository> billing,
+                       std::shared_ptr<CatalogStore> catalogs,
+                       std::shared_ptr<BillingProfileStore> profiles,
+                       std::shared_ptr<repositories::ProcedureLogRepository> procedures,
+                       std::shared_ptr<ProcedureDraftInbox> inbox, bridge::CalendarDate today,
+                       QObject* parent = nullptr);
+  ~SimulationController() override;
+
+  // The acts, in the order they were added.
+  const std::vector<bridge::SimulatedActInput>& acts() const { return acts_; }
+  const bridge::CalendarDate& date() const { return date_; }
+  QDate qdate() const;
+  const std::optional<bridge::CalendarDate>& birthDate() const { return birthDate_; }
+  const std::optional<bridge::Sex>& sex() const { return sex_; }
+  const std::optional<bridge::Laterality>& laterality() const { return laterality_; }
+  const std::optional<bridge::BillingProfile>& profileOverride() const { return override_; }
+  const std::optional<bridge::SimulationQuote>& quote() const { return quote_; }
+  const std::optional<bridge::CallError>& error() const { return error_; }
+  std::vector<QString> dismissed() const;
+
+  int count() const { return static_cast<int>(acts_.size()); }
+  bool isEmpty() const { return acts_.empty(); }
+  bool isFull() const;
+  QStringList codes() const;
+  // The override, else the stored profile.
+  std::optional<bridge::BillingProfile> profile() const;
+  Q_INVOKABLE int countOf(const QString& code) const;
+  Q_INVOKABLE bool contains(const QString& code) const { return countOf(code) > 0; }
+  std::optional<bridge::SimulationLine> lineAt(int index) const;
+  std::vector<std::pair<int, bridge::SimulatedActInput>> actsInBillingOrder() const;
+  std::vector<bridge::BillingIssue> allIssues() const;
+  std::vector<bridge::BillingIssue> generalIssues() const;
+  std::vector<bridge::BillingIssue> issuesInvolving(const QString& code) const;
+  std::optional<QString> labelOf(const QString& code) const;
+  std::vector<bridge::ActSuggestion> suggestionsAt(int index) const;
+
+  // False, changing nothing, for an empty code, a third copy or a 31st act.
+  Q_INVOKABLE bool add(const QString& code, const QString& label = {});
+  bool add(const QString& code, const std::optional<QString>& label);
+  Q_INVOKABLE void remove(const QString& code);
+  Q_INVOKABLE void removeAt(int index);
+  // Empties the acts and the dismissed suggestions; returns the acts.
+  std::vector<bridge::SimulatedActInput> clear();
+  // The first 30 of `acts`.
+  void restore(const std::vector<bridge::SimulatedActInput>& acts);
+  void setActivity(int index, std::optional<quint8> activity);
+  void setPhase(int index, std::optional<quint8> phase);
+  void setAssociation(int index, std::optional<bridge::AssociationCode> association);
+  void setSide(int index, std::optional<bridge::LimbSide> side);
+  void toggleModifier(int index, const QString& letter);
+
+  void setDate(const bridge::CalendarDate& date);
+  Q_INVOKABLE void setQDate(const QDate& date);
+  void setBirthDate(const std::optional<bridge::CalendarDate>& date);
+  void setSex(const std::optional<bridge::Sex>& sex);
+  void setLaterality(const std::optional<bridge::Laterality>& laterality);
+  // A profile equal to the stored one is no override.
+  void overrideProfile(const std::optional<bridge::BillingProfile>& profile);
+  QFuture<bridge::Result<void>> saveProfileOverride();
+
+  void dismissSuggestion(const QString& code);
+  void restoreSuggestion(const QString& code);
+
+  // Leaves a procedure draft of the simulation in the journal's inbox.
+  QFuture<bridge::Result<void>> prepareProcedure();
+  // The surgery type of that name, its linked acts completed with the
+  // simulated ones.
+  QFuture<bridge::Result<bridge::CatalogItem>> createSurgeryType(const QString& name);
+
+  void dispose() override;
+  bool disposed() const { return disposed_; }
+
+ signals:
+  void changed();
+
+ private:
+  void setActs(std::vector<bridge::SimulatedActInput> acts);
+  void replaceAt(int index, bridge::SimulatedActInput act);
+  void changeStep();
+  void onProfileChanged();
+
+  std::shared_ptr<repositories::BillingRepository> billing_;
+  std::shared_ptr<CatalogStore> catalogs_;
+  std::shared_ptr<BillingProfileStore> profiles_;
+  std::shared_ptr<repositories::ProcedureLogRepository> procedures_;
+  std::shared_ptr<ProcedureDraftInbox> inbox_;
+
+  std::vector<bridge::SimulatedActInput> acts_;
+  bridge::CalendarDate date_;
+  std::optional<bridge::CalendarDate> birthDate_;
+  std::optional<bridge::Sex> sex_;
+  std::optional<bridge::Laterality> laterality_;
+  std::optional<bridge::BillingProfile> override_;
+  QSet<QString> dismissed_;
+  QHash<QString, QString> labels_;
+  std::optional<bridge::SimulationQuote> quote_;
+  std::optional<bridge::CallError> error_;
+  quint64 generation_ = 0;
+  bool disposed_ = false;
+  QMetaObject::Connection profileConnection_;
+};
+
+}  // namespace tavrel::client::procedure_log::ccam

@@ -1,0 +1,161 @@
+// The act sheet's texts: the shipped NFFC004 read from the real core, and
+// small records for what the shipped data does not show (phases, versions,
+// modifier effects, a highlighted grid).
+#include "presentation/ccam/act_sheet_model.h"
+
+#include <QCoreApplication>
+
+#include "presentation/ccam/tests/ccam_fixture.h"
+
+namespace tavrel::client::procedure_log::ccam::testing {
+namespace {
+
+QStringList texts(const QVariant& list, const char* key) {
+  QStringList out;
+  for (const auto& item : list.toList())
+    out << item.toMap().value(QString::fromLatin1(key)).toString();
+  return out;
+}
+
+using ActSheetCore = CoreTest;
+
+TEST_F(ActSheetCore, TheShippedSheetOfNffc004WithoutAProfile) {
+  const auto details = await(referenceActDetails(QStringLiteral("NFFC004"), kSimulationDate));
+  ASSERT_TRUE(details && details->has_value());
+  const auto sheet = actSheet(**details);
+  EXPECT_EQ(sheet[QStringLiteral("code")].toString(), QStringLiteral("NFFC004"));
+  EXPECT_EQ(sheet[QStringLiteral("historyTitle")].toString(), QStringLiteral("Historique (3)"));
+  const auto versions = texts(sheet[QStringLiteral("versions")], "title");
+  ASSERT_EQ(versions.size(), 3);
+  EXPECT_EQ(versions.front(), QStringLiteral("Depuis le 01/01/2026"));
+
+  EXPECT_FALSE(sheet[QStringLiteral("hasGrid")].toBool());
+  EXPECT_EQ(texts(sheet[QStringLiteral("phases")], "label"),
+            (QStringList{QStringLiteral("Activité 1"), QStringLiteral("Activité 4 · Anesthésie")}));
+  EXPECT_EQ(texts(sheet[QStringLiteral("phases")], "amount"), (QStringList{QString(), QString()}));
+
+  // Every grid, none highlighted: activity 1 at two prices, anaesthesia at one.
+  const auto groups = sheet[QStringLiteral("gridGroups")].toList();
+  ASSERT_EQ(groups.size(), 2);
+  const auto surgeon = groups[0].toMap()[QStringLiteral("rows")].toList();
+  const auto anaesthesia = groups[1].toMap()[QStringLiteral("rows")].toList();
+  EXPECT_EQ(surgeon.size(), 14);
+  EXPECT_EQ(anaesthesia.size(), 14);
+  const QString high = QStringLiteral("199,53\u00A0€"), low = QStringLiteral("185,95\u00A0€");
+  for (const auto& row : surgeon) {
+    const auto r = row.toMap();
+    const int grid = r[QStringLiteral("grid")].toInt();
+    const bool odd =
+        grid == 3 || grid == 5 || grid == 7 || grid == 9 || grid == 11 || grid == 15 || grid == 16;
+    EXPECT_EQ(r[QStringLiteral("amount")].toString(), odd ? high : low)
+        << r[QStringLiteral("label")].toString().toStdString();
+    EXPECT_FALSE(r[QStringLiteral("highlighted")].toBool());
+  }
+  for (const auto& row : anaesthesia)
+    EXPECT_EQ(row.toMap()[QStringLiteral("amount")].toString(), QStringLiteral("80,63\u00A0€"));
+
+  // Two cards of complementary acts, each with GELE001; no incompatible acts.
+  const auto related = sheet[QStringLiteral("related")].toList();
+  EXPECT_EQ(
+      texts(related, "title"),
+      (QStringList{QStringLiteral("Gestes complémentaires autorisés · Activité 1"),
+                   QStringLiteral("Gestes complémentaires autorisés · Activité 4 · Anesthésie")}));
+  for (const auto& card : related)
+    EXPECT_TRUE(
+        texts(card.toMap()[QStringLiteral("acts")], "code").contains(QStringLiteral("GELE001")));
+}
+
+TEST(ActSheet, ModifierEffectsAndActivityLabels) {
+  struct Case {
+    std::optional<quint32> coefficient;
+    std::optional<qint64> amount;
+    QString expected;
+  };
+  const std::vector<Case> cases{
+      {1000, std::nullopt, QStringLiteral("Sans effet sur le tarif")},
+      {1000, 0, QStringLiteral("Sans effet sur le tarif")},
+      {1200, std::nullopt, QStringLiteral("+20\u00A0%")},
+      {900, std::nullopt, QStringLiteral("\u221210\u00A0%")},
+      {1000, 1500, QStringLiteral("+15\u00A0€")},
+      {1125, 1500, QStringLiteral("+12,5\u00A0% +15\u00A0€")},
+      {std::nullopt, std::nullopt, QString()},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(modifierEffect(c.coefficient, c.amount), c.expected) << c.expected.toStdString();
+  EXPECT_EQ(activityLabel(1), QStringLiteral("Activité 1"));
+  EXPECT_EQ(activityLabel(5), QStringLiteral("Activité 5 · Circulation extracorporelle"));
+}
+
+TEST(ActSheet, ResultCaptions) {
+  EXPECT_EQ(resultCaption(0, true, 50), QString());
+  EXPECT_EQ(resultCaption(1, false, 50), QStringLiteral("1 résultat"));
+  EXPECT_EQ(resultCaption(49, true, 50), QStringLiteral("49 résultats"));
+  EXPECT_EQ(resultCaption(50, false, 50),
+            QStringLiteral("50 premiers résultats\u202F: précisez la recherche."));
+}
+
+TEST(ActSheet, PhasesVersionsAndTheUsersGrid) {
+  const TariffGrid grid3(3, QStringLiteral("Grille 3"));
+  const TariffGrid grid4(4, QStringLiteral("Grille 4"));
+  const auto tariffs = makeList<GridTariff>({{grid3, 10000}, {grid4, 9000}});
+  const auto phases = makeList<ReferencePhase>({{0, std::nullopt, std::nullopt, 10000, tariffs},
+                                                {1, 18, std::nullopt, std::nullopt, tariffs}});
+  const auto activities = makeList<ReferenceActivity>(
+      {{1, phases,
+        makeList<ReferenceModifier>(
+            {{QStringLiteral("J"), QStringLiteral("J"), 1200, std::nullopt}}),
+        makeList<ReferenceActSummary>({})}});
+  const ReferenceActDetails details(
+      QStringLiteral("AAAA001"), QStringLiteral("Acte A"), QStringLiteral("Acte A"),
+      ActKind::isolated, makeList<ReferenceChapter>({}), CalendarDate(2025, 1, 1), std::nullopt,
+      Sex::female, Reimbursement::conditional, true, grid3, activities,
+      makeList<ReferenceActSummary>({{QStringLiteral("BBBB001"), QStringLiteral("B")}}),
+      makeList<CompanionAct>({}),
+      makeList<ReferenceActVersion>(
+          {{CalendarDate(2025, 1, 1), CalendarDate(2025, 12, 31), QStringLiteral("Ancien"), 9000},
+           {CalendarDate(2026, 1, 1), std::nullopt, QStringLiteral("Acte A"), 10000}}));
+  const auto sheet = actSheet(details);
+  EXPECT_EQ(sheet[QStringLiteral("shortLabel")].toString(), QString());
+  EXPECT_EQ(texts(sheet[QStringLiteral("phases")], "label"),
+            (QStringList{QStringLiteral("Activité 1 · Phase 0"),
+                         QStringLiteral("Activité 1 · Phase 1")}));
+  EXPECT_EQ(texts(sheet[QStringLiteral("phases")], "ages"),
+            (QStringList{QString(), QStringLiteral("À partir de 18 ans")}));
+  EXPECT_EQ(
+      texts(sheet[QStringLiteral("phases")], "amount"),
+      (QStringList{QStringLiteral("100\u00A0€"), QStringLiteral("Non tarifé dans votre grille")}));
+  const auto rows =
+      sheet[QStringLiteral("gridGroups")].toList()[0].toMap()[QStringLiteral("rows")].toList();
+  EXPECT_TRUE(rows[0].toMap()[QStringLiteral("highlighted")].toBool());
+  EXPECT_FALSE(rows[1].toMap()[QStringLiteral("highlighted")].toBool());
+  EXPECT_EQ(texts(sheet[QStringLiteral("versions")], "title"),
+            (QStringList{QStringLiteral("Depuis le 01/01/2026"),
+                         QStringLiteral("Du 01/01/2025 au 31/12/2025")}));
+  EXPECT_EQ(texts(sheet[QStringLiteral("versions")], "label"),
+            (QStringList{QString(), QStringLiteral("Ancien")}));
+  EXPECT_EQ(
+      texts(sheet[QStringLiteral("badges")], "label"),
+      (QStringList{QStringLiteral("Acte isolé"), QStringLiteral("Remboursement sous conditions"),
+                   QStringLiteral("Entente préalable"), QStringLiteral("Réservé aux patientes")}));
+  const auto modifiers = sheet[QStringLiteral("modifierGroups")].toList();
+  ASSERT_EQ(modifiers.size(), 1);
+  EXPECT_EQ(modifiers[0].toMap()[QStringLiteral("heading")].toString(), QString());
+  EXPECT_EQ(texts(sheet[QStringLiteral("related")], "title"),
+            QStringList{QStringLiteral("Actes incompatibles")});
+  // The related-acts filter: separate terms, accents and case ignored.
+  const QVariantList acts{QVariantMap{{"code", "NDCA002"}, {"label", "Ostéotomie"}},
+                          QVariantMap{{"code", "NFFC004"}, {"label", "Méniscectomie"}}};
+  EXPECT_EQ(texts(filteredRelatedActs(acts, QStringLiteral("ndca  002")), "code"),
+            QStringList{"NDCA002"});
+  EXPECT_EQ(texts(filteredRelatedActs(acts, QStringLiteral("MENISC")), "code"),
+            QStringList{"NFFC004"});
+}
+
+}  // namespace
+}  // namespace tavrel::client::procedure_log::ccam::testing
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  QCoreApplication application(argc, argv);
+  return RUN_ALL_TESTS();
+}
