@@ -37,11 +37,13 @@ const QString kFavoriteRemoved = QStringLiteral("Chapitre retiré des favoris");
 
 CcamPageModel::CcamPageModel(std::shared_ptr<CcamExplorerController> explorer,
                              std::shared_ptr<FavoriteChaptersController> favorites,
-                             std::shared_ptr<SimulationController> simulation, QObject* parent)
+                             std::shared_ptr<SimulationController> simulation, QString routeAct,
+                             QObject* parent)
     : QObject(parent),
       explorer_(std::move(explorer)),
       favorites_(std::move(favorites)),
-      simulation_(std::move(simulation)) {
+      simulation_(std::move(simulation)),
+      routeAct_(std::move(routeAct)) {
   connect(explorer_.get(), &CcamExplorerController::changed, this, &CcamPageModel::rebuild);
   connect(favorites_.get(), &FavoriteChaptersController::changed, this, &CcamPageModel::changed);
   connect(simulation_.get(), &SimulationController::changed, this, &CcamPageModel::changed);
@@ -178,6 +180,8 @@ QString CcamPageModel::simulationLabel() const {
   if (simulation_->isEmpty()) return QStringLiteral("Simulation");
   return QStringLiteral("Simulation · ") + QString::number(simulation_->count());
 }
+
+QObject* CcamPageModel::simulationObject() const { return simulation_.get(); }
 
 QDate CcamPageModel::date() const { return simulation_->qdate(); }
 

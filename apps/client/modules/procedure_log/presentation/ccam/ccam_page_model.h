@@ -56,11 +56,14 @@ class CcamPageModel : public QObject, public routing::Disposable {
   Q_PROPERTY(int simulationCount READ simulationCount NOTIFY changed FINAL)
   Q_PROPERTY(QString simulationLabel READ simulationLabel NOTIFY changed FINAL)
   Q_PROPERTY(QDate date READ date NOTIFY changed FINAL)
+  Q_PROPERTY(QString routeAct READ routeAct CONSTANT FINAL)
+  Q_PROPERTY(QObject* simulation READ simulationObject CONSTANT FINAL)
 
  public:
   CcamPageModel(std::shared_ptr<CcamExplorerController> explorer,
                 std::shared_ptr<FavoriteChaptersController> favorites,
-                std::shared_ptr<SimulationController> simulation, QObject* parent = nullptr);
+                std::shared_ptr<SimulationController> simulation, QString routeAct = {},
+                QObject* parent = nullptr);
   ~CcamPageModel() override;
 
   QString subtitle() const;
@@ -88,6 +91,9 @@ class CcamPageModel : public QObject, public routing::Disposable {
   int simulationCount() const;
   QString simulationLabel() const;
   QDate date() const;
+  // The act the route named, as given.
+  const QString& routeAct() const { return routeAct_; }
+  QObject* simulationObject() const;
 
   Q_INVOKABLE void search(const QString& text);
   // -1 is the root.
@@ -126,6 +132,7 @@ class CcamPageModel : public QObject, public routing::Disposable {
   std::shared_ptr<CcamExplorerController> explorer_;
   std::shared_ptr<FavoriteChaptersController> favorites_;
   std::shared_ptr<SimulationController> simulation_;
+  QString routeAct_;
   QVariantMap sheet_;
   bool disposed_ = false;
   int nextAction_ = 0;

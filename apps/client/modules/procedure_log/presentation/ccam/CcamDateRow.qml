@@ -1,0 +1,25 @@
+import QtQuick
+import DesignSystem
+
+// "Tarifs au" and the simulation's date; a valid new date moves the
+// simulation, the explorer and the favourites to it.
+Row {
+    id: root
+
+    property var model: null
+
+    objectName: "ccamDateRow"
+    spacing: 8
+
+    StyledText {
+        anchors.verticalCenter: parent.verticalCenter
+        textStyle: AppTypography.label
+        text: "Tarifs au"
+    }
+    DateInput {
+        width: 160
+        required: true
+        date: root.model ? root.model.date : null
+        onEdited: value => { if (value && root.model) root.model.setDate(value); }
+    }
+}

@@ -1,0 +1,105 @@
+import QtQuick
+import DesignSystem
+
+// The prices of an act: one line per activity and phase with its age
+// limits and, when the stored profile gives a grid, the price in it; the
+// notice that asks for a profile otherwise; then every grid's prices in a
+// disclosure, the user's grid highlighted.
+AppCard {
+    id: root
+
+    property var sheet: ({})
+    property var defineProfile: null
+
+    objectName: "actTariffs"
+    density: "dense"
+    title: "Tarifs"
+    subtitle: root.sheet.grid || ""
+
+    Column {
+        width: parent.width
+        spacing: 8
+        Column {
+            visible: !root.sheet.hasGrid
+            width: parent.width
+            spacing: 6
+            InlineNotice {
+                width: parent.width
+                tone: "info"
+                text: "Définissez votre profil de facturation pour afficher votre tarif."
+            }
+            AppTextButton {
+                label: "Définir le profil"
+                action: root.defineProfile
+            }
+        }
+        Repeater {
+            model: root.sheet.phases || []
+            delegate: Item {
+                required property var modelData
+                width: parent.width
+                height: phaseTexts.height
+                Column {
+                    id: phaseTexts
+                    width: parent.width - price.width - 12
+                    StyledText { textStyle: AppTypography.denseStrong; text: modelData.label }
+                    StyledText {
+                        visible: text !== ""
+                        textStyle: AppTypography.caption
+                        text: modelData.ages
+                    }
+                }
+                StyledText {
+                    id: price
+                    anchors.right: parent.right
+                    textStyle: modelData.unpriced ? AppTypography.caption : AppTypography.numeric
+                    weight: modelData.unpriced ? 400 : 600
+                    text: modelData.amount
+                }
+            }
+        }
+        Disclosure {
+            width: parent.width
+            dense: true
+            label: "Tarifs dans toutes les grilles"
+            content: Component {
+                Column {
+                    spacing: 8
+                    Repeater {
+                        model: root.sheet.gridGroups || []
+                        delegate: Column {
+                            required property var modelData
+                            width: root.width - 24
+                            StyledText { textStyle: AppTypography.denseStrong; text: modelData.label }
+                            Repeater {
+                                model: modelData.rows
+                                delegate: Rectangle {
+                                    required property var modelData
+                                    objectName: modelData.highlighted ? "gridRowHighlighted" : "gridRow"
+                                    width: parent.width
+                                    height: 24
+                                    color: modelData.highlighted ? AppPalette.primarySoft : "transparent"
+                                    StyledText {
+                                        x: 6
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        textStyle: AppTypography.dense
+                                        weight: modelData.highlighted ? 600 : 400
+                                        text: modelData.label
+                                    }
+                                    StyledText {
+                                        anchors.right: parent.right
+                                        anchors.rightMargin: 6
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        textStyle: AppTypography.numeric
+                                        weight: modelData.highlighted ? 600 : 400
+                                        text: modelData.amount
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
