@@ -3,8 +3,8 @@
 #include <QPromise>
 
 #include "catalog_repository.h"
+#include "presentation/billing/billing_profile_store.h"
 #include "presentation/ccam/simulator/simulation_controller.h"
-#include "presentation/ccam/simulator/simulation_stores.h"
 
 namespace tavrel::client::procedure_log::ccam {
 

@@ -18,7 +18,7 @@ namespace tavrel::client::repositories {
 class CatalogRepository;
 }
 
-namespace tavrel::client::procedure_log {
+namespace tavrel::client::billing {
 class BillingProfileStore;
 }
 
@@ -35,6 +35,7 @@ class BillingProfileStore;
 namespace tavrel::client::procedure_log::ccam {
 
 class SimulationController;
+using billing::BillingProfileStore;
 
 class CcamExplorerController : public QObject, public routing::Disposable {
   Q_OBJECT

@@ -4,8 +4,10 @@
 #include <algorithm>
 
 #include "billing_repository.h"
+#include "presentation/billing/billing_profile_store.h"
+#include "presentation/catalogs/catalog_store.h"
 #include "presentation/ccam/simulator/simulation_rules.h"
-#include "presentation/ccam/simulator/simulation_stores.h"
+#include "presentation/journal/procedure_draft_inbox.h"
 #include "procedure_log_repository.h"
 
 namespace tavrel::client::procedure_log::ccam {
@@ -45,7 +47,7 @@ struct ActItems {
   static void next(std::shared_ptr<ActItems> self) {
     if (self->ids.size() == self->codes.size()) return self->done(std::move(self->ids));
     const QString code = self->codes[self->ids.size()];
-    addReferenceAct(*self->store, code).then(self->context, [self](Result<CatalogItem> item) {
+    self->store->addReferenceAct(code).then(self->context, [self](Result<CatalogItem> item) {
       if (!item) return self->done(Unexpected(std::move(item).error()));
       self->ids.push_back(item->id());
       next(self);
@@ -78,7 +80,8 @@ SimulationController::SimulationController(
       inbox_(std::move(inbox)),
       date_(today) {
   if (profiles_)
-    profileConnection_ = connectProfileChanges(*profiles_, this, [this] { onProfileChanged(); });
+    profileConnection_ = connect(profiles_.get(), &BillingProfileStore::changed, this,
+                                 &SimulationController::onProfileChanged);
 }
 
 SimulationController::~SimulationController() { QObject::disconnect(profileConnection_); }
@@ -101,7 +104,12 @@ QStringList SimulationController::codes() const {
 
 std::optional<bridge::BillingProfile> SimulationController::profile() const {
   if (override_) return override_;
-  return profiles_ ? storedProfile(*profiles_) : std::nullopt;
+  return storedProfile();
+}
+
+std::optional<bridge::BillingProfile> SimulationController::storedProfile() const {
+  if (!profiles_ || !profiles_->profile()) return std::nullopt;
+  return profiles_->profile()->profile();
 }
 
 int SimulationController::countOf(const QString& code) const { return ccam::countOf(acts_, code); }
@@ -240,8 +248,7 @@ void SimulationController::setLaterality(const std::optional<bridge::Laterality>
 }
 
 void SimulationController::overrideProfile(const std::optional<bridge::BillingProfile>& profile) {
-  const auto stored = profiles_ ? storedProfile(*profiles_) : std::nullopt;
-  override_ = profile && profile == stored ? std::nullopt : profile;
+  override_ = profile && profile == storedProfile() ? std::nullopt : profile;
   changeStep();
 }
 
@@ -253,7 +260,11 @@ QFuture<Result<void>> SimulationController::saveProfileOverride() {
     promise.finish();
     return promise.future();
   }
-  return saveProfile(*profiles_, *override_);
+  return profiles_->save(*override_)
+      .then([](Result<bridge::BillingProfileState> saved) -> Result<void> {
+        if (!saved) return Unexpected(std::move(saved).error());
+        return {};
+      });
 }
 
 void SimulationController::dismissSuggestion(const QString& code) {
@@ -302,7 +313,7 @@ void SimulationController::changeStep() {
 
 void SimulationController::onProfileChanged() {
   if (disposed_) return;
-  if (override_ && override_ == storedProfile(*profiles_)) override_.reset();
+  if (override_ && override_ == storedProfile()) override_.reset();
   changeStep();
 }
 
@@ -353,7 +364,7 @@ QFuture<Result<void>> SimulationController::prepareProcedure() {
                           b.adverseEventType(), b.adverseEventSeverity(),
                           b.adverseEventDescription(), b.postOpOutcome(), b.followUpNotes(),
                           b.satisfaction(), b.dismissedAttention());
-                      putDraft(*inbox_, std::move(draft));
+                      inbox_->draft = std::move(draft);
                       finish(Result<void>());
                     });
   });
@@ -372,7 +383,7 @@ QFuture<Result<CatalogItem>> SimulationController::createSurgeryType(const QStri
   for (const auto& [index, act] : actsInBillingOrder()) codes.push_back(act.code());
   collectActItems(codes, catalogs_, this, [=, this](Result<std::vector<QString>> ids) {
     if (!ids) return finish(Unexpected(std::move(ids).error()));
-    ensureItem(*catalogs_, bridge::CatalogKind::surgeryType, name)
+    catalogs_->ensure(bridge::CatalogKind::surgeryType, name)
         .then(this, [=, this, wanted = std::move(*ids)](Result<CatalogItem> type) {
           if (!type) return finish(std::move(type));
           const auto linked = itemsOf(type->actIds());

@@ -21,11 +21,15 @@ class BillingRepository;
 class ProcedureLogRepository;
 }  // namespace tavrel::client::repositories
 
-namespace tavrel::client::procedure_log {
+namespace tavrel::client::catalogs {
 class CatalogStore;
+}
+namespace tavrel::client::billing {
 class BillingProfileStore;
+}
+namespace tavrel::client::journal {
 class ProcedureDraftInbox;
-}  // namespace tavrel::client::procedure_log
+}
 
 // The coding and pricing simulation of the procedures module: a list of at
 // most 30 CCAM acts (a code twice at most) with their coding, the patient
@@ -40,6 +44,10 @@ class ProcedureDraftInbox;
 //
 // Thread rules: the application's thread only.
 namespace tavrel::client::procedure_log::ccam {
+
+using billing::BillingProfileStore;
+using catalogs::CatalogStore;
+using journal::ProcedureDraftInbox;
 
 class SimulationController : public QObject, public routing::Disposable {
   Q_OBJECT
@@ -133,6 +141,7 @@ class SimulationController : public QObject, public routing::Disposable {
   void replaceAt(int index, bridge::SimulatedActInput act);
   void changeStep();
   void onProfileChanged();
+  std::optional<bridge::BillingProfile> storedProfile() const;
 
   std::shared_ptr<repositories::BillingRepository> billing_;
   std::shared_ptr<CatalogStore> catalogs_;

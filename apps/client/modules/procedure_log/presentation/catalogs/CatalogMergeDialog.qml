@@ -1,0 +1,49 @@
+import QtQuick
+import DesignSystem
+
+// The merge dialog: the value to keep among the other values of the same
+// kind; `chosen` gives its id.
+AppDialog {
+    id: root
+
+    property string itemId
+    property string display
+    property var options: []
+    property var target: null
+
+    signal chosen(string targetId)
+
+    objectName: "catalogMergeDialog"
+    preferredWidth: 420
+    title: "Fusionner « " + root.display + " »"
+    onAboutToOpen: root.target = null
+
+    Column {
+        width: parent.width
+        spacing: 12
+        StyledText {
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: "Choisissez la valeur à conserver. Les interventions qui utilisent « " + root.display
+                  + " » seront mises à jour, puis « " + root.display + " » sera supprimée."
+        }
+        SearchSelect {
+            width: parent.width
+            options: root.options.map(o => ({ id: o.value, label: o.label }))
+            selected: root.target ? [root.target] : []
+            hint: "Filtrer la liste\u2026"
+            removeLabel: "Effacer"
+            onEdited: ids => {
+                root.target = ids.length > 0 ? root.options.map(o => ({ id: o.value, label: o.label }))
+                                                   .find(o => o.id === ids[ids.length - 1]) || null
+                                             : null;
+            }
+        }
+    }
+
+    actions: DialogActions {
+        cancelLabel: "Annuler"
+        confirmLabel: "Fusionner"
+        confirmAction: root.target ? function () { const id = root.target.id; root.close(); root.chosen(id); } : null
+    }
+}

@@ -1,0 +1,19 @@
+import QtQuick
+import DesignSystem
+
+// The route "/procedures/catalogs": the catalogs page of this visit.
+Rectangle {
+    id: root
+
+    property QtObject navigator
+    readonly property var controller: root.navigator ? root.navigator.outletObject("catalogs") : null
+
+    objectName: "catalogsPage"
+    color: AppPalette.canvas
+
+    CatalogsView {
+        anchors.fill: parent
+        controller: root.controller
+        navigator: root.navigator
+    }
+}

@@ -1,0 +1,64 @@
+#include "presentation/catalogs/surgery_type_draft.h"
+
+#include <QVariantMap>
+
+#include "presentation/catalogs/acts_picker_model.h"
+#include "presentation/catalogs/catalog_store.h"
+
+namespace tavrel::client::catalogs {
+
+namespace {
+constexpr int kMaxCopies = 2;
+}
+
+SurgeryTypeDraft::SurgeryTypeDraft(QObject* parent)
+    : QObject(parent), openedOn_(QDate::currentDate()) {}
+
+QVariantList SurgeryTypeDraft::rows() const {
+  QVariantList out;
+  for (const auto& id : actIds_) {
+    const auto act = store_ ? store_->byId(id) : std::nullopt;
+    out << QVariantMap{
+        {QStringLiteral("id"), id},
+        {QStringLiteral("label"), act ? act->label() : QString()},
+        {QStringLiteral("code"), act && act->code() ? *act->code() : QStringLiteral("—")}};
+  }
+  return out;
+}
+
+void SurgeryTypeDraft::start(QObject* store, QObject* picker, const QString& itemId) {
+  store_ = qobject_cast<CatalogStore*>(store);
+  actIds_.clear();
+  auto* model = qobject_cast<ActsPickerModel*>(picker);
+  if (model) model->useActiveActs();
+  if (store_ && !itemId.isEmpty()) {
+    if (const auto item = store_->byId(itemId)) {
+      if (item->actIds())
+        for (const auto& id : *item->actIds()) actIds_ << id;
+      if (model) model->rankFor({itemId});
+    }
+  }
+  emit changed();
+}
+
+void SurgeryTypeDraft::addAct(const QString& id) {
+  if (actIds_.count(id) >= kMaxCopies) return;
+  actIds_ << id;
+  error_.clear();
+  emit changed();
+}
+
+void SurgeryTypeDraft::removeAt(int index) {
+  if (index < 0 || index >= actIds_.size()) return;
+  actIds_.removeAt(index);
+  emit changed();
+}
+
+void SurgeryTypeDraft::removeLast() { removeAt(static_cast<int>(actIds_.size()) - 1); }
+
+void SurgeryTypeDraft::setError(const QString& text) {
+  error_ = text;
+  emit changed();
+}
+
+}  // namespace tavrel::client::catalogs

@@ -1,0 +1,165 @@
+// The catalogs page's controller on the real core with the shipped
+// nomenclature and the real catalog store: the list it shows, the calls
+// each change makes, the store refreshed after every change (also a
+// failed one), and the reference card.
+#include "presentation/catalogs/catalogs_controller.h"
+
+#include <QCoreApplication>
+
+#include "presentation/catalogs/catalog_store.h"
+#include "presentation/ccam/tests/ccam_fixture.h"
+
+namespace tavrel::client::catalogs {
+namespace {
+
+using namespace procedure_log::ccam::testing;
+
+class CountedCatalogs : public repositories::CoreCatalogRepository {
+ public:
+  int updates = 0;
+  int lists = 0;
+  QFuture<Result<bridge::List<CatalogItem>>> list(CatalogKind kind, bool archived,
+                                                  const bridge::List<QString>& rank) override {
+    ++lists;
+    return CoreCatalogRepository::list(kind, archived, rank);
+  }
+  QFuture<Result<CatalogItem>> update(const QString& id, const QString& label,
+                                      const std::optional<QString>& code) override {
+    ++updates;
+    return CoreCatalogRepository::update(id, label, code);
+  }
+};
+
+class CatalogsTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    if (HasFatalFailure()) return;
+    store_ = std::make_shared<CatalogStore>(catalogs_, procedures_);
+    controller_ = std::make_shared<CatalogsController>(catalogs_, store_, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controller_->referenceLoaded(); }, 30000));
+    settle();
+  }
+
+  CatalogItem added(CatalogKind kind, const QString& label) {
+    controller_->selectKind(kind);
+    auto item = await(controller_->add(label));
+    EXPECT_TRUE(item) << describe(item.error()).toStdString();
+    return *item;
+  }
+
+  QStringList labels() const {
+    QStringList out;
+    for (const auto& item : controller_->items()) out << item.label();
+    return out;
+  }
+
+  std::shared_ptr<CountedCatalogs> catalogs_ = std::make_shared<CountedCatalogs>();
+  std::shared_ptr<repositories::CoreProcedureLogRepository> procedures_ =
+      std::make_shared<repositories::CoreProcedureLogRepository>(
+          std::make_shared<sync::SyncMonitor>(std::make_shared<sync::CoreSyncRepository>()),
+          std::make_shared<repositories::LocalChanges>());
+  std::shared_ptr<CatalogStore> store_;
+  std::shared_ptr<CatalogsController> controller_;
+};
+
+TEST_F(CatalogsTest, AFailedLaterCallStillRefreshesTheStoreAndFails) {
+  const auto tag = added(CatalogKind::tag, QStringLiteral("Urgent"));
+  controller_->selectKind(CatalogKind::surgeryType);
+  int messages = 0;
+  QString shown;
+  QObject::connect(controller_.get(), &CatalogsController::message, [&](const QString& text) {
+    ++messages;
+    shown = text;
+  });
+  controller_->addValue(QStringLiteral("Arthroscopie"), {tag.id()}, QString(), -1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return messages > 0; }, 30000));
+  // The type exists in the core: the page lists it, and says why the acts
+  // were refused.
+  EXPECT_EQ(labels(), QStringList{QStringLiteral("Arthroscopie")});
+  EXPECT_FALSE(shown.isEmpty());
+}
+
+TEST_F(CatalogsTest, TheFilterKeepsValuesHoldingEveryTermAndTheSwitchShowsArchived) {
+  for (const char* label : {"Ménisque externe", "Ligament croisé", "Ménisque interne"})
+    added(CatalogKind::pathology, QString::fromUtf8(label));
+  const auto archived = added(CatalogKind::pathology, QStringLiteral("Genou externe"));
+  ASSERT_TRUE(await(controller_->setArchived(archived, true)));
+
+  controller_->setFilter(QStringLiteral("  EXTERNE   menisque "));
+  EXPECT_EQ(labels(), QStringList{QString::fromUtf8("Ménisque externe")});
+  controller_->setFilter(QString());
+  EXPECT_EQ(labels().size(), 3);
+  EXPECT_TRUE(controller_->hasArchived());
+  controller_->setShowArchived(true);
+  EXPECT_EQ(labels().size(), 4);
+  // The chips count the values that are not archived; another kind keeps
+  // the switch and empties the filter.
+  EXPECT_EQ(controller_->chips()[0].toMap()[QStringLiteral("count")].toInt(), 3);
+  controller_->setFilter(QStringLiteral("x"));
+  controller_->selectKind(CatalogKind::laboratory);
+  EXPECT_TRUE(controller_->showArchived());
+  EXPECT_TRUE(controller_->filter().isEmpty());
+  EXPECT_FALSE(controller_->hasArchived());
+}
+
+TEST_F(CatalogsTest, AnEditThatChangesNothingAsksNoUpdateButRefreshes) {
+  const auto item = added(CatalogKind::laboratory, QStringLiteral("Arthrex"));
+  const int lists = catalogs_->lists;
+  ASSERT_TRUE(await(controller_->edit(item, CatalogEdit{item.label()})));
+  EXPECT_EQ(catalogs_->updates, 0);
+  EXPECT_EQ(catalogs_->lists, lists + 6);
+  ASSERT_TRUE(await(controller_->edit(item, CatalogEdit{QStringLiteral("Smith")})));
+  EXPECT_EQ(catalogs_->updates, 1);
+  EXPECT_EQ(labels(), QStringList{QStringLiteral("Smith")});
+}
+
+TEST_F(CatalogsTest, MergingCountsTheProceduresAndDeletingAnUnusedValueWorks) {
+  const auto kept = added(CatalogKind::pathology, QStringLiteral("Gonarthrose"));
+  const auto merged = added(CatalogKind::pathology, QStringLiteral("Arthrose du genou"));
+  const auto targets = controller_->mergeTargets(merged);
+  ASSERT_EQ(targets.size(), 1u);
+  EXPECT_EQ(targets[0].id(), kept.id());
+  const auto count = await(controller_->merge(merged, kept));
+  ASSERT_TRUE(count) << describe(count.error()).toStdString();
+  EXPECT_EQ(*count, 0u);
+  EXPECT_EQ(labels(), QStringList{QStringLiteral("Gonarthrose")});
+  ASSERT_TRUE(await(controller_->remove(kept)));
+  EXPECT_TRUE(labels().isEmpty());
+  EXPECT_EQ(controller_->emptyText(),
+            QStringLiteral("Aucune valeur pour l\u2019instant. Les valeurs ajoutées depuis le "
+                           "journal apparaissent ici."));
+  // The core's refusal of an empty label reaches the caller.
+  const auto refused = await(controller_->add(QStringLiteral("  ")));
+  ASSERT_FALSE(refused);
+  const auto* error = std::get_if<CoreError>(&refused.error());
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->code(), CoreErrorCode::catalogLabelRequired);
+}
+
+TEST_F(CatalogsTest, TheShippedNomenclatureCard) {
+  EXPECT_EQ(controller_->referenceHeading(),
+            QStringLiteral("Version 81 · applicable au 01/01/2026"));
+  EXPECT_EQ(
+      controller_->referenceCaption(),
+      QStringLiteral("8\u202F257 actes · Version fournie avec l\u2019app · Tarifs disponibles "
+                     "depuis le 01/01/2025"));
+  EXPECT_FALSE(controller_->referenceImported());
+  // The linked acts of a surgery type show by their codes.
+  const auto act = await(store_->addReferenceAct(QStringLiteral("NFFC004")));
+  ASSERT_TRUE(act);
+  controller_->selectKind(CatalogKind::surgeryType);
+  ASSERT_TRUE(await(controller_->add(QStringLiteral("Arthroscopie"), {act->id(), act->id()})));
+  ASSERT_EQ(controller_->items().size(), 1u);
+  EXPECT_EQ(controller_->linkedCodes(controller_->items()[0]),
+            (QStringList{QStringLiteral("NFFC004"), QStringLiteral("NFFC004")}));
+}
+
+}  // namespace
+}  // namespace tavrel::client::catalogs
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  QCoreApplication application(argc, argv);
+  return RUN_ALL_TESTS();
+}
