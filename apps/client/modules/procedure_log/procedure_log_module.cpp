@@ -1,5 +1,7 @@
 #include "procedure_log_module.h"
 
+#include <QDateTime>
+
 #include "accounting_repository.h"
 #include "attention_repository.h"
 #include "backup_repository.h"
@@ -10,10 +12,16 @@
 #include "erase_repository.h"
 #include "export_repository.h"
 #include "favorite_chapter_repository.h"
+#include "formatting/app_formats.h"
 #include "journal_layout_repository.h"
 #include "local_changes.h"
 #include "presentation/billing/billing_profile_store.h"
 #include "presentation/catalogs/catalog_store.h"
+#include "presentation/catalogs/catalogs_controller.h"
+#include "presentation/ccam/ccam_page_model.h"
+#include "presentation/ccam/explorer/ccam_explorer_controller.h"
+#include "presentation/ccam/favorites/favorite_chapters_controller.h"
+#include "presentation/ccam/simulator/simulation_controller.h"
 #include "procedure_log_repository.h"
 #include "sync_monitor.h"
 
@@ -68,6 +76,47 @@ void registerServices(Container& c) {
         new billing::BillingProfileStore(c.get<repos::BillingRepository>()),
         [](billing::BillingProfileStore* store) { store->deleteLater(); });
   });
+  // The simulation outlives the CCAM page: one for the module, dated the
+  // day it is made.
+  c.addLazySingleton<ccam::SimulationController>([](const Container& c) {
+    return controllers::deletedLater(new ccam::SimulationController(
+        c.get<repos::BillingRepository>(), c.get<catalogs::CatalogStore>(),
+        c.get<billing::BillingProfileStore>(), c.get<repos::ProcedureLogRepository>(),
+        c.get<journal::ProcedureDraftInbox>(),
+        formatting::calendarDateOf(QDateTime::currentDateTime())));
+  });
+}
+
+// The CCAM explorer of one visit, opened on the route's act when it names
+// one.
+Route ccamRoute() {
+  Route route = page("ccam", "ccam", viewOf("presentation/ccam/CcamPage.qml"));
+  route.scoped.push_back(routing::ScopedObject::of<ccam::CcamPageModel>(
+      QString::fromLatin1(ccam::kCcamPageObject),
+      [](const Container& c, const routing::Location& location) {
+        auto simulation = c.get<ccam::SimulationController>();
+        auto explorer = std::make_shared<ccam::CcamExplorerController>(
+            c.get<repos::CatalogRepository>(), c.get<billing::BillingProfileStore>(), simulation,
+            timing::systemClock());
+        auto favorites = std::make_shared<ccam::FavoriteChaptersController>(
+            c.get<repos::FavoriteChapterRepository>(), simulation);
+        return controllers::deletedLater(new ccam::CcamPageModel(
+            std::move(explorer), std::move(favorites), std::move(simulation),
+            location.query.queryItemValue(QStringLiteral("act"), QUrl::FullyDecoded)));
+      }));
+  return route;
+}
+
+Route catalogsRoute() {
+  Route route = page("catalogs", "catalogs", viewOf("presentation/catalogs/CatalogsPage.qml"));
+  route.scoped.push_back(routing::ScopedObject::of<catalogs::CatalogsController>(
+      QString::fromLatin1(catalogs::kCatalogsObject),
+      [](const Container& c, const routing::Location&) {
+        return controllers::deletedLater(new catalogs::CatalogsController(
+            c.get<repos::CatalogRepository>(), c.get<catalogs::CatalogStore>(),
+            c.get<billing::BillingProfileStore>()));
+      }));
+  return route;
 }
 
 }  // namespace
@@ -95,9 +144,9 @@ Route procedureLogModule(bridge::AppEdition edition) {
       page("computer", "onComputer"),
       page("collection", "collection"),
       page("compliance", "compliance"),
-      page("ccam", "ccam"),
+      ccamRoute(),
       page("export", "export"),
-      page("catalogs", "catalogs"),
+      catalogsRoute(),
   };
   return procedures;
 }

@@ -31,6 +31,9 @@ class BillingProfileStore;
 // Thread rules: the application's thread only.
 namespace tavrel::client::catalogs {
 
+// The name the page finds its controller under.
+inline constexpr auto kCatalogsObject = "catalogs";
+
 class CatalogStore;
 using bridge::CatalogItem;
 using bridge::CatalogKind;

@@ -1,7 +1,9 @@
 #include "presentation/ccam/ccam_page_model.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointer>
 
 #include "error_message.h"
 #include "formatting/app_formats.h"
@@ -252,14 +254,16 @@ void CcamPageModel::toggleFavorite(int chapterId) {
 }
 
 void CcamPageModel::setFavorite(const bridge::ReferenceChapter& chapter, bool favorite) {
+  QPointer<CcamPageModel> self(this);
   favorites_->setFavorite(chapter, favorite)
-      .then(this, [this, chapter, favorite](bridge::Result<void> stored) {
-        if (disposed_) return;
-        if (!stored) return say(errors::errorMessage(stored.error()));
-        if (!favorite)
-          say(kFavoriteRemoved, QStringLiteral("Annuler"),
-              [this, chapter] { setFavorite(chapter, true); });
-      });
+      .then(QCoreApplication::instance(),
+            [self, this, chapter, favorite](bridge::Result<void> stored) {
+              if (!self || disposed_) return;
+              if (!stored) return say(errors::errorMessage(stored.error()));
+              if (!favorite)
+                say(kFavoriteRemoved, QStringLiteral("Annuler"),
+                    [this, chapter] { setFavorite(chapter, true); });
+            });
 }
 
 void CcamPageModel::copyCode(const QString& code) {
@@ -296,6 +300,8 @@ void CcamPageModel::runMessageAction(int id) {
 void CcamPageModel::dispose() {
   disposed_ = true;
   actions_.clear();
+  explorer_->dispose();
+  favorites_->dispose();
 }
 
 }  // namespace tavrel::client::procedure_log::ccam

@@ -24,6 +24,9 @@
 // Thread rules: the application's thread only.
 namespace tavrel::client::procedure_log::ccam {
 
+// The name the page finds its model under.
+inline constexpr auto kCcamPageObject = "ccamPage";
+
 class CcamExplorerController;
 class FavoriteChaptersController;
 class SimulationController;

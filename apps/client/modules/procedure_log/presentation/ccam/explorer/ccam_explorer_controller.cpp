@@ -1,7 +1,5 @@
 #include "presentation/ccam/explorer/ccam_explorer_controller.h"
 
-#include <QPromise>
-
 #include "catalog_repository.h"
 #include "presentation/billing/billing_profile_store.h"
 #include "presentation/ccam/simulator/simulation_controller.h"
@@ -12,12 +10,7 @@ using bridge::Result;
 
 namespace {
 
-QFuture<void> done() {
-  QPromise<void> promise;
-  promise.start();
-  promise.finish();
-  return promise.future();
-}
+QFuture<void> done() { return QtFuture::makeReadyFuture(); }
 
 template <class T>
 const std::vector<T>& itemsOf(const bridge::List<T>& list) {
@@ -31,11 +24,10 @@ CcamExplorerController::CcamExplorerController(
     std::shared_ptr<repositories::CatalogRepository> catalogs,
     std::shared_ptr<BillingProfileStore> profiles, std::shared_ptr<SimulationController> simulation,
     timing::Clock& clock, QObject* parent)
-    : QObject(parent),
+    : ControllerBase(clock, parent),
       catalogs_(std::move(catalogs)),
       profiles_(std::move(profiles)),
       simulation_(std::move(simulation)),
-      clock_(clock),
       date_(simulation_->date()) {
   if (profiles_) profileConnection_ = connectProfileChanges(*profiles_, this, [this] { reload(); });
   simulationConnection_ = connect(simulation_.get(), &SimulationController::changed, this,
@@ -56,74 +48,66 @@ std::vector<bridge::ReferenceAct> CcamExplorerController::acts() const {
 }
 
 QFuture<void> CcamExplorerController::openChapter(std::optional<quint32> id) {
-  if (disposed_) return done();
-  debounce_.reset();
+  if (disposed()) return done();
+  debounce_.cancel();
   query_.clear();
   results_.clear();
-  const quint64 generation = ++listGeneration_;
+  const auto ticket = listGeneration_.advance();
   loading_ = true;
-  emit changed();
-  auto promise = std::make_shared<QPromise<void>>();
-  promise->start();
-  auto future = promise->future();
-  catalogs_->referenceChapter(id, date_).then(
-      this, [this, id, generation,
-             promise](Result<std::optional<bridge::ReferenceChapterListing>> answer) {
-        auto finish = [promise] { promise->finish(); };
-        if (disposed_ || generation != listGeneration_) return finish();
-        if (answer) {
-          if (!answer->has_value() && id) {
-            openChapter(std::nullopt).then(this, finish);
-            return;
-          }
-          listing_ = std::move(*answer);
-          error_.reset();
-        } else {
-          error_ = std::move(answer).error();
-        }
-        loading_ = false;
-        emit changed();
-        finish();
-      });
-  return future;
+  notify();
+  return resume(catalogs_->referenceChapter(id, date_),
+                [this, id, ticket](Result<std::optional<bridge::ReferenceChapterListing>> answer) {
+                  if (disposed() || !listGeneration_.current(ticket)) return done();
+                  if (answer) {
+                    // A chapter the nomenclature no longer knows at the date.
+                    if (!answer->has_value() && id) return openChapter(std::nullopt);
+                    listing_ = std::move(*answer);
+                    error_.reset();
+                  } else {
+                    error_ = std::move(answer).error();
+                  }
+                  loading_ = false;
+                  notify();
+                  return done();
+                });
 }
 
 void CcamExplorerController::search(const QString& text) {
-  if (disposed_) return;
+  if (disposed()) return;
   query_ = text;
-  debounce_.reset();
-  ++listGeneration_;
+  debounce_.cancel();
+  listGeneration_.advance();
   if (searching()) {
     loading_ = true;
-    emit changed();
-    debounce_ = clock_.start(kSearchDelay, false, [this] { runSearch(); });
+    notify();
+    debounce_.start(kSearchDelay, [this] { runSearch(); });
     return;
   }
   results_.clear();
   loading_ = false;
   error_.reset();
-  emit changed();
+  notify();
 }
 
 void CcamExplorerController::runSearch() {
-  if (disposed_) return;
-  const quint64 generation = ++listGeneration_;
-  catalogs_->searchReference(query_.trimmed(), kSearchLimit, date_)
-      .then(this, [this, generation](Result<bridge::List<bridge::ReferenceAct>> answer) {
-        if (disposed_ || generation != listGeneration_) return;
-        if (answer) {
-          results_ = itemsOf(*answer);
-          error_.reset();
-        } else {
-          error_ = std::move(answer).error();
-        }
-        loading_ = false;
-        emit changed();
-      });
+  if (disposed()) return;
+  const auto ticket = listGeneration_.advance();
+  resume(catalogs_->searchReference(query_.trimmed(), kSearchLimit, date_),
+         [this, ticket](Result<bridge::List<bridge::ReferenceAct>> answer) {
+           if (disposed() || !listGeneration_.current(ticket)) return;
+           if (answer) {
+             results_ = itemsOf(*answer);
+             error_.reset();
+           } else {
+             error_ = std::move(answer).error();
+           }
+           loading_ = false;
+           notify();
+         });
 }
 
 QFuture<void> CcamExplorerController::select(const QString& code, bool follow) {
-  if (disposed_) return done();
+  if (disposed()) return done();
   if (follow && selected_ && *selected_ != code) {
     history_.push_back(*selected_);
   } else if (!follow) {
@@ -134,49 +118,42 @@ QFuture<void> CcamExplorerController::select(const QString& code, bool follow) {
 }
 
 QFuture<void> CcamExplorerController::back() {
-  if (disposed_ || history_.empty()) return done();
+  if (disposed() || history_.empty()) return done();
   selected_ = history_.back();
   history_.pop_back();
   return loadDetails();
 }
 
 QFuture<void> CcamExplorerController::loadDetails() {
-  if (disposed_ || !selected_) return done();
-  const quint64 generation = ++detailsGeneration_;
+  if (disposed() || !selected_) return done();
+  const auto ticket = detailsGeneration_.advance();
   loadingDetails_ = true;
-  emit changed();
-  auto promise = std::make_shared<QPromise<void>>();
-  promise->start();
-  auto future = promise->future();
-  catalogs_->referenceActDetails(*selected_, date_)
-      .then(this,
-            [this, generation, promise](Result<std::optional<bridge::ReferenceActDetails>> answer) {
-              if (!disposed_ && generation == detailsGeneration_) {
-                if (answer) {
-                  details_ = std::move(*answer);
-                  detailsError_.reset();
-                } else {
-                  details_.reset();
-                  detailsError_ = std::move(answer).error();
-                }
-                loadingDetails_ = false;
-                emit changed();
-              }
-              promise->finish();
-            });
-  return future;
+  notify();
+  return resume(catalogs_->referenceActDetails(*selected_, date_),
+                [this, ticket](Result<std::optional<bridge::ReferenceActDetails>> answer) {
+                  if (disposed() || !detailsGeneration_.current(ticket)) return;
+                  if (answer) {
+                    details_ = std::move(*answer);
+                    detailsError_.reset();
+                  } else {
+                    details_.reset();
+                    detailsError_ = std::move(answer).error();
+                  }
+                  loadingDetails_ = false;
+                  notify();
+                });
 }
 
 void CcamExplorerController::loadInfo() {
-  catalogs_->referenceInfo().then(this, [this](Result<bridge::ReferenceInfo> answer) {
-    if (disposed_ || !answer) return;
+  resume(catalogs_->referenceInfo(), [this](Result<bridge::ReferenceInfo> answer) {
+    if (disposed() || !answer) return;
     info_ = std::move(*answer);
-    emit changed();
+    notify();
   });
 }
 
 void CcamExplorerController::reload() {
-  if (disposed_) return;
+  if (disposed()) return;
   if (searching()) {
     search(query_);
   } else {
@@ -188,7 +165,7 @@ void CcamExplorerController::reload() {
 }
 
 void CcamExplorerController::onSimulationChanged() {
-  if (disposed_ || simulation_->date() == date_) return;
+  if (disposed() || simulation_->date() == date_) return;
   date_ = simulation_->date();
   reload();
 }
@@ -223,10 +200,7 @@ std::optional<QString> CcamExplorerController::labelOf(const QString& code) cons
   return std::nullopt;
 }
 
-void CcamExplorerController::dispose() {
-  if (disposed_) return;
-  disposed_ = true;
-  debounce_.reset();
+void CcamExplorerController::onDispose() {
   QObject::disconnect(profileConnection_);
   QObject::disconnect(simulationConnection_);
 }

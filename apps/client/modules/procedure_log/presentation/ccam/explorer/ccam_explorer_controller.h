@@ -12,7 +12,9 @@
 #include "bridge/call_error.h"
 #include "client_records.h"
 #include "clock.h"
-#include "container.h"
+#include "controller_base.h"
+#include "generation.h"
+#include "one_shot_timer.h"
 
 namespace tavrel::client::repositories {
 class CatalogRepository;
@@ -37,7 +39,7 @@ namespace tavrel::client::procedure_log::ccam {
 class SimulationController;
 using billing::BillingProfileStore;
 
-class CcamExplorerController : public QObject, public routing::Disposable {
+class CcamExplorerController : public controllers::ControllerBase {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("One per visit of the CCAM page")
@@ -48,8 +50,9 @@ class CcamExplorerController : public QObject, public routing::Disposable {
   // The most acts a search asks for.
   static constexpr quint32 kSearchLimit = 50;
 
-  // `clock` outlives the controller; `profiles` may be null (no profile
-  // store: prices never change under the page).
+  // `clock` outlives the controller (the search's debounce runs on it);
+  // `profiles` may be null (no profile store: prices never change under
+  // the page).
   CcamExplorerController(std::shared_ptr<repositories::CatalogRepository> catalogs,
                          std::shared_ptr<BillingProfileStore> profiles,
                          std::shared_ptr<SimulationController> simulation, timing::Clock& clock,
@@ -88,10 +91,8 @@ class CcamExplorerController : public QObject, public routing::Disposable {
   // The label of `code` among the acts shown and the sheet's related acts.
   std::optional<QString> labelOf(const QString& code) const;
 
-  void dispose() override;
-
- signals:
-  void changed();
+ protected:
+  void onDispose() override;
 
  private:
   void loadInfo();
@@ -103,7 +104,6 @@ class CcamExplorerController : public QObject, public routing::Disposable {
   std::shared_ptr<repositories::CatalogRepository> catalogs_;
   std::shared_ptr<BillingProfileStore> profiles_;
   std::shared_ptr<SimulationController> simulation_;
-  timing::Clock& clock_;
 
   bridge::CalendarDate date_;
   std::optional<bridge::ReferenceInfo> info_;
@@ -117,10 +117,10 @@ class CcamExplorerController : public QObject, public routing::Disposable {
   bool loadingDetails_ = false;
   std::optional<bridge::CallError> detailsError_;
   std::vector<QString> history_;
-  quint64 listGeneration_ = 0;
-  quint64 detailsGeneration_ = 0;
-  bool disposed_ = false;
-  std::unique_ptr<timing::Timer> debounce_;
+  // Shared by chapter loads and searches.
+  controllers::Generation listGeneration_;
+  controllers::Generation detailsGeneration_;
+  controllers::OneShotTimer debounce_{*this};
   QMetaObject::Connection profileConnection_;
   QMetaObject::Connection simulationConnection_;
 };

@@ -26,7 +26,7 @@ QFuture<T> ready(T value) {
 FavoriteChaptersController::FavoriteChaptersController(
     std::shared_ptr<repositories::FavoriteChapterRepository> favorites,
     std::shared_ptr<SimulationController> simulation, QObject* parent)
-    : QObject(parent),
+    : ControllerBase(timing::systemClock(), parent),
       repository_(std::move(favorites)),
       simulation_(std::move(simulation)),
       date_(simulation_->date()) {
@@ -47,67 +47,57 @@ bool FavoriteChaptersController::contains(quint32 id) const {
 }
 
 QFuture<void> FavoriteChaptersController::load() {
-  auto promise = std::make_shared<QPromise<void>>();
-  promise->start();
-  auto future = promise->future();
-  if (disposed_) {
-    promise->finish();
-    return future;
-  }
-  const quint64 generation = ++generation_;
-  repository_->favorites(date_).then(
-      this, [this, generation, promise](Result<bridge::List<bridge::ReferenceChapter>> answer) {
-        if (!disposed_ && generation == generation_ && answer) {
-          favorites_ = *answer ? **answer : std::vector<bridge::ReferenceChapter>{};
-          emit changed();
-        }
-        promise->finish();
-      });
-  return future;
+  if (disposed()) return QtFuture::makeReadyFuture();
+  const auto ticket = generation_.advance();
+  return resume(repository_->favorites(date_),
+                [this, ticket](Result<bridge::List<bridge::ReferenceChapter>> answer) {
+                  if (disposed() || !generation_.current(ticket) || !answer) return;
+                  favorites_ = *answer ? **answer : std::vector<bridge::ReferenceChapter>{};
+                  notify();
+                });
 }
 
 void FavoriteChaptersController::apply(const bridge::ReferenceChapter& chapter, bool favorite) {
-  ++generation_;
+  generation_.advance();
   std::erase_if(favorites_, [&](const auto& c) { return c.id() == chapter.id(); });
   if (favorite) favorites_.push_back(chapter);
-  emit changed();
+  notify();
 }
 
 QFuture<Result<void>> FavoriteChaptersController::setFavorite(
     const bridge::ReferenceChapter& chapter, bool favorite) {
-  if (disposed_ || favorite == contains(chapter.id())) return ready(Result<void>());
+  if (disposed() || favorite == contains(chapter.id())) return ready(Result<void>());
   apply(chapter, favorite);
   auto promise = std::make_shared<QPromise<Result<void>>>();
   promise->start();
   auto future = promise->future();
-  repository_->setFavorite(chapter.id(), favorite)
-      .then(this, [this, chapter, favorite, promise](Result<void> stored) {
-        if (stored) {
-          load().then(this, [promise] {
-            promise->addResult(Result<void>());
-            promise->finish();
-          });
-          return;
-        }
-        if (!disposed_) {
-          apply(chapter, !favorite);
-          load();
-        }
-        promise->addResult(std::move(stored));
-        promise->finish();
-      });
+  auto finish = [promise](Result<void> result) {
+    promise->addResult(std::move(result));
+    promise->finish();
+  };
+  resume(repository_->setFavorite(chapter.id(), favorite),
+         [this, chapter, favorite, finish](Result<void> stored) {
+           if (stored) {
+             // The core's order and labels replace the optimistic list.
+             return load().then([finish] { finish({}); });
+           }
+           if (!disposed()) {
+             apply(chapter, !favorite);
+             load();
+           }
+           finish(std::move(stored));
+           return QtFuture::makeReadyFuture();
+         });
   return future;
 }
 
 void FavoriteChaptersController::onSimulationChanged() {
-  if (disposed_ || simulation_->date() == date_) return;
+  if (disposed() || simulation_->date() == date_) return;
   date_ = simulation_->date();
   load();
 }
 
-void FavoriteChaptersController::dispose() {
-  if (disposed_) return;
-  disposed_ = true;
+void FavoriteChaptersController::onDispose() {
   QObject::disconnect(simulationConnection_);
   QObject::disconnect(remoteConnection_);
 }

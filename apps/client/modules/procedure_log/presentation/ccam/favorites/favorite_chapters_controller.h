@@ -9,7 +9,8 @@
 
 #include "bridge/call_error.h"
 #include "client_records.h"
-#include "container.h"
+#include "controller_base.h"
+#include "generation.h"
 
 namespace tavrel::client::repositories {
 class FavoriteChapterRepository;
@@ -26,7 +27,7 @@ namespace tavrel::client::procedure_log::ccam {
 
 class SimulationController;
 
-class FavoriteChaptersController : public QObject, public routing::Disposable {
+class FavoriteChaptersController : public controllers::ControllerBase {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("One per visit of the CCAM page")
@@ -43,10 +44,8 @@ class FavoriteChaptersController : public QObject, public routing::Disposable {
   QFuture<bridge::Result<void>> setFavorite(const bridge::ReferenceChapter& chapter, bool favorite);
   QFuture<void> load();
 
-  void dispose() override;
-
- signals:
-  void changed();
+ protected:
+  void onDispose() override;
 
  private:
   void apply(const bridge::ReferenceChapter& chapter, bool favorite);
@@ -56,8 +55,8 @@ class FavoriteChaptersController : public QObject, public routing::Disposable {
   std::shared_ptr<SimulationController> simulation_;
   bridge::CalendarDate date_;
   std::vector<bridge::ReferenceChapter> favorites_;
-  quint64 generation_ = 0;
-  bool disposed_ = false;
+  // Also advanced by every local change.
+  controllers::Generation generation_;
   QMetaObject::Connection simulationConnection_;
   QMetaObject::Connection remoteConnection_;
 };

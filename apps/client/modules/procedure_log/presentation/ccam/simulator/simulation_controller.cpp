@@ -1,5 +1,7 @@
 #include "presentation/ccam/simulator/simulation_controller.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QPromise>
 #include <algorithm>
 
@@ -41,17 +43,19 @@ struct ActItems {
   std::vector<QString> codes;
   std::vector<QString> ids;
   std::shared_ptr<CatalogStore> store;
-  QObject* context = nullptr;
+  QPointer<QObject> context;
   std::function<void(Result<std::vector<QString>>)> done;
 
   static void next(std::shared_ptr<ActItems> self) {
     if (self->ids.size() == self->codes.size()) return self->done(std::move(self->ids));
     const QString code = self->codes[self->ids.size()];
-    self->store->addReferenceAct(code).then(self->context, [self](Result<CatalogItem> item) {
-      if (!item) return self->done(Unexpected(std::move(item).error()));
-      self->ids.push_back(item->id());
-      next(self);
-    });
+    self->store->addReferenceAct(code).then(
+        QCoreApplication::instance(), [self](Result<CatalogItem> item) {
+          if (!self->context) return self->done(Unexpected(CallError(bridge::CoreFailure{})));
+          if (!item) return self->done(Unexpected(std::move(item).error()));
+          self->ids.push_back(item->id());
+          next(self);
+        });
   }
 };
 
@@ -72,7 +76,7 @@ SimulationController::SimulationController(
     std::shared_ptr<CatalogStore> catalogs, std::shared_ptr<BillingProfileStore> profiles,
     std::shared_ptr<repositories::ProcedureLogRepository> procedures,
     std::shared_ptr<ProcedureDraftInbox> inbox, CalendarDate today, QObject* parent)
-    : QObject(parent),
+    : ControllerBase(timing::systemClock(), parent),
       billing_(std::move(billing)),
       catalogs_(std::move(catalogs)),
       profiles_(std::move(profiles)),
@@ -268,15 +272,15 @@ QFuture<Result<void>> SimulationController::saveProfileOverride() {
 }
 
 void SimulationController::dismissSuggestion(const QString& code) {
-  if (disposed_) return;
+  if (disposed()) return;
   dismissed_.insert(code);
-  emit changed();
+  notify();
 }
 
 void SimulationController::restoreSuggestion(const QString& code) {
-  if (disposed_) return;
+  if (disposed()) return;
   dismissed_.remove(code);
-  emit changed();
+  notify();
 }
 
 void SimulationController::setActs(std::vector<SimulatedActInput> acts) {
@@ -285,20 +289,20 @@ void SimulationController::setActs(std::vector<SimulatedActInput> acts) {
 }
 
 void SimulationController::changeStep() {
-  if (disposed_) return;
-  emit changed();
-  const quint64 generation = ++generation_;
+  if (disposed()) return;
+  notify();
+  const auto ticket = generation_.advance();
   if (acts_.empty()) {
     quote_.reset();
     error_.reset();
-    emit changed();
+    notify();
     return;
   }
   const bool bilateral = laterality_ == bridge::Laterality::bilateral;
   bridge::SimulationInput input(date_, override_, birthDate_, sex_, bridge::makeList(acts_),
                                 bilateral);
-  billing_->simulate(input).then(this, [this, generation](Result<bridge::SimulationQuote> answer) {
-    if (disposed_ || generation != generation_) return;
+  resume(billing_->simulate(input), [this, ticket](Result<bridge::SimulationQuote> answer) {
+    if (disposed() || !generation_.current(ticket)) return;
     if (answer) {
       for (const auto& line : itemsOf(answer->lines()))
         if (line.label()) labels_.insert(line.code(), *line.label());
@@ -307,12 +311,12 @@ void SimulationController::changeStep() {
     } else {
       error_ = std::move(answer).error();
     }
-    emit changed();
+    notify();
   });
 }
 
 void SimulationController::onProfileChanged() {
-  if (disposed_) return;
+  if (disposed()) return;
   if (override_ && override_ == storedProfile()) override_.reset();
   changeStep();
 }
@@ -343,7 +347,7 @@ QFuture<Result<void>> SimulationController::prepareProcedure() {
   const auto birthDate = birthDate_;
   const auto sex = sex_;
   const auto laterality = laterality_;
-  procedures_->blank().then(this, [=, this](Result<bridge::ProcedureInput> blank) {
+  resume(procedures_->blank(), [=, this](Result<bridge::ProcedureInput> blank) {
     if (!blank) return finish(Unexpected(std::move(blank).error()));
     collectActItems(codes, catalogs_, this,
                     [=, this, blank = std::move(*blank)](Result<std::vector<QString>> ids) {
@@ -381,27 +385,26 @@ QFuture<Result<CatalogItem>> SimulationController::createSurgeryType(const QStri
   };
   std::vector<QString> codes;
   for (const auto& [index, act] : actsInBillingOrder()) codes.push_back(act.code());
-  collectActItems(codes, catalogs_, this, [=, this](Result<std::vector<QString>> ids) {
+  auto catalogs = catalogs_;
+  collectActItems(codes, catalogs, this, [=](Result<std::vector<QString>> ids) {
     if (!ids) return finish(Unexpected(std::move(ids).error()));
-    catalogs_->ensure(bridge::CatalogKind::surgeryType, name)
-        .then(this, [=, this, wanted = std::move(*ids)](Result<CatalogItem> type) {
-          if (!type) return finish(std::move(type));
-          const auto linked = itemsOf(type->actIds());
-          const auto missing = missingActIds(linked, wanted);
-          if (missing.empty()) return finish(std::move(type));
-          auto all = linked;
-          all.insert(all.end(), missing.begin(), missing.end());
-          setItemActs(*catalogs_, type->id(), all)
-              .then(this, [finish](Result<CatalogItem> updated) { finish(std::move(updated)); });
-        });
+    catalogs->ensure(bridge::CatalogKind::surgeryType, name)
+        .then(QCoreApplication::instance(),
+              [=, wanted = std::move(*ids)](Result<CatalogItem> type) {
+                if (!type) return finish(std::move(type));
+                const auto linked = itemsOf(type->actIds());
+                const auto missing = missingActIds(linked, wanted);
+                if (missing.empty()) return finish(std::move(type));
+                auto all = linked;
+                all.insert(all.end(), missing.begin(), missing.end());
+                catalogs->setActs(type->id(), bridge::makeList(std::move(all)))
+                    .then(QCoreApplication::instance(),
+                          [finish](Result<CatalogItem> updated) { finish(std::move(updated)); });
+              });
   });
   return future;
 }
 
-void SimulationController::dispose() {
-  if (disposed_) return;
-  disposed_ = true;
-  QObject::disconnect(profileConnection_);
-}
+void SimulationController::onDispose() { QObject::disconnect(profileConnection_); }
 
 }  // namespace tavrel::client::procedure_log::ccam

@@ -14,7 +14,8 @@
 
 #include "bridge/call_error.h"
 #include "client_records.h"
-#include "container.h"
+#include "controller_base.h"
+#include "generation.h"
 
 namespace tavrel::client::repositories {
 class BillingRepository;
@@ -49,7 +50,7 @@ using billing::BillingProfileStore;
 using catalogs::CatalogStore;
 using journal::ProcedureDraftInbox;
 
-class SimulationController : public QObject, public routing::Disposable {
+class SimulationController : public controllers::ControllerBase {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("One for the procedures module")
@@ -68,6 +69,9 @@ class SimulationController : public QObject, public routing::Disposable {
                        std::shared_ptr<ProcedureDraftInbox> inbox, bridge::CalendarDate today,
                        QObject* parent = nullptr);
   ~SimulationController() override;
+
+  // The simulation that calls are numbered by: the latest request's answer
+  // is the only one kept.
 
   // The acts, in the order they were added.
   const std::vector<bridge::SimulatedActInput>& acts() const { return acts_; }
@@ -130,11 +134,8 @@ class SimulationController : public QObject, public routing::Disposable {
   // simulated ones.
   QFuture<bridge::Result<bridge::CatalogItem>> createSurgeryType(const QString& name);
 
-  void dispose() override;
-  bool disposed() const { return disposed_; }
-
- signals:
-  void changed();
+ protected:
+  void onDispose() override;
 
  private:
   void setActs(std::vector<bridge::SimulatedActInput> acts);
@@ -159,8 +160,7 @@ class SimulationController : public QObject, public routing::Disposable {
   QHash<QString, QString> labels_;
   std::optional<bridge::SimulationQuote> quote_;
   std::optional<bridge::CallError> error_;
-  quint64 generation_ = 0;
-  bool disposed_ = false;
+  controllers::Generation generation_;
   QMetaObject::Connection profileConnection_;
 };
 
