@@ -22,6 +22,7 @@
 #include "presentation/ccam/explorer/ccam_explorer_controller.h"
 #include "presentation/ccam/favorites/favorite_chapters_controller.h"
 #include "presentation/ccam/simulator/simulation_controller.h"
+#include "presentation/journal/procedure_draft_inbox.h"
 #include "procedure_log_repository.h"
 #include "sync_monitor.h"
 

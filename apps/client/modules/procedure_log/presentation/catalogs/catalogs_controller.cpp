@@ -268,14 +268,9 @@ std::optional<CatalogItem> CatalogsController::cached(const QString& id) const {
 }
 
 template <class T>
-void CatalogsController::report(QFuture<Result<T>> outcome,
-                                std::function<void(const T&)> onSuccess) {
-  resume(std::move(outcome), [this, onSuccess = std::move(onSuccess)](Result<T> done) {
-    if (disposed()) return;
-    if (!done) return emit message(errors::errorMessage(done.error()));
-    if constexpr (!std::is_void_v<T>) {
-      if (onSuccess) onSuccess(*done);
-    }
+void CatalogsController::report(QFuture<Result<T>> outcome) {
+  resume(std::move(outcome), [this](Result<T> done) {
+    if (!disposed() && !done) emit message(errors::errorMessage(done.error()));
   });
 }
 
@@ -323,8 +318,10 @@ void CatalogsController::mergeInto(const QString& id, const QString& targetId) {
   const auto item = cached(id);
   const auto target = cached(targetId);
   if (!item || !target) return;
-  report<quint32>(merge(*item, *target),
-                  [this](const quint32& count) { emit message(l10n::catalogMergeDone(count)); });
+  resume(merge(*item, *target), [this](Result<quint32> count) {
+    if (disposed()) return;
+    emit message(count ? l10n::catalogMergeDone(*count) : errors::errorMessage(count.error()));
+  });
 }
 
 void CatalogsController::reset() { report(resetReference()); }

@@ -44,10 +44,10 @@ using bridge::TagColor;
 // when `setsCode`, none meaning no code).
 struct CatalogEdit {
   QString label;
-  std::optional<std::vector<QString>> actIds;
+  std::optional<std::vector<QString>> actIds = std::nullopt;
   bool setsCode = false;
-  std::optional<QString> code;
-  std::optional<TagColor> color;
+  std::optional<QString> code = std::nullopt;
+  std::optional<TagColor> color = std::nullopt;
 };
 
 class CatalogsController : public controllers::ControllerBase {
@@ -149,8 +149,9 @@ class CatalogsController : public controllers::ControllerBase {
   std::optional<CatalogItem> cached(const QString& id) const;
   template <class T>
   QFuture<Result<T>> refreshed(Result<T> outcome);
+  // Shows the failure of `outcome`, if any, as a message.
   template <class T>
-  void report(QFuture<Result<T>> outcome, std::function<void(const T&)> onSuccess = {});
+  void report(QFuture<Result<T>> outcome);
 
   std::shared_ptr<repositories::CatalogRepository> repository_;
   std::shared_ptr<CatalogStore> store_;

@@ -29,7 +29,9 @@ CcamExplorerController::CcamExplorerController(
       profiles_(std::move(profiles)),
       simulation_(std::move(simulation)),
       date_(simulation_->date()) {
-  if (profiles_) profileConnection_ = connectProfileChanges(*profiles_, this, [this] { reload(); });
+  if (profiles_)
+    profileConnection_ = connect(profiles_.get(), &BillingProfileStore::changed, this,
+                                 &CcamExplorerController::reload);
   simulationConnection_ = connect(simulation_.get(), &SimulationController::changed, this,
                                   &CcamExplorerController::onSimulationChanged);
   loadInfo();

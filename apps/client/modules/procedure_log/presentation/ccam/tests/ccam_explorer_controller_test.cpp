@@ -51,7 +51,7 @@ class ExplorerTest : public CoreTest {
 
 TEST_F(ExplorerTest, OpeningAsksTheInformationAndTheRootOnceAtTheSimulationDate) {
   auto explorer = open();
-  settle();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return explorer->info().has_value(); }, 30000));
   EXPECT_EQ(catalogs_->infoCalls, 1);
   ASSERT_EQ(catalogs_->chapterCalls.size(), 1u);
   EXPECT_EQ(catalogs_->chapterCalls[0], std::nullopt);
