@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // A value of the catalogs page: its code, its label ("—" without one), a
 // tag's colour, the official label or the linked acts, its usage and

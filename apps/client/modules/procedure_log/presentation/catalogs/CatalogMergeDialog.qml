@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // The merge dialog: the value to keep among the other values of the same
 // kind; `chosen` gives its id.

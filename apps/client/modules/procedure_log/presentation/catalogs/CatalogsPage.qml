@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // The route "/procedures/catalogs": the catalogs page of this visit.
 Rectangle {

@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // The catalogs page: the kind chips under the header, for the user's acts
 // the billing profile and the nomenclature in use, then the values of the

@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // The surgery-type dialog: the label and the CCAM acts added to a
 // procedure when the type is chosen, picked with the acts picker and

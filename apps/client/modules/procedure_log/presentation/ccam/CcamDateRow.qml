@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // "Tarifs au" and the simulation's date; a valid new date moves the
 // simulation, the explorer and the favourites to it.

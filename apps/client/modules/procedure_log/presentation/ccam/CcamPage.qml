@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // The route "/procedures/ccam": the CCAM explorer of this visit, opened on
 // the route's act when it names one.

@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // The CCAM explorer's body: the page header with the prices' date and, when
 // the panel is not docked, the simulation button; the act list and the act

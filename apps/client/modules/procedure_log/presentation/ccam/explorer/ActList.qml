@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // The explorer's left column: the search field, the result caption or the
 // breadcrumb, then the listing: favourites and chapters at the root, the

@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // An act of the explorer's list: its code in a fixed column, its label,
 // "Complément" for a complementary act, its price when the core gives one

@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // The chapter path of the listing: "Tous les chapitres", then each
 // chapter's code after a chevron, scrolled to its end. Every crumb but the

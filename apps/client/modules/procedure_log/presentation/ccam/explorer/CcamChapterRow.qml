@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // A chapter of the explorer's list: "{code} · {n} actes" over its label,
 // its favourite star and a chevron; a tap opens it.

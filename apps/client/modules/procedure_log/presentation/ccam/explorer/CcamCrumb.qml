@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // One crumb of the breadcrumb: a link in the primary colour (underlined
 // while hovered) with an action, else inert in the secondary colour; the

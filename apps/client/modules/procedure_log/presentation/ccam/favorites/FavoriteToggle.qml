@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // The star beside a chapter: heavier and in the primary colour while the
 // chapter is a favourite. The stars inside chapter rows stay out of Tab

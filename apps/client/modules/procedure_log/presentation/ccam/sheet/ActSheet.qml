@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // The sheet of the act selected in the explorer: "Retour" and "Fermer"
 // above, a thin bar while a new answer is awaited over the old sheet, then

@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // The scrolling body of an act sheet: header (code with its copy button,
 // labels, badges, the simulation button), chapter path, validity and

@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // The prices of an act: one line per activity and phase with its age
 // limits and, when the stored profile gives a grid, the price in it; the

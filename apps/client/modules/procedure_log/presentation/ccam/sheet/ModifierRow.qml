@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // A modifier of an act: its letter in a small framed square, its label,
 // and its effect on the price at the right.

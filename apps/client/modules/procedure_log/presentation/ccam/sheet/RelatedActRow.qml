@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // A related act: its code in a fixed column and its label, with the
 // simulation toggle; a tap opens its sheet.

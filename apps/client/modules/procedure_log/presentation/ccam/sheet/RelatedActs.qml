@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // A card of acts related to the sheet's act: the first eight, and
 // "Tout afficher (n)" for the whole list in a filterable dialog.

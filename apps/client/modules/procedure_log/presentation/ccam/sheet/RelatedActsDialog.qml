@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // The whole list of a related-acts card, filtered by code or label; a tap
 // on a row closes the dialog with its act, the toggles leave it open.

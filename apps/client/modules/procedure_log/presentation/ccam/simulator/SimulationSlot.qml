@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // The simulation panel's place on the CCAM page: its header, with the
 // number of simulated acts and, when the panel lies over the page, its

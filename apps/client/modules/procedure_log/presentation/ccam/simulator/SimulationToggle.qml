@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // The button that puts an act in the simulation or takes it out: a plus
 // out of it, a check in the highlight colour in it.

@@ -1,0 +1,144 @@
+// The CCAM page in the real interface, offscreen, on the real core with the
+// shipped nomenclature: the route's act, the keys of the search field and
+// the page, and the layouts at 1300, 1000 and 700 wide. Frames are kept in
+// $TAVREL_SCREENSHOT_DIR.
+#include <QClipboard>
+
+#include "gate_fixture.h"
+#include "presentation/ccam/ccam_page_model.h"
+#include "presentation/ccam/simulator/simulation_controller.h"
+#include "vault_fixture.h"
+
+void qml_register_types_OrvaneApp();
+Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)
+
+namespace tavrel::client::procedure_log::ccam {
+namespace {
+
+class CcamPageTest : public vault::testing::GateTest {
+ protected:
+  void openCcam(int width, const QString& query = {}) {
+    view_.resize(width, 860);
+    start();
+    auto created = security::testing::wait(vault()->create(QStringLiteral("123456")));
+    ASSERT_TRUE(created);
+    ASSERT_TRUE(session()->refresh());
+    ASSERT_TRUE(navigator().go(QStringLiteral("/procedures/ccam") + query));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return model() != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return model()->listState() == "list"; }, 30000));
+    settle();
+  }
+  CcamPageModel* model() {
+    return qobject_cast<CcamPageModel*>(navigator().outletObject(QString::fromLatin1(kCcamPageObject)));
+  }
+  void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(&view_, k, modifiers);
+    settle(100);
+  }
+  // Types into the search field and waits for the answer.
+  void search(const QString& text) {
+    key(Qt::Key_F, Qt::ControlModifier);
+    typeText(text);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this, text] { return model()->query() == text && model()->caption() != QString(); }, 30000));
+    settle();
+  }
+  QString sheetCode() {
+    QQuickItem* code = item("sheetCode");
+    return code ? code->property("text").toString() : QString();
+  }
+};
+
+TEST_F(CcamPageTest, TheRoutesActAndTheKeysAtTheDockedWidth) {
+  openCcam(1300, QStringLiteral("?act=ndca002"));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return sheetCode() == QStringLiteral("NDCA002"); }, 30000));
+  EXPECT_EQ(item("simulationButton"), nullptr) << "docked: no button";
+  EXPECT_NE(item("simulationSlot"), nullptr);
+  keep("ccam-root-1300.png");
+
+  search(QStringLiteral("NFFC"));
+  EXPECT_EQ(model()->selectedIndex(), -1);
+  key(Qt::Key_Down);
+  EXPECT_EQ(model()->selectedIndex(), 0);
+  key(Qt::Key_Up);
+  EXPECT_EQ(model()->selectedIndex(), 0);
+  const QString first = model()->selected();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sheetCode() == first; }, 30000));
+
+  // Ctrl+Enter twice: in, then out; docked, nothing is said.
+  int messages = 0;
+  QObject::connect(model(), &CcamPageModel::message, [&] { ++messages; });
+  key(Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(model()->simulationCount(), 1);
+  key(Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(model()->simulationCount(), 0);
+  EXPECT_EQ(messages, 0);
+
+  // Copying puts the code on the clipboard.
+  click(item("sheetCode")->parentItem()->childItems().at(1));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), first);
+  keep("ccam-sheet-1300.png");
+}
+
+TEST_F(CcamPageTest, BelowTheDockedWidthTheButtonCountsAndEachAdditionOffersToShow) {
+  openCcam(1000);
+  search(QStringLiteral("NFFC"));
+  QStringList texts;
+  QObject::connect(model(), &CcamPageModel::message,
+                   [&](const QString& text, const QString& action, int) { texts << text + "|" + action; });
+  key(Qt::Key_Down);
+  key(Qt::Key_Return, Qt::ControlModifier);
+  key(Qt::Key_Down);
+  key(Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(model()->simulationCount(), 2);
+  QQuickItem* button = item("simulationButton");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->property("label").toString(), QStringLiteral("Simulation · 2"));
+  ASSERT_EQ(texts.size(), 2);
+  EXPECT_TRUE(texts[0].endsWith(QStringLiteral(" ajouté à la simulation|Afficher")));
+  EXPECT_EQ(item("simulationSlot"), nullptr);
+  click(button);
+  EXPECT_NE(item("simulationSlot"), nullptr);
+  keep("ccam-search-1000.png");
+  key(Qt::Key_Escape);
+  EXPECT_EQ(item("simulationSlot"), nullptr);
+}
+
+TEST_F(CcamPageTest, NarrowTheSheetCoversTheListUntilEscape) {
+  openCcam(700);
+  search(QStringLiteral("NFFC004"));
+  key(Qt::Key_Down);
+  EXPECT_EQ(item("actSheet"), nullptr);
+  key(Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return sheetCode() == QStringLiteral("NFFC004"); }, 30000));
+  EXPECT_NE(item("actSheet"), nullptr);
+  keep("ccam-sheet-700.png");
+  key(Qt::Key_Escape);
+  EXPECT_EQ(item("actSheet"), nullptr);
+  EXPECT_NE(item("actList"), nullptr);
+}
+
+TEST_F(CcamPageTest, ThirtyActsAtMostWithItsText) {
+  openCcam(1300);
+  auto* simulation = qobject_cast<SimulationController*>(model()->simulationObject());
+  ASSERT_NE(simulation, nullptr);
+  for (int i = 0; i < 30; ++i)
+    ASSERT_TRUE(simulation->add(QStringLiteral("ZZZZ%1").arg(i, 3, 10, QChar(u'0'))));
+  QString said;
+  QObject::connect(model(), &CcamPageModel::message,
+                   [&](const QString& text, const QString&, int) { said = text; });
+  model()->toggleAct(QStringLiteral("NFFC004"), true);
+  EXPECT_EQ(said, QStringLiteral("Une simulation compte 30 actes au plus."));
+  EXPECT_EQ(simulation->count(), 30);
+}
+
+}  // namespace
+}  // namespace tavrel::client::procedure_log::ccam
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+  QGuiApplication application(argc, argv);
+  qml_register_types_OrvaneApp();
+  return RUN_ALL_TESTS();
+}
