@@ -26,7 +26,13 @@ class CcamPageTest : public vault::testing::GateTest {
     ASSERT_TRUE(navigator().go(QStringLiteral("/procedures/ccam") + query));
     ASSERT_TRUE(QTest::qWaitFor([this] { return model() != nullptr; }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([this] { return model()->listState() == "list"; }, 30000));
+    // The page, not the window, is `width` wide: the shell's navigation
+    // takes the rest.
+    QQuickItem* page = item("ccamView");
+    ASSERT_NE(page, nullptr);
+    view_.resize(width + (view_.width() - static_cast<int>(page->width())), 860);
     settle();
+    ASSERT_EQ(static_cast<int>(page->width()), width);
   }
   CcamPageModel* model() {
     return qobject_cast<CcamPageModel*>(navigator().outletObject(QString::fromLatin1(kCcamPageObject)));
