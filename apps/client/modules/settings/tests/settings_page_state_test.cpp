@@ -12,6 +12,7 @@
 #include "auto_lock_controller.h"
 #include "error_message.h"
 #include "l10n/app_localizations.h"
+#include "lan_sync.h"
 #include "preferences_repository.h"
 #include "settings_controller.h"
 #include "settings_texts.h"
@@ -50,6 +51,34 @@ class CountingVault : public security::CoreVaultRepository {
   int reveals = 0;
 };
 
+// The core's sync calls, with the status and beacon streams the test's to
+// feed.
+class FedSync : public sync::CoreSyncRepository {
+ public:
+  sync::Cancel watchStatus(std::function<void(const bridge::SyncStatus&)> onItem) override {
+    status = std::move(onItem);
+    return [this] { status = nullptr; };
+  }
+  sync::Cancel watchBeacon(
+      std::function<void(const std::optional<bridge::SyncBeacon>&)> onItem) override {
+    beacon = std::move(onItem);
+    return [this] { beacon = nullptr; };
+  }
+  std::function<void(const bridge::SyncStatus&)> status;
+  std::function<void(const std::optional<bridge::SyncBeacon>&)> beacon;
+};
+
+// The local network's discovery, whose failure the test reports.
+class FailingDiscovery : public sync::LanDiscovery {
+ public:
+  sync::Cancel around(const bridge::SyncBeacon&, std::function<void(const sync::SightedService&)>,
+                      std::function<void()> onError) override {
+    fail = std::move(onError);
+    return [this] { fail = nullptr; };
+  }
+  std::function<void()> fail;
+};
+
 struct Asked {
   int request;
   QString kind;
@@ -73,7 +102,7 @@ class SettingsFlowsTest : public CoreVaultTest {
     autoLock_ = std::make_unique<session::AutoLockController>(preferences_);
 
     controller_ = std::make_unique<SettingsController>(sync_, vault_, session_, monitor_);
-    controller_->setPageServices(appearance_, nullptr, bridge::AppEdition::desktop);
+    controller_->setPageServices(appearance_, lan_, bridge::AppEdition::desktop);
     controller_->start();
     while (controller_->loading()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     page_ = new SettingsPageState();
@@ -118,7 +147,9 @@ class SettingsFlowsTest : public CoreVaultTest {
 
   std::shared_ptr<CountingVault> repository_ = std::make_shared<CountingVault>();
   std::shared_ptr<MemorySecretStore> secrets_ = std::make_shared<MemorySecretStore>();
-  std::shared_ptr<sync::CoreSyncRepository> sync_ = std::make_shared<sync::CoreSyncRepository>();
+  std::shared_ptr<FedSync> sync_ = std::make_shared<FedSync>();
+  std::shared_ptr<FailingDiscovery> discovery_ = std::make_shared<FailingDiscovery>();
+  std::shared_ptr<sync::LanSync> lan_ = std::make_shared<sync::LanSync>(sync_, discovery_);
   std::shared_ptr<security::VaultService> vault_;
   std::shared_ptr<sync::SyncMonitor> monitor_;
   std::shared_ptr<session::AppSession> session_;
@@ -146,6 +177,45 @@ TEST_F(SettingsFlowsTest, TheFieldsAreFilledOnceFromTheController) {
   page_->setSyncSwitch(true);
   EXPECT_FALSE(page_->canSyncNow()) << "the saved state, not the switch";
   EXPECT_FALSE(page_->eraseAvailable());
+}
+
+TEST_F(SettingsFlowsTest, TheNoticesFollowThePhaseAndTheDiscovery) {
+  monitor_->start();
+  lan_->start();
+  ASSERT_TRUE(sync_->status && sync_->beacon);
+  const auto notices = [this] {
+    return QStringList{page_->keyRenewedNotice() ? "keyRenewed" : "",
+                       page_->deviceRemovedNotice() ? "removed" : "", page_->guidance()};
+  };
+  const auto feed = [this](bridge::SyncPhase phase, bool syncing = false) {
+    sync_->status(bridge::SyncStatus(phase, 0, syncing, std::nullopt));
+  };
+  EXPECT_EQ(notices(), (QStringList{"", "", ""})) << "no status yet";
+  feed(bridge::SyncPhase::keyRenewed);
+  EXPECT_EQ(notices(), (QStringList{"keyRenewed", "", ""}));
+  feed(bridge::SyncPhase::removed);
+  EXPECT_EQ(notices(), (QStringList{"", "removed", ""}));
+  feed(bridge::SyncPhase::searching);
+  EXPECT_EQ(notices(), (QStringList{"", "", "info"}));
+  EXPECT_EQ(page_->guidanceText(), texts::openOnOtherDevice());
+  sync_->beacon(bridge::SyncBeacon(QStringLiteral("_tavrel._tcp"), QStringLiteral("a"), 9000,
+                                   bridge::makeList<bridge::BeaconAttribute>({})));
+  ASSERT_TRUE(discovery_->fail);
+  QSignalSpy rebuilt(page_, &SettingsPageState::changed);
+  discovery_->fail();
+  EXPECT_GE(rebuilt.size(), 1);
+  EXPECT_EQ(notices(), (QStringList{"", "", "warning"}));
+  EXPECT_EQ(page_->guidanceText(), texts::discoveryUnavailable());
+  feed(bridge::SyncPhase::connected);
+  EXPECT_EQ(notices(), (QStringList{"", "", ""}));
+
+  // The reset's warning follows the syncing flag as the confirmation opens.
+  feed(bridge::SyncPhase::connected, true);
+  page_->resetDevice();
+  const Asked confirm = next("reset");
+  EXPECT_EQ(confirm.args.value(QStringLiteral("warning")).toString(), texts::resetWarningSyncing());
+  page_->answer(confirm.request, false);
+  EXPECT_TRUE(nothingShown().isEmpty());
 }
 
 TEST_F(SettingsFlowsTest, ZoomLabelsAndAutoLockChoices) {
