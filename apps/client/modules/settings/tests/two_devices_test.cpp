@@ -1,0 +1,194 @@
+// This device with a second one on loopback: the core's sync-bed device
+// program on 127.0.0.2, restored from this device's pairing text and
+// sighted through its beacon. The page's flows run on this device with the
+// test answering their dialogs.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+#include "settings_controller.h"
+#include "settings_page_state.h"
+#include "settings_texts.h"
+#include "vault_fixture.h"
+
+namespace tavrel::client::settings {
+namespace {
+
+using security::testing::CoreVaultTest;
+using security::testing::MemorySecretStore;
+using security::testing::wait;
+
+const QString kPin = QStringLiteral("123456");
+
+// The other device: one command a line in, one JSON line out.
+class BedDevice {
+ public:
+  explicit BedDevice(const QString& dir) {
+    process_.setProgram(QStringLiteral(TAVREL_SYNC_BED_DEVICE));
+    process_.setArguments({dir, QStringLiteral("127.0.0.2")});
+    process_.start();
+  }
+  ~BedDevice() {
+    process_.kill();
+    process_.waitForFinished(5000);
+  }
+  void kill() {
+    process_.kill();
+    process_.waitForFinished(5000);
+  }
+  QJsonObject run(const QString& command) {
+    process_.write((command + QLatin1Char('\n')).toUtf8());
+    while (!process_.canReadLine()) {
+      if (!process_.waitForReadyRead(30000)) return {{QStringLiteral("ok"), false}};
+    }
+    return QJsonDocument::fromJson(process_.readLine()).object();
+  }
+
+ private:
+  QProcess process_;
+};
+
+struct Asked {
+  int request;
+  QString kind;
+};
+
+class TwoDevicesTest : public CoreVaultTest {
+ protected:
+  void SetUp() override {
+    CoreVaultTest::SetUp();
+    vault_ = std::make_shared<security::VaultService>(
+        std::make_shared<security::CoreVaultRepository>(), secrets_,
+        std::make_shared<security::NoBiometricKeyStore>());
+    monitor_ = std::make_shared<sync::SyncMonitor>(sync_);
+    session_ = std::make_shared<session::AppSession>(vault_, monitor_, nullptr);
+    ASSERT_TRUE(wait(vault_->create(kPin)));
+    ASSERT_TRUE(session_->refresh());
+    controller_ = std::make_unique<SettingsController>(sync_, vault_, session_, monitor_);
+    controller_->start();
+    while (controller_->loading()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    page_ = std::make_unique<SettingsPageState>();
+    page_->setController(controller_.get());
+    QObject::connect(page_.get(), &SettingsPageState::dialogRequested, page_.get(),
+                     [this](int request, const QString& kind, const QVariantMap&) {
+                       asked_.push_back({request, kind});
+                     });
+    QObject::connect(page_.get(), &SettingsPageState::snackBar, page_.get(),
+                     [this](const QString& message) { shown_ << message; });
+  }
+
+  // B restored from A's pairing text with sync on, then sighted by A.
+  void pair() {
+    ASSERT_TRUE(wait(controller_->saveSync(true, QString())));
+    const auto text = wait(controller_->pairingPayload(kPin));
+    ASSERT_TRUE(text);
+    ASSERT_TRUE(bed_.run(QStringLiteral("restore ") + *text).value("ok").toBool());
+    ASSERT_TRUE(bed_.run(QStringLiteral("unlock")).value("ok").toBool());
+    ASSERT_TRUE(bed_.run(QStringLiteral("sync on")).value("ok").toBool());
+    QJsonObject beacon;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          beacon = bed_.run(QStringLiteral("beacon")).value("beacon").toObject();
+          return !beacon.isEmpty();
+        },
+        10000));
+    std::vector<bridge::BeaconAttribute> attributes;
+    for (const QJsonValue& pair : beacon.value("attributes").toArray())
+      attributes.emplace_back(pair.toArray().at(0).toString(), pair.toArray().at(1).toString());
+    const auto sighted = wait(bridge::syncDeviceSighted(
+        static_cast<quint16>(beacon.value("port").toInt()), bridge::makeList(std::move(attributes)),
+        bridge::makeList<QString>({QStringLiteral("127.0.0.2")})));
+    ASSERT_TRUE(sighted) << bridge::describe(sighted.error()).toStdString();
+  }
+  const bridge::LinkedDevice* other() const {
+    for (const auto& device : controller_->devices()) {
+      if (!device.isCurrent()) return &device;
+    }
+    return nullptr;
+  }
+  int next(const char* kind) {
+    (void)QTest::qWaitFor([this] { return !asked_.empty(); }, 10000);
+    if (asked_.empty()) {
+      ADD_FAILURE() << "no dialog, expected " << kind;
+      return 0;
+    }
+    Asked a = asked_.front();
+    asked_.erase(asked_.begin());
+    EXPECT_EQ(a.kind, QString::fromLatin1(kind));
+    return a.request;
+  }
+
+  QTemporaryDir bedDir_;
+  BedDevice bed_{bedDir_.path()};
+  std::shared_ptr<MemorySecretStore> secrets_ = std::make_shared<MemorySecretStore>();
+  std::shared_ptr<sync::CoreSyncRepository> sync_ = std::make_shared<sync::CoreSyncRepository>();
+  std::shared_ptr<security::VaultService> vault_;
+  std::shared_ptr<sync::SyncMonitor> monitor_;
+  std::shared_ptr<session::AppSession> session_;
+  std::unique_ptr<SettingsController> controller_;
+  std::unique_ptr<SettingsPageState> page_;
+  std::vector<Asked> asked_;
+  QStringList shown_;
+};
+
+TEST_F(TwoDevicesTest, TheOtherDeviceIsListedConnectedThenRemoved) {
+  pair();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return other() && other()->connected(); }, 5000))
+      << "B listed as connected within 5 s";
+  const QVariantList rows = page_->devices();
+  ASSERT_EQ(rows.size(), 2);
+  QString subtitle;
+  for (const QVariant& row : rows) {
+    if (!row.toMap().value("isCurrent").toBool())
+      subtitle = row.toMap().value("subtitle").toString();
+  }
+  EXPECT_EQ(subtitle, QStringLiteral("Autre \u00b7 Connecté"));
+
+  page_->removeDevice(other()->id());
+  page_->answer(next("removeDevice"), QStringLiteral("removeAndRenewKey"));
+  // The renewal's PIN dialog cancelled: the device is removed, the key is
+  // not renewed, and the page says so.
+  page_->answer(next("pin"), QVariant());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return shown_.size() >= 2; }, 10000));
+  EXPECT_EQ(shown_, (QStringList{texts::removed(), texts::removedKeyNotRenewed()}));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [this] { return bed_.run(QStringLiteral("status")).value("phase").toInt() == 3; }, 5000))
+      << "B's status says removed";
+}
+
+TEST_F(TwoDevicesTest, ARemovalWithRenewalShowsTheNewKeyThenLocks) {
+  pair();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return other() && other()->connected(); }, 5000));
+  const QString before = *wait(controller_->revealRecoveryCode(kPin));
+  page_->removeDevice(other()->id());
+  page_->answer(next("removeDevice"), QStringLiteral("removeAndRenewKey"));
+  page_->answer(next("pin"), kPin);
+  const int shownKey = next("renewedKey");
+  EXPECT_TRUE(session_->unlocked()) << "locked only once the key is noted";
+  page_->answer(shownKey, QVariant());
+  QTest::qWait(100);
+  EXPECT_FALSE(session_->unlocked());
+  EXPECT_EQ(shown_, QStringList{texts::removed()});
+  ASSERT_TRUE(wait(vault_->unlockWithPin(kPin)));
+  const auto after = wait(controller_->revealRecoveryCode(kPin));
+  ASSERT_TRUE(after);
+  EXPECT_NE(*after, before);
+}
+
+TEST_F(TwoDevicesTest, EraseEverywhereNeedsEveryDeviceConnected) {
+  pair();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return other() && other()->connected(); }, 5000));
+  bed_.kill();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return other() && !other()->connected(); }, 10000));
+  page_->eraseEverywhere();
+  QTest::qWait(200);
+  EXPECT_TRUE(asked_.empty()) << "no dialog";
+  EXPECT_EQ(shown_, QStringList{texts::eraseNeedsAll()});
+}
+
+}  // namespace
+}  // namespace tavrel::client::settings
