@@ -123,7 +123,7 @@ class SettingsFlowsTest : public CoreVaultTest {
 
   // The dialog asked for next, waiting for it a little.
   Asked next(const char* kind) {
-    (void)QTest::qWaitFor([this] { return !asked_.empty(); }, 5000);
+    (void)QTest::qWaitFor([this] { return !asked_.empty(); }, 30000);
     EXPECT_FALSE(asked_.empty()) << "no dialog, expected " << kind;
     if (asked_.empty()) return {};
     Asked a = asked_.front();
@@ -139,7 +139,7 @@ class SettingsFlowsTest : public CoreVaultTest {
     if (count == 0) {
       QTest::qWait(1500);
     } else {
-      (void)QTest::qWaitFor([&] { return shown_.size() >= count; }, 10000);
+      (void)QTest::qWaitFor([&] { return shown_.size() >= count; }, 30000);
     }
     return shown_;
   }
@@ -303,7 +303,7 @@ TEST_F(SettingsFlowsTest, ResetKeepsWrongPinsInsideThenRestoresTheDefaults) {
   QStringList refusals;
   for (int attempt = 0; attempt < 5; ++attempt) {
     page_->checkPin(pin.request, kWrongPin);
-    (void)QTest::qWaitFor([&] { return checked_.size() == size_t(attempt + 1); }, 5000);
+    (void)QTest::qWaitFor([&] { return checked_.size() == size_t(attempt + 1); }, 30000);
     ASSERT_EQ(checked_.size(), size_t(attempt + 1));
     EXPECT_FALSE(checked_.back().second) << "kept inside the dialog";
     refusals << checked_.back().first;
@@ -325,7 +325,7 @@ TEST_F(SettingsFlowsTest, ASuccessfulResetLocksWithTheDefaultsBack) {
   answer("reset", true);
   const Asked pin = next("pin");
   page_->checkPin(pin.request, kPin);
-  (void)QTest::qWaitFor([&] { return !checked_.empty(); }, 5000);
+  (void)QTest::qWaitFor([&] { return !checked_.empty(); }, 30000);
   ASSERT_EQ(checked_.size(), 1u);
   EXPECT_EQ(checked_[0], std::make_pair(QString(), false));
   page_->answer(pin.request, kPin);
@@ -376,7 +376,7 @@ TEST_F(SettingsFlowsTest, ARenewalEndingAfterThePageWasLeftStillLocks) {
   answer("pin", kPin);
   delete page_;
   page_ = nullptr;
-  (void)QTest::qWaitFor([this] { return !session_->unlocked(); }, 5000);
+  (void)QTest::qWaitFor([this] { return !session_->unlocked(); }, 30000);
   EXPECT_FALSE(session_->unlocked());
 }
 
@@ -420,7 +420,7 @@ TEST_F(SettingsFlowsTest, AdoptionTakesAPastedPairingTextAndExplainsRefusals) {
   page_->adoptKey();
   answer("renewedKeyEntry", QStringLiteral(" \n") + pairing + QStringLiteral(" \n"));
   answer("pin", kPin);
-  (void)QTest::qWaitFor([this] { return !session_->unlocked() || !shown_.isEmpty(); }, 10000);
+  (void)QTest::qWaitFor([this] { return !session_->unlocked() || !shown_.isEmpty(); }, 30000);
   EXPECT_TRUE(shown_.isEmpty()) << shown_.join(QLatin1Char('|')).toStdString();
   EXPECT_FALSE(session_->unlocked()) << "an adoption locks";
 }

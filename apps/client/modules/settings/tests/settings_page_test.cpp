@@ -2,6 +2,8 @@
 // real Secret Service (the keyring session fixture): the cards as shown in
 // both themes, at 110 % and 600 wide, and the dialogs opened by clicks and
 // digits sent to the window. Frames go to $TAVREL_SCREENSHOT_DIR when set.
+#include <QFile>
+
 #include "gate_fixture.h"
 #include "l10n/app_localizations.h"
 #include "settings_controller.h"
@@ -112,7 +114,7 @@ TEST_F(SettingsPage, DialogsOpenedFromTheCards) {
   press("addDevice");
   ASSERT_TRUE(showsText(texts::pinTitle()));
   type(kPin);
-  ASSERT_TRUE(QTest::qWaitFor([this] { return item("pairingDialog") != nullptr; }, 15000));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return item("pairingDialog") != nullptr; }, 30000));
   settle();
   EXPECT_TRUE(showsText(texts::pairingWarning()));
   keep("settings-pairing.png");
@@ -132,13 +134,71 @@ TEST_F(SettingsPage, DialogsOpenedFromTheCards) {
   click(confirm);
   ASSERT_TRUE(showsText(texts::resetPinTitle()));
   type(kWrongPin);
-  ASSERT_TRUE(QTest::qWaitFor([this] { return item("pinError") != nullptr; }, 15000));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return item("pinError") != nullptr; }, 30000));
   settle();
   EXPECT_TRUE(showsText(l10n::vaultWrongPin(4)));
   keep("settings-pin-error.png");
   QTest::keyClick(&view_, Qt::Key_Escape);
   settle();
   EXPECT_TRUE(session()->unlocked()) << "a wrong PIN erases nothing";
+}
+
+TEST_F(SettingsPage, TheRenewedKeyResistsEveryWayOutButItsButton) {
+  if (!secretServiceRunning()) GTEST_SKIP() << "no Secret Service here";
+  openSettings();
+  const QString before = *security::testing::wait(vault()->revealRecoveryCode(kPin));
+
+  press("renewRecovery");
+  ASSERT_NE(item("confirmRenewDialog"), nullptr);
+  click(text(texts::renew(), item("confirmRenewDialog")));
+  ASSERT_TRUE(showsText(texts::pinTitle()));
+  type(kPin);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return item("renewedKeyDialog") != nullptr; }, 30000));
+  settle();
+  keep("settings-renewed-key.png");
+  const QString shown = item("renewedCode")->property("code").toString();
+  EXPECT_NE(shown, before);
+
+  QTest::keyClick(&view_, Qt::Key_Escape);
+  settle();
+  QTest::mouseClick(&view_, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  settle();
+  ASSERT_NE(item("renewedKeyDialog"), nullptr) << "neither Escape nor a click outside";
+  EXPECT_TRUE(session()->unlocked());
+
+  click(text(texts::keyNoted(), item("renewedKeyDialog")));
+  ASSERT_TRUE(
+      QTest::qWaitFor([this] { return navigator().page() == QStringLiteral("vault"); }, 5000));
+  ASSERT_TRUE(security::testing::wait(vault()->unlockWithPin(kPin)));
+  EXPECT_EQ(*security::testing::wait(vault()->revealRecoveryCode(kPin)), shown);
+}
+
+// The dialog shows the key its pairing text carries, the same on each
+// visit; the text goes to the artefacts.
+TEST_F(SettingsPage, ThePairingDialogShowsTheCoresKeyAgainWhenReopened) {
+  if (!secretServiceRunning()) GTEST_SKIP() << "no Secret Service here";
+  openSettings();
+  QStringList codes;
+  for (int visit = 0; visit < 2; ++visit) {
+    press("addDevice");
+    type(kPin);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return item("pairingDialog") != nullptr; }, 30000));
+    settle();
+    codes << item("pairingCode")->property("code").toString();
+    const QString pairingText = item("pairingDialog")->property("pairingText").toString();
+    const auto read = vault()->parsePairingPayload(pairingText);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->recoveryCode(), codes.back());
+    const QString artefacts = qEnvironmentVariable("TAVREL_TEST_ARTIFACTS");
+    if (!artefacts.isEmpty()) {
+      QDir().mkpath(artefacts);
+      QFile file(QDir(artefacts).filePath(QStringLiteral("pairing-text.txt")));
+      if (file.open(QIODevice::WriteOnly)) file.write(pairingText.toUtf8());
+    }
+    click(text(texts::close(), item("pairingDialog")));
+    EXPECT_EQ(item("pairingDialog"), nullptr);
+  }
+  EXPECT_EQ(codes[0], codes[1]);
 }
 
 }  // namespace

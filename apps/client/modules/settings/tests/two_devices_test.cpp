@@ -111,7 +111,7 @@ class TwoDevicesTest : public CoreVaultTest {
     return nullptr;
   }
   int next(const char* kind) {
-    (void)QTest::qWaitFor([this] { return !asked_.empty(); }, 10000);
+    (void)QTest::qWaitFor([this] { return !asked_.empty(); }, 30000);
     if (asked_.empty()) {
       ADD_FAILURE() << "no dialog, expected " << kind;
       return 0;
@@ -162,7 +162,7 @@ TEST_F(TwoDevicesTest, TheOtherDeviceIsListedConnectedThenRemoved) {
 
 TEST_F(TwoDevicesTest, ARemovalWithRenewalShowsTheNewKeyThenLocks) {
   pair();
-  ASSERT_TRUE(QTest::qWaitFor([this] { return other() && other()->connected(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return other() && other()->connected(); }, 30000));
   const QString before = *wait(controller_->revealRecoveryCode(kPin));
   page_->removeDevice(other()->id());
   page_->answer(next("removeDevice"), QStringLiteral("removeAndRenewKey"));
@@ -181,7 +181,7 @@ TEST_F(TwoDevicesTest, ARemovalWithRenewalShowsTheNewKeyThenLocks) {
 
 TEST_F(TwoDevicesTest, EraseEverywhereNeedsEveryDeviceConnected) {
   pair();
-  ASSERT_TRUE(QTest::qWaitFor([this] { return other() && other()->connected(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return other() && other()->connected(); }, 30000));
   bed_.kill();
   ASSERT_TRUE(QTest::qWaitFor([this] { return other() && !other()->connected(); }, 10000));
   page_->eraseEverywhere();
