@@ -344,6 +344,66 @@ TEST_F(VaultGate, WithoutASecretServiceTheKeyIsShownAndTheSecretLandsNowhere) {
   }
 }
 
+// A lock-out outlives the process: the next start shows the countdown at
+// once, with the PIN pad closed. Each start is a process of its own (the core
+// is initialised once per process and holds its data folder): this case runs
+// the two halves below, one after the other, on one folder and one keyring.
+TEST(VaultGateRestart, TheNextProcessShowsTheCountdownAtOnce) {
+  if (!secretServiceRunning()) GTEST_SKIP() << "no Secret Service here";
+  QTemporaryDir data;
+  ASSERT_TRUE(data.isValid());
+  const std::pair<const char*, const char*> phases[] = {
+      {"lock-out", "VaultGate.RestartFirstLocksOut"},
+      {"restart", "VaultGate.RestartThenCountsDownAtOnce"}};
+  for (const auto& [phase, name] : phases) {
+    QProcess start;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TAVREL_RESTART_PHASE"), QString::fromLatin1(phase));
+    environment.insert(QStringLiteral("TAVREL_RESTART_DATA"), data.path());
+    start.setProcessEnvironment(environment);
+    start.setProcessChannelMode(QProcess::ForwardedChannels);
+    start.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=") + QString::fromLatin1(name)});
+    ASSERT_TRUE(start.waitForFinished(120000)) << phase;
+    ASSERT_EQ(start.exitStatus(), QProcess::NormalExit) << phase;
+    ASSERT_EQ(start.exitCode(), 0) << phase;
+  }
+}
+
+TEST_F(VaultGate, RestartFirstLocksOut) {
+  if (qEnvironmentVariable("TAVREL_RESTART_PHASE") != QLatin1String("lock-out")) {
+    GTEST_SKIP() << "a half of TheNextProcessShowsTheCountdownAtOnce";
+  }
+  qputenv("OV_DATA_DIR", qgetenv("TAVREL_RESTART_DATA"));
+  start();
+  createLocked();
+  for (int left : {4, 3, 2, 1}) {
+    type(kWrongPin);
+    waitWhileBusy();
+    ASSERT_TRUE(showsText(wrongPinText(left))) << left;
+  }
+  type(kWrongPin);
+  waitWhileBusy();
+  EXPECT_TRUE(showsText(QStringLiteral("Trop de tentatives. Réessayez dans 30\u00A0s.")));
+}
+
+TEST_F(VaultGate, RestartThenCountsDownAtOnce) {
+  if (qEnvironmentVariable("TAVREL_RESTART_PHASE") != QLatin1String("restart")) {
+    GTEST_SKIP() << "a half of TheNextProcessShowsTheCountdownAtOnce";
+  }
+  qputenv("OV_DATA_DIR", qgetenv("TAVREL_RESTART_DATA"));
+  start();
+  ASSERT_EQ(navigator().page(), QStringLiteral("vault"));
+  // The first frame of the gate already counts down, from what is left of
+  // the 30 s the first process started.
+  const int left = flow()->lockoutSeconds();
+  EXPECT_GT(left, 0);
+  EXPECT_LE(left, 30);
+  EXPECT_FALSE(flow()->pinEnabled());
+  EXPECT_FALSE(item("pinEntry")->property("inputEnabled").toBool());
+  EXPECT_TRUE(showsText(QStringLiteral("Trop de tentatives. Réessayez dans %1\u00A0s.").arg(left)));
+}
+
 }  // namespace
 }  // namespace tavrel::client::vault
 
