@@ -58,6 +58,18 @@ class BillingTexts : public QObject {
   Q_PROPERTY(QString alsoPerformed READ alsoPerformed CONSTANT FINAL)
   Q_PROPERTY(QString suggestionHint READ suggestionHint CONSTANT FINAL)
   Q_PROPERTY(QString notPerformed READ notPerformed CONSTANT FINAL)
+  Q_PROPERTY(QString billingCardTitle READ billingCardTitle CONSTANT FINAL)
+  Q_PROPERTY(QString codingLabel READ codingLabel CONSTANT FINAL)
+  Q_PROPERTY(QString overFeeLabel READ overFeeLabel CONSTANT FINAL)
+  Q_PROPERTY(QString coverageLabel READ coverageLabel CONSTANT FINAL)
+  Q_PROPERTY(QString emergencyLabel READ emergencyLabel CONSTANT FINAL)
+  Q_PROPERTY(QString emergencyHint READ emergencyHint CONSTANT FINAL)
+  Q_PROPERTY(QString reasonLabel READ reasonLabel CONSTANT FINAL)
+  Q_PROPERTY(QString reasonHint READ reasonHint CONSTANT FINAL)
+  Q_PROPERTY(QString estimateLabel READ estimateLabel CONSTANT FINAL)
+  Q_PROPERTY(QString estimateHint READ estimateHint CONSTANT FINAL)
+  Q_PROPERTY(QString ccamTariffLabel READ ccamTariffLabel CONSTANT FINAL)
+  Q_PROPERTY(QString totalLabel READ totalLabel CONSTANT FINAL)
  public:
   // [{ value, label }] of the two sides ("Gauche", "Droit").
   Q_INVOKABLE static QVariantList sideOptions();
@@ -130,6 +142,22 @@ class BillingTexts : public QObject {
         "Ajoutez cet acte uniquement s\u2019il figure dans le compte rendu opératoire.");
   }
   static QString notPerformed() { return QStringLiteral("Non réalisé"); }
+  static QString billingCardTitle() { return QStringLiteral("Administratif et facturation"); }
+  static QString codingLabel() { return QStringLiteral("Cotation CCAM"); }
+  static QString overFeeLabel() { return QStringLiteral("Dépassement d\u2019honoraires"); }
+  static QString coverageLabel() { return QStringLiteral("Couverture du patient"); }
+  static QString emergencyLabel() { return QStringLiteral("Urgence médicale"); }
+  static QString emergencyHint() {
+    return QStringLiteral("Les actes réalisés en urgence se facturent au tarif opposable.");
+  }
+  static QString reasonLabel() { return QStringLiteral("Motif du dépassement"); }
+  static QString reasonHint() { return QStringLiteral("Choisir un motif"); }
+  static QString estimateLabel() { return QStringLiteral("Devis remis au patient"); }
+  static QString estimateHint() {
+    return QStringLiteral("Information écrite préalable sur le montant des honoraires.");
+  }
+  static QString ccamTariffLabel() { return QStringLiteral("Tarif CCAM"); }
+  static QString totalLabel() { return QStringLiteral("Total"); }
 };
 
 }  // namespace tavrel::client::billing

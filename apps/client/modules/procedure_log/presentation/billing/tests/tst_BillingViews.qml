@@ -46,6 +46,8 @@ Item {
             ActsPicker { id: picker; width: 400 }
             PaymentsCard { width: 500 }
             BillingProfileCard { width: 500 }
+            BillingCard { width: 500 }
+            BilledActsList { width: 500 }
             BillingProfileSummaryCard { width: 500 }
             ComplianceFlag { id: flag; flag: ({ shown: true, danger: true, text: "Non autorisé" }) }
         }
