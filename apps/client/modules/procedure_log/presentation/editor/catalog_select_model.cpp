@@ -1,0 +1,106 @@
+#include "presentation/editor/catalog_select_model.h"
+
+#include "error_message.h"
+#include "presentation/catalogs/catalog_store.h"
+
+namespace tavrel::client::procedure_editor {
+namespace {
+
+using namespace bridge;
+
+QVariantMap optionOf(const CatalogItem& item) {
+  const int color =
+      item.kind() == CatalogKind::tag && item.color() ? static_cast<int>(*item.color()) : -1;
+  return {{QStringLiteral("id"), item.id()},
+          {QStringLiteral("label"), item.label()},
+          {QStringLiteral("colorIndex"), color}};
+}
+
+static_assert(static_cast<int>(editor_catalog_kind::Value::adverseEventType) ==
+              static_cast<int>(CatalogKind::adverseEventType));
+static_assert(static_cast<int>(editor_catalog_kind::Value::tag) ==
+              static_cast<int>(CatalogKind::tag));
+
+}  // namespace
+
+QObject* CatalogSelectModel::store() const { return store_.data(); }
+
+void CatalogSelectModel::setStore(QObject* store) {
+  auto* typed = qobject_cast<catalogs::CatalogStore*>(store);
+  if (typed == store_) return;
+  disconnect(storeConnection_);
+  store_ = typed;
+  if (store_) {
+    storeConnection_ =
+        connect(store_, &catalogs::CatalogStore::changed, this, &CatalogSelectModel::changed);
+  }
+  emit storeChanged();
+  emit changed();
+}
+
+void CatalogSelectModel::setKind(int kind) {
+  if (kind == kind_ || !isCatalogKindIndex(kind)) return;
+  kind_ = kind;
+  emit kindChanged();
+  emit changed();
+}
+
+void CatalogSelectModel::setSelectedIds(const QStringList& ids) {
+  if (ids == selectedIds_) return;
+  selectedIds_ = ids;
+  emit selectedIdsChanged();
+  emit changed();
+}
+
+QVariantList CatalogSelectModel::selected() const {
+  QVariantList list;
+  for (const QString& id : selectedIds_) {
+    const auto item = store_ ? store_->byId(id) : std::nullopt;
+    list.append(QVariantMap{{QStringLiteral("id"), id},
+                            {QStringLiteral("label"), item ? item->label() : QString()},
+                            {QStringLiteral("colorIndex"),
+                             item ? optionOf(*item).value(QStringLiteral("colorIndex")) : -1}});
+  }
+  return list;
+}
+
+QVariantList CatalogSelectModel::options() const {
+  QVariantList list;
+  if (!store_) return list;
+  for (const CatalogItem& item : store_->active(static_cast<CatalogKind>(kind_))) {
+    list.append(optionOf(item));
+  }
+  return list;
+}
+
+QVariantList CatalogSelectModel::suggestions() const {
+  QVariantList list;
+  if (!store_) return list;
+  for (const CatalogItem& item : store_->active(static_cast<CatalogKind>(kind_))) {
+    if (item.useCount() == 0) continue;
+    list.append(optionOf(item));
+    if (list.size() == kSuggestions) break;
+  }
+  return list;
+}
+
+void CatalogSelectModel::ensure(const QString& typed, const QJSValue& resolve,
+                                const QJSValue& reject) {
+  const QString label = typed.trimmed();
+  if (label.isEmpty() || !store_) {
+    QJSValue(reject).call({QJSValue(QString())});
+    return;
+  }
+  store_->ensure(static_cast<CatalogKind>(kind_), label)
+      .then(this, [this, resolve, reject](Result<CatalogItem> item) {
+        if (item) {
+          QJSValue(resolve).call({QJSValue(item->id())});
+          return;
+        }
+        const QString message = errors::errorMessage(item.error());
+        QJSValue(reject).call({QJSValue(message)});
+        emit failed(message);
+      });
+}
+
+}  // namespace tavrel::client::procedure_editor

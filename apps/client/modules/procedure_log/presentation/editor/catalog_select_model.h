@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+
+#include <QJSValue>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+
+namespace tavrel::client::catalogs {
+class CatalogStore;
+}
+
+// What a catalog-bound select shows, from the shared catalog store: the
+// selected ids as options (labelled from the cache, empty when the store
+// lacks an id), the kind's active values as options, the first five of
+// them already in use as suggestions, and the creation of a typed value
+// (`ensure`, through the store and the core). Options are objects
+// { id, label, colorIndex } (colorIndex: the tag colour's index, -1 for
+// none or for other kinds).
+//
+// Thread rules: the application's thread only; the store is borrowed and
+// must outlive the model.
+namespace tavrel::client::procedure_editor {
+
+// The catalog kinds by their wire index, for the editor's QML.
+namespace editor_catalog_kind {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(EditorCatalogKind)
+
+enum class Value : int { pathology, surgeryType, laboratory, codification, tag, adverseEventType };
+Q_ENUM_NS(Value)
+}  // namespace editor_catalog_kind
+
+class CatalogSelectModel : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+
+  Q_PROPERTY(QObject* store READ store WRITE setStore NOTIFY storeChanged FINAL)
+  Q_PROPERTY(int kind READ kind WRITE setKind NOTIFY kindChanged FINAL)
+  Q_PROPERTY(
+      QStringList selectedIds READ selectedIds WRITE setSelectedIds NOTIFY selectedIdsChanged FINAL)
+  Q_PROPERTY(QVariantList selected READ selected NOTIFY changed FINAL)
+  Q_PROPERTY(QVariantList options READ options NOTIFY changed FINAL)
+  Q_PROPERTY(QVariantList suggestions READ suggestions NOTIFY changed FINAL)
+
+ public:
+  static constexpr int kSuggestions = 5;
+
+  using QObject::QObject;
+
+  QObject* store() const;
+  void setStore(QObject* store);
+  int kind() const { return kind_; }
+  void setKind(int kind);
+  const QStringList& selectedIds() const { return selectedIds_; }
+  void setSelectedIds(const QStringList& ids);
+
+  QVariantList selected() const;
+  QVariantList options() const;
+  QVariantList suggestions() const;
+
+  // Finds or creates the value labelled `typed` (trimmed) of this kind,
+  // then calls `resolve` with its id; on failure calls `reject` with the
+  // French message and emits `failed` with it. `typed` empty rejects.
+  Q_INVOKABLE void ensure(const QString& typed, const QJSValue& resolve, const QJSValue& reject);
+
+ signals:
+  void storeChanged();
+  void kindChanged();
+  void selectedIdsChanged();
+  void changed();
+  void failed(const QString& message);
+
+ private:
+  QPointer<catalogs::CatalogStore> store_;
+  QMetaObject::Connection storeConnection_;
+  int kind_ = 0;
+  QStringList selectedIds_;
+};
+
+}  // namespace tavrel::client::procedure_editor

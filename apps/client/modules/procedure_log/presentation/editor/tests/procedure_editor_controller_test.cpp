@@ -1,0 +1,340 @@
+// The editor's controller on the real core: the automatic save and its
+// single flight, numbered quotes, merging other devices' versions, and
+// the save that keeps a peer's change.
+#include <QCoreApplication>
+#include <QDate>
+
+#include "error_message.h"
+#include "presentation/editor/procedure_input_fields.h"
+#include "presentation/editor/tests/editor_test_world.h"
+
+namespace tavrel::client::procedure_editor::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using bridge::ProcedureInput;
+
+ProcedureInput with(const ProcedureInput& input, ProcedureField field, const QVariant& value) {
+  auto next = withValue(input, field, value);
+  EXPECT_TRUE(next);
+  return next ? *next : input;
+}
+
+using EditorAutosave = EditorWorld;
+
+TEST_F(EditorAutosave, OneSaveHalfASecondAfterTheLastKeystroke) {
+  const QString id = newId();
+  auto& editor = open(id, blank(), false);
+  settle();
+  QString typed;
+  for (int i = 0; i < 10; ++i) {
+    typed += QChar(u'A' + i);
+    EXPECT_TRUE(editor.update(ProcedureField::lastName, typed));
+    clock_.advance(100ms);
+  }
+  EXPECT_TRUE(procedures_->saved.empty());
+  clock_.advance(399ms);  // 499 ms after the last keystroke
+  EXPECT_TRUE(procedures_->saved.empty());
+  clock_.advance(1ms);
+  ASSERT_EQ(procedures_->saved.size(), 1u);
+  EXPECT_EQ(procedures_->saved[0].lastName(), "ABCDEFGHIJ");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return editor.saveState() == SaveState::saved; }, 30000));
+  EXPECT_TRUE(editor.isPersisted());
+  ASSERT_EQ(onSaved_.size(), 1u);
+  EXPECT_EQ(onSaved_[0].input().lastName(), "ABCDEFGHIJ");
+  EXPECT_EQ(reread(id)->input().lastName(), "ABCDEFGHIJ");
+  EXPECT_FALSE(editor.hasPendingChanges());
+
+  // The same value again: nobody told, no timer.
+  settle();
+  const int before = notifications_;
+  EXPECT_FALSE(editor.update(ProcedureField::lastName, typed));
+  EXPECT_EQ(notifications_, before);
+  EXPECT_EQ(clock_.pending(), 0u);
+}
+
+TEST_F(EditorAutosave, AnUnchangedOrUndoneDraftIsNeverStored) {
+  const QString id = newId();
+  const ProcedureInput draft = with(blank(), ProcedureField::lastName, QStringLiteral("Draft"));
+  auto& editor = open(id, draft, false);
+  settle();
+  await(editor.flush());
+  EXPECT_TRUE(editor.update(ProcedureField::notes, QStringLiteral("x")));
+  EXPECT_TRUE(editor.update(ProcedureField::notes, QString()));
+  EXPECT_FALSE(editor.hasPendingChanges());
+  clock_.advance(1s);
+  await(editor.flush());
+  EXPECT_TRUE(procedures_->saved.empty());
+  EXPECT_EQ(editor.saveState(), SaveState::idle);
+  EXPECT_FALSE(reread(id).has_value());
+
+  // Once stored, going back to the stored version saves nothing either.
+  EXPECT_TRUE(editor.update(ProcedureField::notes, QStringLiteral("kept")));
+  await(editor.flush());
+  ASSERT_EQ(procedures_->saved.size(), 1u);
+  EXPECT_TRUE(editor.update(ProcedureField::notes, QStringLiteral("kept!")));
+  EXPECT_TRUE(editor.update(ProcedureField::notes, QStringLiteral("kept")));
+  clock_.advance(1s);
+  await(editor.flush());
+  EXPECT_EQ(procedures_->saved.size(), 1u);
+}
+
+TEST_F(EditorAutosave, OneSaveInFlightAndOneResaveOfTheLaterEdits) {
+  const QString id = newId();
+  auto& editor = open(id, blank(), false);
+  settle();
+  procedures_->saves.holding = true;
+  editor.update(ProcedureField::lastName, QStringLiteral("First"));
+  auto first = editor.flush();
+  ASSERT_EQ(procedures_->saved.size(), 1u);
+  EXPECT_EQ(editor.saveState(), SaveState::saving);
+
+  editor.update(ProcedureField::firstName, QStringLiteral("Second"));
+  auto second = editor.flush();
+  editor.update(ProcedureField::notes, QStringLiteral("Third"));
+  auto third = editor.flush();
+  clock_.advance(1s);  // the timer's flush too
+  settle();
+  EXPECT_EQ(procedures_->saved.size(), 1u);
+  EXPECT_FALSE(first.isFinished() || second.isFinished() || third.isFinished());
+
+  procedures_->saves.release(0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return procedures_->saved.size() == 2; }, 30000));
+  EXPECT_EQ(procedures_->saved[1].firstName(), "Second");
+  EXPECT_EQ(procedures_->saved[1].notes(), "Third");
+  settle();
+  EXPECT_FALSE(first.isFinished() || second.isFinished() || third.isFinished());
+
+  procedures_->saves.release(1);
+  await(second);
+  await(third);
+  EXPECT_TRUE(first.isFinished());
+  editor.dispose();
+  settle();
+  EXPECT_EQ(procedures_->saved.size(), 2u);
+  const auto stored = reread(id);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->input().lastName(), "First");
+  EXPECT_EQ(stored->input().firstName(), "Second");
+  EXPECT_EQ(stored->input().notes(), "Third");
+  EXPECT_EQ(onSaved_.size(), 2u);
+}
+
+TEST_F(EditorAutosave, AFailedSaveIsShownAndTheNextEditSavesAgain) {
+  const QString id = newId();
+  auto& editor = open(id, blank(), false);
+  settle();
+  // More than the core takes as an over-fee (1 000 001 €).
+  editor.update(ProcedureField::overFee, qint64(100'000'100));
+  await(editor.flush());
+  ASSERT_EQ(editor.saveState(), SaveState::failed);
+  ASSERT_TRUE(editor.saveError());
+  EXPECT_FALSE(errors::errorMessage(*editor.saveError()).isEmpty());
+  EXPECT_TRUE(onSaved_.empty());
+  EXPECT_FALSE(editor.isPersisted());
+  EXPECT_EQ(editor.input().overFee(), 100'000'100);  // the input is left as it was
+
+  editor.update(ProcedureField::overFee, qint64(15'000));
+  clock_.advance(500ms);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return editor.saveState() == SaveState::saved; }, 30000));
+  EXPECT_FALSE(editor.saveError());
+  EXPECT_EQ(reread(id)->input().overFee(), 15'000);
+}
+
+using EditorQuotes = EditorWorld;
+
+TEST_F(EditorQuotes, OnlyTheLatestAnswerIsApplied) {
+  billing_->quotes.holding = true;
+  auto& editor = open(newId(), blank(), false);           // quote 1
+  editor.update(ProcedureField::overFee, qint64(1'000));  // quote 2
+  editor.update(ProcedureField::overFee, qint64(2'000));  // quote 3
+  editor.update(ProcedureField::lastName, QStringLiteral("No quote"));
+  ASSERT_EQ(billing_->quotes.count(), 3u);
+
+  billing_->quotes.release(2);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return editor.hasQuote(); }, 30000));
+  const auto latest = editor.quote();
+  ASSERT_TRUE(latest);
+  EXPECT_EQ(latest->payments().overFee(), 2'000);
+  const int before = notifications_;
+  billing_->quotes.release(0);
+  billing_->quotes.release(1);
+  settle();
+  EXPECT_EQ(notifications_, before);
+  EXPECT_EQ(editor.quote()->payments().overFee(), 2'000);
+  EXPECT_EQ(editor.totalCents(), latest->total().value_or(0) + 2'000);
+}
+
+TEST_F(EditorQuotes, OlderAnswersFirstAndAnythingAfterDisposeChangeNothing) {
+  billing_->quotes.holding = true;
+  auto& editor = open(newId(), blank(), false);
+  settle();  // the ranked acts
+  const int before = notifications_;
+  editor.update(ProcedureField::overFee, qint64(1'000));
+  editor.update(ProcedureField::overFee, qint64(2'000));
+  billing_->quotes.release(0);
+  billing_->quotes.release(1);
+  settle();
+  EXPECT_FALSE(editor.hasQuote());
+  EXPECT_EQ(notifications_, before + 2);  // the two edits only
+  editor.dispose();
+  billing_->quotes.release(2);
+  settle();
+  EXPECT_FALSE(editor.hasQuote());
+  EXPECT_EQ(notifications_, before + 2);
+}
+
+using EditorMerge = EditorWorld;
+
+TEST_F(EditorMerge, RemoteVersionsMergeFieldByField) {
+  // The stored procedure, opened here; then versions saved "elsewhere"
+  // through the bridge and handed over as the core returns them.
+  struct Row {
+    const char* name;
+    std::function<void(ProcedureEditorController&)> localEdit;
+    std::function<ProcedureInput(const ProcedureInput&)> remoteEdit;
+    std::function<void(const ProcedureInput&)> expect;
+  };
+  const auto acts = [](std::vector<QString> ids) {
+    std::vector<bridge::BilledActInput> list;
+    for (const auto& id : ids) {
+      list.emplace_back(id, std::nullopt, std::nullopt, QString(), std::nullopt, std::nullopt);
+    }
+    return QVariant::fromValue(bridge::makeList(std::move(list)));
+  };
+  auto act1 = await(
+      catalogs_->ensure(bridge::CatalogKind::codification, "Acte 1", QStringLiteral("NFKA006")));
+  auto act2 = await(
+      catalogs_->ensure(bridge::CatalogKind::codification, "Acte 2", QStringLiteral("NFKA007")));
+  auto act3 = await(
+      catalogs_->ensure(bridge::CatalogKind::codification, "Acte 3", QStringLiteral("NFKA008")));
+  auto lab = await(catalogs_->ensure(bridge::CatalogKind::laboratory, "Labo", std::nullopt));
+  for (const auto* made : {&act1, &act2, &act3, &lab}) {
+    ASSERT_TRUE(*made) << bridge::describe(made->error()).toStdString();
+  }
+  const QString a1 = act1->id(), a2 = act2->id(), a3 = act3->id();
+
+  const std::vector<Row> rows = {
+      {"untouched field takes the remote value", [](auto&) {},
+       [](const ProcedureInput& i) {
+         return with(i, ProcedureField::notes, QStringLiteral("peer"));
+       },
+       [](const ProcedureInput& m) { EXPECT_EQ(m.notes(), "peer"); }},
+      {"a field changed here keeps the local value",
+       [](auto& e) { e.update(ProcedureField::notes, QStringLiteral("mine")); },
+       [](const ProcedureInput& i) {
+         return with(i, ProcedureField::notes, QStringLiteral("peer"));
+       },
+       [](const ProcedureInput& m) { EXPECT_EQ(m.notes(), "mine"); }},
+      {"laboratory cleared there is cleared", [](auto&) {},
+       [](const ProcedureInput& i) { return with(i, ProcedureField::laboratory, QVariant()); },
+       [](const ProcedureInput& m) { EXPECT_FALSE(m.laboratory().has_value()); }},
+      {"acts changed on both sides keep the local list whole",
+       [&](auto& e) {
+         e.update(ProcedureField::acts, acts({a1, a2}));
+       },
+       [&](const ProcedureInput& i) { return with(i, ProcedureField::acts, acts({a3})); },
+       [&](const ProcedureInput& m) {
+         ASSERT_EQ(m.acts()->size(), 2u);
+         EXPECT_EQ(m.acts()->at(0).actId(), a1);
+         EXPECT_EQ(m.acts()->at(1).actId(), a2);
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const QString id = newId();
+    const ProcedureInput start = with(with(blank(), ProcedureField::laboratory, lab->id()),
+                                      ProcedureField::acts, acts({a1}));
+    const auto opened = stored(id, start);
+    auto& editor = open(id, opened.input(), true);
+    settle();
+    row.localEdit(editor);
+    const auto remote = stored(id, row.remoteEdit(opened.input()));
+    editor.applyRemote(remote);
+    row.expect(editor.input());
+    editor.dispose();
+  }
+}
+
+TEST_F(EditorMerge, IgnoredRecordsRepeatedVersionsAndNoSaveWithoutALocalEdit) {
+  const QString id = newId();
+  const auto opened = stored(id, blank());
+  auto& editor = open(id, opened.input(), true);
+  settle();
+
+  // Another procedure's record changes nothing.
+  const auto other = stored(newId(), with(blank(), ProcedureField::notes, QStringLiteral("other")));
+  const int before = notifications_;
+  editor.applyRemote(other);
+  EXPECT_EQ(notifications_, before);
+  EXPECT_EQ(editor.input().notes(), "");
+
+  // Two versions in a row changing the same untouched field: the second.
+  editor.applyRemote(stored(id, with(opened.input(), ProcedureField::notes, QStringLiteral("v1"))));
+  editor.applyRemote(stored(id, with(opened.input(), ProcedureField::notes, QStringLiteral("v2"))));
+  EXPECT_EQ(editor.input().notes(), "v2");
+  EXPECT_FALSE(editor.hasPendingChanges());
+  clock_.advance(1s);
+  await(editor.flush());
+  EXPECT_TRUE(procedures_->saved.empty());
+
+  // After dispose, nothing.
+  editor.dispose();
+  editor.applyRemote(stored(id, with(opened.input(), ProcedureField::notes, QStringLiteral("v3"))));
+  EXPECT_EQ(editor.input().notes(), "v2");
+}
+
+TEST_F(EditorMerge, EditorSaveKeepsPeerChange) {
+  const QString id = newId();
+  const auto opened = stored(id, blank());
+  auto& editor = open(id, opened.input(), true);
+  settle();
+  editor.update(ProcedureField::lastName, QStringLiteral("Local"));
+  // Another device's notes reach the store before they reach this editor.
+  stored(id, with(opened.input(), ProcedureField::notes, QStringLiteral("outside")));
+  await(editor.flush());
+  ASSERT_EQ(editor.saveState(), SaveState::saved);
+  auto kept = reread(id);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->input().lastName(), "Local");
+  EXPECT_EQ(kept->input().notes(), "outside");
+  EXPECT_EQ(editor.input().notes(), "outside");
+
+  editor.update(ProcedureField::firstName, QStringLiteral("Again"));
+  await(editor.flush());
+  kept = reread(id);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->input().firstName(), "Again");
+  EXPECT_EQ(kept->input().notes(), "outside");
+}
+
+using EditorPayments = EditorWorld;
+
+TEST_F(EditorPayments, TheFiftyFirstIsRefusedBothWays) {
+  auto& editor = open(newId(), blank(), false);
+  const auto payment = [&](int n) {
+    return bridge::PaymentInput(*editor.newPaymentId(), bridge::CalendarDate(2026, 1, 1 + n % 28),
+                                QString(), 100, std::nullopt);
+  };
+  for (int i = 0; i < 49; ++i) ASSERT_TRUE(editor.addPayment(payment(i)));
+  const auto last = payment(49);
+  ASSERT_TRUE(editor.addPayment(last));
+  EXPECT_FALSE(editor.canAddPayment());
+  EXPECT_FALSE(editor.addPayment(payment(50)));
+  EXPECT_FALSE(editor.restorePayment(payment(51)));
+  editor.removePayment(last.id());
+  EXPECT_TRUE(editor.canAddPayment());
+  EXPECT_FALSE(editor.restorePayment(editor.input().payments()->front()));  // already there
+  EXPECT_TRUE(editor.restorePayment(last));
+  EXPECT_EQ(editor.input().payments()->size(), 50u);
+  EXPECT_EQ(editor.input().payments()->back().id(), last.id());
+}
+
+}  // namespace
+}  // namespace tavrel::client::procedure_editor::testing
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  QCoreApplication application(argc, argv);
+  return RUN_ALL_TESTS();
+}
