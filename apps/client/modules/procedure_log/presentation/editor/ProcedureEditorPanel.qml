@@ -10,10 +10,10 @@ EditorFocusScope {
     id: root
 
     required property ProcedureEditorController controller
-    // Asks the host to close the editor.
-    property var onClose: null
-    // Called with the EditorAction chosen in the menu.
-    property var onAction: null
+    // Asks the host to close the editor (Escape, "Fermer").
+    signal close()
+    // The EditorAction chosen in the menu, for the host to carry out.
+    signal action(int value)
     // The EditorAction values the menu may show.
     property var actions: []
     property bool focusPatient: false
@@ -31,8 +31,8 @@ EditorFocusScope {
     readonly property bool offersDelete: root.controller.isPersisted && root.actions.indexOf(EditorAction.remove) >= 0
     readonly property int offered: (root.offersDuplicate ? 1 : 0) + (root.offersTemplate ? 1 : 0) + (root.offersDelete ? 1 : 0)
 
-    function run(action) {
-        if (root.onAction) root.onAction(action);
+    function run(value) {
+        root.action(value);
     }
     // A failure shown in a snack bar, while the panel is shown.
     function showEditorError(message) {
@@ -41,9 +41,7 @@ EditorFocusScope {
 
     implicitWidth: 480
     implicitHeight: 900
-    Keys.onEscapePressed: {
-        if (root.onClose) root.onClose();
-    }
+    onEscapePressed: root.close()
 
     Rectangle {
         anchors.fill: parent
@@ -94,7 +92,7 @@ EditorFocusScope {
                 width: parent.width
                 active: root.paymentsCard !== null
                 sourceComponent: root.paymentsCard
-                EditorTabStop.stop: EditorTabStop.payments
+                EditorTabStop.stop: EditorTabStops.payments
                 onLoaded: item.controller = root.controller
             }
             FollowUpCard {
@@ -112,9 +110,7 @@ EditorFocusScope {
         anchors.left: parent.left
         anchors.right: parent.right
         title: root.title
-        closeAction: () => {
-            if (root.onClose) root.onClose();
-        }
+        closeAction: () => root.close()
         subtitle: Row {
             width: parent ? parent.width : 0
             spacing: 8

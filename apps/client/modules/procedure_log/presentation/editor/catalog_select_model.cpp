@@ -1,5 +1,7 @@
 #include "presentation/editor/catalog_select_model.h"
 
+#include <QCoreApplication>
+
 #include "error_message.h"
 #include "presentation/catalogs/catalog_store.h"
 
@@ -16,10 +18,9 @@ QVariantMap optionOf(const CatalogItem& item) {
           {QStringLiteral("colorIndex"), color}};
 }
 
-static_assert(static_cast<int>(editor_catalog_kind::Value::adverseEventType) ==
+static_assert(static_cast<int>(EditorCatalogKindValues::adverseEventType) ==
               static_cast<int>(CatalogKind::adverseEventType));
-static_assert(static_cast<int>(editor_catalog_kind::Value::tag) ==
-              static_cast<int>(CatalogKind::tag));
+static_assert(static_cast<int>(EditorCatalogKindValues::tag) == static_cast<int>(CatalogKind::tag));
 
 }  // namespace
 
@@ -91,15 +92,18 @@ void CatalogSelectModel::ensure(const QString& typed, const QJSValue& resolve,
     QJSValue(reject).call({QJSValue(QString())});
     return;
   }
+  // Anchored on the application: a select may go before the core answers.
+  QPointer<CatalogSelectModel> self(this);
   store_->ensure(static_cast<CatalogKind>(kind_), label)
-      .then(this, [this, resolve, reject](Result<CatalogItem> item) {
+      .then(QCoreApplication::instance(), [self, resolve, reject](Result<CatalogItem> item) {
+        if (!self) return;
         if (item) {
           QJSValue(resolve).call({QJSValue(item->id())});
           return;
         }
         const QString message = errors::errorMessage(item.error());
         QJSValue(reject).call({QJSValue(message)});
-        emit failed(message);
+        emit self->failed(message);
       });
 }
 

@@ -25,13 +25,16 @@ class CatalogStore;
 namespace tavrel::client::procedure_editor {
 
 // The catalog kinds by their wire index, for the editor's QML.
-namespace editor_catalog_kind {
-Q_NAMESPACE
-QML_NAMED_ELEMENT(EditorCatalogKind)
+// A gadget for the names of its values (QMetaEnum). QML reads the values
+// from a singleton of the same name, since QML takes a lowercase name after
+// a type for a property.
+struct EditorCatalogKindValues {
+  Q_GADGET
 
-enum class Value : int { pathology, surgeryType, laboratory, codification, tag, adverseEventType };
-Q_ENUM_NS(Value)
-}  // namespace editor_catalog_kind
+ public:
+  enum Value : int { pathology, surgeryType, laboratory, codification, tag, adverseEventType };
+  Q_ENUM(Value)
+};
 
 class CatalogSelectModel : public QObject {
   Q_OBJECT

@@ -9,14 +9,17 @@
 // Thread rules: constants; any thread.
 namespace tavrel::client::procedure_editor {
 
-namespace editor_action {
-Q_NAMESPACE
-QML_NAMED_ELEMENT(EditorAction)
+// A gadget for the names of its values (QMetaEnum). QML reads the values
+// from a singleton of the same name, since QML takes a lowercase name after
+// a type for a property.
+struct EditorActionValues {
+  Q_GADGET
 
-enum class Value : int { duplicate, saveAsTemplate, remove };
-Q_ENUM_NS(Value)
-}  // namespace editor_action
+ public:
+  enum Value : int { duplicate, saveAsTemplate, remove };
+  Q_ENUM(Value)
+};
 
-using EditorAction = editor_action::Value;
+using EditorAction = EditorActionValues::Value;
 
 }  // namespace tavrel::client::procedure_editor

@@ -109,9 +109,21 @@ bool EditorFocusScope::moveFocus(bool forward) {
   return true;
 }
 
+bool EditorFocusScope::listOpenAround(const QQuickItem* item) const {
+  for (const QQuickItem* at = item; at && at != this; at = at->parentItem()) {
+    if (at->property("listOpen").toBool()) return true;
+  }
+  return false;
+}
+
 bool EditorFocusScope::eventFilter(QObject* watched, QEvent* event) {
   if (watched == window_ && event->type() == QEvent::KeyPress && isVisible()) {
     auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier &&
+        contains(window_->activeFocusItem()) && !listOpenAround(window_->activeFocusItem())) {
+      emit escapePressed();
+      return true;
+    }
     const bool tab = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
     const bool backtab = key->key() == Qt::Key_Backtab ||
                          (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));

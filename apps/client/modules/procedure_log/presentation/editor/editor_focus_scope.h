@@ -15,6 +15,10 @@
 //
 // Qt Quick's own Tab order follows the item tree, which puts the header
 // first; this scope takes the Tab keys before the focused item sees them.
+// Escape inside the scope emits `escapePressed` (text inputs take Escape
+// for themselves, so the scope takes it first too), unless a control
+// around the focus has an open list (a `listOpen` property that is true),
+// which closes first.
 //
 // Thread rules: the application's thread only.
 namespace tavrel::client::procedure_editor {
@@ -32,6 +36,9 @@ class EditorFocusScope : public QQuickItem {
   // Moves the focus one step; returns whether it moved.
   Q_INVOKABLE bool moveFocus(bool forward);
 
+ signals:
+  void escapePressed();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void itemChange(ItemChange change, const ItemChangeData& value) override;
@@ -39,6 +46,7 @@ class EditorFocusScope : public QQuickItem {
  private:
   std::vector<QQuickItem*> ordered() const;
   bool contains(const QQuickItem* item) const;
+  bool listOpenAround(const QQuickItem* item) const;
 
   QPointer<QQuickWindow> window_;
 };

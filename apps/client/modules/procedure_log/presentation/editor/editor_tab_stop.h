@@ -5,7 +5,8 @@
 #include <QObject>
 
 // The keyboard order of the editor's fields. A control carries its stop as
-// an attached value (`EditorTabStop.stop: EditorTabStop.lastName`); every
+// an attached value (`EditorTabStop.stop: EditorTabStops.lastName`, the QML singleton
+// holding these values); every
 // focusable item inside that control shares the stop. The panel's focus
 // scope (EditorFocusScope) walks stops in this order.
 //

@@ -1,5 +1,8 @@
 #include "presentation/editor/procedure_editor_controller.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
 #include "error_message.h"
 #include "presentation/billing/billing_profile_store.h"
 #include "presentation/catalogs/catalog_store.h"
@@ -36,12 +39,11 @@ ProcedureEditorController::ProcedureEditorController(
     billing::BillingProfileStore* profiles,
     std::shared_ptr<repositories::ProcedureLogRepository> procedures, timing::Clock* clock,
     QObject* parent)
-    : QObject(parent),
+    : ControllerBase(clock ? *clock : timing::systemClock(), parent),
       billing_(std::move(billing)),
       procedures_(std::move(procedures)),
       catalog_(catalog),
       profiles_(profiles),
-      clock_(clock ? clock : &timing::systemClock()),
       id_(std::move(id)),
       onSaved_(std::move(onSaved)),
       initialInput_(input),
@@ -49,13 +51,13 @@ ProcedureEditorController::ProcedureEditorController(
       baseline_(input),
       isPersisted_(isPersisted) {
   catalogConnection_ = connect(catalog_, &catalogs::CatalogStore::changed, this, [this] {
-    if (disposed_) return;
+    if (disposed()) return;
     notify();
     loadRankedActs();
     requote();
   });
   profileConnection_ = connect(profiles_, &billing::BillingProfileStore::changed, this, [this] {
-    if (!disposed_) requote();
+    if (!disposed()) requote();
   });
   loadRankedActs();
   requote();
@@ -75,6 +77,16 @@ QVariant ProcedureEditorController::value(ProcedureField field) const {
   return valueOf(input_, field);
 }
 
+bool ProcedureEditorController::update(int field, const QVariant& value) {
+  if (!isProcedureFieldIndex(field)) return false;
+  return update(static_cast<ProcedureField>(field), value);
+}
+
+QVariant ProcedureEditorController::value(int field) const {
+  if (!isProcedureFieldIndex(field)) return {};
+  return value(static_cast<ProcedureField>(field));
+}
+
 bool ProcedureEditorController::updateTo(ProcedureField field, ProcedureInput next) {
   if (field == ProcedureField::laterality) {
     const bool sides = next.laterality() == Laterality::bilateral;
@@ -87,7 +99,7 @@ bool ProcedureEditorController::updateTo(ProcedureField field, ProcedureInput ne
   const ProcedureInput old = input_;
   setInput(std::move(next));
   notify();
-  restartTimer();
+  autosave_.start(kAutosaveDelay, [this] { flush(); });
   if (!sameField(old, input_, ProcedureField::surgeryTypes)) {
     const auto before = itemsOf(old.surgeryTypes());
     const auto after = itemsOf(input_.surgeryTypes());
@@ -149,10 +161,6 @@ bool ProcedureEditorController::sidesAllowed() const {
   return input_.laterality() == Laterality::bilateral;
 }
 
-void ProcedureEditorController::notify() {
-  if (!disposed_) emit changed();
-}
-
 void ProcedureEditorController::setSaveState(SaveState state) {
   saveState_ = state;
   notify();
@@ -162,8 +170,8 @@ void ProcedureEditorController::setSaveState(SaveState state) {
 
 void ProcedureEditorController::requote() {
   const quint64 sequence = ++quoteSequence_;
-  billing_->quote(input_).then(this, [this, sequence](Result<ProcedureQuote> answer) {
-    if (disposed_ || sequence != quoteSequence_ || !answer) return;
+  resume(billing_->quote(input_), [this, sequence](Result<ProcedureQuote> answer) {
+    if (disposed() || sequence != quoteSequence_ || !answer) return;
     quote_ = std::move(*answer);
     notify();
   });
@@ -171,13 +179,13 @@ void ProcedureEditorController::requote() {
 
 void ProcedureEditorController::loadRankedActs() {
   const QStringList ids = procedure_log::distinctIds(itemsOf(input_.surgeryTypes()));
-  catalog_->actsFor(makeList(std::vector<QString>(ids.begin(), ids.end())))
-      .then(this, [this, ids](Result<List<CatalogItem>> answer) {
-        if (disposed_ || !answer) return;
-        if (procedure_log::distinctIds(itemsOf(input_.surgeryTypes())) != ids) return;
-        rankedActs_ = itemsOf(*answer);
-        notify();
-      });
+  resume(catalog_->actsFor(makeList(std::vector<QString>(ids.begin(), ids.end()))),
+         [this, ids](Result<List<CatalogItem>> answer) {
+           if (disposed() || !answer) return;
+           if (procedure_log::distinctIds(itemsOf(input_.surgeryTypes())) != ids) return;
+           rankedActs_ = itemsOf(*answer);
+           notify();
+         });
 }
 
 // ---- saving
@@ -188,7 +196,7 @@ bool ProcedureEditorController::hasPendingChanges() const {
 }
 
 QFuture<void> ProcedureEditorController::flush() {
-  stopTimer();
+  autosave_.cancel();
   if (saving_) {
     resave_ = true;
     return saveDone_->future();
@@ -211,14 +219,14 @@ void ProcedureEditorController::startSave() {
   // The stored record may hold another device's change that reached the
   // store before it reached this editor; merging it first keeps this save
   // from writing the older value back.
-  procedures_->get(id_).then(this, [this](Result<std::optional<ProcedureRecord>> stored) {
+  resume(procedures_->get(id_), [this](Result<std::optional<ProcedureRecord>> stored) {
     if (stored && stored->has_value()) {
       const ProcedureInput& remote = (*stored)->input();
       ProcedureInput merged = mergeRemote(input_, baseline_, remote);
       const bool moved = !sameAs(merged, input_);
       setInput(std::move(merged));
       baseline_ = remote;
-      if (moved && !disposed_) {
+      if (moved && !disposed()) {
         notify();
         requote();
       }
@@ -229,7 +237,7 @@ void ProcedureEditorController::startSave() {
 
 void ProcedureEditorController::send() {
   const ProcedureInput sent = input_;
-  procedures_->save(id_, sent).then(this, [this, sent](Result<ProcedureRecord> saved) {
+  resume(procedures_->save(id_, sent), [this, sent](Result<ProcedureRecord> saved) {
     if (saved) {
       isPersisted_ = true;
       baseline_ = sent;
@@ -246,9 +254,9 @@ void ProcedureEditorController::send() {
 
 void ProcedureEditorController::finishSave() {
   saving_ = false;
-  if (resave_ && !disposed_) {
+  if (resave_ && !disposed()) {
     resave_ = false;
-    stopTimer();
+    autosave_.cancel();
     if (hasPendingChanges()) {
       startSave();
       return;
@@ -259,17 +267,10 @@ void ProcedureEditorController::finishSave() {
   if (done) done->finish();
 }
 
-void ProcedureEditorController::restartTimer() {
-  stopTimer();
-  timer_ = clock_->start(kAutosaveDelay, false, [this] { flush(); });
-}
-
-void ProcedureEditorController::stopTimer() { timer_.reset(); }
-
 // ---- remote versions and lifecycle
 
 void ProcedureEditorController::applyRemote(const ProcedureRecord& record) {
-  if (disposed_ || record.id() != id_) return;
+  if (disposed() || record.id() != id_) return;
   setInput(mergeRemote(input_, baseline_, record.input()));
   baseline_ = record.input();
   isPersisted_ = true;
@@ -277,10 +278,8 @@ void ProcedureEditorController::applyRemote(const ProcedureRecord& record) {
   requote();
 }
 
-void ProcedureEditorController::dispose() {
-  if (disposed_) return;
-  disposed_ = true;
-  stopTimer();
+void ProcedureEditorController::onDispose() {
+  autosave_.cancel();
   disconnect(catalogConnection_);
   disconnect(profileConnection_);
 }
@@ -331,10 +330,14 @@ void ProcedureEditorController::addAct(const QString& actId) {
 }
 
 QFuture<Result<void>> ProcedureEditorController::addReferenceAct(const QString& code) {
-  return catalog_->addReferenceAct(code).then(this,
-                                              [this](Result<CatalogItem> item) -> Result<void> {
+  // Not through `resume`: the caller awaits the outcome. Anchored on the
+  // application, as a destroyed context object would assert.
+  QPointer<ProcedureEditorController> self(this);
+  return catalog_->addReferenceAct(code).then(QCoreApplication::instance(),
+                                              [self](Result<CatalogItem> item) -> Result<void> {
                                                 if (!item) return make_unexpected(item.error());
-                                                if (!disposed_) addAct(item->id());
+                                                if (self && !self->disposed())
+                                                  self->addAct(item->id());
                                                 return {};
                                               });
 }
@@ -405,7 +408,7 @@ std::vector<ActSuggestion> ProcedureEditorController::suggestionsAt(int position
 
 void ProcedureEditorController::toggleCodeIn(ProcedureField field, const QString& code,
                                              bool present) {
-  if (disposed_) return;
+  if (disposed()) return;
   const QStringList current = valueOf(input_, field).toStringList();
   update(field, toggledCode(current, code, present));
 }
@@ -457,7 +460,7 @@ void ProcedureEditorController::removePayment(const QString& paymentId) {
 }
 
 bool ProcedureEditorController::restorePayment(const PaymentInput& payment) {
-  if (disposed_) return false;
+  if (disposed()) return false;
   const auto list = payments();
   for (const auto& p : list) {
     if (p.id() == payment.id()) return false;

@@ -14,6 +14,8 @@
 #include "billing_repository.h"
 #include "client_records.h"
 #include "clock.h"
+#include "controller_base.h"
+#include "one_shot_timer.h"
 #include "presentation/editor/procedure_field.h"
 #include "presentation/editor/save_state.h"
 #include "procedure_log_repository.h"
@@ -48,7 +50,7 @@ namespace tavrel::client::procedure_editor {
 
 using SavedCallback = std::function<void(const bridge::ProcedureRecord&)>;
 
-class ProcedureEditorController : public QObject {
+class ProcedureEditorController : public controllers::ControllerBase {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Hosts make the editor's controller.")
@@ -90,11 +92,11 @@ class ProcedureEditorController : public QObject {
   const bridge::ProcedureInput& baseline() const { return baseline_; }
   bool isPersisted() const { return isPersisted_; }
   SaveState saveState() const { return saveState_; }
+  int saveStateIndex() const { return static_cast<int>(saveState_); }
   const std::optional<bridge::CallError>& saveError() const { return saveError_; }
   const std::vector<bridge::CatalogItem>& rankedActs() const { return rankedActs_; }
   const std::optional<bridge::ProcedureQuote>& quote() const { return quote_; }
   bool hasQuote() const { return quote_.has_value(); }
-  bool disposed() const { return disposed_; }
   const QVariantList& values() const;
   QString saveErrorText() const;
   QObject* catalogStore() const;
@@ -106,9 +108,11 @@ class ProcedureEditorController : public QObject {
   // Replaces one field (see procedure_input_fields.h for the value forms);
   // a value the field does not accept, or the value it already has,
   // changes nothing. Returns whether the input changed.
-  Q_INVOKABLE bool update(tavrel::client::procedure_editor::ProcedureField field,
-                          const QVariant& value);
-  Q_INVOKABLE QVariant value(tavrel::client::procedure_editor::ProcedureField field) const;
+  bool update(ProcedureField field, const QVariant& value);
+  QVariant value(ProcedureField field) const;
+  // The same for QML, by the field's index; an unknown index changes nothing.
+  Q_INVOKABLE bool update(int field, const QVariant& value);
+  Q_INVOKABLE QVariant value(int field) const;
 
   // Saves what is pending now; completes once every edit made before the
   // call is stored or its failure recorded (`saveState`, `saveError`).
@@ -116,7 +120,6 @@ class ProcedureEditorController : public QObject {
   bool hasPendingChanges() const;
   // Merges another device's version of this procedure into the edits.
   void applyRemote(const bridge::ProcedureRecord& record);
-  void dispose();
 
   // Surgery types.
   Q_INVOKABLE void setSurgeryTypeIds(const QStringList& ids);
@@ -154,12 +157,11 @@ class ProcedureEditorController : public QObject {
   Q_INVOKABLE void ignoreAttention(const QString& key);
   Q_INVOKABLE void restoreAttention(const QString& key);
 
- signals:
-  void changed();
+ protected:
+  void onDispose() override;
 
  private:
   bool updateTo(ProcedureField field, bridge::ProcedureInput next);
-  void notify();
   void setInput(bridge::ProcedureInput input);
   void setSaveState(SaveState state);
   void requote();
@@ -167,8 +169,6 @@ class ProcedureEditorController : public QObject {
   void startSave();
   void send();
   void finishSave();
-  void restartTimer();
-  void stopTimer();
   void updateActs(std::vector<bridge::BilledActInput> acts);
   void replaceActAt(int position,
                     const std::function<bridge::BilledActInput(const bridge::BilledActInput&)>& f);
@@ -180,7 +180,6 @@ class ProcedureEditorController : public QObject {
   const std::shared_ptr<repositories::ProcedureLogRepository> procedures_;
   catalogs::CatalogStore* const catalog_;
   billing::BillingProfileStore* const profiles_;
-  timing::Clock* const clock_;
   const QString id_;
   const SavedCallback onSaved_;
   const bridge::ProcedureInput initialInput_;
@@ -189,9 +188,8 @@ class ProcedureEditorController : public QObject {
   bool isPersisted_;
   bool saving_ = false;
   bool resave_ = false;
-  bool disposed_ = false;
   quint64 quoteSequence_ = 0;
-  std::unique_ptr<timing::Timer> timer_;
+  controllers::OneShotTimer autosave_{*this};
   SaveState saveState_ = SaveState::idle;
   std::optional<bridge::CallError> saveError_;
   std::vector<bridge::CatalogItem> rankedActs_;

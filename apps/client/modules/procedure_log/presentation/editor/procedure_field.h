@@ -12,45 +12,48 @@
 // Thread rules: constants; any thread.
 namespace tavrel::client::procedure_editor {
 
-namespace procedure_field {
-Q_NAMESPACE
-QML_NAMED_ELEMENT(ProcedureField)
+// A gadget for the names of its values (QMetaEnum). QML reads the values
+// from a singleton of the same name, since QML takes a lowercase name after
+// a type for a property.
+struct ProcedureFieldValues {
+  Q_GADGET
 
-enum class Value : int {
-  surgeryDate,
-  lastName,
-  firstName,
-  birthDate,
-  sex,
-  tags,
-  pathologies,
-  laterality,
-  surgeryTypes,
-  laboratory,
-  duration,
-  notes,
-  acts,
-  overFee,
-  beneficiary,
-  emergency,
-  overFeeReason,
-  estimateGiven,
-  dismissedSuggestions,
-  payments,
-  settled,
-  adverseEvent,
-  adverseEventType,
-  adverseEventSeverity,
-  adverseEventDescription,
-  postOpOutcome,
-  followUpNotes,
-  satisfaction,
-  dismissedAttention,
+ public:
+  enum Value : int {
+    surgeryDate,
+    lastName,
+    firstName,
+    birthDate,
+    sex,
+    tags,
+    pathologies,
+    laterality,
+    surgeryTypes,
+    laboratory,
+    duration,
+    notes,
+    acts,
+    overFee,
+    beneficiary,
+    emergency,
+    overFeeReason,
+    estimateGiven,
+    dismissedSuggestions,
+    payments,
+    settled,
+    adverseEvent,
+    adverseEventType,
+    adverseEventSeverity,
+    adverseEventDescription,
+    postOpOutcome,
+    followUpNotes,
+    satisfaction,
+    dismissedAttention,
+  };
+  Q_ENUM(Value)
 };
-Q_ENUM_NS(Value)
-}  // namespace procedure_field
 
-using ProcedureField = procedure_field::Value;
+using ProcedureField = ProcedureFieldValues::Value;
 
 inline constexpr int kProcedureFieldCount = 29;
 

@@ -10,14 +10,17 @@
 // Thread rules: constants; any thread.
 namespace tavrel::client::procedure_editor {
 
-namespace save_state {
-Q_NAMESPACE
-QML_NAMED_ELEMENT(SaveState)
+// A gadget for the names of its values (QMetaEnum). QML reads the values
+// from a singleton of the same name, since QML takes a lowercase name after
+// a type for a property.
+struct SaveStateValues {
+  Q_GADGET
 
-enum class Value : int { idle, saving, saved, failed };
-Q_ENUM_NS(Value)
-}  // namespace save_state
+ public:
+  enum Value : int { idle, saving, saved, failed };
+  Q_ENUM(Value)
+};
 
-using SaveState = save_state::Value;
+using SaveState = SaveStateValues::Value;
 
 }  // namespace tavrel::client::procedure_editor

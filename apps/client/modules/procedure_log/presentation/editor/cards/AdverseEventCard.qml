@@ -22,7 +22,7 @@ AppCard {
         LabeledField {
             width: parent.width
             label: ProcedureEditorTexts.adverseEvent
-            EditorTabStop.stop: EditorTabStop.adverseEvent
+            EditorTabStop.stop: EditorTabStops.adverseEvent
             SegmentedChoice {
                 objectName: "adverseEvent"
                 label: ProcedureEditorTexts.adverseEvent
@@ -39,7 +39,7 @@ AppCard {
             visible: root.happened
             width: parent.width
             label: ProcedureEditorTexts.adverseEventType
-            EditorTabStop.stop: EditorTabStop.adverseEventType
+            EditorTabStop.stop: EditorTabStops.adverseEventType
             CatalogField {
                 objectName: "adverseEventType"
                 controller: root.controller
@@ -59,7 +59,7 @@ AppCard {
                 spacing: 4
                 SegmentedChoice {
                     objectName: "severity"
-                    EditorTabStop.stop: EditorTabStop.adverseEventSeverity
+                    EditorTabStop.stop: EditorTabStops.adverseEventSeverity
                     label: ProcedureEditorTexts.severity
                     expand: true
                     options: ProcedureEditorTexts.severityOptions()
@@ -83,7 +83,7 @@ AppCard {
             visible: root.happened
             width: parent.width
             label: ProcedureEditorTexts.adverseEventDescription
-            EditorTabStop.stop: EditorTabStop.adverseEventDescription
+            EditorTabStop.stop: EditorTabStops.adverseEventDescription
             BoundTextField {
                 objectName: "adverseEventDescription"
                 accessibleName: ProcedureEditorTexts.adverseEventDescription

@@ -20,7 +20,7 @@ AppCard {
             width: parent.width
             LabeledField {
                 label: ProcedureEditorTexts.surgeryDate
-                EditorTabStop.stop: EditorTabStop.surgeryDate
+                EditorTabStop.stop: EditorTabStops.surgeryDate
                 DateInput {
                     objectName: "surgeryDate"
                     accessibleName: ProcedureEditorTexts.surgeryDate
@@ -33,7 +33,7 @@ AppCard {
             }
             LabeledField {
                 label: ProcedureEditorTexts.duration
-                EditorTabStop.stop: EditorTabStop.duration
+                EditorTabStop.stop: EditorTabStops.duration
                 DurationInput {
                     objectName: "duration"
                     accessibleName: ProcedureEditorTexts.duration
@@ -45,7 +45,7 @@ AppCard {
         LabeledField {
             width: parent.width
             label: ProcedureEditorTexts.pathology
-            EditorTabStop.stop: EditorTabStop.pathologies
+            EditorTabStop.stop: EditorTabStops.pathologies
             CatalogField {
                 objectName: "pathologies"
                 controller: root.controller
@@ -59,7 +59,7 @@ AppCard {
         LabeledField {
             width: parent.width
             label: ProcedureEditorTexts.side
-            EditorTabStop.stop: EditorTabStop.side
+            EditorTabStop.stop: EditorTabStops.side
             SegmentedChoice {
                 objectName: "laterality"
                 label: ProcedureEditorTexts.side
@@ -71,7 +71,7 @@ AppCard {
         LabeledField {
             width: parent.width
             label: ProcedureEditorTexts.surgeryType
-            EditorTabStop.stop: EditorTabStop.surgeryTypes
+            EditorTabStop.stop: EditorTabStops.surgeryTypes
             SurgeryTypesField {
                 objectName: "surgeryTypes"
                 controller: root.controller
@@ -80,7 +80,7 @@ AppCard {
         LabeledField {
             width: parent.width
             label: ProcedureEditorTexts.laboratory
-            EditorTabStop.stop: EditorTabStop.laboratory
+            EditorTabStop.stop: EditorTabStops.laboratory
             CatalogField {
                 objectName: "laboratory"
                 controller: root.controller
@@ -94,7 +94,7 @@ AppCard {
         LabeledField {
             width: parent.width
             label: ProcedureEditorTexts.notes
-            EditorTabStop.stop: EditorTabStop.notes
+            EditorTabStop.stop: EditorTabStops.notes
             BoundTextField {
                 objectName: "notes"
                 accessibleName: ProcedureEditorTexts.notes

@@ -19,7 +19,7 @@ AppCard {
         LabeledField {
             width: parent.width
             label: ProcedureEditorTexts.postOpOutcome
-            EditorTabStop.stop: EditorTabStop.postOpOutcome
+            EditorTabStop.stop: EditorTabStops.postOpOutcome
             SegmentedChoice {
                 objectName: "postOpOutcome"
                 label: ProcedureEditorTexts.postOpOutcome
@@ -31,7 +31,7 @@ AppCard {
         LabeledField {
             width: parent.width
             label: ProcedureEditorTexts.followUpNotes
-            EditorTabStop.stop: EditorTabStop.followUpNotes
+            EditorTabStop.stop: EditorTabStops.followUpNotes
             BoundTextField {
                 objectName: "followUpNotes"
                 accessibleName: ProcedureEditorTexts.followUpNotes
@@ -45,7 +45,7 @@ AppCard {
         LabeledField {
             width: parent.width
             label: ProcedureEditorTexts.satisfaction
-            EditorTabStop.stop: EditorTabStop.satisfaction
+            EditorTabStop.stop: EditorTabStops.satisfaction
             SegmentedChoice {
                 objectName: "satisfaction"
                 label: ProcedureEditorTexts.satisfaction

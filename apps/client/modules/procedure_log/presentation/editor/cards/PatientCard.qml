@@ -20,7 +20,7 @@ AppCard {
             width: parent.width
             LabeledField {
                 label: ProcedureEditorTexts.lastName
-                EditorTabStop.stop: EditorTabStop.lastName
+                EditorTabStop.stop: EditorTabStops.lastName
                 BoundTextField {
                     id: lastName
                     objectName: "lastName"
@@ -33,7 +33,7 @@ AppCard {
             }
             LabeledField {
                 label: ProcedureEditorTexts.firstName
-                EditorTabStop.stop: EditorTabStop.firstName
+                EditorTabStop.stop: EditorTabStops.firstName
                 BoundTextField {
                     objectName: "firstName"
                     accessibleName: ProcedureEditorTexts.firstName
@@ -48,7 +48,7 @@ AppCard {
             width: parent.width
             LabeledField {
                 label: ProcedureEditorTexts.birthDate
-                EditorTabStop.stop: EditorTabStop.birthDate
+                EditorTabStop.stop: EditorTabStops.birthDate
                 DateInput {
                     objectName: "birthDate"
                     accessibleName: ProcedureEditorTexts.birthDate
@@ -58,7 +58,7 @@ AppCard {
             }
             LabeledField {
                 label: ProcedureEditorTexts.sex
-                EditorTabStop.stop: EditorTabStop.sex
+                EditorTabStop.stop: EditorTabStops.sex
                 SegmentedChoice {
                     objectName: "sex"
                     label: ProcedureEditorTexts.sex
@@ -71,7 +71,7 @@ AppCard {
         LabeledField {
             width: parent.width
             label: ProcedureEditorTexts.tags
-            EditorTabStop.stop: EditorTabStop.tags
+            EditorTabStop.stop: EditorTabStops.tags
             CatalogField {
                 objectName: "tags"
                 controller: root.controller

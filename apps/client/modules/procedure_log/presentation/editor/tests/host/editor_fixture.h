@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+
+#include <QObject>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "billing_repository.h"
+#include "catalog_repository.h"
+#include "local_changes.h"
+#include "manual_clock.h"
+#include "presentation/billing/billing_profile_store.h"
+#include "presentation/catalogs/catalog_store.h"
+#include "presentation/editor/procedure_editor_controller.h"
+#include "procedure_log_repository.h"
+#include "sync_monitor.h"
+
+// The editor's screens on a real core, for the Quick Tests and the test
+// host: the core in the data folder given (a temporary one when empty),
+// a vault made through client calls, a billing profile, the real stores,
+// and editor controllers on a manual clock. `start` blocks until the core
+// answers.
+//
+// Thread rules: the application's thread only.
+namespace tavrel::client::procedure_editor::testing {
+
+class EditorFixture : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+
+ public:
+  // Not default-constructible, so that QML takes the one from `create`.
+  explicit EditorFixture(QObject* parent);
+  ~EditorFixture() override;
+
+  // The one fixture of the process, started by the test main or the host.
+  static EditorFixture* instance();
+  static EditorFixture* create(QQmlEngine*, QJSEngine*);
+
+  // Starts the core in `dataDir` (a temporary folder when empty) and makes
+  // the vault, the profile and the stores; false with `error` set on
+  // failure.
+  bool start(const QString& dataDir);
+  const QString& error() const { return error_; }
+
+  // A new procedure, as the journal makes one.
+  Q_INVOKABLE tavrel::client::procedure_editor::ProcedureEditorController* openNew();
+  // A stored procedure with a patient, eight priced acts, payments and an
+  // adverse event.
+  Q_INVOKABLE tavrel::client::procedure_editor::ProcedureEditorController* openFixture(
+      int payments = 3);
+  // Moves the editors' clock.
+  Q_INVOKABLE void advance(int milliseconds);
+  // Makes the next automatic save fail, as the core refuses an over-fee
+  // of 1 000 001 €.
+  Q_INVOKABLE void refuseNextSave(tavrel::client::procedure_editor::ProcedureEditorController* c);
+  // What assistive tools are told of an item.
+  Q_INVOKABLE QString accessibleName(QQuickItem* item) const;
+  Q_INVOKABLE int accessibleRole(QQuickItem* item) const;
+  // The C++ values of one of the editor's enumerations, by name
+  // ("ProcedureField", "SaveState", "EditorAction", "EditorCatalogKind",
+  // "EditorTabStops"), for comparing them with the QML singletons.
+  Q_INVOKABLE QVariantMap enumValues(const QString& name) const;
+
+ private:
+  ProcedureEditorController* open(const QString& id, const bridge::ProcedureInput& input,
+                                  bool persisted);
+
+  std::unique_ptr<QTemporaryDir> temporary_;
+  std::shared_ptr<repositories::LocalChanges> changes_;
+  std::shared_ptr<sync::SyncMonitor> monitor_;
+  std::shared_ptr<repositories::ProcedureLogRepository> procedures_;
+  std::shared_ptr<repositories::BillingRepository> billing_;
+  std::shared_ptr<repositories::CatalogRepository> catalogs_;
+  std::unique_ptr<catalogs::CatalogStore> catalogStore_;
+  std::unique_ptr<billing::BillingProfileStore> profileStore_;
+  timing::ManualClock clock_;
+  QList<QString> actIds_;
+  QString error_;
+};
+
+}  // namespace tavrel::client::procedure_editor::testing
