@@ -104,16 +104,6 @@ std::vector<ActSuggestion> suggestionsFor(const std::optional<QuoteLine>& line,
   return kept;
 }
 
-QString toggledModifiers(const QString& modifiers, const QString& letter) {
-  std::set<QChar> letters(modifiers.begin(), modifiers.end());
-  for (const QChar c : letter) {
-    if (!letters.erase(c)) letters.insert(c);
-  }
-  QString joined;
-  for (const QChar c : letters) joined.append(c);
-  return joined;
-}
-
 QStringList toggledCode(const QStringList& codes, const QString& code, bool present) {
   std::set<QString> set(codes.begin(), codes.end());
   if (present) {

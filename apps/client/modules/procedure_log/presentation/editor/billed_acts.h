@@ -12,7 +12,7 @@
 // The rules of a procedure's billed acts and payments that do not depend
 // on the editor's state: an act at most twice, the acts a surgery type
 // brings with it, the quote line of an act, the billing order, the
-// suggestions still to offer, modifier letters as a set, and payments by
+// suggestions still to offer, dismissed codes as a set, and payments by
 // date.
 //
 // Thread rules: pure functions returning new lists; any thread.
@@ -56,10 +56,6 @@ std::vector<bridge::ActSuggestion> suggestionsFor(const std::optional<bridge::Qu
                                                   const std::vector<bridge::BilledActInput>& acts,
                                                   const QStringList& dismissed,
                                                   const CatalogLookup& lookup);
-
-// `modifiers` as a set of letters with `letter` removed when present and
-// added when absent, sorted and joined.
-QString toggledModifiers(const QString& modifiers, const QString& letter);
 
 // `codes` as a set with `code` added (or removed), in ascending order.
 QStringList toggledCode(const QStringList& codes, const QString& code, bool present);

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "error_message.h"
+#include "presentation/billing/act_pricing.h"
 #include "presentation/billing/billing_profile_store.h"
 #include "presentation/catalogs/catalog_store.h"
 #include "presentation/editor/billed_acts.h"
@@ -388,7 +389,8 @@ void ProcedureEditorController::setSide(int position, std::optional<LimbSide> si
 void ProcedureEditorController::toggleModifier(int position, const QString& letter) {
   replaceActAt(position, [&](const BilledActInput& a) {
     return BilledActInput(a.actId(), a.activity(), a.phase(),
-                          toggledModifiers(a.modifiers(), letter), a.association(), a.side());
+                          billing::toggledModifiers(a.modifiers(), letter), a.association(),
+                          a.side());
   });
 }
 

@@ -247,10 +247,7 @@ TEST(BilledActs, LinesBillingOrderAndSuggestions) {
   EXPECT_TRUE(suggestionsFor(std::nullopt, acts, {}, catalog.lookup()).empty());
 }
 
-TEST(BilledActs, ModifierLettersAndCodeSets) {
-  EXPECT_EQ(toggledModifiers("", "F"), "F");
-  EXPECT_EQ(toggledModifiers("UF", "A"), "AFU");
-  EXPECT_EQ(toggledModifiers("AFU", "F"), "AU");
+TEST(BilledActs, DismissedCodesAsASortedSet) {
   EXPECT_EQ(toggledCode({"b", "a"}, "c", true), (QStringList{"a", "b", "c"}));
   EXPECT_EQ(toggledCode({"b", "a"}, "a", true), (QStringList{"a", "b"}));
   EXPECT_EQ(toggledCode({"b", "a"}, "b", false), (QStringList{"a"}));
