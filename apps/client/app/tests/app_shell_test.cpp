@@ -19,6 +19,7 @@
 #include "app_navigator.h"
 #include "app_session.h"
 #include "client_calls.h"
+#include "restart_phases.h"
 #include "startup.h"
 #include "sync_monitor.h"
 
@@ -166,26 +167,14 @@ TEST_F(AppShellTest, TheNarrowShellShowsTheBarWithPlus) {
 TEST(AppShellRestart, AChosenDarkThemeSurvivesARestart) {
   QTemporaryDir data;
   ASSERT_TRUE(data.isValid());
-  const std::pair<const char*, const char*> phases[] = {
+  const std::vector<std::pair<const char*, const char*>> phases = {
       {"choose", "AppShellTest.RestartFirstChoosesTheDarkTheme"},
       {"restart", "AppShellTest.RestartThenShowsItBeforeUnlock"}};
-  for (const auto& [phase, name] : phases) {
-    QProcess start;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TAVREL_RESTART_PHASE"), QString::fromLatin1(phase));
-    environment.insert(QStringLiteral("TAVREL_RESTART_DATA"), data.path());
-    start.setProcessEnvironment(environment);
-    start.setProcessChannelMode(QProcess::ForwardedChannels);
-    start.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=") + QString::fromLatin1(name)});
-    ASSERT_TRUE(start.waitForFinished(120000)) << phase;
-    ASSERT_EQ(start.exitStatus(), QProcess::NormalExit) << phase;
-    ASSERT_EQ(start.exitCode(), 0) << phase;
-  }
+  tavrel::testing::runRestartPhases(phases, data.path());
 }
 
 TEST_F(AppShellTest, RestartFirstChoosesTheDarkTheme) {
-  if (qEnvironmentVariable("TAVREL_RESTART_PHASE") != QLatin1String("choose")) {
+  if (!tavrel::testing::inRestartPhase("choose")) {
     GTEST_SKIP() << "a half of AChosenDarkThemeSurvivesARestart";
   }
   EXPECT_GT(settledCanvas(view_).lightness(), 128);  // system: light without a desktop
@@ -201,7 +190,7 @@ TEST_F(AppShellTest, RestartFirstChoosesTheDarkTheme) {
 }
 
 TEST_F(AppShellTest, RestartThenShowsItBeforeUnlock) {
-  if (qEnvironmentVariable("TAVREL_RESTART_PHASE") != QLatin1String("restart")) {
+  if (!tavrel::testing::inRestartPhase("restart")) {
     GTEST_SKIP() << "a half of AChosenDarkThemeSurvivesARestart";
   }
   EXPECT_EQ(navigator().page(), QStringLiteral("vault"));

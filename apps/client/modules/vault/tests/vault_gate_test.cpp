@@ -12,6 +12,7 @@
 #include "client_calls.h"
 #include "gate_fixture.h"
 #include "inactivity_lock.h"
+#include "restart_phases.h"
 #include "secret_clipboard.h"
 #include "vault_fixture.h"
 
@@ -352,26 +353,14 @@ TEST(VaultGateRestart, TheNextProcessShowsTheCountdownAtOnce) {
   if (!secretServiceRunning()) GTEST_SKIP() << "no Secret Service here";
   QTemporaryDir data;
   ASSERT_TRUE(data.isValid());
-  const std::pair<const char*, const char*> phases[] = {
+  const std::vector<std::pair<const char*, const char*>> phases = {
       {"lock-out", "VaultGate.RestartFirstLocksOut"},
       {"restart", "VaultGate.RestartThenCountsDownAtOnce"}};
-  for (const auto& [phase, name] : phases) {
-    QProcess start;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TAVREL_RESTART_PHASE"), QString::fromLatin1(phase));
-    environment.insert(QStringLiteral("TAVREL_RESTART_DATA"), data.path());
-    start.setProcessEnvironment(environment);
-    start.setProcessChannelMode(QProcess::ForwardedChannels);
-    start.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=") + QString::fromLatin1(name)});
-    ASSERT_TRUE(start.waitForFinished(120000)) << phase;
-    ASSERT_EQ(start.exitStatus(), QProcess::NormalExit) << phase;
-    ASSERT_EQ(start.exitCode(), 0) << phase;
-  }
+  tavrel::testing::runRestartPhases(phases, data.path());
 }
 
 TEST_F(VaultGate, RestartFirstLocksOut) {
-  if (qEnvironmentVariable("TAVREL_RESTART_PHASE") != QLatin1String("lock-out")) {
+  if (!tavrel::testing::inRestartPhase("lock-out")) {
     GTEST_SKIP() << "a half of TheNextProcessShowsTheCountdownAtOnce";
   }
   qputenv("OV_DATA_DIR", qgetenv("TAVREL_RESTART_DATA"));
@@ -388,7 +377,7 @@ TEST_F(VaultGate, RestartFirstLocksOut) {
 }
 
 TEST_F(VaultGate, RestartThenCountsDownAtOnce) {
-  if (qEnvironmentVariable("TAVREL_RESTART_PHASE") != QLatin1String("restart")) {
+  if (!tavrel::testing::inRestartPhase("restart")) {
     GTEST_SKIP() << "a half of TheNextProcessShowsTheCountdownAtOnce";
   }
   qputenv("OV_DATA_DIR", qgetenv("TAVREL_RESTART_DATA"));
