@@ -1,0 +1,133 @@
+#include "presentation/journal/journal_columns_controller.h"
+
+#include "error_message.h"
+
+namespace tavrel::client::journal {
+namespace {
+
+using procedure_log::columnForStorageKey;
+using procedure_log::storageKey;
+
+JournalColumnsController::Completion done() {
+  QPromise<bridge::Result<void>> promise;
+  promise.start();
+  promise.addResult(bridge::Result<void>{});
+  promise.finish();
+  return promise.future();
+}
+
+}  // namespace
+
+JournalColumnsController::JournalColumnsController(
+    std::shared_ptr<repositories::JournalLayoutRepository> repository, QObject* parent)
+    : QObject(parent), repository_(std::move(repository)) {
+  // An unreadable preference is no reason to keep the journal from opening.
+  auto loaded = repository_->load();
+  current_ = loaded ? *loaded : Layout::standard();
+  persisted_ = current_;
+}
+
+JournalColumnsController::~JournalColumnsController() = default;
+
+JournalColumnsController::Completion JournalColumnsController::toggle(Column column) {
+  return apply(current_.isShown(column) ? current_.hiding(column) : current_.showing(column));
+}
+
+JournalColumnsController::Completion JournalColumnsController::reorder(qsizetype from,
+                                                                      qsizetype to) {
+  return apply(current_.reordered(from, to));
+}
+
+JournalColumnsController::Completion JournalColumnsController::resize(Column column,
+                                                                     double width) {
+  return apply(current_.withWidth(column, width));
+}
+
+JournalColumnsController::Completion JournalColumnsController::useAutoWidth(Column column) {
+  return apply(current_.withAutoWidth(column));
+}
+
+JournalColumnsController::Completion JournalColumnsController::reset() {
+  return apply(Layout::standard());
+}
+
+JournalColumnsController::Completion JournalColumnsController::apply(const Layout& next) {
+  if (next == current_) return done();
+  current_ = next;
+  emit changed();
+  // The running write picks the newer layout up when it returns.
+  if (pending_) return pending_->future();
+  pending_ = std::make_shared<QPromise<bridge::Result<void>>>();
+  pending_->start();
+  auto future = pending_->future();
+  writeNext();
+  return future;
+}
+
+void JournalColumnsController::writeNext() {
+  if (current_ == persisted_) {
+    auto promise = std::move(pending_);
+    promise->addResult(bridge::Result<void>{});
+    promise->finish();
+    return;
+  }
+  const Layout written = current_;
+  repository_->save(written).then(this, [this, written](bridge::Result<void> result) {
+    if (result) {
+      persisted_ = written;
+      writeNext();
+      return;
+    }
+    // Whatever was not stored is dropped, so the screen shows what the
+    // device holds.
+    current_ = persisted_;
+    if (!disposed_) emit changed();
+    auto promise = std::move(pending_);
+    promise->addResult(std::move(result));
+    promise->finish();
+  });
+}
+
+void JournalColumnsController::dispose() { disposed_ = true; }
+
+QStringList JournalColumnsController::shownColumns() const {
+  QStringList keys;
+  for (Column column : current_.columns()) keys << storageKey(column);
+  return keys;
+}
+
+QStringList JournalColumnsController::hiddenColumns() const {
+  QStringList keys;
+  for (Column column : current_.hidden()) keys << storageKey(column);
+  return keys;
+}
+
+void JournalColumnsController::report(Completion completion) {
+  completion.then(this, [this](bridge::Result<void> result) {
+    if (!result && !disposed_) emit changeFailed(errors::errorMessage(result.error()));
+  });
+}
+
+void JournalColumnsController::toggleColumn(const QString& key) {
+  if (auto column = columnForStorageKey(key)) report(toggle(*column));
+}
+
+void JournalColumnsController::reorderColumns(int from, int to) { report(reorder(from, to)); }
+
+void JournalColumnsController::resizeColumn(const QString& key, double width) {
+  if (auto column = columnForStorageKey(key)) report(resize(*column, width));
+}
+
+void JournalColumnsController::autoWidthColumn(const QString& key) {
+  if (auto column = columnForStorageKey(key)) report(useAutoWidth(*column));
+}
+
+void JournalColumnsController::resetColumns() { report(reset()); }
+
+double JournalColumnsController::storedWidth(const QString& key) const {
+  const auto column = columnForStorageKey(key);
+  if (!column) return -1;
+  return current_.widthOf(*column).value_or(-1);
+}
+
+}  // namespace tavrel::client::journal

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+#include "client_records.h"
+#include "journal_table_column.h"
+
+// How one journal row reads in one column: a small map the cell delegate
+// lays out. Every cell has a `kind` ("text", "tags", "overFee",
+// "payment", "followUp", "adverse"), a `text` ("—" for no value), `muted`,
+// `numeric` (tabular figures), `alignEnd` and a `tooltip` (empty for none);
+// the other kinds add what they draw (tags, badge tone and icon, markers).
+// Every figure and label comes from the record the core sent.
+//
+// Thread rules: pure functions; any thread.
+namespace tavrel::client::journal {
+
+// The French texts of the cells, kept together.
+namespace cell_texts {
+inline constexpr char16_t kNoValue[] = u"—";
+inline constexpr char16_t kNoProfileTooltip[] =
+    u"Définissez votre profil de facturation pour calculer le tarif.";
+inline constexpr char16_t kBillingIncomplete[] = u"Cotation ou dépassement non renseigné";
+inline constexpr char16_t kOverdueTooltip[] =
+    u"Aucun suivi saisi plus de 60 jours après l’intervention";
+inline constexpr char16_t kReported[] = u"Signalé";
+inline constexpr char16_t kAdverseShort[] = u"EI";
+}  // namespace cell_texts
+
+QVariantMap journalCell(procedure_log::JournalTableColumn column,
+                        const bridge::ProcedureRecord& record);
+
+// The adverse-event badge of a record: {shown, text, tone, icon, tooltip};
+// `compact` gives the list's "EI · Majeur" form, else the table's.
+QVariantMap adverseEventBadge(const bridge::ProcedureRecord& record, bool compact);
+
+// The follow-up badge: {text, tone}.
+QVariantMap followUpBadge(bridge::FollowUpStatus status);
+
+// "warning", "danger", or empty when no finding needs attention; and the
+// lines of its tooltip.
+QString complianceTone(const bridge::ProcedureRecord& record);
+QString complianceText(const bridge::ProcedureRecord& record);
+
+}  // namespace tavrel::client::journal
