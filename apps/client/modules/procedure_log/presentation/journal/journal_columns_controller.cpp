@@ -34,12 +34,11 @@ JournalColumnsController::Completion JournalColumnsController::toggle(Column col
 }
 
 JournalColumnsController::Completion JournalColumnsController::reorder(qsizetype from,
-                                                                      qsizetype to) {
+                                                                       qsizetype to) {
   return apply(current_.reordered(from, to));
 }
 
-JournalColumnsController::Completion JournalColumnsController::resize(Column column,
-                                                                     double width) {
+JournalColumnsController::Completion JournalColumnsController::resize(Column column, double width) {
   return apply(current_.withWidth(column, width));
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QFuture>
 #include <QObject>
 #include <QPromise>
 #include <QStringList>
-#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 #include "bridge/call_error.h"
@@ -44,8 +45,8 @@ class JournalColumnsController : public QObject, public routing::Disposable {
   using Completion = QFuture<bridge::Result<void>>;
 
   // `repository` is shared with the application.
-  explicit JournalColumnsController(std::shared_ptr<repositories::JournalLayoutRepository> repository,
-                                    QObject* parent = nullptr);
+  explicit JournalColumnsController(
+      std::shared_ptr<repositories::JournalLayoutRepository> repository, QObject* parent = nullptr);
   ~JournalColumnsController() override;
 
   const Layout& layout() const { return current_; }

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "error_message.h"
+#include "l10n/procedure_log_labels.h"
+#include "l10n/procedure_texts.h"
 #include "presentation/journal/journal_async.h"
 #include "presentation/journal/table/journal_column_defs.h"
-#include "procedure_log_labels.h"
-#include "procedure_texts.h"
 
 namespace tavrel::client::journal {
 namespace {
@@ -90,12 +90,10 @@ ProcedureQuery JournalController::copyQuery(const QueryChange& change) const {
     for (const ColumnFacet& facet : facets) values.push_back(facet.value());
     filters.emplace_back(column, bridge::makeList(std::move(values)));
   }
-  return ProcedureQuery(change.search.value_or(query_.search()),
-                        change.filter.value_or(query_.quickFilter()),
-                        change.sort.value_or(query_.sort()),
-                        change.direction.value_or(query_.direction()),
-                        change.period ? *change.period : query_.timeframe(),
-                        bridge::makeList(std::move(filters)));
+  return ProcedureQuery(
+      change.search.value_or(query_.search()), change.filter.value_or(query_.quickFilter()),
+      change.sort.value_or(query_.sort()), change.direction.value_or(query_.direction()),
+      change.period ? *change.period : query_.timeframe(), bridge::makeList(std::move(filters)));
 }
 
 bool JournalController::hasFilters() const {
@@ -163,9 +161,8 @@ void JournalController::sortBy(SortField field) {
 
 void JournalController::toggleValue(JournalColumn column, const ColumnFacet& facet) {
   auto chosen = selectedIn(column);
-  const auto found = std::find_if(chosen.begin(), chosen.end(), [&](const ColumnFacet& f) {
-    return f.value() == facet.value();
-  });
+  const auto found = std::find_if(chosen.begin(), chosen.end(),
+                                  [&](const ColumnFacet& f) { return f.value() == facet.value(); });
   if (found != chosen.end()) {
     chosen.erase(found);
   } else {
@@ -265,8 +262,8 @@ std::optional<int> JournalController::moveSelection(int delta) {
   const int count = static_cast<int>(rows.size());
   int index = 0;
   if (selectedId_) {
-    const auto found = std::find_if(rows.begin(), rows.end(),
-                                    [&](const ProcedureRecord& r) { return r.id() == *selectedId_; });
+    const auto found = std::find_if(
+        rows.begin(), rows.end(), [&](const ProcedureRecord& r) { return r.id() == *selectedId_; });
     if (found != rows.end()) {
       index = std::clamp(static_cast<int>(found - rows.begin()) + delta, 0, count - 1);
     }
@@ -288,11 +285,10 @@ void JournalController::onSaved(const ProcedureRecord& record) {
 }
 
 std::shared_ptr<JournalEditor> JournalController::makeEditor(const QString& id,
-                                                            const ProcedureInput& input,
-                                                            bool persisted) {
-  return makeEditor_(id, input, persisted, [this](const ProcedureRecord& record) {
-    onSaved(record);
-  });
+                                                             const ProcedureInput& input,
+                                                             bool persisted) {
+  return makeEditor_(id, input, persisted,
+                     [this](const ProcedureRecord& record) { onSaved(record); });
 }
 
 JournalController::Async<void> JournalController::settle(std::shared_ptr<JournalEditor> editor) {
@@ -322,7 +318,7 @@ void JournalController::dropEditor(std::shared_ptr<JournalEditor> editor) {
 }
 
 JournalController::Async<void> JournalController::replaceEditor(std::shared_ptr<JournalEditor> next,
-                                                               bool isNew) {
+                                                                bool isNew) {
   auto old = editor_;
   auto install = [this, next, isNew, old]() {
     editor_ = next;
@@ -734,15 +730,14 @@ void JournalController::undoDeleteProcedure(const QString& id) {
 }
 
 void JournalController::saveOpenAsTemplate(const QString& name) {
-  saveCurrentAsTemplate(name).then(
-      this, [this](Result<std::optional<ProcedureTemplate>> saved) {
-        if (disposed_) return;
-        if (!saved) {
-          emit failed(errors::errorMessage(saved.error()));
-        } else if (*saved) {
-          emit templateSaved((*saved)->name());
-        }
-      });
+  saveCurrentAsTemplate(name).then(this, [this](Result<std::optional<ProcedureTemplate>> saved) {
+    if (disposed_) return;
+    if (!saved) {
+      emit failed(errors::errorMessage(saved.error()));
+    } else if (*saved) {
+      emit templateSaved((*saved)->name());
+    }
+  });
 }
 
 }  // namespace tavrel::client::journal

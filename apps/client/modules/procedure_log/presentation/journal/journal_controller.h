@@ -1,10 +1,11 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QFuture>
 #include <QObject>
 #include <QStringList>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -198,11 +199,12 @@ class JournalController : public QObject, public routing::Disposable {
 
  private:
   struct QueryChange {
-    std::optional<QString> search;
-    std::optional<bridge::QuickFilter> filter;
-    std::optional<bridge::SortField> sort;
-    std::optional<bridge::SortDirection> direction;
-    std::optional<std::optional<bridge::TimeframePreset>> period;
+    std::optional<QString> search = std::nullopt;
+    std::optional<bridge::QuickFilter> filter = std::nullopt;
+    std::optional<bridge::SortField> sort = std::nullopt;
+    std::optional<bridge::SortDirection> direction = std::nullopt;
+    // Set to none to clear the period; unset to keep it.
+    std::optional<std::optional<bridge::TimeframePreset>> period = std::nullopt;
   };
   bridge::ProcedureQuery copyQuery(const QueryChange& change) const;
   void setColumn(bridge::JournalColumn column, std::vector<bridge::ColumnFacet> values);

@@ -41,9 +41,7 @@ const std::array<JournalFilter, kJournalFilterCount>& allJournalFilters() {
 
 QString label(JournalFilter filter) { return QString::fromUtf16(rowOf(filter).label); }
 
-std::optional<bridge::JournalColumn> columnOf(JournalFilter filter) {
-  return rowOf(filter).column;
-}
+std::optional<bridge::JournalColumn> columnOf(JournalFilter filter) { return rowOf(filter).column; }
 
 QString nameOf(JournalFilter filter) { return QString::fromLatin1(rowOf(filter).name); }
 

@@ -4,9 +4,9 @@
 #include <QVariantList>
 
 #include "formatting/app_formats.h"
+#include "l10n/procedure_log_labels.h"
+#include "l10n/procedure_texts.h"
 #include "patient_name.h"
-#include "procedure_log_labels.h"
-#include "procedure_texts.h"
 
 namespace tavrel::client::journal {
 namespace {
@@ -66,8 +66,8 @@ QString tone(bridge::AdverseEventSeverity severity) {
 }
 
 QString tagColorName(const std::optional<bridge::TagColor>& color) {
-  static const char* const names[] = {"blue", "teal",  "green",  "amber", "orange",
-                                      "red",  "pink",  "purple", "gray"};
+  static const char* const names[] = {"blue", "teal", "green",  "amber", "orange",
+                                      "red",  "pink", "purple", "gray"};
   // A tag without colour takes the grey hue.
   return QString::fromLatin1(names[static_cast<int>(color.value_or(bridge::TagColor::gray))]);
 }
@@ -175,9 +175,10 @@ QVariantMap journalCell(JournalTableColumn column, const ProcedureRecord& record
     case C::date:
       return textCell(kFormats.date(input.surgeryDate()), true);
     case C::patient: {
-      const bool blank = input.lastName().trimmed().isEmpty() && input.firstName().trimmed().isEmpty();
-      auto cell = textCell(procedure_log::patientName(input.lastName(), input.firstName()), false,
-                           blank);
+      const bool blank =
+          input.lastName().trimmed().isEmpty() && input.firstName().trimmed().isEmpty();
+      auto cell =
+          textCell(procedure_log::patientName(input.lastName(), input.firstName()), false, blank);
       cell[QStringLiteral("strong")] = !blank;
       return cell;
     }

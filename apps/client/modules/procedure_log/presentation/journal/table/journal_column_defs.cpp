@@ -1,12 +1,12 @@
 #include "presentation/journal/table/journal_column_defs.h"
 
-#include "procedure_log_labels.h"
+#include "l10n/procedure_log_labels.h"
 
 namespace tavrel::client::journal {
 namespace {
 
-using procedure_log::JournalTableColumn;
 using bridge::SortField;
+using procedure_log::JournalTableColumn;
 using C = JournalTableColumn;
 using F = JournalFilter;
 using S = SortField;

@@ -1,10 +1,10 @@
 #include "presentation/journal/table/journal_rows_model.h"
 
 #include "formatting/app_formats.h"
+#include "l10n/procedure_log_labels.h"
 #include "patient_name.h"
 #include "presentation/journal/journal_controller.h"
 #include "presentation/journal/table/journal_cells.h"
-#include "procedure_log_labels.h"
 
 namespace tavrel::client::journal {
 
@@ -15,8 +15,8 @@ void JournalRowsModel::setController(JournalController* controller) {
   QObject::disconnect(listening_);
   controller_ = controller;
   if (controller_) {
-    listening_ = connect(controller_, &JournalController::changed, this,
-                         &JournalRowsModel::takeListing);
+    listening_ =
+        connect(controller_, &JournalController::changed, this, &JournalRowsModel::takeListing);
   }
   listingSerial_ = -1;
   takeListing();
@@ -101,8 +101,8 @@ QVariantMap JournalRowsModel::card(const bridge::ProcedureRecord& record) const 
 }
 
 QHash<int, QByteArray> JournalRowsModel::roleNames() const {
-  return {{IdRole, "procedureId"}, {CellsRole, "cells"}, {OverdueRole, "overdue"},
-          {CardRole, "card"}};
+  return {
+      {IdRole, "procedureId"}, {CellsRole, "cells"}, {OverdueRole, "overdue"}, {CardRole, "card"}};
 }
 
 QString JournalRowsModel::idAt(int row) const {

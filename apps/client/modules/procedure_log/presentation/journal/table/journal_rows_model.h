@@ -1,9 +1,10 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include <QAbstractListModel>
 #include <QPointer>
 #include <QStringList>
-#include <QtQml/qqmlregistration.h>
 #include <vector>
 
 #include "client_records.h"

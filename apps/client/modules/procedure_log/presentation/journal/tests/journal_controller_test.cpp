@@ -1,10 +1,11 @@
 // The journal's state over the real core: the query and its reloads
 // (debounce, numbering), the counters, sorts, facets and filters of a
 // fixture journal, the route's filter and the selection.
-#include "journal_fixture.h"
-#include "procedure_log_labels.h"
-#include "manual_clock.h"
 #include "presentation/journal/journal_controller.h"
+
+#include "journal_fixture.h"
+#include "l10n/procedure_log_labels.h"
+#include "manual_clock.h"
 
 namespace tavrel::client::journal {
 namespace {
@@ -159,8 +160,7 @@ TEST_F(JournalControllerTest, ColumnFiltersKeepTheirOrderAndClearingKeepsSearchA
   EXPECT_EQ(filters[0].column(), JournalColumn::pathology);
   EXPECT_EQ(filters[0].values()->size(), 2u);
   EXPECT_EQ(filters[1].column(), JournalColumn::tags);
-  EXPECT_EQ(journal->filterValueText(QStringLiteral("pathology")),
-            QStringLiteral("2 valeurs"));
+  EXPECT_EQ(journal->filterValueText(QStringLiteral("pathology")), QStringLiteral("2 valeurs"));
   EXPECT_EQ(journal->activeFilterNames(), QStringList({"tags", "pathology"}));
 
   // The same value again removes it; an emptied column leaves the filters.
@@ -225,8 +225,9 @@ TEST_F(JournalControllerTest, SelectionMovesWithinTheRowsAndStartsAtTheFirst) {
     int expected;
   };
   // Nothing selected: any move selects the first row, End included.
-  const Move moves[] = {{static_cast<int>(ids.size()), 0}, {-1, 0}, {10, 10}, {-3, 7},
-                        {1000, last}, {1, last}, {-static_cast<int>(ids.size()), 0}};
+  const Move moves[] = {
+      {static_cast<int>(ids.size()), 0}, {-1, 0}, {10, 10}, {-3, 7}, {1000, last}, {1, last},
+      {-static_cast<int>(ids.size()), 0}};
   for (const Move& move : moves) {
     EXPECT_EQ(journal->moveSelection(move.delta), move.expected) << move.delta;
     EXPECT_EQ(journal->selectedId(), ids[static_cast<size_t>(move.expected)]);

@@ -26,13 +26,10 @@ inline bridge::CalendarDate calendarDate(const QDate& d) {
 }
 
 // `base` with the fields a fixture row sets replaced.
-inline bridge::ProcedureInput fixtureInput(const bridge::ProcedureInput& b,
-                                           const bridge::CalendarDate& date,
-                                           const QString& lastName,
-                                           const std::vector<QString>& pathologies,
-                                           const std::vector<QString>& tags,
-                                           std::optional<qint64> overFee,
-                                           std::optional<bridge::Laterality> laterality) {
+inline bridge::ProcedureInput fixtureInput(
+    const bridge::ProcedureInput& b, const bridge::CalendarDate& date, const QString& lastName,
+    const std::vector<QString>& pathologies, const std::vector<QString>& tags,
+    std::optional<qint64> overFee, std::optional<bridge::Laterality> laterality) {
   return bridge::ProcedureInput(
       date, lastName, QStringLiteral("Prénom"), b.birthDate(), b.sex(), bridge::makeList(tags),
       bridge::makeList(pathologies), laterality, b.surgeryTypes(), b.laboratory(), b.duration(),
@@ -64,10 +61,17 @@ class JournalFixture {
       // Pathology by i % 4: none, the first, the second, the first and third.
       std::vector<QString> chosen;
       switch (i % 4) {
-        case 1: chosen = {pathologies[0]}; break;
-        case 2: chosen = {pathologies[1]}; break;
-        case 3: chosen = {pathologies[0], pathologies[2]}; break;
-        default: break;
+        case 1:
+          chosen = {pathologies[0]};
+          break;
+        case 2:
+          chosen = {pathologies[1]};
+          break;
+        case 3:
+          chosen = {pathologies[0], pathologies[2]};
+          break;
+        default:
+          break;
       }
       const std::vector<QString> tagged =
           i % 3 == 0 ? std::vector<QString>{tags[0]} : std::vector<QString>{};
