@@ -1,6 +1,8 @@
 #include "presentation/journal/journal_columns_controller.h"
 
 #include "error_message.h"
+#include "presentation/journal/column_widths.h"
+#include "presentation/journal/table/journal_column_defs.h"
 
 namespace tavrel::client::journal {
 namespace {
@@ -122,6 +124,33 @@ void JournalColumnsController::autoWidthColumn(const QString& key) {
 }
 
 void JournalColumnsController::resetColumns() { report(reset()); }
+
+QVariantMap JournalColumnsController::resolve(double available, const QString& previewKey,
+                                             double previewWidth) const {
+  Layout layout = current_;
+  if (const auto previewed = columnForStorageKey(previewKey); previewed && previewWidth >= 0) {
+    layout = layout.withWidth(*previewed, previewWidth);
+  }
+  const auto resolved = resolveColumnWidths(sizingOf(layout.columns()), layout, available);
+  QVariantList columns;
+  for (size_t i = 0; i < layout.columns().size(); ++i) {
+    const JournalColumnDef& def = columnDef(layout.columns()[i]);
+    columns << QVariantMap{
+        {QStringLiteral("key"), storageKey(def.column)},
+        {QStringLiteral("title"), def.label},
+        {QStringLiteral("width"), resolved.widths[i]},
+        {QStringLiteral("sort"), def.sort ? sortName(*def.sort) : QString()},
+        {QStringLiteral("filter"), def.filter ? nameOf(*def.filter) : QString()},
+        {QStringLiteral("numeric"), def.numeric},
+    };
+  }
+  return {{QStringLiteral("columns"), columns}, {QStringLiteral("total"), resolved.total}};
+}
+
+QString JournalColumnsController::titleOf(const QString& key) const {
+  const auto column = columnForStorageKey(key);
+  return column ? columnDef(*column).label : QString();
+}
 
 double JournalColumnsController::storedWidth(const QString& key) const {
   const auto column = columnForStorageKey(key);

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPromise>
 #include <QStringList>
+#include <QVariantMap>
 #include <memory>
 
 #include "bridge/call_error.h"
@@ -72,6 +73,15 @@ class JournalColumnsController : public QObject, public routing::Disposable {
   Q_INVOKABLE void resizeColumn(const QString& key, double width);
   Q_INVOKABLE void autoWidthColumn(const QString& key);
   Q_INVOKABLE void resetColumns();
+  // The shown columns laid out in `available` pixels (infinite for an
+  // unconstrained parent), with `previewKey`'s width previewed at
+  // `previewWidth` (clamped and rounded as a stored one) when given: the
+  // list `columns` of {key, title, width, sort (a sort field name or
+  // empty), filter (a filter name or empty), numeric}, and `total`.
+  Q_INVOKABLE QVariantMap resolve(double available, const QString& previewKey = QString(),
+                                  double previewWidth = -1) const;
+  // The French title of a column ("Naissance"), or empty.
+  Q_INVOKABLE QString titleOf(const QString& key) const;
   // The stored width of a column, or -1 when it has none.
   Q_INVOKABLE double storedWidth(const QString& key) const;
 

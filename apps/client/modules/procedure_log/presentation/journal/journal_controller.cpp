@@ -709,7 +709,43 @@ void JournalController::removeTemplate(const QString& templateId) {
   report(deleteTemplate(templateId));
 }
 
-void JournalController::closeOpenEditor() { report(closeEditor()); }
+void JournalController::closeOpenEditor() {
+  closeEditor().then(this, [this](Result<void> closed) {
+    if (disposed_) return;
+    if (closed) {
+      emit editorClosed();
+    } else {
+      emit failed(errors::errorMessage(closed.error()));
+    }
+  });
+}
+
+QString JournalController::templateSuggestion() const {
+  if (!editor_) return QString();
+  const ProcedureInput input = editor_->input();
+  auto labels = [this](const std::vector<QString>& ids) {
+    QStringList parts;
+    for (const QString& id : ids) {
+      if (auto label = labelOf_ ? labelOf_(id) : std::nullopt) parts << *label;
+    }
+    return parts.join(QStringLiteral(", "));
+  };
+  std::vector<QString> surgeries;
+  if (input.surgeryTypes()) {
+    for (const auto& s : *input.surgeryTypes()) {
+      if (std::find(surgeries.begin(), surgeries.end(), s.surgeryTypeId()) == surgeries.end()) {
+        surgeries.push_back(s.surgeryTypeId());
+      }
+    }
+  }
+  const std::vector<QString> pathologies =
+      input.pathologies() ? *input.pathologies() : std::vector<QString>{};
+  QStringList parts;
+  for (const QString& part : {labels(surgeries), labels(pathologies)}) {
+    if (!part.isEmpty()) parts << part;
+  }
+  return parts.join(QStringLiteral(" · "));
+}
 
 void JournalController::duplicateOpenProcedure() { report(duplicateCurrent()); }
 

@@ -69,6 +69,8 @@ class JournalController : public QObject, public routing::Disposable {
   Q_PROPERTY(QObject* editor READ editorObject NOTIFY changed FINAL)
   Q_PROPERTY(QString editorId READ editorId NOTIFY changed FINAL)
   Q_PROPERTY(bool editorIsNew READ editorIsNew NOTIFY changed FINAL)
+  // The route's `filter` value for this visit, or empty.
+  Q_PROPERTY(QString routeFilter READ routeFilter CONSTANT FINAL)
 
  public:
   using Facets = bridge::List<bridge::ColumnFacet>;
@@ -138,6 +140,19 @@ class JournalController : public QObject, public routing::Disposable {
   void setLateNotice(std::function<void(const QString&)> notice) {
     lateNotice_ = std::move(notice);
   }
+  // The route's `filter` value; set by the route before the page shows.
+  void setRouteFilter(const QString& value) { routeFilter_ = value; }
+  QString routeFilter() const { return routeFilter_; }
+  // The label of a catalog item by id, or none when it is not known; the
+  // template name's suggestion leaves unknown ids out.
+  using LabelLookup = std::function<std::optional<QString>(const QString& id)>;
+  void setLabelLookup(LabelLookup lookup) { labelOf_ = std::move(lookup); }
+
+  // The name suggested for a template of the open procedure: its surgery
+  // types (each once, first seen first) joined by ", ", then " · " and its
+  // pathologies joined by ", "; an empty part is left out. Empty without
+  // an editor.
+  Q_INVOKABLE QString templateSuggestion() const;
 
   // For the views: the same operations by name. Failures are told by
   // `failed` with their French text.
@@ -196,6 +211,8 @@ class JournalController : public QObject, public routing::Disposable {
   void duplicateLastFoundNothing();
   void templateSaved(const QString& name);
   void procedureDeleted(const QString& id);
+  // The editor was closed from the views; the focus goes back to the table.
+  void editorClosed();
 
  private:
   struct QueryChange {
@@ -239,6 +256,8 @@ class JournalController : public QObject, public routing::Disposable {
   std::unique_ptr<timing::Timer> reloadTimer_;
   QMetaObject::Connection remote_;
   std::function<void(const QString&)> lateNotice_;
+  LabelLookup labelOf_;
+  QString routeFilter_;
   quint64 reloadSerial_ = 0;
   int listingSerial_ = 0;
 };

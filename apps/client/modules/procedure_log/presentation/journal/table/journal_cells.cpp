@@ -79,7 +79,9 @@ QVariantMap tagsCell(const ProcedureRecord& record) {
   QStringList labels;
   for (const auto& tag : *tags) {
     chips << QVariantMap{{QStringLiteral("label"), tag.label()},
-                         {QStringLiteral("color"), tagColorName(tag.color())}};
+                         {QStringLiteral("color"), tagColorName(tag.color())},
+                         {QStringLiteral("hue"),
+                          static_cast<int>(tag.color().value_or(bridge::TagColor::gray))}};
     labels << tag.label();
   }
   auto cell = textCell(labels.join(QStringLiteral(", ")));

@@ -1,0 +1,24 @@
+import QtQuick
+import DesignSystem
+
+// The journal route's page: the view over the two controllers the route
+// scoped to this visit.
+Rectangle {
+    id: root
+
+    property QtObject navigator
+    readonly property var controller: root.navigator ? root.navigator.outletObject("journal") : null
+    readonly property var columnsController: root.navigator
+                                             ? root.navigator.outletObject("journalColumns") : null
+
+    color: AppPalette.canvas
+
+    Loader {
+        anchors.fill: parent
+        active: root.controller !== null && root.columnsController !== null
+        sourceComponent: JournalView {
+            controller: root.controller
+            columnsController: root.columnsController
+        }
+    }
+}

@@ -1,0 +1,286 @@
+import QtQuick
+import DesignSystem
+
+// The journal by width: below 700 the compact list under a compact
+// header with the quick filters on their own line; from 700 the table
+// under the full toolbar (icon buttons below 900 of main area). An open
+// editor sits beside the list from 1100, floats over its right from 700
+// and covers the page below. Ctrl+N, Ctrl+D and Ctrl+F work anywhere on
+// the page, also on key repeat. Failures come back as snack-bar messages.
+FocusScope {
+    id: root
+
+    required property var controller
+    required property var columnsController
+
+    readonly property bool compact: root.width < 700
+    readonly property bool editorOpen: root.controller.editor !== null
+    readonly property bool editorInline: root.editorOpen && root.width >= 1100
+    readonly property real panelWidth: root.width < 700 ? root.width : Math.min(540, root.width * 0.9)
+    readonly property real mainWidth: root.editorInline ? root.width - 540 - 1 : root.width
+    readonly property bool narrowToolbar: root.mainWidth < 900
+    property alias searchField: search
+    property alias table: tableLoader.item
+
+    focus: true
+
+    JournalRowsModel {
+        id: rowsModel
+        controller: root.controller
+        columns: root.columnsController.shownColumns
+    }
+
+    // The route's filter once the first frame is out.
+    Component.onCompleted: Qt.callLater(() => root.controller.applyRoute(root.controller.routeFilter))
+
+    Connections {
+        target: root.controller
+        function onFailed(message) { AppSnackBar.show(message); }
+        function onDuplicateLastFoundNothing() { AppSnackBar.show(JournalTexts.nothingToDuplicate); }
+        function onTemplateSaved(name) { AppSnackBar.show(JournalTexts.templateSaved(name)); }
+        function onProcedureDeleted(id) {
+            AppSnackBar.show(JournalTexts.deleted, JournalTexts.undo,
+                             () => root.controller.undoDeleteProcedure(id));
+        }
+        function onEditorClosed() { if (tableLoader.item) tableLoader.item.forceActiveFocus(); }
+    }
+    Connections {
+        target: root.columnsController
+        function onChangeFailed(message) { AppSnackBar.show(message); }
+    }
+
+    Shortcut {
+        sequences: ["Ctrl+N", "Meta+N"]
+        autoRepeat: true
+        onActivated: root.controller.newProcedure()
+    }
+    Shortcut {
+        sequences: ["Ctrl+D", "Meta+D"]
+        autoRepeat: true
+        onActivated: root.controller.duplicateLastProcedure()
+    }
+    Shortcut {
+        sequences: ["Ctrl+F", "Meta+F"]
+        autoRepeat: true
+        onActivated: search.focusField()
+    }
+
+    function saveAsTemplate() {
+        templateDialog.present(root.controller.templateSuggestion());
+    }
+
+    Item {
+        id: main
+        width: root.mainWidth
+        height: parent.height
+
+        Column {
+            id: top
+            width: parent.width
+            topPadding: root.compact ? 12 : 24
+            spacing: 8
+
+            PageHeader {
+                id: header
+                x: root.compact ? 16 : 24
+                width: parent.width - 2 * x
+                title: JournalTexts.title
+                compact: root.compact
+                actions: [
+                    JournalTemplatesMenu {
+                        controller: root.controller
+                        iconOnly: root.compact || root.narrowToolbar
+                    },
+                    Loader {
+                        sourceComponent: root.compact || root.narrowToolbar ? duplicateIcon : duplicateButton
+                    },
+                    Loader {
+                        active: root.compact
+                        visible: active
+                        sourceComponent: AppIconButton {
+                            icon: JournalIcons.filter
+                            label: JournalTexts.filterAndSort
+                            color: root.controller.hasFilters ? AppPalette.primary : "transparent"
+                            action: () => sheet.open()
+                        }
+                    },
+                    Loader {
+                        sourceComponent: root.compact ? newIcon : newButton
+                    }
+                ]
+                bottomControl: Column {
+                    width: header.width
+                    spacing: 8
+                    Flow {
+                        width: parent.width
+                        spacing: 12
+                        JournalSearchField {
+                            id: search
+                            width: root.compact || root.narrowToolbar ? parent.width : 400
+                            controller: root.controller
+                        }
+                        Item {
+                            visible: !root.compact
+                            width: root.narrowToolbar ? parent.width : parent.width - 400 - 12
+                            height: Math.max(quick.implicitHeight, columnsMenu.height)
+                            JournalQuickFilters {
+                                id: quick
+                                width: parent.width - columnsMenu.width - 12
+                                controller: root.controller
+                            }
+                            JournalColumnsMenu {
+                                id: columnsMenu
+                                anchors.right: parent.right
+                                columnsController: root.columnsController
+                            }
+                        }
+                    }
+                    JournalActiveFilters {
+                        visible: !root.compact && root.controller.hasFilters
+                        width: parent.width
+                        controller: root.controller
+                    }
+                }
+            }
+            JournalQuickFilters {
+                visible: root.compact
+                x: 16
+                width: parent.width - 32
+                inToolbar: false
+                controller: root.controller
+            }
+            JournalActiveFilters {
+                visible: root.compact && root.controller.hasFilters
+                x: 16
+                width: parent.width - 32
+                controller: root.controller
+            }
+            Item { width: 1; height: root.compact ? 4 : 8 }
+        }
+
+        Item {
+            id: content
+            anchors.top: top.bottom
+            anchors.bottom: parent.bottom
+            width: parent.width
+            readonly property bool noRows: root.controller.rowCount === 0
+
+            AppSpinner {
+                anchors.centerIn: parent
+                visible: root.controller.loading
+                size: 28
+            }
+            JournalEmptyState {
+                anchors.fill: parent
+                visible: !root.controller.loading && content.noRows
+                title: !root.controller.hasListing && root.controller.errorText !== ""
+                       ? root.controller.errorText
+                       : root.controller.hasFilters ? JournalTexts.noMatchFilters
+                       : (root.controller.counts.all > 0 || root.controller.search !== "")
+                         ? JournalTexts.noMatchSearch : JournalTexts.emptyTitle
+                readonly property bool plainEmpty: root.controller.hasListing && !root.controller.hasFilters
+                                                   && root.controller.counts.all <= 0
+                                                   && root.controller.search === ""
+                note: plainEmpty ? JournalTexts.emptyNote : ""
+                actionLabel: plainEmpty ? JournalTexts.newProcedure : JournalTexts.clearFilters
+                actionVariant: plainEmpty ? "primary" : "secondary"
+                action: plainEmpty ? () => root.controller.newProcedure()
+                      : root.controller.hasFilters && root.controller.hasListing
+                        ? () => root.controller.clearAllFilters() : null
+            }
+            Loader {
+                active: root.compact && !content.noRows && !root.controller.loading
+                anchors.fill: parent
+                sourceComponent: ProcedureList {
+                    controller: root.controller
+                    rowsModel: rowsModel
+                }
+            }
+            Loader {
+                id: tableLoader
+                active: !root.compact && !content.noRows && !root.controller.loading
+                anchors.fill: parent
+                anchors.leftMargin: 24
+                anchors.rightMargin: 24
+                anchors.bottomMargin: 16
+                sourceComponent: Rectangle {
+                    property alias table: procedureTable
+                    color: AppPalette.surface
+                    border.width: 1
+                    border.color: AppPalette.border
+                    radius: 4
+                    clip: true
+                    function forceActiveFocus() { procedureTable.forceActiveFocus(); }
+                    ProcedureTable {
+                        id: procedureTable
+                        anchors.fill: parent
+                        anchors.margins: 1
+                        controller: root.controller
+                        columnsController: root.columnsController
+                        rowsModel: rowsModel
+                    }
+                }
+            }
+        }
+    }
+
+    Component { id: duplicateIcon
+        AppIconButton {
+            icon: JournalIcons.duplicate
+            label: root.compact ? JournalTexts.duplicateLast
+                                : JournalTexts.duplicateLast + " (" + JournalTexts.shortcut("D") + ")"
+            action: () => root.controller.duplicateLastProcedure()
+        }
+    }
+    Component { id: duplicateButton
+        AppButton {
+            variant: "secondary"
+            icon: JournalIcons.duplicate
+            label: JournalTexts.duplicateLast
+            tooltip: JournalTexts.shortcut("D")
+            action: () => root.controller.duplicateLastProcedure()
+        }
+    }
+    Component { id: newIcon
+        AppIconButton {
+            icon: JournalIcons.add
+            label: JournalTexts.newProcedure
+            action: () => root.controller.newProcedure()
+        }
+    }
+    Component { id: newButton
+        AppButton {
+            icon: JournalIcons.add
+            label: JournalTexts.newProcedure
+            tooltip: JournalTexts.shortcut("N")
+            action: () => root.controller.newProcedure()
+        }
+    }
+
+    // The editor beside, over or instead of the list.
+    Rectangle {
+        visible: root.editorInline
+        x: root.mainWidth
+        width: 1
+        height: parent.height
+        color: AppPalette.border
+    }
+    JournalEditorSlot {
+        id: editorSlot
+        visible: root.editorOpen
+        x: root.width - width
+        width: root.editorInline ? 540 : root.panelWidth
+        height: parent.height
+        controller: root.controller
+        onSaveAsTemplate: root.saveAsTemplate()
+    }
+
+    JournalTemplateDialog {
+        id: templateDialog
+        onChosen: (name) => root.controller.saveOpenAsTemplate(name)
+    }
+    JournalFilterSheet {
+        id: sheet
+        controller: root.controller
+    }
+}

@@ -1,0 +1,26 @@
+import QtQuick
+import DesignSystem
+
+// The compact journal: one card per row, made as they scroll into view;
+// pressing a card opens its procedure.
+ListView {
+    id: root
+
+    required property var controller
+    required property var rowsModel
+
+    model: root.rowsModel
+    spacing: 8
+    topMargin: 4
+    bottomMargin: 24
+    leftMargin: 16
+    rightMargin: 16
+    clip: true
+    reuseItems: true
+    boundsBehavior: Flickable.StopAtBounds
+
+    delegate: ProcedureCard {
+        width: root.width - 32
+        onOpen: (id) => root.controller.openProcedure(id)
+    }
+}

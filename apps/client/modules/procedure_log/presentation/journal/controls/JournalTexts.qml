@@ -1,0 +1,95 @@
+pragma Singleton
+import QtQuick
+
+// The journal screen's French texts, in one place.
+QtObject {
+    readonly property string title: "Journal des interventions"
+    readonly property string searchHint: "Rechercher un patient, une pathologie, une cotation…"
+    readonly property string newProcedure: "Nouvelle intervention"
+    readonly property string duplicateLast: "Dupliquer la dernière"
+    readonly property string nothingToDuplicate: "Aucune intervention à dupliquer."
+    readonly property string templates: "Modèles"
+    readonly property string noTemplates: "Aucun modèle. Ouvrez une intervention, puis choisissez « Enregistrer comme modèle »."
+    readonly property string deleteTemplate: "Supprimer le modèle"
+    readonly property string filterAndSort: "Filtrer et trier"
+    readonly property string deleted: "Intervention supprimée"
+    readonly property string undo: "Annuler"
+    readonly property string templateDialogTitle: "Nouveau modèle"
+    readonly property string templateNameLabel: "Nom du modèle"
+    readonly property string save: "Enregistrer"
+    readonly property string cancel: "Annuler"
+    readonly property string noMatchFilters: "Aucune intervention ne correspond à ces filtres."
+    readonly property string clearFilters: "Effacer les filtres"
+    readonly property string noMatchSearch: "Aucune intervention ne correspond à votre recherche."
+    readonly property string emptyTitle: "Aucune intervention"
+    readonly property string emptyNote: "Ajoutez votre première intervention pour démarrer votre journal."
+    readonly property string resizeTooltip: "Redimensionner · Double-clic : largeur automatique"
+    readonly property string columns: "Colonnes"
+    readonly property string shown: "Affichées"
+    readonly property string hidden: "Masquées"
+    readonly property string resetColumns: "Rétablir par défaut"
+    readonly property string lastColumn: "Au moins une colonne doit rester affichée."
+    readonly property string move: "Déplacer"
+    readonly property string autoWidth: "Largeur automatique"
+    readonly property string noValues: "Aucune valeur"
+    readonly property string noValueMatches: "Aucune valeur ne correspond."
+    readonly property string searchValue: "Rechercher une valeur"
+    readonly property string clearFilter: "Effacer le filtre"
+    readonly property string removeFilter: "Retirer le filtre"
+    readonly property string sortBy: "Trier par"
+    readonly property string ascending: "Croissant"
+    readonly property string descending: "Décroissant"
+    readonly property string unnamedPatient: "Patient sans nom"
+    readonly property var quickFilters: [
+        { name: "all", label: "Toutes", icon: "" },
+        { name: "missingFollowUp", label: "Suivi manquant", icon: "\ue8b5" },
+        { name: "pendingBilling", label: "Facturation en attente", icon: "\uef6e" },
+        { name: "pendingPayment", label: "À encaisser", icon: "\uef63" }
+    ]
+    readonly property var presets: [
+        { name: "thisMonth", label: "Ce mois-ci" },
+        { name: "yearToDate", label: "Depuis le 1er janvier" },
+        { name: "last12Months", label: "12 derniers mois" },
+        { name: "lastYear", label: "Année précédente" }
+    ]
+    readonly property var sortFields: [
+        { name: "surgeryDate", label: "Date" },
+        { name: "patient", label: "Patient" },
+        { name: "pathology", label: "Pathologie" },
+        { name: "surgeryType", label: "Intervention" },
+        { name: "overFee", label: "Dépassement" },
+        { name: "ccamTotal", label: "Total CCAM" },
+        { name: "total", label: "Total" },
+        { name: "received", label: "Encaissé" },
+        { name: "outstanding", label: "À encaisser" }
+    ]
+    readonly property var filters: [
+        { name: "date", label: "Date" },
+        { name: "tags", label: "Tags" },
+        { name: "pathology", label: "Pathologie" },
+        { name: "side", label: "Côté" },
+        { name: "surgery", label: "Intervention" },
+        { name: "laboratory", label: "Laboratoire" },
+        { name: "codification", label: "Cotation" },
+        { name: "overFee", label: "Dépassement" },
+        { name: "payment", label: "Paiement" },
+        { name: "followUp", label: "Suivi" }
+    ]
+    readonly property var paymentTones: ["danger", "warning", "success"]
+
+    function filterLabel(name) {
+        for (const f of filters) if (f.name === name) return f.label;
+        return "";
+    }
+    function filterChip(label, value) { return label + "\u202f: " + value; }
+    function filterTooltip(label) { return "Filtrer la colonne " + label; }
+    function resizeLabel(title) { return "Largeur de la colonne " + title; }
+    function widthValue(width) { return Math.round(width) + " px"; }
+    function shortcut(key) { return "Ctrl+" + key; }
+    function templateSaved(name) { return "Modèle « " + name + " » enregistré"; }
+    function showResults(count) {
+        if (count === 0) return "Aucune intervention";
+        if (count === 1) return "Afficher 1 intervention";
+        return "Afficher " + count + " interventions";
+    }
+}

@@ -1,0 +1,109 @@
+#include "presentation/journal/journal_facets_model.h"
+
+#include "error_message.h"
+#include "formatting/search_folding.h"
+#include "l10n/procedure_log_labels.h"
+#include "presentation/journal/journal_controller.h"
+
+namespace tavrel::client::journal {
+namespace {
+
+bool notFilledIn(const bridge::ColumnValue& v) {
+  return !v.id() && !v.laterality() && !v.feeBracket() && !v.paymentStatus() && !v.followUp();
+}
+
+}  // namespace
+
+JournalFacetsModel::JournalFacetsModel(QObject* parent) : QObject(parent) {}
+
+void JournalFacetsModel::setController(JournalController* controller) {
+  if (controller_ == controller) return;
+  QObject::disconnect(listening_);
+  controller_ = controller;
+  // The checks follow the journal's choice.
+  if (controller_) {
+    listening_ = connect(controller_, &JournalController::changed, this, &JournalFacetsModel::changed);
+  }
+  emit changed();
+}
+
+void JournalFacetsModel::setFilter(const QString& filter) {
+  if (filter_ == filter) return;
+  filter_ = filter;
+  facets_.reset();
+  emit changed();
+}
+
+void JournalFacetsModel::setSearch(const QString& search) {
+  if (search_ == search) return;
+  search_ = search;
+  emit changed();
+}
+
+std::optional<bridge::JournalColumn> JournalFacetsModel::column() const {
+  const auto f = filterNamed(filter_);
+  return f ? columnOf(*f) : std::nullopt;
+}
+
+void JournalFacetsModel::load() {
+  const auto col = column();
+  if (!controller_ || !col) return;
+  const quint64 request = ++request_;
+  listingSerial_ = controller_->listingSerial();
+  loading_ = true;
+  emit changed();
+  controller_->facets(*col).then(
+      this, [this, request](bridge::Result<JournalController::Facets> answer) {
+        // A later request (the sheet after a new listing) wins.
+        if (request != request_) return;
+        loading_ = false;
+        if (answer) {
+          facets_ = *answer ? **answer : std::vector<bridge::ColumnFacet>{};
+          errorText_.clear();
+        } else {
+          errorText_ = errors::errorMessage(answer.error());
+        }
+        emit changed();
+      });
+}
+
+std::vector<bridge::ColumnFacet> JournalFacetsModel::shown() const {
+  if (!facets_) return {};
+  if (!searchable() || search_.trimmed().isEmpty()) return *facets_;
+  std::vector<bridge::ColumnFacet> kept;
+  for (const auto& facet : *facets_) {
+    if (formatting::matchesSearch(l10n::columnValue(facet), search_)) kept.push_back(facet);
+  }
+  return kept;
+}
+
+QVariantList JournalFacetsModel::items() const {
+  QVariantList list;
+  const auto col = column();
+  const auto chosen = controller_ && col ? controller_->selectedIn(*col)
+                                         : std::vector<bridge::ColumnFacet>{};
+  for (const auto& facet : shown()) {
+    const QString label = l10n::columnValue(facet);
+    const bool checked = std::any_of(chosen.begin(), chosen.end(), [&](const auto& c) {
+      return c.value() == facet.value();
+    });
+    list << QVariantMap{
+        {QStringLiteral("label"), label},
+        {QStringLiteral("count"), static_cast<int>(facet.count())},
+        {QStringLiteral("muted"), notFilledIn(facet.value())},
+        {QStringLiteral("checked"), checked},
+        {QStringLiteral("accessibleName"),
+         label + QStringLiteral(", ") + QString::number(facet.count())},
+    };
+  }
+  return list;
+}
+
+void JournalFacetsModel::toggle(int index) {
+  const auto col = column();
+  const auto values = shown();
+  if (!controller_ || !col || index < 0 || index >= static_cast<int>(values.size())) return;
+  controller_->toggleValue(*col, values[static_cast<size_t>(index)]);
+}
+
+}  // namespace tavrel::client::journal

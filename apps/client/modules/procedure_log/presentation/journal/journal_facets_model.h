@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <vector>
+
+#include "client_records.h"
+
+namespace tavrel::client::journal {
+class JournalController;
+
+// The values of one column filter with their counts, as a filter menu or
+// a sheet section shows them. `load` asks the core once; the answer
+// serves until the next `load` (a menu asks again each time it opens, the
+// sheet's chips when a new listing has arrived, see `listingSerial`).
+// The check marks follow the journal's choice at every change. From 9
+// values on, `search` narrows the rows by label.
+//
+// Each item: {label, count, muted (the not-filled-in value), checked,
+// accessibleName}. Items keep the core's order.
+//
+// Thread rules: the application's thread only.
+class JournalFacetsModel : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+
+  Q_PROPERTY(tavrel::client::journal::JournalController* controller READ controller WRITE
+                 setController NOTIFY changed FINAL)
+  // A filter name of the journal ("pathology"); the period has no values.
+  Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY changed FINAL)
+  Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY changed FINAL)
+  Q_PROPERTY(bool loading READ loading NOTIFY changed FINAL)
+  Q_PROPERTY(bool loaded READ loaded NOTIFY changed FINAL)
+  Q_PROPERTY(QString errorText READ errorText NOTIFY changed FINAL)
+  // All the values the answer held, before the search.
+  Q_PROPERTY(int valueCount READ valueCount NOTIFY changed FINAL)
+  Q_PROPERTY(bool searchable READ searchable NOTIFY changed FINAL)
+  Q_PROPERTY(QVariantList items READ items NOTIFY changed FINAL)
+  // The listing the last `load` was made for.
+  Q_PROPERTY(int listingSerial READ listingSerial NOTIFY changed FINAL)
+
+ public:
+  // More values than this show a search field.
+  static constexpr int kSearchFrom = 9;
+
+  explicit JournalFacetsModel(QObject* parent = nullptr);
+
+  JournalController* controller() const { return controller_; }
+  void setController(JournalController* controller);
+  QString filter() const { return filter_; }
+  void setFilter(const QString& filter);
+  QString search() const { return search_; }
+  void setSearch(const QString& search);
+  bool loading() const { return loading_; }
+  bool loaded() const { return facets_.has_value(); }
+  QString errorText() const { return errorText_; }
+  int valueCount() const { return facets_ ? static_cast<int>(facets_->size()) : 0; }
+  bool searchable() const { return valueCount() >= kSearchFrom; }
+  QVariantList items() const;
+  int listingSerial() const { return listingSerial_; }
+
+  Q_INVOKABLE void load();
+  // Checks or unchecks the value of the shown item at `index`.
+  Q_INVOKABLE void toggle(int index);
+
+ signals:
+  void changed();
+
+ private:
+  std::vector<bridge::ColumnFacet> shown() const;
+  std::optional<bridge::JournalColumn> column() const;
+
+  QPointer<JournalController> controller_;
+  QMetaObject::Connection listening_;
+  QString filter_;
+  QString search_;
+  bool loading_ = false;
+  QString errorText_;
+  std::optional<std::vector<bridge::ColumnFacet>> facets_;
+  quint64 request_ = 0;
+  int listingSerial_ = -1;
+};
+
+}  // namespace tavrel::client::journal

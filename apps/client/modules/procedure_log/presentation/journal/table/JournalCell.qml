@@ -1,0 +1,89 @@
+import QtQuick
+import DesignSystem
+
+// One cell of a journal row, laid out from the map the rows model made
+// for it: a one-line text with an ellipsis (muted "—" for no value), or
+// the tags, a badge, or the over-fee with its markers. Its tooltip shows
+// on hover only.
+Item {
+    id: root
+
+    required property var cell
+    readonly property string kind: root.cell ? root.cell.kind : "text"
+
+    clip: true
+
+    StyledText {
+        id: label
+        visible: root.kind === "text" || root.kind === "overFee"
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.left: root.cell && root.cell.alignEnd ? undefined : parent.left
+        anchors.right: root.cell && root.cell.alignEnd ? parent.right : undefined
+        width: Math.min(implicitWidth, root.width - markers.width)
+        textStyle: !root.cell ? JournalTableStyle.text
+                 : root.cell.strong ? JournalTableStyle.strong
+                 : root.cell.numeric ? (root.cell.muted ? JournalTableStyle.numericMuted
+                                                        : JournalTableStyle.numeric)
+                 : root.cell.muted ? JournalTableStyle.muted : JournalTableStyle.text
+        text: root.cell ? root.cell.text : ""
+        elide: Text.ElideRight
+        maximumLineCount: 1
+    }
+
+    Row {
+        id: markers
+        visible: root.kind === "overFee"
+        spacing: 6
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.right: label.left
+        anchors.rightMargin: visible && width > 0 ? 6 : 0
+        Icon {
+            visible: root.kind === "overFee" && root.cell.billingIncomplete
+            size: 15
+            color: AppPalette.warning
+            text: JournalIcons.warning
+        }
+        Icon {
+            visible: root.kind === "overFee" && root.cell.complianceTone !== ""
+            size: 15
+            color: root.kind === "overFee" && root.cell.complianceTone === "danger"
+                   ? AppPalette.danger : AppPalette.warning
+            text: root.kind === "overFee" && root.cell.complianceTone === "danger"
+                  ? JournalIcons.danger : JournalIcons.warning
+            Accessible.name: root.kind === "overFee" ? root.cell.complianceText : ""
+        }
+    }
+
+    Loader {
+        active: root.kind === "tags"
+        anchors.verticalCenter: parent.verticalCenter
+        width: root.width
+        sourceComponent: JournalTagChips { tags: root.cell.tags }
+    }
+
+    Loader {
+        active: root.kind === "followUp" || root.kind === "adverse" || root.kind === "payment"
+        anchors.verticalCenter: parent.verticalCenter
+        sourceComponent: AppBadge {
+            label: root.cell.text
+            tone: root.kind === "payment" ? JournalTexts.paymentTones[root.cell.status]
+                                           : root.cell.tone
+            icon: root.cell.icon ? AppIcons.warning : ""
+        }
+    }
+
+    HoverHandler { id: hover }
+
+    Loader {
+        active: hover.hovered && root.cell && tooltipText !== ""
+        readonly property string tooltipText: !root.cell ? ""
+            : root.kind === "overFee" ? [root.cell.billingIncomplete ? root.cell.billingIncompleteTooltip : "",
+                                         root.cell.complianceText].filter(t => t !== "").join("\n")
+            : root.cell.tooltip
+        sourceComponent: AppToolTip {
+            target: root
+            text: parent ? parent.tooltipText : ""
+            hovered: true
+        }
+    }
+}

@@ -1,0 +1,55 @@
+import QtQuick
+import DesignSystem
+
+// The table's header: 36 high on the surface with a rule below; one cell
+// per shown column at its resolved width, each with its resize handle.
+// It counts as hovered while the pointer is over it (always on touch).
+Rectangle {
+    id: root
+
+    required property var columns
+    required property var controller
+    required property Item table
+    readonly property bool hovered: hover.hovered || AppDensity.touch
+
+    height: 36
+    color: AppPalette.surface
+
+    HoverHandler { id: hover }
+
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 1.5
+        color: AppPalette.rule
+    }
+
+    Row {
+        x: 16
+        height: parent.height
+        Repeater {
+            model: root.columns
+            delegate: Item {
+                id: slot
+                required property var modelData
+                width: slot.modelData.width
+                height: parent.height
+                JournalHeaderCell {
+                    column: slot.modelData
+                    controller: root.controller
+                    headerHovered: root.hovered
+                }
+                ColumnResizeHandle {
+                    anchors.right: parent.right
+                    height: parent.height
+                    columnKey: slot.modelData.key
+                    title: slot.modelData.title
+                    columnWidth: slot.modelData.width
+                    headerHovered: root.hovered
+                    table: root.table
+                }
+            }
+        }
+    }
+}

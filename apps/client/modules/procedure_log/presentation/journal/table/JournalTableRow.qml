@@ -1,0 +1,68 @@
+import QtQuick
+import DesignSystem
+
+// One journal row: the selection, hover or stripe background, the overdue
+// bar on the left, a rule below, and one cell per shown column at its
+// resolved width. A click selects the row and opens it.
+Rectangle {
+    id: root
+
+    required property int index
+    required property string procedureId
+    required property var cells
+    required property bool overdue
+    required property var columns
+    required property var controller
+    required property Item table
+
+    readonly property bool selected: root.controller && root.controller.selectedId === root.procedureId
+
+    height: AppDensity.rowHeight
+    color: root.selected ? AppPalette.selection
+         : press.hovered ? AppPalette.hover
+         : root.index % 2 === 1 ? AppPalette.stripe : AppPalette.surface
+
+    Rectangle {
+        width: 3
+        height: parent.height
+        color: root.overdue ? AppPalette.warning : "transparent"
+    }
+    Rectangle {
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 1
+        color: AppPalette.border
+    }
+
+    Row {
+        x: 16
+        height: parent.height
+        Repeater {
+            model: root.columns.length
+            delegate: Item {
+                id: slot
+                required property int index
+                width: root.columns[slot.index].width
+                height: parent.height
+                // 12 of space on the right of every cell.
+                JournalCell {
+                    width: parent.width - 12
+                    height: parent.height
+                    cell: root.cells[slot.index] ?? null
+                }
+            }
+        }
+    }
+
+    PressableArea {
+        id: press
+        anchors.fill: parent
+        focusable: false
+        accessibleName: root.cells.length > 1 ? root.cells[0].text + " " + root.cells[1].text : ""
+        onActivated: {
+            root.table.forceActiveFocus();
+            root.controller.selectRow(root.procedureId);
+            root.controller.openProcedure(root.procedureId);
+        }
+    }
+}
