@@ -126,7 +126,7 @@ void JournalColumnsController::autoWidthColumn(const QString& key) {
 void JournalColumnsController::resetColumns() { report(reset()); }
 
 QVariantMap JournalColumnsController::resolve(double available, const QString& previewKey,
-                                             double previewWidth) const {
+                                              double previewWidth) const {
   Layout layout = current_;
   if (const auto previewed = columnForStorageKey(previewKey); previewed && previewWidth >= 0) {
     layout = layout.withWidth(*previewed, previewWidth);

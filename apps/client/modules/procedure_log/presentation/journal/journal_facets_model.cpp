@@ -22,7 +22,8 @@ void JournalFacetsModel::setController(JournalController* controller) {
   controller_ = controller;
   // The checks follow the journal's choice.
   if (controller_) {
-    listening_ = connect(controller_, &JournalController::changed, this, &JournalFacetsModel::changed);
+    listening_ =
+        connect(controller_, &JournalController::changed, this, &JournalFacetsModel::changed);
   }
   emit changed();
 }
@@ -80,13 +81,12 @@ std::vector<bridge::ColumnFacet> JournalFacetsModel::shown() const {
 QVariantList JournalFacetsModel::items() const {
   QVariantList list;
   const auto col = column();
-  const auto chosen = controller_ && col ? controller_->selectedIn(*col)
-                                         : std::vector<bridge::ColumnFacet>{};
+  const auto chosen =
+      controller_ && col ? controller_->selectedIn(*col) : std::vector<bridge::ColumnFacet>{};
   for (const auto& facet : shown()) {
     const QString label = l10n::columnValue(facet);
-    const bool checked = std::any_of(chosen.begin(), chosen.end(), [&](const auto& c) {
-      return c.value() == facet.value();
-    });
+    const bool checked = std::any_of(chosen.begin(), chosen.end(),
+                                     [&](const auto& c) { return c.value() == facet.value(); });
     list << QVariantMap{
         {QStringLiteral("label"), label},
         {QStringLiteral("count"), static_cast<int>(facet.count())},

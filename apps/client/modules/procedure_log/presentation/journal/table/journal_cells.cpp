@@ -78,10 +78,10 @@ QVariantMap tagsCell(const ProcedureRecord& record) {
   QVariantList chips;
   QStringList labels;
   for (const auto& tag : *tags) {
-    chips << QVariantMap{{QStringLiteral("label"), tag.label()},
-                         {QStringLiteral("color"), tagColorName(tag.color())},
-                         {QStringLiteral("hue"),
-                          static_cast<int>(tag.color().value_or(bridge::TagColor::gray))}};
+    chips << QVariantMap{
+        {QStringLiteral("label"), tag.label()},
+        {QStringLiteral("color"), tagColorName(tag.color())},
+        {QStringLiteral("hue"), static_cast<int>(tag.color().value_or(bridge::TagColor::gray))}};
     labels << tag.label();
   }
   auto cell = textCell(labels.join(QStringLiteral(", ")));
