@@ -22,6 +22,8 @@
 #include "presentation/ccam/explorer/ccam_explorer_controller.h"
 #include "presentation/ccam/favorites/favorite_chapters_controller.h"
 #include "presentation/ccam/simulator/simulation_controller.h"
+#include "presentation/journal/journal_columns_controller.h"
+#include "presentation/journal/journal_controller.h"
 #include "presentation/journal/procedure_draft_inbox.h"
 #include "procedure_log_repository.h"
 #include "sync_monitor.h"
@@ -40,6 +42,28 @@ Route page(const char* path, const char* name, QString view = {}) {
   route.path = QString::fromLatin1(path);
   route.page = QString::fromLatin1(name);
   route.view = std::move(view);
+  return route;
+}
+
+// The journal's two controllers, made for each visit of "/procedures" and
+// disposed when it is left; deleted once the view has let go of them.
+Route journalRoute() {
+  Route route = page("", "journal", viewOf("presentation/journal/JournalPage.qml"));
+  route.scoped.push_back(routing::ScopedObject::of<journal::JournalController>(
+      QStringLiteral("journal"), [](const Container& c, const routing::Location& location) {
+        auto* made = new journal::JournalController(c.get<repos::ProcedureLogRepository>(),
+                                                    c.get<journal::ProcedureDraftInbox>(),
+                                                    journal::JournalEditorFactory());
+        made->setRouteFilter(location.query.queryItemValue(QStringLiteral("filter")));
+        return std::shared_ptr<journal::JournalController>(
+            made, [](journal::JournalController* gone) { gone->deleteLater(); });
+      }));
+  route.scoped.push_back(routing::ScopedObject::of<journal::JournalColumnsController>(
+      QStringLiteral("journalColumns"), [](const Container& c, const routing::Location&) {
+        auto* made = new journal::JournalColumnsController(c.get<repos::JournalLayoutRepository>());
+        return std::shared_ptr<journal::JournalColumnsController>(
+            made, [](journal::JournalColumnsController* gone) { gone->deleteLater(); });
+      }));
   return route;
 }
 
@@ -129,6 +153,8 @@ QString viewOf(const char* file) {
 void procedureLogShellModule(Container& root) {
   root.addSingleton<repos::LocalChanges>(
       [](const Container&) { return std::make_shared<repos::LocalChanges>(); });
+  root.addLazySingleton<journal::ProcedureDraftInbox>(
+      [](const Container&) { return std::make_shared<journal::ProcedureDraftInbox>(); });
   root.addLazySingleton<repos::AttentionRepository>(
       Container::construct<repos::CoreAttentionRepository, repos::LocalChanges>());
 }
@@ -138,7 +164,7 @@ Route procedureLogModule(bridge::AppEdition edition) {
   Route procedures = page(kProceduresPath, "");
   procedures.feature = registerServices;
   procedures.children = {
-      page("", "journal"),
+      journalRoute(),
       page("todo", "todo"),
       page("analytics", desktop ? "analytics" : "onComputer"),
       page("accounting", desktop ? "accounting" : "onComputer"),

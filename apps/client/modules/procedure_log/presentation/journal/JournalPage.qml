@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // The journal route's page: the view over the two controllers the route
 // scoped to this visit.

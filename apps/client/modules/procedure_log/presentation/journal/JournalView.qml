@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // The journal by width: below 700 the compact list under a compact
 // header with the quick filters on their own line; from 700 the table
@@ -22,10 +23,11 @@ FocusScope {
     property alias searchField: search
     property alias table: tableLoader.item
 
+    objectName: "journalView"
     focus: true
 
     JournalRowsModel {
-        id: rowsModel
+        id: journalRowsModel
         controller: root.controller
         columns: root.columnsController.shownColumns
     }
@@ -193,7 +195,7 @@ FocusScope {
                 anchors.fill: parent
                 sourceComponent: ProcedureList {
                     controller: root.controller
-                    rowsModel: rowsModel
+                    rowsModel: journalRowsModel
                 }
             }
             Loader {
@@ -217,7 +219,7 @@ FocusScope {
                         anchors.margins: 1
                         controller: root.controller
                         columnsController: root.columnsController
-                        rowsModel: rowsModel
+                        rowsModel: journalRowsModel
                     }
                 }
             }

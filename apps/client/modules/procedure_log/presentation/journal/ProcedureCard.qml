@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // A procedure in the compact journal: date with the adverse-event and
 // follow-up badges, the patient, pathologies and surgeries, then the

@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // The compact journal: one card per row, made as they scroll into view;
 // pressing a card opens its procedure.
@@ -9,6 +10,7 @@ ListView {
     required property var controller
     required property var rowsModel
 
+    objectName: "journalList"
     model: root.rowsModel
     spacing: 8
     topMargin: 4

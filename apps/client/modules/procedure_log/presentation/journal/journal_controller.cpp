@@ -677,6 +677,10 @@ QString JournalController::filterValueText(const QString& filter) const {
 }
 
 void JournalController::applyRoute(const QString& value) {
+  // A view rebuilt with the same value (the shell changing its form) keeps
+  // the quick filter the user chose since.
+  if (appliedRoute_ == value) return;
+  appliedRoute_ = value;
   applyRouteFilter(value.isEmpty() ? std::nullopt : std::optional<QString>(value));
 }
 

@@ -258,6 +258,7 @@ class JournalController : public QObject, public routing::Disposable {
   std::function<void(const QString&)> lateNotice_;
   LabelLookup labelOf_;
   QString routeFilter_;
+  std::optional<QString> appliedRoute_;
   quint64 reloadSerial_ = 0;
   int listingSerial_ = 0;
 };

@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // The active filters as chips, each opening its filter's menu and
 // removable, then "Effacer les filtres"; nothing while no filter is set.

@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // A menu row with a check box: the leading slot (a grip or an empty box),
 // the check mark, the label (muted when asked), a trailing slot, and a

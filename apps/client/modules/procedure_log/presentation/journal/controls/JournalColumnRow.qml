@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // A shown column in the columns menu: the grip that drags the row (its
 // start and final positions make one reorder on the drop), the checked
@@ -19,7 +20,7 @@ Item {
 
     width: root.list.width
     height: AppDensity.compactControlHeight
-    z: grip.drag.active ? 10 : 0
+    z: grip.active ? 10 : 0
 
     JournalCheckRow {
         id: row

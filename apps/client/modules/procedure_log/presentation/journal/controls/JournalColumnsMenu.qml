@@ -1,6 +1,7 @@
 import QtQml.Models
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // The "Colonnes" button and its panel (300 wide): the shown columns in
 // order, reordered by dragging a row's grip (one reorder on the drop),

@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // Where the open procedure's editor shows beside the journal. Escape
 // closes it (saving first); the journal gives the focus back to the

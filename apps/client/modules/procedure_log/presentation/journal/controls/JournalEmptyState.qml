@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // What the content area shows without rows: an icon, a title, an optional
 // note and an optional button, centred.

@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // A filter's menu on its anchor: the period presets for "date", else the
 // values panel of the column. By default the anchor is the header's

@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // The compact journal's "Filtrer et trier" sheet from the bottom (at most
 // 85 % of the screen): the sort field and direction, one section per

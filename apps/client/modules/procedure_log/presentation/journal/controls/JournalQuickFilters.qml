@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // The four quick filters as counted chips in a row that scrolls sideways;
 // no counter before the first listing. "Suivi manquant" turns to the

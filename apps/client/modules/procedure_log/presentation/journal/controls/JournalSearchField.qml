@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // The journal's search field: every keystroke goes to the journal, which
 // waits for a pause before it searches.

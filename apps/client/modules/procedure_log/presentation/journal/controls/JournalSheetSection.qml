@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // One filter in the sheet: a 48-high header (label, summary, chevron)
 // that opens or closes it, then the period chips or the column's value
@@ -18,7 +19,6 @@ Column {
         width: parent.width
         height: 48
         accessibleName: root.summary !== "" ? root.label + ", " + root.summary : root.label
-        Accessible.expanded: root.open
         onActivated: root.open = !root.open
         Row {
             anchors.verticalCenter: parent.verticalCenter

@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // "Nouveau modèle": one field prefilled with the suggested name and
 // focused; Enter or "Enregistrer" gives the typed name (unchecked: the

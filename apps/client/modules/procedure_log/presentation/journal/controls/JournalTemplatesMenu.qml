@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // The templates menu, opened by an icon button or the "Modèles" button:
 // one item per template (a new procedure from it) with a button that

@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // The values of a column filter in its menu, 280 wide: asked once when
 // the panel is made; a search field from 9 values on; one check row per

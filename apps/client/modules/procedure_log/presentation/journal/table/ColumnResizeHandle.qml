@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // The resize handle on the right edge of a header cell: a drag previews
 // the width on the table and commits it once, at the release; a

@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // One cell of a journal row, laid out from the map the rows model made
 // for it: a one-line text with an ellipsis (muted "—" for no value), or

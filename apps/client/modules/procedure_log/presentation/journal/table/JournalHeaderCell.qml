@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // One header cell: the title in small capitals (primary while its column
 // sorts the journal, with the direction arrow), the column's filter
@@ -33,14 +34,12 @@ Item {
         anchors.right: root.column.numeric ? parent.right : undefined
         anchors.left: root.column.numeric ? undefined : parent.left
         anchors.rightMargin: root.column.filter !== "" ? 10 : 12
-        width: Math.min(implicitWidth, root.width - (root.column.filter !== "" ? 10 : 12))
-        layoutDirection: Qt.LeftToRight
 
         CapsText {
             anchors.verticalCenter: parent.verticalCenter
             text: root.column.title
-            width: Math.min(implicitWidth, content.width - (root.sorted ? 15 : 0)
-                            - (filterSlot.visible ? filterSlot.width + 2 : 0))
+            width: Math.min(implicitWidth, root.width - (root.column.filter !== "" ? 10 : 12)
+                            - (root.sorted ? 15 : 0) - (root.column.filter !== "" ? 26 : 0))
             color: root.sorted ? AppPalette.primary : AppPalette.textSecondary
         }
         Icon {

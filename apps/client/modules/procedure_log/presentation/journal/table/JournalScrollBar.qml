@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import DesignSystem
+import OrvaneProcedureLog
 
 // A thin scroll bar for the journal table, shown while it is needed.
 T.ScrollBar {

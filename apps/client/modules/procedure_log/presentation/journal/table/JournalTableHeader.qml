@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // The table's header: 36 high on the surface with a rule below; one cell
 // per shown column at its resolved width, each with its resize handle.
@@ -29,10 +30,13 @@ Rectangle {
         x: 16
         height: parent.height
         Repeater {
-            model: root.columns
+            // By count, so that a previewed width keeps the cells (and the
+            // handle being dragged) in place.
+            model: root.columns.length
             delegate: Item {
                 id: slot
-                required property var modelData
+                required property int index
+                readonly property var modelData: root.columns[slot.index]
                 width: slot.modelData.width
                 height: parent.height
                 JournalHeaderCell {

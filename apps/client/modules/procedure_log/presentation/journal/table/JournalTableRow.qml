@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // One journal row: the selection, hover or stripe background, the overdue
 // bar on the left, a rule below, and one cell per shown column at its

@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // The tags of a row: as many tags as fit in the cell, 4 apart, each in
 // its colour's hue (grey without one).

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import DesignSystem
+import OrvaneProcedureLog
 
 // The wide form of the journal: inside a sideways Flickable exactly as
 // wide as the resolved columns, the header (which scrolls sideways only)
