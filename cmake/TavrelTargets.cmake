@@ -4,8 +4,7 @@
 # tavrel_add_test(NAME SOURCES files... [LIBS libs...] [LABELS labels...]
 #                 [ENVIRONMENT VAR=value...] [LAUNCHER command...] [PREFIX text])
 # One GoogleTest executable; its cases are listed when CTest runs, so that
-# each one reports on its own line and CTest can run them in parallel;
-# PREFIX starts every case's CTest name.
+# each one reports on its own line and CTest can run them in parallel.
 # LAUNCHER runs before the executable, for listing and for every case (a
 # private session bus, a virtual display). PREFIX starts every case's CTest
 # name.
