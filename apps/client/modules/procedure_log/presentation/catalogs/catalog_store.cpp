@@ -75,29 +75,48 @@ QFuture<Result<void>> CatalogStore::refresh() {
     calls->push_back(catalogs_->list(kind, true, bridge::makeList<QString>({})));
   }
   auto lists = std::make_shared<std::vector<List<CatalogItem>>>();
-  collect(this, calls, 0, lists, [this, promise](Result<std::vector<List<CatalogItem>>> all) {
-    if (!all) {
-      promise->addResult(Result<void>(tavrel::make_unexpected(std::move(all).error())));
-      promise->finish();
-      return;
-    }
-    if (!disposed_) {
-      byId_.clear();
-      for (std::size_t i = 0; i < kKindOrder.size(); ++i) {
-        const List<CatalogItem>& list = (*all)[i];
-        std::vector<CatalogItem>& slot = byKind_[slotOf(kKindOrder[i])];
-        slot = list ? *list : std::vector<CatalogItem>{};
-        for (const CatalogItem& item : slot) byId_.insert(item.id(), item);
-      }
-      emit changed();
-    }
-    promise->addResult(Result<void>());
-    promise->finish();
-  });
+  const quint64 number = ++refreshes_;
+  const quint64 putsBefore = puts_;
+  collect(this, calls, 0, lists,
+          [this, promise, number, putsBefore](Result<std::vector<List<CatalogItem>>> all) {
+            if (number == refreshes_) settled_ = number;
+            if (!all) {
+              if (number == refreshes_) putLog_.clear();
+              promise->addResult(Result<void>(tavrel::make_unexpected(std::move(all).error())));
+              promise->finish();
+              return;
+            }
+            if (!disposed_ && number == refreshes_) {
+              byId_.clear();
+              for (std::size_t i = 0; i < kKindOrder.size(); ++i) {
+                const List<CatalogItem>& list = (*all)[i];
+                std::vector<CatalogItem>& slot = byKind_[slotOf(kKindOrder[i])];
+                slot = list ? *list : std::vector<CatalogItem>{};
+                for (const CatalogItem& item : slot) byId_.insert(item.id(), item);
+              }
+              // The edits answered while the lists were on their way.
+              auto log = std::move(putLog_);
+              putLog_.clear();
+              for (const auto& [put, item] : log)
+                if (put > putsBefore) place(item);
+              emit changed();
+            }
+            promise->addResult(Result<void>());
+            promise->finish();
+          });
   return result;
 }
 
 CatalogItem CatalogStore::put(const CatalogItem& item) {
+  ++puts_;
+  // Kept only while a refresh is on its way.
+  if (settled_ != refreshes_) putLog_.emplace_back(puts_, item);
+  place(item);
+  if (!disposed_) emit changed();
+  return item;
+}
+
+void CatalogStore::place(const CatalogItem& item) {
   const std::size_t slot = slotOf(item.kind());
   if (slot < kKinds) {
     std::vector<CatalogItem> copy = byKind_[slot];
@@ -111,8 +130,6 @@ CatalogItem CatalogStore::put(const CatalogItem& item) {
     byKind_[slot] = std::move(copy);
   }
   byId_.insert(item.id(), item);
-  if (!disposed_) emit changed();
-  return item;
 }
 
 QFuture<Result<CatalogItem>> CatalogStore::ensure(CatalogKind kind, const QString& label,

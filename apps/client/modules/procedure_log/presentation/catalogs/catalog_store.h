@@ -19,9 +19,10 @@
 // the item it answers. Remote changes of the procedure log's documents
 // reload everything.
 //
-// Refreshes are not numbered: of two that overlap, the one that completes
-// last sets the caches, and an edit answered while a refresh is on its way
-// is replaced by that refresh's lists.
+// Refreshes are numbered: only the latest one started sets the caches (an
+// older one that completes later changes nothing), and the items put since
+// it started are put again over its lists, since the core may have read
+// them before those edits.
 //
 // Thread rules: the application's thread only.
 namespace tavrel::client::catalogs {
@@ -86,10 +87,18 @@ class CatalogStore : public QObject, public routing::Disposable {
  private:
   static constexpr std::size_t kKinds = 6;
   CatalogItem put(const CatalogItem& item);
+  // Puts `item` in the caches without notifying.
+  void place(const CatalogItem& item);
 
   const std::shared_ptr<repositories::CatalogRepository> catalogs_;
   const std::shared_ptr<repositories::ProcedureLogRepository> procedures_;
   std::array<std::vector<CatalogItem>, kKinds> byKind_;
+  // The latest refresh's number, the latest one that completed, and the
+  // items put (with their put's number) while a refresh is on its way.
+  quint64 refreshes_ = 0;
+  quint64 settled_ = 0;
+  quint64 puts_ = 0;
+  std::vector<std::pair<quint64, CatalogItem>> putLog_;
   QHash<QString, CatalogItem> byId_;
   QMetaObject::Connection subscription_;
   bool disposed_ = false;

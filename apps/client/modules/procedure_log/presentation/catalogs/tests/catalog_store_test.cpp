@@ -145,7 +145,7 @@ TEST_F(CatalogStoreTest, ARefreshWithOneFailingKindAppliesNothing) {
   EXPECT_EQ(store->items(CatalogKind::laboratory).size(), 1u);
 }
 
-TEST_F(CatalogStoreTest, TheRefreshThatCompletesLastSetsTheCaches) {
+TEST_F(CatalogStoreTest, ARefreshReadBeforeAnEditKeepsTheEdit) {
   auto store = makeStore();
   catalogs_->gate.closed = true;
   // The refresh reads before the edit, and answers after it.
@@ -156,15 +156,17 @@ TEST_F(CatalogStoreTest, TheRefreshThatCompletesLastSetsTheCaches) {
   EXPECT_TRUE(store->byId(added->id()).has_value());
   while (catalogs_->gate.held() > 0) catalogs_->gate.release(0);
   ASSERT_TRUE(await(refreshed));
-  EXPECT_FALSE(store->byId(added->id()).has_value());
+  EXPECT_TRUE(store->byId(added->id()).has_value());
 
   // After dispose a refresh changes nothing, and an edit updates the
   // caches without a word.
   catalogs_->gate.closed = false;
   store->dispose();
   QSignalSpy changed(store.get(), &CatalogStore::changed);
+  const auto elsewhere = await(catalogs_->ensure(CatalogKind::tag, QStringLiteral("Jour"), {}));
+  ASSERT_TRUE(elsewhere);
   ASSERT_TRUE(await(store->refresh()));
-  EXPECT_FALSE(store->byId(added->id()).has_value());
+  EXPECT_FALSE(store->byId(elsewhere->id()).has_value());
   const auto put = await(store->ensure(CatalogKind::tag, QStringLiteral("Nuit")));
   ASSERT_TRUE(put);
   EXPECT_TRUE(store->byId(put->id()).has_value());
