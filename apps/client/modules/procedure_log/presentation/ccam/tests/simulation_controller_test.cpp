@@ -5,7 +5,10 @@
 
 #include <QCoreApplication>
 
+#include "presentation/billing/billing_profile_store.h"
+#include "presentation/catalogs/catalog_store.h"
 #include "presentation/ccam/tests/ccam_fixture.h"
+#include "presentation/journal/procedure_draft_inbox.h"
 
 namespace tavrel::client::procedure_log::ccam::testing {
 namespace {
@@ -127,6 +130,95 @@ TEST_F(SimulationTest, AfterDisposeNothingChanges) {
   settle(300);
   EXPECT_FALSE(simulation_->quote());
   EXPECT_EQ(notifications, 0);
+}
+
+// With the module's real stores and the journal's inbox.
+class SimulationWithStores : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    if (HasFatalFailure()) return;
+    catalogs_ = std::make_shared<catalogs::CatalogStore>(
+        std::make_shared<repositories::CoreCatalogRepository>(), procedures_);
+    profiles_ = std::make_shared<billing::BillingProfileStore>(billing_);
+    simulation_ = std::make_shared<SimulationController>(billing_, catalogs_, profiles_,
+                                                         procedures_, inbox_, kSimulationDate);
+  }
+  void settleQuote() {
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return simulation_->quote() && simulation_->lineAt(simulation_->count() - 1); },
+        30000));
+  }
+  QString idOf(const QString& code) {
+    for (const auto& item : catalogs_->items(CatalogKind::codification))
+      if (item.code() == code) return item.id();
+    return {};
+  }
+
+  std::shared_ptr<sync::SyncMonitor> monitor_ =
+      std::make_shared<sync::SyncMonitor>(std::make_shared<sync::CoreSyncRepository>());
+  std::shared_ptr<repositories::LocalChanges> changes_ =
+      std::make_shared<repositories::LocalChanges>();
+  std::shared_ptr<GatedBilling> billing_ = std::make_shared<GatedBilling>(monitor_, changes_);
+  std::shared_ptr<repositories::CoreProcedureLogRepository> procedures_ =
+      std::make_shared<repositories::CoreProcedureLogRepository>(monitor_, changes_);
+  std::shared_ptr<journal::ProcedureDraftInbox> inbox_ =
+      std::make_shared<journal::ProcedureDraftInbox>();
+  std::shared_ptr<catalogs::CatalogStore> catalogs_;
+  std::shared_ptr<billing::BillingProfileStore> profiles_;
+  std::shared_ptr<SimulationController> simulation_;
+};
+
+TEST_F(SimulationWithStores, TheDraftTakesTheDateAndTheActsInBillingOrder) {
+  simulation_->setLaterality(Laterality::left);
+  ASSERT_TRUE(simulation_->add(QStringLiteral("NFFC004")));
+  ASSERT_TRUE(simulation_->add(QStringLiteral("NFFA001")));
+  settleQuote();
+  std::vector<QString> ordered;
+  for (const auto& [index, act] : simulation_->actsInBillingOrder()) ordered.push_back(act.code());
+  const auto prepared = await(simulation_->prepareProcedure());
+  ASSERT_TRUE(prepared) << describe(prepared.error()).toStdString();
+  ASSERT_TRUE(inbox_->draft);
+  const auto& draft = *inbox_->draft;
+  EXPECT_EQ(draft.surgeryDate(), kSimulationDate);
+  EXPECT_EQ(draft.laterality(), Laterality::left);
+  ASSERT_EQ(draft.acts()->size(), 2u);
+  for (std::size_t i = 0; i < ordered.size(); ++i)
+    EXPECT_EQ((*draft.acts())[i].actId(), idOf(ordered[i])) << ordered[i].toStdString();
+}
+
+TEST_F(SimulationWithStores, ASurgeryTypeGainsWhatItLacksOfTheSimulation) {
+  const auto act = await(catalogs_->addReferenceAct(QStringLiteral("NFFC004")));
+  ASSERT_TRUE(act);
+  const auto type = await(catalogs_->ensure(CatalogKind::surgeryType, QStringLiteral("Ménisque")));
+  ASSERT_TRUE(type);
+  ASSERT_TRUE(await(catalogs_->setActs(type->id(), makeList<QString>({act->id()}))));
+  ASSERT_TRUE(simulation_->add(QStringLiteral("NFFC004")));
+  ASSERT_TRUE(simulation_->add(QStringLiteral("NFFC004")));
+  const auto saved = await(simulation_->createSurgeryType(QStringLiteral("Ménisque")));
+  ASSERT_TRUE(saved) << describe(saved.error()).toStdString();
+  EXPECT_EQ(saved->id(), type->id());
+  EXPECT_EQ(*saved->actIds(), (std::vector<QString>{act->id(), act->id()}));
+  // Again: nothing is lacking, nothing changes.
+  const auto again = await(simulation_->createSurgeryType(QStringLiteral("Ménisque")));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->actIds()->size(), 2u);
+}
+
+TEST_F(SimulationWithStores, AnOverrideEqualToTheStoredProfileIsNone) {
+  const BillingProfile profile(Specialty::surgeryObstetrics, ConventionSector::one,
+                               PracticeOption::none);
+  ASSERT_TRUE(await(profiles_->save(profile)));
+  simulation_->overrideProfile(profile);
+  EXPECT_FALSE(simulation_->profileOverride());
+  // An override that the user then stores as their profile goes away.
+  const BillingProfile other(Specialty::surgeryObstetrics, ConventionSector::two,
+                             PracticeOption::none);
+  simulation_->overrideProfile(other);
+  ASSERT_TRUE(simulation_->profileOverride());
+  ASSERT_TRUE(await(simulation_->saveProfileOverride()));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !simulation_->profileOverride(); }, 30000));
+  EXPECT_EQ(simulation_->profile(), other);
 }
 
 }  // namespace
