@@ -1,0 +1,198 @@
+#include "presentation/accounting/accounting_controller.h"
+
+#include <QPromise>
+
+#include "error_message.h"
+#include "formatting/app_formats.h"
+#include "presentation/billing/billing_profile_store.h"
+
+namespace tavrel::client::accounting {
+namespace {
+
+constexpr auto kExportFailed = u"L\u2019export a échoué.";
+
+QFuture<ExportResult> answered(ExportResult result) {
+  return QtFuture::makeReadyFuture(std::move(result));
+}
+
+std::optional<QDateTime> dayOf(const QDate& day) {
+  if (!day.isValid()) return std::nullopt;
+  return QDateTime(day, QTime(0, 0));
+}
+
+}  // namespace
+
+QString exportFailureMessage(const ExportFailure& failure) {
+  if (const auto* call = std::get_if<CallError>(&failure)) {
+    if (const auto* core = std::get_if<bridge::CoreError>(call)) return errors::errorMessage(*core);
+  }
+  return QString::fromUtf16(kExportFailed);
+}
+
+AccountingController::AccountingController(
+    std::shared_ptr<repositories::AccountingRepository> accounting,
+    std::shared_ptr<repositories::ProcedureLogRepository> procedures,
+    std::shared_ptr<billing::BillingProfileStore> profiles,
+    std::shared_ptr<files::FileExporter> exporter, timing::Clock& clock, QObject* parent)
+    : ControllerBase(clock, parent),
+      accounting_(std::move(accounting)),
+      procedures_(std::move(procedures)),
+      profiles_(std::move(profiles)),
+      exporter_(std::move(exporter)) {
+  remoteChanges_ = procedures_->remoteChanges(this, [this] { reload(); });
+  if (profiles_) {
+    profileChanges_ = connect(profiles_.get(), &billing::BillingProfileStore::changed, this,
+                              [this] { reload(); });
+  }
+  selectPreset(TimeframePreset::yearToDate);
+}
+
+AccountingController::~AccountingController() { onDispose(); }
+
+void AccountingController::onDispose() {
+  disconnect(remoteChanges_);
+  disconnect(profileChanges_);
+}
+
+QString AccountingController::errorText() const {
+  return error_ ? errors::errorMessage(*error_) : errors::genericErrorMessage();
+}
+
+int AccountingController::presetIndex() const {
+  return period_.preset() ? static_cast<int>(*period_.preset()) : -1;
+}
+
+QDate AccountingController::start() const {
+  return period_.start() ? formatting::toQDate(*period_.start()) : QDate();
+}
+
+QDate AccountingController::end() const {
+  return period_.end() ? formatting::toQDate(*period_.end()) : QDate();
+}
+
+bool AccountingController::canExport() const {
+  return report_ && report_->totals().procedures() > 0 && !exporting_;
+}
+
+QFuture<void> AccountingController::reload() {
+  const auto range = period_.range();
+  const auto ticket = loads_.advance();
+  if (!range) {
+    report_.reset();
+    error_.reset();
+    loading_ = false;
+    notify();
+    return QtFuture::makeReadyFuture();
+  }
+  if (!report_) loading_ = true;
+  notify();
+  return resume(accounting_->report(bridge::AccountingRequest(*range, grouping_)),
+                [this, ticket](bridge::Result<AccountingReport> answer) {
+                  if (disposed() || !loads_.current(ticket)) return;
+                  if (answer) {
+                    report_ = std::move(*answer);
+                    error_.reset();
+                  } else {
+                    error_ = answer.error();
+                  }
+                  loading_ = false;
+                  notify();
+                });
+}
+
+QFuture<void> AccountingController::selectPreset(TimeframePreset preset) {
+  period_.setPreset(preset);
+  notify();
+  return resume(procedures_->resolveTimeframe(preset),
+                [this, preset](bridge::Result<bridge::DateRange> dates) -> QFuture<void> {
+                  if (disposed() || period_.preset() != preset || !dates) {
+                    return QtFuture::makeReadyFuture();
+                  }
+                  period_.apply(*dates);
+                  return reload();
+                });
+}
+
+void AccountingController::setStart(const std::optional<QDateTime>& day) {
+  period_.setStart(day);
+  reload();
+}
+
+void AccountingController::setEnd(const std::optional<QDateTime>& day) {
+  period_.setEnd(day);
+  reload();
+}
+
+QFuture<void> AccountingController::setGrouping(std::optional<AccountingGrouping> grouping) {
+  if (!grouping || *grouping == grouping_) return QtFuture::makeReadyFuture();
+  grouping_ = *grouping;
+  return reload();
+}
+
+void AccountingController::setTab(std::optional<AccountingTab> tab) {
+  if (!tab || *tab == tab_) return;
+  tab_ = *tab;
+  notify();
+}
+
+QFuture<ExportResult> AccountingController::exportFile(AccountingExportKind kind) {
+  const auto range = period_.range();
+  if (!range || !canExport()) return answered(false);
+  exporting_ = true;
+  notify();
+
+  auto promise = std::make_shared<QPromise<ExportResult>>();
+  promise->start();
+  QFuture<ExportResult> outcome = promise->future();
+  const auto finish = [this, promise](ExportResult result) {
+    if (!disposed()) {
+      exporting_ = false;
+      notify();
+    }
+    promise->addResult(std::move(result));
+    promise->finish();
+  };
+  const bridge::AccountingExportRequest request(*range, grouping_, exportFormatOf(kind),
+                                                contentsOf(kind));
+  const QString name = accountingExportFileName(kind, *range);
+  resume(accounting_->exportFile(accountingExportLabels(), request),
+         [this, kind, name, finish](bridge::Result<bridge::ByteList> bytes) -> QFuture<void> {
+           if (!bytes) {
+             finish(tavrel::make_unexpected(ExportFailure(bytes.error())));
+             return QtFuture::makeReadyFuture();
+           }
+           if (disposed()) {
+             finish(false);
+             return QtFuture::makeReadyFuture();
+           }
+           const procedure_log::ExportKind fileKind = exportKindOf(kind);
+           files::ExportFile file{**bytes, name, mimeTypeOf(fileKind), extensionOf(fileKind)};
+           return resume(exporter_->exportFile(file), [finish](files::FileResult<bool> saved) {
+             if (saved) {
+               finish(*saved);
+             } else {
+               finish(tavrel::make_unexpected(ExportFailure(saved.error())));
+             }
+           });
+         });
+  return outcome;
+}
+
+void AccountingController::choosePreset(int preset) {
+  if (bridge::isTimeframePresetIndex(preset)) selectPreset(static_cast<TimeframePreset>(preset));
+}
+
+void AccountingController::chooseStart(const QDate& day) { setStart(dayOf(day)); }
+void AccountingController::chooseEnd(const QDate& day) { setEnd(dayOf(day)); }
+
+void AccountingController::chooseGrouping(int grouping) {
+  if (bridge::isAccountingGroupingIndex(grouping)) {
+    setGrouping(static_cast<AccountingGrouping>(grouping));
+  }
+}
+
+void AccountingController::chooseTab(int tab) {
+  if (tab == 0 || tab == 1) setTab(static_cast<AccountingTab>(tab));
+}
+
+}  // namespace tavrel::client::accounting

@@ -1,0 +1,386 @@
+#include "presentation/collection/collection_controller.h"
+
+#include <QJSEngine>
+#include <QPromise>
+#include <QQuickItem>
+#include <QVariantMap>
+#include <algorithm>
+
+#include "error_message.h"
+#include "formatting/app_formats.h"
+#include "l10n/report_texts.h"
+#include "patient_name.h"
+
+namespace tavrel::client::collection {
+namespace {
+
+template <class T>
+using Result = bridge::Result<T>;
+
+constexpr auto kPaymentUndone = u"Paiement annulé";
+
+template <class T>
+std::shared_ptr<QPromise<T>> started() {
+  auto promise = std::make_shared<QPromise<T>>();
+  promise->start();
+  return promise;
+}
+
+template <class T>
+void settle(const std::shared_ptr<QPromise<T>>& promise, T value) {
+  promise->addResult(std::move(value));
+  promise->finish();
+}
+
+// Shows `message` on the snack-bar host, when it is still there.
+void present(const QPointer<QQuickItem>& messenger, const QString& message) {
+  if (!messenger) return;
+  QMetaObject::invokeMethod(messenger.data(), "present", Q_ARG(QVariant, message),
+                            Q_ARG(QVariant, QString()), Q_ARG(QVariant, QVariant()));
+}
+
+}  // namespace
+
+CollectionController::CollectionController(
+    std::shared_ptr<repositories::CollectionRepository> collection,
+    std::shared_ptr<repositories::ProcedureLogRepository> procedures, timing::Clock& clock,
+    QObject* parent)
+    : ControllerBase(clock, parent),
+      collection_(std::move(collection)),
+      procedures_(std::move(procedures)) {
+  remoteChanges_ = procedures_->remoteChanges(this, [this] {
+    reload();
+    if (opened_) loadActs();
+  });
+  reload();
+}
+
+CollectionController::~CollectionController() { onDispose(); }
+
+void CollectionController::onDispose() {
+  debounce_.cancel();
+  disconnect(remoteChanges_);
+}
+
+qint64 CollectionController::recordedCents() const {
+  qint64 sum = 0;
+  for (const RecordedPayment& payment : recorded_) sum += payment.amountCents;
+  return sum;
+}
+
+std::optional<CollectionRow> CollectionController::selectedRow() const {
+  if (!listing_ || !opened_) return std::nullopt;
+  for (const CollectionRow& row : *listing_->rows()) {
+    if (row.procedureId() == *opened_) return row;
+  }
+  return std::nullopt;
+}
+
+QString CollectionController::errorText() const {
+  return error_ ? errors::errorMessage(*error_) : errors::genericErrorMessage();
+}
+
+QString CollectionController::subtitle() const {
+  if (!listing_) return QString();
+  QString out = l10n::collectionAwaiting(listing_->awaiting());
+  if (listing_->outstanding() > 0) {
+    out += QStringLiteral("  ·  ") +
+           l10n::collectionOutstanding(formatting::AppFormats().money(listing_->outstanding()));
+  }
+  return out;
+}
+
+QVariantList CollectionController::recordedRows() const {
+  const formatting::AppFormats formats;
+  QVariantList out;
+  for (int i = static_cast<int>(recorded_.size()) - 1; i >= 0; --i) {
+    const RecordedPayment& payment = recorded_[static_cast<std::size_t>(i)];
+    out.append(QVariantMap{
+        {QStringLiteral("name"), procedure_log::patientName(payment.lastName, payment.firstName)},
+        {QStringLiteral("amount"), formats.money(payment.amountCents)},
+        {QStringLiteral("index"), i}});
+  }
+  return out;
+}
+
+QString CollectionController::sessionChipText() const {
+  return l10n::collectionSessionChip(recordedCount(),
+                                     formatting::AppFormats().money(recordedCents()));
+}
+
+void CollectionController::setText(const QString& text) {
+  if (text == text_) return;
+  text_ = text;
+  debounce_.start(kSearchDelay, [this] { reload(); });
+}
+
+QFuture<void> CollectionController::reload() {
+  debounce_.cancel();
+  const auto ticket = loads_.advance();
+  if (!listing_) loading_ = true;
+  notify();
+  return resume(collection_->list(text_), [this, ticket](Result<CollectionListing> answer) {
+    if (disposed() || !loads_.current(ticket)) return;
+    if (answer) {
+      listing_ = std::move(*answer);
+      error_.reset();
+      keepSelectionInSight();
+    } else {
+      error_ = answer.error();
+    }
+    loading_ = false;
+    notify();
+  });
+}
+
+void CollectionController::keepSelectionInSight() {
+  const auto& rows = *listing_->rows();
+  const auto listed = [&rows](const std::optional<QString>& id) {
+    return id && std::any_of(rows.begin(), rows.end(),
+                             [&id](const CollectionRow& row) { return row.procedureId() == *id; });
+  };
+  if (opened_ && !listed(opened_)) closePanel();
+  if (!listed(highlighted_)) {
+    highlighted_ = rows.empty() ? std::nullopt : std::optional(rows.front().procedureId());
+  }
+}
+
+void CollectionController::moveHighlight(int step) {
+  if (!listing_ || listing_->rows()->empty()) return;
+  const auto& rows = *listing_->rows();
+  const int last = static_cast<int>(rows.size()) - 1;
+  int index = -1;
+  for (int i = 0; i <= last; ++i) {
+    if (highlighted_ && rows[static_cast<std::size_t>(i)].procedureId() == *highlighted_) index = i;
+  }
+  index = index < 0 ? 0 : std::clamp(index + step, 0, last);
+  highlighted_ = rows[static_cast<std::size_t>(index)].procedureId();
+  notify();
+}
+
+QFuture<void> CollectionController::openHighlighted() {
+  const auto openIt = [this] {
+    if (!disposed() && highlighted_) open(*highlighted_);
+  };
+  if (!debounce_.pending()) {
+    openIt();
+    return QtFuture::makeReadyFuture();
+  }
+  return reload().then(this, openIt);
+}
+
+void CollectionController::open(const QString& procedureId) {
+  if (!listing_) return;
+  std::optional<CollectionRow> row;
+  for (const CollectionRow& candidate : *listing_->rows()) {
+    if (candidate.procedureId() == procedureId) row = candidate;
+  }
+  if (!row) return;
+  if (opened_ != procedureId) {
+    acts_.reset();
+    actsError_.reset();
+  }
+  highlighted_ = procedureId;
+  opened_ = procedureId;
+  ++composerRevision_;
+  if (row->paymentCount() >= kMaxPayments) {
+    draft_.reset();
+  } else {
+    std::optional<qint64> cents = listing_->searchedAmount();
+    if (!cents && row->payment().balance() && *row->payment().balance() > 0) {
+      cents = row->payment().balance();
+    }
+    std::optional<bridge::PaymentKind> kind;
+    if (row->match()) kind = row->match()->kind();
+    draft_ = PaymentDraft::fresh(formatting::toQDate(listing_->today()), cents).withKind(kind);
+  }
+  notify();
+  loadActs();
+}
+
+void CollectionController::loadActs() {
+  if (!opened_) return;
+  const auto ticket = actLoads_.advance();
+  resume(collection_->pricedActs(*opened_), [this, ticket](Result<bridge::List<PricedAct>> acts) {
+    if (disposed() || !actLoads_.current(ticket)) return;
+    if (acts) {
+      acts_ = **acts;
+      actsError_.reset();
+    } else {
+      actsError_ = acts.error();
+    }
+    notify();
+  });
+}
+
+void CollectionController::closePanel() {
+  opened_.reset();
+  draft_.reset();
+  acts_.reset();
+  actsError_.reset();
+  actLoads_.advance();
+}
+
+void CollectionController::cancel() {
+  closePanel();
+  notify();
+}
+
+void CollectionController::edit(const std::function<PaymentDraft(const PaymentDraft&)>& change) {
+  if (!draft_) return;
+  draft_ = change(*draft_);
+  notify();
+}
+
+void CollectionController::pick(const bridge::PaymentSuggestion& suggestion) {
+  if (!draft_) return;
+  ++composerRevision_;
+  draft_ = draft_->withSuggestion(suggestion);
+  notify();
+}
+
+QFuture<Result<std::optional<RecordedPayment>>> CollectionController::submit() {
+  using Answer = Result<std::optional<RecordedPayment>>;
+  const auto row = selectedRow();
+  if (!row || submitting_ || !draft_ || !draft_->complete()) {
+    return QtFuture::makeReadyFuture(Answer(std::nullopt));
+  }
+  const Result<QString> paymentId = procedures_->newPaymentId();
+  if (!paymentId)
+    return QtFuture::makeReadyFuture(Answer(tavrel::make_unexpected(paymentId.error())));
+  submitting_ = true;
+  notify();
+  const bridge::PaymentInput input = draft_->toInput(*paymentId);
+  const RecordedPayment payment{row->procedureId(), input.id(), row->lastName(), row->firstName(),
+                                input.amount()};
+  auto promise = started<Answer>();
+  resume(collection_->record(row->procedureId(), input),
+         [this, payment, promise](Result<bridge::PaymentSummary> recorded) -> QFuture<void> {
+           if (!recorded) {
+             submitting_ = false;
+             notify();
+             settle(promise, Answer(tavrel::make_unexpected(recorded.error())));
+             return QtFuture::makeReadyFuture();
+           }
+           if (disposed()) {
+             settle(promise, Answer(payment));
+             return QtFuture::makeReadyFuture();
+           }
+           recorded_.push_back(payment);
+           closePanel();
+           text_.clear();
+           return reload().then([this, payment, promise] {
+             submitting_ = false;
+             notify();
+             settle(promise, Answer(payment));
+           });
+         });
+  return promise->future();
+}
+
+QFuture<Result<void>> CollectionController::undo(const RecordedPayment& payment) {
+  auto promise = started<Result<void>>();
+  resume(collection_->remove(payment.procedureId, payment.paymentId),
+         [this, payment, promise](Result<bridge::PaymentSummary> removed) {
+           if (removed) forget(payment);
+           settle(promise, removed ? Result<void>() : tavrel::make_unexpected(removed.error()));
+         });
+  return promise->future();
+}
+
+void CollectionController::forget(const RecordedPayment& payment) {
+  if (disposed()) return;
+  const auto it = std::find(recorded_.begin(), recorded_.end(), payment);
+  if (it != recorded_.end()) recorded_.erase(it);
+  reload();
+}
+
+void CollectionController::submitFromView(QQuickItem* messenger) {
+  QPointer<QQuickItem> host(messenger);
+  submit().then(this, [this, host](Result<std::optional<RecordedPayment>> answer) {
+    if (disposed()) return;
+    if (!answer) {
+      emit failed(errors::errorMessage(answer.error()));
+      return;
+    }
+    if (!*answer) return;
+    const RecordedPayment& payment = **answer;
+    auto* action = new PaymentUndo(collection_, payment, this, host.data());
+    QJSEngine::setObjectOwnership(action, QJSEngine::JavaScriptOwnership);
+    emit recordedPayment(l10n::collectionPaymentAdded(
+                             formatting::AppFormats().money(payment.amountCents),
+                             procedure_log::patientName(payment.lastName, payment.firstName)),
+                         action);
+  });
+}
+
+void CollectionController::undoRecorded(int index, QQuickItem* messenger) {
+  if (index < 0 || index >= recordedCount()) return;
+  auto* action =
+      new PaymentUndo(collection_, recorded_[static_cast<std::size_t>(index)], this, messenger);
+  action->start().then(action, [action](Result<void>) { action->deleteLater(); });
+}
+
+void CollectionController::pickSuggestion(int index) {
+  const auto row = selectedRow();
+  if (!row || index < 0 || index >= static_cast<int>(row->payment().suggestions()->size())) return;
+  pick(row->payment().suggestions()->at(static_cast<std::size_t>(index)));
+}
+
+void CollectionController::editDate(const QDate& date) {
+  edit([&date](const PaymentDraft& d) {
+    return d.withDate(date.isValid() ? std::optional(date) : std::nullopt);
+  });
+}
+
+void CollectionController::editCents(qint64 cents) {
+  edit([cents](const PaymentDraft& d) {
+    return d.withCents(cents >= 0 ? std::optional(cents) : std::nullopt);
+  });
+}
+
+void CollectionController::editReference(const QString& reference) {
+  edit([&reference](const PaymentDraft& d) { return d.withReference(reference); });
+}
+
+void CollectionController::editKind(int kind) {
+  edit([kind](const PaymentDraft& d) {
+    return d.withKind(bridge::isPaymentKindIndex(kind)
+                          ? std::optional(static_cast<bridge::PaymentKind>(kind))
+                          : std::nullopt);
+  });
+}
+
+PaymentUndo::PaymentUndo(std::shared_ptr<repositories::CollectionRepository> collection,
+                         RecordedPayment payment, CollectionController* desk, QQuickItem* messenger)
+    : collection_(std::move(collection)),
+      payment_(std::move(payment)),
+      desk_(desk),
+      messenger_(messenger) {}
+
+void PaymentUndo::run() { start(); }
+
+QFuture<Result<void>> PaymentUndo::start() {
+  if (started_) return QtFuture::makeReadyFuture(Result<void>());
+  started_ = true;
+  auto promise = started<Result<void>>();
+  // The continuation holds copies of all it needs: the action itself may
+  // be collected, and the desk and messenger may go, before the core
+  // answers.
+  const QPointer<CollectionController> desk = desk_;
+  const QPointer<QQuickItem> messenger = messenger_;
+  const QPointer<PaymentUndo> self(this);
+  collection_->remove(payment_.procedureId, payment_.paymentId)
+      .then(QCoreApplication::instance(), [desk, messenger, self, payment = payment_,
+                                           promise](Result<bridge::PaymentSummary> removed) {
+        if (removed && desk) desk->forget(payment);
+        const QString message =
+            removed ? QString::fromUtf16(kPaymentUndone) : errors::errorMessage(removed.error());
+        if (self) emit self->finished(message);
+        present(messenger, message);
+        settle(promise, removed ? Result<void>() : tavrel::make_unexpected(removed.error()));
+      });
+  return promise->future();
+}
+
+}  // namespace tavrel::client::collection

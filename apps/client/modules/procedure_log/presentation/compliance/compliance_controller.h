@@ -1,0 +1,140 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+
+#include <QFuture>
+#include <QVariantList>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+
+#include "attention_repository.h"
+#include "compliance_repository.h"
+#include "container.h"
+#include "controller_base.h"
+#include "generation.h"
+#include "presentation/compliance/engagement_editor.h"
+
+namespace tavrel::client::billing {
+class BillingProfileStore;
+}
+
+// The compliance page's state: the obligations of the billing profile,
+// the stored engagement, the tracking report with the window shown, and
+// the payment delay of the to-do list. The four are loaded one after the
+// other under one load number, again whenever the billing profile changes;
+// only the latest load may write them, and a failed load keeps what was
+// shown. Saving the engagement reloads everything (the position depends
+// on it); saving the delay changes only the delay.
+//
+// Thread rules: the application's thread only.
+namespace tavrel::client::compliance {
+
+using bridge::CallError;
+using bridge::EngagementState;
+using bridge::ObligationsState;
+using bridge::PaymentDelayState;
+using bridge::TrackingReport;
+using bridge::TrackingWindow;
+using bridge::TrackingWindowKind;
+
+class ComplianceController : public controllers::ControllerBase, public routing::Disposable {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Made by the compliance route.")
+  Q_PROPERTY(bool loading READ loading NOTIFY changed FINAL)
+  Q_PROPERTY(bool hasObligations READ hasObligations NOTIFY changed FINAL)
+  Q_PROPERTY(bool profileDefined READ profileDefined NOTIFY changed FINAL)
+  Q_PROPERTY(QString errorText READ errorText NOTIFY changed FINAL)
+  Q_PROPERTY(int selectedWindow READ selectedWindowIndex NOTIFY changed FINAL)
+  Q_PROPERTY(bool showsTracking READ showsTracking NOTIFY changed FINAL)
+  Q_PROPERTY(QVariantMap trackingCard READ trackingCard NOTIFY changed FINAL)
+  Q_PROPERTY(bool showsEngagement READ showsEngagement NOTIFY changed FINAL)
+  Q_PROPERTY(QVariantList engagementSteps READ engagementSteps NOTIFY changed FINAL)
+  Q_PROPERTY(bool hasPaymentDelay READ hasPaymentDelay NOTIFY changed FINAL)
+  Q_PROPERTY(QString paymentDelayText READ paymentDelayText NOTIFY changed FINAL)
+  Q_PROPERTY(int paymentDelay READ paymentDelayDays NOTIFY changed FINAL)
+  Q_PROPERTY(int maxPaymentDelay READ maxPaymentDelay NOTIFY changed FINAL)
+  Q_PROPERTY(QVariantList obligationSections READ obligationSections NOTIFY changed FINAL)
+
+ public:
+  // Listens to the billing profile and starts the first load. `profiles`
+  // may be null (no listener, no practice option).
+  ComplianceController(std::shared_ptr<repositories::ComplianceRepository> compliance,
+                       std::shared_ptr<repositories::AttentionRepository> attention,
+                       std::shared_ptr<billing::BillingProfileStore> profiles,
+                       timing::Clock& clock = timing::systemClock(), QObject* parent = nullptr);
+  ~ComplianceController() override;
+
+  const std::optional<ObligationsState>& obligations() const { return obligations_; }
+  const std::optional<EngagementState>& engagement() const { return engagement_; }
+  const std::optional<TrackingReport>& tracking() const { return tracking_; }
+  const std::optional<PaymentDelayState>& paymentDelayState() const { return paymentDelay_; }
+  const std::optional<CallError>& error() const { return error_; }
+  TrackingWindowKind selectedWindow() const { return selectedWindow_; }
+  bool loading() const { return loading_; }
+
+  bool hasObligations() const { return obligations_.has_value(); }
+  bool profileDefined() const { return obligations_ && obligations_->profileSet(); }
+  QString errorText() const;
+  int selectedWindowIndex() const { return static_cast<int>(selectedWindow_); }
+  // The first window of the report of the selected kind.
+  std::optional<TrackingWindow> currentWindow() const;
+  bool showsTracking() const;
+  QVariantMap trackingCard() const;
+  // The stored profile's option is OPTAM or OPTAM-ACO.
+  bool showsEngagement() const;
+  QVariantList engagementSteps() const;
+  bool hasPaymentDelay() const { return paymentDelay_.has_value(); }
+  QString paymentDelayText() const;
+  int paymentDelayDays() const { return paymentDelay_ ? paymentDelay_->days() : 0; }
+  int maxPaymentDelay() const { return paymentDelay_ ? paymentDelay_->maxDays() : 0; }
+  // [{title, rows: [{title, badge, body}]}]: "À venir", "À respecter",
+  // "Possibilités", each only with a row.
+  QVariantList obligationSections() const;
+
+  QFuture<void> reload();
+  void selectWindow(std::optional<TrackingWindowKind> kind);
+  QFuture<bridge::Result<void>> saveEngagement(const std::vector<bridge::EngagementStep>& steps);
+  QFuture<bridge::Result<void>> savePaymentDelay(quint16 days);
+
+  // The dialogs' flows, from the page. A new editor over the stored
+  // engagement, owned by the caller; null before it is loaded.
+  Q_INVOKABLE tavrel::client::compliance::EngagementEditor* newEngagementEditor();
+  // Saves the editor's result (also when unchanged); a failure is told
+  // through `saveFailed`.
+  Q_INVOKABLE void saveEngagementFrom(tavrel::client::compliance::EngagementEditor* editor);
+  // Saves `days` when it differs from the stored delay.
+  Q_INVOKABLE void submitPaymentDelay(int days);
+  Q_INVOKABLE void chooseWindow(int kind);
+  // The delay dialog's entry rules.
+  Q_INVOKABLE bool delayValid(const QString& text) const;
+  Q_INVOKABLE QString delayUnit(const QString& text) const;
+  Q_INVOKABLE QString delayError(const QString& text) const;
+
+  void dispose() override { ControllerBase::dispose(); }
+
+ signals:
+  void saveFailed(const QString& message);
+
+ protected:
+  void onDispose() override;
+
+ private:
+  std::optional<bridge::PracticeOption> practiceOption() const;
+
+  const std::shared_ptr<repositories::ComplianceRepository> compliance_;
+  const std::shared_ptr<repositories::AttentionRepository> attention_;
+  const std::shared_ptr<billing::BillingProfileStore> profiles_;
+  std::optional<ObligationsState> obligations_;
+  std::optional<EngagementState> engagement_;
+  std::optional<TrackingReport> tracking_;
+  std::optional<PaymentDelayState> paymentDelay_;
+  std::optional<CallError> error_;
+  TrackingWindowKind selectedWindow_ = TrackingWindowKind::rolling12Months;
+  bool loading_ = true;
+  controllers::Generation loads_;
+  QMetaObject::Connection profileChanges_;
+};
+
+}  // namespace tavrel::client::compliance

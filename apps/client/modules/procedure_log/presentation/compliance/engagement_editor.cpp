@@ -1,0 +1,135 @@
+#include "presentation/compliance/engagement_editor.h"
+
+#include <QVariantMap>
+#include <algorithm>
+#include <set>
+#include <tuple>
+
+#include "formatting/app_formats.h"
+#include "l10n/report_texts.h"
+
+namespace tavrel::client::compliance {
+namespace {
+
+constexpr int kMaxDelayDigits = 3;
+constexpr int kMaxRate = 10000;
+
+auto key(const bridge::CalendarDate& d) { return std::make_tuple(d.year(), d.month(), d.day()); }
+
+std::optional<quint16> rateOf(int basisPoints) {
+  if (basisPoints < 0 || basisPoints > kMaxRate) return std::nullopt;
+  return static_cast<quint16>(basisPoints);
+}
+
+}  // namespace
+
+EngagementEditor::EngagementEditor(const bridge::EngagementState& state, QObject* parent)
+    : QObject(parent), maxRows_(state.maxSteps()) {
+  int identity = 0;
+  for (const bridge::EngagementStep& step : *state.steps()) {
+    rows_.push_back({identity++, step.from(), step.maxOverFeeRate(), step.minOpposableRate()});
+  }
+  if (rows_.empty()) rows_.push_back({identity++, std::nullopt, std::nullopt, std::nullopt});
+  nextIdentity_ = identity;
+}
+
+bool EngagementEditor::duplicateDates() const {
+  std::set<std::tuple<qint32, quint32, quint32>> seen;
+  for (const EngagementRow& row : rows_) {
+    if (row.start && !seen.insert(key(*row.start)).second) return true;
+  }
+  return false;
+}
+
+QString EngagementEditor::limitText() const {
+  return l10n::complianceEngagementLimit(static_cast<qint64>(maxRows_));
+}
+
+std::optional<std::vector<bridge::EngagementStep>> EngagementEditor::result() const {
+  if (duplicateDates()) return std::nullopt;
+  std::vector<bridge::EngagementStep> steps;
+  for (const EngagementRow& row : rows_) {
+    if (!row.start || !row.maxOverFeeRate || !row.minOpposableRate) return std::nullopt;
+    steps.emplace_back(*row.start, *row.maxOverFeeRate, *row.minOpposableRate);
+  }
+  std::stable_sort(steps.begin(), steps.end(),
+                   [](const auto& a, const auto& b) { return key(a.from()) < key(b.from()); });
+  return steps;
+}
+
+QVariantList EngagementEditor::rowsForView() const {
+  QVariantList out;
+  for (const EngagementRow& row : rows_) {
+    out.append(QVariantMap{
+        {QStringLiteral("identity"), row.identity},
+        {QStringLiteral("start"), row.start ? formatting::toQDate(*row.start) : QDate()},
+        {QStringLiteral("maxOverFeeRate"), row.maxOverFeeRate ? int(*row.maxOverFeeRate) : -1},
+        {QStringLiteral("minOpposableRate"),
+         row.minOpposableRate ? int(*row.minOpposableRate) : -1}});
+  }
+  return out;
+}
+
+void EngagementEditor::addRow() {
+  if (limitReached()) return;
+  rows_.push_back({nextIdentity_++, std::nullopt, std::nullopt, std::nullopt});
+  emit changed();
+}
+
+void EngagementEditor::removeRow(int identity) {
+  const auto it = std::find_if(rows_.begin(), rows_.end(),
+                               [identity](const auto& row) { return row.identity == identity; });
+  if (it == rows_.end()) return;
+  rows_.erase(it);
+  emit changed();
+}
+
+EngagementRow* EngagementEditor::find(int identity) {
+  for (EngagementRow& row : rows_) {
+    if (row.identity == identity) return &row;
+  }
+  return nullptr;
+}
+
+void EngagementEditor::setStart(int identity, const QDate& day) {
+  if (EngagementRow* row = find(identity)) {
+    row->start = day.isValid() ? std::optional(formatting::calendarDateOf(QDateTime(day, {})))
+                               : std::nullopt;
+    emit changed();
+  }
+}
+
+void EngagementEditor::setMaxOverFeeRate(int identity, int basisPoints) {
+  if (EngagementRow* row = find(identity)) {
+    row->maxOverFeeRate = rateOf(basisPoints);
+    emit changed();
+  }
+}
+
+void EngagementEditor::setMinOpposableRate(int identity, int basisPoints) {
+  if (EngagementRow* row = find(identity)) {
+    row->minOpposableRate = rateOf(basisPoints);
+    emit changed();
+  }
+}
+
+std::optional<quint16> PaymentDelayEntry::valueOf(const QString& text) const {
+  if (text.isEmpty() || text.size() > kMaxDelayDigits) return std::nullopt;
+  for (const QChar c : text) {
+    if (c < u'0' || c > u'9') return std::nullopt;
+  }
+  const int days = text.toInt();
+  if (days > maxDays_) return std::nullopt;
+  return static_cast<quint16>(days);
+}
+
+QString PaymentDelayEntry::unitOf(const QString& text) const {
+  return l10n::compliancePaymentDelayUnit(valueOf(text).value_or(maxDays_));
+}
+
+QString PaymentDelayEntry::errorOf(const QString& text) const {
+  if (text.isEmpty() || valueOf(text)) return QString();
+  return l10n::compliancePaymentDelayInvalid(maxDays_);
+}
+
+}  // namespace tavrel::client::compliance
