@@ -4,6 +4,7 @@
 #include "appearance_controller.h"
 #include "auto_lock_controller.h"
 #include "biometrics.h"
+#include "file_transfer.h"
 #include "lan_sync.h"
 #include "link_opener.h"
 #include "mdns_lan_discovery.h"
@@ -97,6 +98,11 @@ AppModule createAppModule(const startup::BootstrapConfig& config, bridge::AppEdi
       platform ? platform->property(platform_services::kUrlOpener).value<QObject*>() : nullptr;
   c.addInstance<links::LinkOpener>(std::make_shared<links::BrowserLinkOpener>(urlOpener));
   c.addInstance<security::BiometricKeyStore>(std::make_shared<security::NoBiometricKeyStore>());
+  // Files enter and leave through the runner's dialogs only.
+  auto fileDialogs = std::make_shared<files::PlatformFileDialogs>(
+      platform ? platform->property(platform_services::kFileDialogs).value<QObject*>() : nullptr);
+  c.addInstance<files::FileExporter>(std::make_shared<files::PlatformFileExporter>(fileDialogs));
+  c.addInstance<files::FileImporter>(std::make_shared<files::PlatformFileImporter>(fileDialogs));
   c.addSingleton<security::VaultService>(
       Container::construct<security::VaultService, security::VaultRepository,
                            security::DeviceSecretStore, security::BiometricKeyStore>());

@@ -15,6 +15,7 @@
 #include "formatting/app_formats.h"
 #include "journal_layout_repository.h"
 #include "local_changes.h"
+#include "presentation/accounting/money_routes.h"
 #include "presentation/billing/billing_profile_store.h"
 #include "presentation/catalogs/catalog_store.h"
 #include "presentation/catalogs/catalogs_controller.h"
@@ -167,10 +168,10 @@ Route procedureLogModule(bridge::AppEdition edition) {
       journalRoute(),
       page("todo", "todo"),
       page("analytics", desktop ? "analytics" : "onComputer"),
-      page("accounting", desktop ? "accounting" : "onComputer"),
+      accountingRoute(desktop),
       page("computer", "onComputer"),
-      page("collection", "collection"),
-      page("compliance", "compliance"),
+      collectionRoute(),
+      complianceRoute(),
       ccamRoute(),
       page("export", "export"),
       catalogsRoute(),

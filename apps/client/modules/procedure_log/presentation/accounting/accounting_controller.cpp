@@ -4,12 +4,15 @@
 
 #include "error_message.h"
 #include "formatting/app_formats.h"
+#include "l10n/procedure_log_labels.h"
+#include "presentation/accounting/accounting_view_model.h"
 #include "presentation/billing/billing_profile_store.h"
 
 namespace tavrel::client::accounting {
 namespace {
 
 constexpr auto kExportFailed = u"L\u2019export a échoué.";
+constexpr auto kExportSaved = u"Export enregistré";
 
 QFuture<ExportResult> answered(ExportResult result) {
   return QtFuture::makeReadyFuture(std::move(result));
@@ -54,6 +57,8 @@ void AccountingController::onDispose() {
   disconnect(profileChanges_);
 }
 
+QObject* AccountingController::profileStore() const { return profiles_.get(); }
+
 QString AccountingController::errorText() const {
   return error_ ? errors::errorMessage(*error_) : errors::genericErrorMessage();
 }
@@ -78,7 +83,7 @@ QFuture<void> AccountingController::reload() {
   const auto range = period_.range();
   const auto ticket = loads_.advance();
   if (!range) {
-    report_.reset();
+    setReport(std::nullopt);
     error_.reset();
     loading_ = false;
     notify();
@@ -90,7 +95,7 @@ QFuture<void> AccountingController::reload() {
                 [this, ticket](bridge::Result<AccountingReport> answer) {
                   if (disposed() || !loads_.current(ticket)) return;
                   if (answer) {
-                    report_ = std::move(*answer);
+                    setReport(std::move(*answer));
                     error_.reset();
                   } else {
                     error_ = answer.error();
@@ -176,6 +181,60 @@ QFuture<ExportResult> AccountingController::exportFile(AccountingExportKind kind
            });
          });
   return outcome;
+}
+
+void AccountingController::setReport(std::optional<AccountingReport> report) {
+  report_ = std::move(report);
+  entries_.setReport(report_);
+}
+
+QVariantList AccountingController::presetOptions() const {
+  QVariantList out;
+  for (const TimeframePreset preset : {TimeframePreset::thisMonth, TimeframePreset::yearToDate,
+                                       TimeframePreset::last12Months, TimeframePreset::lastYear}) {
+    out.append(QVariantMap{{QStringLiteral("value"), static_cast<int>(preset)},
+                           {QStringLiteral("label"), l10n::timeframe(preset)}});
+  }
+  return out;
+}
+
+QString AccountingController::subtitle() const {
+  return report_ ? reportSubtitle(*report_) : QString();
+}
+
+QVariantList AccountingController::notices() const {
+  return report_ ? noticesOf(*report_) : QVariantList();
+}
+
+QVariantList AccountingController::statementLines() const {
+  if (!report_) return {};
+  return totalsLines(
+      report_->totals(), report_->profileSet(),
+      formatting::AppFormats().rateSpan(report_->minRedevanceRate(), report_->maxRedevanceRate()),
+      report_->maxRedevanceRate() > 0);
+}
+
+QVariantMap AccountingController::receipts() const {
+  return report_ ? receiptsOf(*report_) : QVariantMap();
+}
+
+QVariantMap AccountingController::recap() const {
+  return report_ ? recapOf(*report_) : QVariantMap();
+}
+
+void AccountingController::exportFromView(int kind, QQuickItem* messenger) {
+  if (kind < 0 || kind > static_cast<int>(AccountingExportKind::detailCsv)) return;
+  const QPointer<QQuickItem> host(messenger);
+  exportFile(static_cast<AccountingExportKind>(kind))
+      .then(QCoreApplication::instance(), [host](ExportResult result) {
+        if (result && !*result) return;
+        const QString message =
+            result ? QString::fromUtf16(kExportSaved) : exportFailureMessage(result.error());
+        if (host) {
+          QMetaObject::invokeMethod(host.data(), "present", Q_ARG(QVariant, message),
+                                    Q_ARG(QVariant, QString()), Q_ARG(QVariant, QVariant()));
+        }
+      });
 }
 
 void AccountingController::choosePreset(int preset) {

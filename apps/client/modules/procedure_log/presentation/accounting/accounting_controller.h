@@ -4,6 +4,10 @@
 
 #include <QDate>
 #include <QFuture>
+#include <QPointer>
+#include <QQuickItem>
+#include <QVariantList>
+#include <QVariantMap>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -14,6 +18,7 @@
 #include "file_transfer.h"
 #include "generation.h"
 #include "period_selection.h"
+#include "presentation/accounting/accounting_entries_model.h"
 #include "presentation/accounting/accounting_labels.h"
 #include "procedure_log_repository.h"
 
@@ -47,11 +52,13 @@ using ExportResult = tavrel::Expected<bool, ExportFailure>;
 // else "L’export a échoué.".
 QString exportFailureMessage(const ExportFailure& failure);
 
-class AccountingController : public controllers::ControllerBase, public routing::Disposable {
+class AccountingController : public controllers::ControllerBase {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Made by the accounting route.")
   Q_PROPERTY(bool loading READ loading NOTIFY changed FINAL)
+  // The billing profile store, for the profile and redevance dialogs.
+  Q_PROPERTY(QObject* profileStore READ profileStore CONSTANT FINAL)
   Q_PROPERTY(bool exporting READ exporting NOTIFY changed FINAL)
   Q_PROPERTY(bool periodValid READ periodValid NOTIFY changed FINAL)
   Q_PROPERTY(bool periodInvalid READ periodInvalid NOTIFY changed FINAL)
@@ -63,6 +70,16 @@ class AccountingController : public controllers::ControllerBase, public routing:
   Q_PROPERTY(int grouping READ groupingIndex NOTIFY changed FINAL)
   Q_PROPERTY(int tab READ tabIndex NOTIFY changed FINAL)
   Q_PROPERTY(bool canExport READ canExport NOTIFY changed FINAL)
+  Q_PROPERTY(QVariantList presetOptions READ presetOptions CONSTANT FINAL)
+  Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed FINAL)
+  Q_PROPERTY(bool hasGroups READ hasGroups NOTIFY changed FINAL)
+  Q_PROPERTY(bool profileSet READ profileSet NOTIFY changed FINAL)
+  Q_PROPERTY(QVariantList notices READ notices NOTIFY changed FINAL)
+  Q_PROPERTY(QVariantList statementLines READ statementLines NOTIFY changed FINAL)
+  Q_PROPERTY(QVariantMap receipts READ receipts NOTIFY changed FINAL)
+  Q_PROPERTY(QVariantMap recap READ recap NOTIFY changed FINAL)
+  Q_PROPERTY(
+      tavrel::client::accounting::AccountingEntriesModel* entries READ entries CONSTANT FINAL)
 
  public:
   // Subscribes to the remote changes and the profile, then selects the
@@ -81,6 +98,7 @@ class AccountingController : public controllers::ControllerBase, public routing:
   const std::optional<AccountingReport>& report() const { return report_; }
   const std::optional<CallError>& error() const { return error_; }
   bool loading() const { return loading_; }
+  QObject* profileStore() const;
   bool exporting() const { return exporting_; }
 
   bool periodValid() const { return period_.range().has_value(); }
@@ -94,6 +112,16 @@ class AccountingController : public controllers::ControllerBase, public routing:
   int tabIndex() const { return static_cast<int>(tab_); }
   // A report with at least one procedure and no export running.
   bool canExport() const;
+  // The presets as the page's choice: [{value, label}].
+  QVariantList presetOptions() const;
+  QString subtitle() const;
+  bool hasGroups() const { return report_ && !report_->groups()->empty(); }
+  bool profileSet() const { return report_ && report_->profileSet(); }
+  QVariantList notices() const;
+  QVariantList statementLines() const;
+  QVariantMap receipts() const;
+  QVariantMap recap() const;
+  AccountingEntriesModel* entries() { return &entries_; }
 
   QFuture<void> reload();
   QFuture<void> selectPreset(TimeframePreset preset);
@@ -113,13 +141,17 @@ class AccountingController : public controllers::ControllerBase, public routing:
   Q_INVOKABLE void chooseEnd(const QDate& day);
   Q_INVOKABLE void chooseGrouping(int grouping);
   Q_INVOKABLE void chooseTab(int tab);
-
-  void dispose() override { ControllerBase::dispose(); }
+  // Runs one export and tells its outcome on `messenger`, the snack-bar
+  // host found before it started: "Export enregistré", nothing when
+  // nothing was written, or the failure's text.
+  Q_INVOKABLE void exportFromView(int kind, QQuickItem* messenger);
 
  protected:
   void onDispose() override;
 
  private:
+  void setReport(std::optional<AccountingReport> report);
+
   const std::shared_ptr<repositories::AccountingRepository> accounting_;
   const std::shared_ptr<repositories::ProcedureLogRepository> procedures_;
   const std::shared_ptr<billing::BillingProfileStore> profiles_;
@@ -128,6 +160,7 @@ class AccountingController : public controllers::ControllerBase, public routing:
   AccountingGrouping grouping_ = AccountingGrouping::month;
   AccountingTab tab_ = AccountingTab::recap;
   std::optional<AccountingReport> report_;
+  AccountingEntriesModel entries_;
   std::optional<CallError> error_;
   bool loading_ = true;
   bool exporting_ = false;

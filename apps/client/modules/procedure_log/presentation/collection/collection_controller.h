@@ -49,7 +49,7 @@ struct RecordedPayment {
 inline constexpr int kMaxPayments = 50;
 inline constexpr timing::Millis kSearchDelay{200};
 
-class CollectionController : public controllers::ControllerBase, public routing::Disposable {
+class CollectionController : public controllers::ControllerBase {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Made by the collection route.")
@@ -139,7 +139,6 @@ class CollectionController : public controllers::ControllerBase, public routing:
   void forget(const RecordedPayment& payment);
   std::shared_ptr<repositories::CollectionRepository> repository() const { return collection_; }
 
-  void dispose() override { ControllerBase::dispose(); }
 
  signals:
   void recordedPayment(const QString& message, QObject* undo);

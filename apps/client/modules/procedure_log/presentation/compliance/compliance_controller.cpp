@@ -53,6 +53,8 @@ ComplianceController::~ComplianceController() { onDispose(); }
 
 void ComplianceController::onDispose() { disconnect(profileChanges_); }
 
+QObject* ComplianceController::profileStore() const { return profiles_.get(); }
+
 QString ComplianceController::errorText() const {
   return error_ ? errors::errorMessage(*error_) : errors::genericErrorMessage();
 }

@@ -38,11 +38,13 @@ using bridge::TrackingReport;
 using bridge::TrackingWindow;
 using bridge::TrackingWindowKind;
 
-class ComplianceController : public controllers::ControllerBase, public routing::Disposable {
+class ComplianceController : public controllers::ControllerBase {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Made by the compliance route.")
   Q_PROPERTY(bool loading READ loading NOTIFY changed FINAL)
+  // The billing profile store, for the profile and redevance dialogs.
+  Q_PROPERTY(QObject* profileStore READ profileStore CONSTANT FINAL)
   Q_PROPERTY(bool hasObligations READ hasObligations NOTIFY changed FINAL)
   Q_PROPERTY(bool profileDefined READ profileDefined NOTIFY changed FINAL)
   Q_PROPERTY(QString errorText READ errorText NOTIFY changed FINAL)
@@ -73,6 +75,7 @@ class ComplianceController : public controllers::ControllerBase, public routing:
   const std::optional<CallError>& error() const { return error_; }
   TrackingWindowKind selectedWindow() const { return selectedWindow_; }
   bool loading() const { return loading_; }
+  QObject* profileStore() const;
 
   bool hasObligations() const { return obligations_.has_value(); }
   bool profileDefined() const { return obligations_ && obligations_->profileSet(); }
@@ -112,7 +115,6 @@ class ComplianceController : public controllers::ControllerBase, public routing:
   Q_INVOKABLE QString delayUnit(const QString& text) const;
   Q_INVOKABLE QString delayError(const QString& text) const;
 
-  void dispose() override { ControllerBase::dispose(); }
 
  signals:
   void saveFailed(const QString& message);

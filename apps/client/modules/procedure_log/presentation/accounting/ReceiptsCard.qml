@@ -1,0 +1,42 @@
+import QtQuick
+import DesignSystem
+
+// The payments dated in the period, by kind.
+AppCard {
+    id: root
+
+    property var receipts: ({})
+
+    visible: !!root.receipts.shown
+    title: "Encaissements de la période"
+    subtitle: root.receipts.subtitle || ""
+
+    Column {
+        width: parent.width
+        spacing: 8
+        InsetPanel {
+            width: parent.width
+            Repeater {
+                model: root.receipts.lines || []
+                delegate: AmountLine {
+                    required property var modelData
+                    width: parent.width
+                    label: modelData.label
+                    amount: modelData.amount
+                }
+            }
+            AmountLine {
+                width: parent.width
+                label: "Total encaissé"
+                amount: root.receipts.total || ""
+                emphasis: true
+            }
+        }
+        StyledText {
+            width: parent.width
+            wrapMode: Text.Wrap
+            textStyle: AppTypography.caption
+            text: "Paiements datés de la période, quelle que soit la date de l’intervention."
+        }
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include "client_records.h"
+
+// What the accounting page lays out of a report, as texts: the totals
+// lines of a period or group, the ledger cells of a line, the notices, the
+// receipts and the recap. Every amount has its cents; without a billing
+// profile every CCAM-derived amount reads "—" (muted) while over-fees,
+// rates and collected amounts stay. Nothing here computes a figure.
+//
+// Thread rules: pure functions; any thread.
+namespace tavrel::client::accounting {
+
+using bridge::AccountingReport;
+using bridge::AccountingTotals;
+
+inline constexpr auto kNoValue = u"—";
+inline constexpr auto kMinus = u"\u2212";
+
+// [{label, amount, emphasis, muted}].
+QVariantList totalsLines(const AccountingTotals& totals, bool profileSet, const QString& rateText,
+                         bool redevanceLines);
+
+// The amount cells of a ledger line, [{text, muted, strong}]; `overFee`
+// none shows "—" (a procedure without over-fee).
+QVariantList amountCells(std::optional<qint64> overFee, qint64 ccam, qint64 total,
+                         const QString& rateText, qint64 redevance, qint64 net, qint64 toCollect,
+                         bool profileSet, bool redevanceColumns, bool strong);
+
+// The redevance as shown: "−" before any amount but 0.
+QString redevanceText(qint64 cents);
+
+// "Aucune intervention", "1 intervention", "n interventions".
+QString countText(qint64 count);
+
+// The page header's subtitle: the range and the count.
+QString reportSubtitle(const AccountingReport& report);
+
+// [{text, actions: [{label, target}]}], in the page's order; a target is
+// a route ("/procedures?filter=…"), "profile" (the billing-profile dialog).
+QVariantList noticesOf(const AccountingReport& report);
+
+// {shown, subtitle, lines: [{label, amount}], total}.
+QVariantMap receiptsOf(const AccountingReport& report);
+
+// {columns, minWidth, rows: [{cells (texts of every column), strong, muted}],
+// cards: [{title, subtitle, lines}]}; the last row is the total line.
+QVariantMap recapOf(const AccountingReport& report);
+
+}  // namespace tavrel::client::accounting

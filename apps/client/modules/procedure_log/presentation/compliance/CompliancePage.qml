@@ -1,0 +1,138 @@
+import QtQuick
+import QtQuick.Controls
+import DesignSystem
+import OrvaneProcedureLog
+
+// "Suivi tarifaire": the fee rules of the billing profile, the estimated
+// rates against the engagement, and the engagement and payment delay
+// editors. Everything comes from the route's controller.
+Item {
+    id: page
+
+    property QtObject navigator
+    readonly property ComplianceController controller: navigator ? navigator.outletObject("controller") : null
+    readonly property real margin: width >= 700 ? 24 : 16
+
+    Accessible.role: Accessible.Pane
+    Accessible.name: "Suivi tarifaire"
+
+    Connections {
+        target: page.controller
+        function onSaveFailed(message) {
+            if (Overlays.snackBarHost) Overlays.snackBarHost.present(message, "", null);
+        }
+    }
+
+    Flickable {
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: column.height + 2 * page.margin
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+
+        Column {
+            id: column
+            x: page.margin
+            y: page.margin
+            width: page.width - 2 * page.margin
+            spacing: 16
+
+            PageHeader {
+                width: parent.width
+                title: "Suivi tarifaire"
+                compact: page.width < 700
+            }
+            AppSpinner {
+                visible: !page.controller || page.controller.loading
+                anchors.horizontalCenter: parent.horizontalCenter
+                size: 32
+            }
+            StyledText {
+                objectName: "complianceError"
+                visible: !!page.controller && !page.controller.loading && !page.controller.hasObligations
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: page.controller ? page.controller.errorText : ""
+            }
+            BillingProfileSummaryCard {
+                visible: !!page.controller && !page.controller.loading && page.controller.hasObligations
+                width: parent.width
+                store: page.controller ? page.controller.profileStore : null
+                onEdit: function () { BillingDialogs.editBillingProfile(page.controller.profileStore, page); }
+            }
+            Column {
+                visible: !!page.controller && !page.controller.loading && page.controller.hasObligations
+                         && !page.controller.profileDefined
+                width: parent.width
+                spacing: 16
+                StyledText {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    textStyle: AppTypography.bodyStrong
+                    text: "Profil de facturation non défini"
+                }
+                StyledText {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    textStyle: AppTypography.caption
+                    text: "Indiquez votre spécialité, votre secteur et votre option pour voir les règles qui s’appliquent à vous."
+                }
+            }
+            Column {
+                visible: !!page.controller && !page.controller.loading && page.controller.profileDefined
+                width: parent.width
+                spacing: 16
+                StyledText {
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    textStyle: AppTypography.caption
+                    text: "Repères établis d’après la convention médicale et la loi à ce jour. Ils ne remplacent pas les textes."
+                }
+                TrackingCard {
+                    width: parent.width
+                    controller: page.controller
+                }
+                EngagementCard {
+                    visible: !!page.controller && page.controller.showsEngagement
+                    width: parent.width
+                    controller: page.controller
+                    onEdit: engagementDialog.openOn(page.controller)
+                }
+                AppCard {
+                    visible: !!page.controller && page.controller.hasPaymentDelay
+                    width: parent.width
+                    title: "Délai d’encaissement"
+                    subtitle: "Passé ce délai, une intervention qui n’est pas entièrement payée apparaît dans « À traiter »."
+                    Column {
+                        width: parent.width
+                        spacing: 12
+                        StyledText {
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            text: page.controller ? page.controller.paymentDelayText : ""
+                        }
+                        AppButton {
+                            label: "Modifier le délai"
+                            variant: "secondary"
+                            action: function () { delayDialog.openOn(page.controller); }
+                        }
+                    }
+                }
+                Repeater {
+                    model: page.controller ? page.controller.obligationSections : []
+                    delegate: ObligationCard {
+                        required property var modelData
+                        width: column.width
+                        title: modelData.title
+                        rows: modelData.rows
+                    }
+                }
+            }
+        }
+    }
+
+    EngagementDialog { id: engagementDialog }
+    PaymentDelayDialog { id: delayDialog }
+}

@@ -1,0 +1,72 @@
+import QtQuick
+import DesignSystem
+import OrvaneProcedureLog
+
+// "Taux d’engagement": the dated rows of the contract and its amendments,
+// saved sorted by date through the controller.
+AppDialog {
+    id: root
+
+    property ComplianceController controller
+    property EngagementEditor editor
+
+    title: "Taux d’engagement"
+    modal: true
+    scrollable: true
+    preferredWidth: 560
+
+    function openOn(controller) {
+        const made = controller ? controller.newEngagementEditor() : null;
+        if (!made) return;
+        root.controller = controller;
+        root.editor = made;
+        root.open();
+    }
+
+    Column {
+        width: parent ? parent.width : 480
+        spacing: 12
+        StyledText {
+            width: parent.width
+            wrapMode: Text.Wrap
+            textStyle: AppTypography.caption
+            text: "Reportez les taux de votre contrat OPTAM ou OPTAM-ACO, puis ceux de chaque avenant signé après une revalorisation des tarifs."
+        }
+        Repeater {
+            model: root.editor ? root.editor.rows : []
+            delegate: EngagementRowFields {
+                required property var modelData
+                width: parent.width
+                editor: root.editor
+                row: modelData
+            }
+        }
+        InlineNotice {
+            visible: !!root.editor && root.editor.duplicateDates
+            width: parent.width
+            tone: "danger"
+            text: "Deux lignes ne peuvent pas avoir la même date."
+        }
+        InlineNotice {
+            visible: !!root.editor && root.editor.limitReached
+            width: parent.width
+            tone: "info"
+            text: root.editor ? root.editor.limitText : ""
+        }
+        AppTextButton {
+            label: "Ajouter un avenant"
+            action: root.editor && !root.editor.limitReached ? function () { root.editor.addRow(); } : null
+        }
+    }
+
+    actions: DialogActions {
+        dialog: root
+        cancelLabel: "Annuler"
+        cancelAction: function () { root.close(); }
+        confirmLabel: "Enregistrer"
+        confirmAction: root.editor && root.editor.canSave ? function () {
+            root.controller.saveEngagementFrom(root.editor);
+            root.close();
+        } : null
+    }
+}
