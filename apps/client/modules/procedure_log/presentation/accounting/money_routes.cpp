@@ -49,7 +49,7 @@ Route accountingRoute(bool desktop) {
 }
 
 Route collectionRoute() {
-  Route r = route("collection", "collection", nullptr);
+  Route r = route("collection", "collection", "presentation/collection/CollectionPage.qml");
   r.scoped.push_back(ScopedObject::of<collection::CollectionController>(
       QString::fromLatin1(kControllerName), [](const Container& c, const Location&) {
         return std::make_shared<collection::CollectionController>(

@@ -8,6 +8,7 @@
 
 #include "error_message.h"
 #include "formatting/app_formats.h"
+#include "l10n/procedure_log_labels.h"
 #include "l10n/report_texts.h"
 #include "patient_name.h"
 
@@ -108,6 +109,95 @@ QString CollectionController::sessionChipText() const {
                                      formatting::AppFormats().money(recordedCents()));
 }
 
+QVariantList CollectionController::items() const {
+  static const char* const kinds[] = {"notice", "heading", "row"};
+  QVariantList out;
+  out.reserve(static_cast<int>(items_.size()));
+  for (const CollectionItem& item : items_) {
+    out.append(QVariantMap{{QStringLiteral("kind"), QString::fromLatin1(kinds[int(item.kind)])},
+                           {QStringLiteral("text"), item.text},
+                           {QStringLiteral("id"), item.procedureId},
+                           {QStringLiteral("subtitle"), item.subtitle},
+                           {QStringLiteral("badge"), item.badge},
+                           {QStringLiteral("badgeTone"), item.badgeTone},
+                           {QStringLiteral("amount"), item.amount},
+                           {QStringLiteral("amountKnown"), item.amountKnown},
+                           {QStringLiteral("status"), static_cast<int>(item.status)}});
+  }
+  return out;
+}
+
+int CollectionController::highlightedItem() const {
+  if (!highlighted_) return -1;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (items_[i].kind == CollectionItemKind::row && items_[i].procedureId == *highlighted_) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+QString CollectionController::panelTitle() const {
+  const auto row = selectedRow();
+  return row ? procedure_log::patientName(row->lastName(), row->firstName()) : QString();
+}
+
+QString CollectionController::panelSubtitle() const {
+  const auto row = selectedRow();
+  return row ? QStringLiteral("Intervention du ") +
+                   formatting::AppFormats().date(row->surgeryDate())
+             : QString();
+}
+
+payments::PaymentSummaryView CollectionController::summary() const {
+  const auto row = selectedRow();
+  return row ? payments::PaymentSummaryView::of(row->payment()) : payments::PaymentSummaryView();
+}
+
+bool CollectionController::paymentLimitReached() const {
+  const auto row = selectedRow();
+  return row && row->paymentCount() >= kMaxPayments;
+}
+
+QVariantList CollectionController::actRows() const {
+  QVariantList out;
+  if (!acts_) return out;
+  const formatting::AppFormats formats;
+  for (const PricedAct& act : *acts_) {
+    QVariantList modifiers;
+    for (const bridge::AppliedModifier& modifier : *act.modifiers()) {
+      modifiers.append(QVariantMap{{QStringLiteral("code"), modifier.code()},
+                                   {QStringLiteral("label"), modifier.label()}});
+    }
+    out.append(
+        QVariantMap{{QStringLiteral("code"), act.code().value_or(QString())},
+                    {QStringLiteral("label"), act.label()},
+                    {QStringLiteral("side"), act.side() ? l10n::limbSide(*act.side()) : QString()},
+                    {QStringLiteral("modifiers"), modifiers},
+                    {QStringLiteral("amount"),
+                     act.amount() ? formats.money(*act.amount()) : QStringLiteral("\u2014")},
+                    {QStringLiteral("priced"), act.amount().has_value()}});
+  }
+  return out;
+}
+
+QString CollectionController::actsErrorText() const {
+  return actsError_ && !acts_ ? errors::errorMessage(*actsError_) : QString();
+}
+
+QString CollectionController::overFeeText() const {
+  const auto row = selectedRow();
+  return row ? formatting::AppFormats().money(row->payment().overFee()) : QString();
+}
+
+QVariant CollectionController::draftDate() const {
+  return draft_ && draft_->date() ? QVariant(*draft_->date()) : QVariant();
+}
+
+QVariant CollectionController::draftCents() const {
+  return draft_ && draft_->cents() ? QVariant(*draft_->cents()) : QVariant();
+}
+
 void CollectionController::setText(const QString& text) {
   if (text == text_) return;
   text_ = text;
@@ -123,6 +213,7 @@ QFuture<void> CollectionController::reload() {
     if (disposed() || !loads_.current(ticket)) return;
     if (answer) {
       listing_ = std::move(*answer);
+      items_ = collectionItems(*listing_);
       error_.reset();
       keepSelectionInSight();
     } else {

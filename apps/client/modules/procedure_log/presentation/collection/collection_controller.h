@@ -18,6 +18,7 @@
 #include "one_shot_timer.h"
 #include "presentation/collection/collection_items.h"
 #include "presentation/payments/payment_draft.h"
+#include "presentation/payments/payment_summary_view.h"
 #include "procedure_log_repository.h"
 
 // The collection desk: the search (an amount received or a patient's
@@ -69,6 +70,19 @@ class CollectionController : public controllers::ControllerBase {
   Q_PROPERTY(QVariantList recordedRows READ recordedRows NOTIFY changed FINAL)
   Q_PROPERTY(int recordedCount READ recordedCount NOTIFY changed FINAL)
   Q_PROPERTY(QString sessionChipText READ sessionChipText NOTIFY changed FINAL)
+  Q_PROPERTY(QVariantList items READ items NOTIFY changed FINAL)
+  Q_PROPERTY(int highlightedItem READ highlightedItem NOTIFY changed FINAL)
+  Q_PROPERTY(QString panelTitle READ panelTitle NOTIFY changed FINAL)
+  Q_PROPERTY(QString panelSubtitle READ panelSubtitle NOTIFY changed FINAL)
+  Q_PROPERTY(tavrel::client::payments::PaymentSummaryView summary READ summary NOTIFY changed FINAL)
+  Q_PROPERTY(bool paymentLimitReached READ paymentLimitReached NOTIFY changed FINAL)
+  Q_PROPERTY(QVariantList actRows READ actRows NOTIFY changed FINAL)
+  Q_PROPERTY(QString actsErrorText READ actsErrorText NOTIFY changed FINAL)
+  Q_PROPERTY(QString overFeeText READ overFeeText NOTIFY changed FINAL)
+  Q_PROPERTY(QVariant draftDate READ draftDate NOTIFY changed FINAL)
+  Q_PROPERTY(QVariant draftCents READ draftCents NOTIFY changed FINAL)
+  Q_PROPERTY(QString draftReference READ draftReference NOTIFY changed FINAL)
+  Q_PROPERTY(int draftKind READ draftKind NOTIFY changed FINAL)
 
  public:
   // Subscribes to the remote changes and starts the first load.
@@ -106,6 +120,28 @@ class CollectionController : public controllers::ControllerBase {
   QVariantList recordedRows() const;
   int recordedCount() const { return static_cast<int>(recorded_.size()); }
   QString sessionChipText() const;
+  // The list's items: [{kind ("notice", "heading", "row"), text, id,
+  // subtitle, badge, badgeTone, amount, amountKnown, status}].
+  QVariantList items() const;
+  // The index in `items` of the highlighted row, -1 for none.
+  int highlightedItem() const;
+  // The side panel's texts and figures, for the opened row.
+  QString panelTitle() const;
+  QString panelSubtitle() const;
+  payments::PaymentSummaryView summary() const;
+  bool paymentLimitReached() const;
+  // [{code, label, side, modifiers: [{code, label}], amount, priced}];
+  // empty while loading, on failure or without priced acts.
+  QVariantList actRows() const;
+  // The failure of the acts load when no acts are held.
+  QString actsErrorText() const;
+  QString overFeeText() const;
+  QVariant draftDate() const;
+  QVariant draftCents() const;
+  QString draftReference() const { return draft_ ? draft_->reference() : QString(); }
+  int draftKind() const {
+    return draft_ && draft_->kind() ? static_cast<int>(*draft_->kind()) : -1;
+  }
 
   Q_INVOKABLE void setText(const QString& text);
   QFuture<void> reload();
@@ -139,7 +175,6 @@ class CollectionController : public controllers::ControllerBase {
   void forget(const RecordedPayment& payment);
   std::shared_ptr<repositories::CollectionRepository> repository() const { return collection_; }
 
-
  signals:
   void recordedPayment(const QString& message, QObject* undo);
   void failed(const QString& message);
@@ -166,6 +201,7 @@ class CollectionController : public controllers::ControllerBase {
   std::optional<CallError> actsError_;
   int composerRevision_ = 0;
   std::vector<RecordedPayment> recorded_;
+  std::vector<CollectionItem> items_;
   controllers::OneShotTimer debounce_{*this};
   controllers::Generation loads_;
   controllers::Generation actLoads_;

@@ -133,6 +133,6 @@ Item {
         }
     }
 
-    EngagementDialog { id: engagementDialog }
-    PaymentDelayDialog { id: delayDialog }
+    EngagementDialog { id: engagementDialog; objectName: "engagementDialog" }
+    PaymentDelayDialog { id: delayDialog; objectName: "delayDialog" }
 }

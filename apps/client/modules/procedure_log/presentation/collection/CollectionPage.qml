@@ -1,0 +1,175 @@
+import QtQuick
+import QtQuick.Controls
+import DesignSystem
+import OrvaneProcedureLog
+
+// "Encaissements": type an amount received or a name, pick the procedure,
+// record the payment, go on with the next. Built for the keyboard: the
+// arrows move the highlight, Enter opens, Escape closes, and the search
+// field takes the focus back after each payment and each closing.
+Item {
+    id: page
+
+    property QtObject navigator
+    readonly property CollectionController controller: navigator ? navigator.outletObject("controller") : null
+    readonly property bool opened: !!page.controller && page.controller.openedId !== ""
+    readonly property bool sideBySide: width >= 880
+    readonly property real panelWidth: width < 700 ? width : Math.min(440, width * 0.9)
+    readonly property bool compact: mainColumn.width < 700
+
+    Accessible.role: Accessible.Pane
+    Accessible.name: "Encaissements"
+
+    function focusSearch() {
+        search.input.forceActiveFocus();
+    }
+    function closePanel() {
+        if (page.controller) page.controller.cancel();
+        page.focusSearch();
+    }
+    function submit() {
+        if (page.controller) page.controller.submitFromView(Overlays.snackBarHost);
+    }
+
+    Shortcut {
+        sequences: ["Ctrl+F", "Meta+F"]
+        onActivated: page.focusSearch()
+    }
+    Connections {
+        target: page.controller
+        function onRecordedPayment(message, undo) {
+            search.text = "";
+            page.focusSearch();
+            if (Overlays.snackBarHost) Overlays.snackBarHost.present(message, "Annuler", () => undo.run());
+        }
+        function onFailed(message) {
+            if (Overlays.snackBarHost) Overlays.snackBarHost.present(message, "", null);
+        }
+    }
+
+    Item {
+        id: mainColumn
+        width: page.opened && page.sideBySide ? page.width - page.panelWidth - 1 : page.width
+        height: page.height
+        readonly property real margin: page.compact ? 16 : 24
+
+        Column {
+            id: head
+            x: mainColumn.margin
+            y: mainColumn.margin
+            width: mainColumn.width - 2 * mainColumn.margin
+            spacing: 12
+            PageHeader {
+                width: parent.width
+                title: "Encaissements"
+                subtitle: page.controller ? page.controller.subtitle : ""
+                compact: page.compact
+                bottomControl: [
+                    Column {
+                        width: head.width
+                        spacing: 8
+                        SearchField {
+                            id: search
+                            width: parent.width
+                            hint: "Montant reçu ou nom du patient"
+                            accessibleName: "Montant reçu ou nom du patient"
+                            capitalization: "none"
+                            action: Qt.EnterKeySearch
+                            autofocus: true
+                            clearAction: search.text !== "" ? function () {
+                                search.text = "";
+                                page.controller.setText("");
+                                page.focusSearch();
+                            } : null
+                            onEdited: text => page.controller.setText(text)
+                            onSubmitted: page.controller.openHighlightedFromView()
+                            keyHandler: function (event) {
+                                if (event.key === Qt.Key_Down) {
+                                    page.controller.moveHighlight(1);
+                                    event.accepted = true;
+                                } else if (event.key === Qt.Key_Up) {
+                                    page.controller.moveHighlight(-1);
+                                    event.accepted = true;
+                                }
+                            }
+                        }
+                        CollectionSessionChip {
+                            visible: !!page.controller && page.controller.recordedCount > 0
+                            controller: page.controller
+                            onOpenSession: sessionDialog.open()
+                        }
+                    }
+                ]
+            }
+        }
+
+        Item {
+            id: body
+            x: mainColumn.margin
+            y: head.y + head.height + 12
+            width: head.width
+            height: mainColumn.height - y
+
+            AppSpinner {
+                visible: !!page.controller && page.controller.loading && !page.controller.hasListing
+                anchors.centerIn: parent
+                size: 32
+            }
+            CollectionEmptyState {
+                visible: !!page.controller && !page.controller.loading && !page.controller.hasListing
+                width: parent.width
+                icon: AppIcons.error
+                title: page.controller ? page.controller.errorText : ""
+            }
+            CollectionEmptyState {
+                visible: !!page.controller && page.controller.hasListing && page.controller.awaitingCount === 0
+                width: parent.width
+                title: "Tout est encaissé"
+                note: "Aucune intervention n’attend de paiement."
+            }
+            CollectionEmptyState {
+                visible: !!page.controller && page.controller.hasListing && page.controller.awaitingCount > 0
+                         && page.controller.rowCount === 0
+                width: parent.width
+                title: "Aucune intervention en attente ne correspond à votre recherche."
+            }
+            CollectionList {
+                visible: !!page.controller && page.controller.hasListing && page.controller.rowCount > 0
+                anchors.fill: parent
+                controller: page.controller
+            }
+        }
+    }
+
+    AppDivider {
+        visible: page.opened && page.sideBySide
+        x: mainColumn.width
+        height: page.height
+        vertical: true
+    }
+
+    Rectangle {
+        visible: page.opened && !page.sideBySide
+        anchors.fill: parent
+        color: AppPalette.scrim
+        TapHandler { onTapped: page.closePanel() }
+    }
+
+    Loader {
+        id: panel
+        active: page.opened
+        x: page.width - width
+        width: page.panelWidth
+        height: page.height
+        sourceComponent: CollectionPanel {
+            controller: page.controller
+            onCloseRequested: page.closePanel()
+            onSubmitRequested: page.submit()
+        }
+    }
+
+    CollectionSessionDialog {
+        id: sessionDialog
+        controller: page.controller
+    }
+}
