@@ -67,6 +67,13 @@ QFuture<T> ready(T value) {
 
 }  // namespace
 
+QString adoptionFailureText(const bridge::CallError& error) {
+  const bridge::CoreError* core = coreErrorOf(error);
+  if (core != nullptr && core->code() == CoreErrorCode::recoveryCodeMismatch)
+    return texts::notNewKey();
+  return errors::errorMessage(error);
+}
+
 SettingsPageState::SettingsPageState(QObject* parent) : QObject(parent) {}
 
 SettingsPageState::~SettingsPageState() = default;
@@ -612,10 +619,7 @@ void SettingsPageState::adoptKey() {
               return;
             }
             if (!self) return;
-            const bridge::CoreError* core = coreErrorOf(adopted.error());
-            self->show(core && core->code() == CoreErrorCode::recoveryCodeMismatch
-                           ? texts::notNewKey()
-                           : errors::errorMessage(adopted.error()));
+            self->show(adoptionFailureText(adopted.error()));
           });
     });
   });

@@ -43,6 +43,10 @@ class AutoLockController;
 // Thread rules: the application's thread only.
 namespace tavrel::client::settings {
 
+// What a refused adoption of a renewed key shows: a key of another vault
+// has its own text, every other failure its error message.
+QString adoptionFailureText(const bridge::CallError& error);
+
 class SettingsPageState : public QObject {
   Q_OBJECT
   QML_ELEMENT

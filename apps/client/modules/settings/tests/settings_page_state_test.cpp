@@ -79,6 +79,44 @@ class FailingDiscovery : public sync::LanDiscovery {
   std::function<void()> fail;
 };
 
+// A platform biometric store: the status the test sets, a key in memory,
+// and a system prompt the test may have the user cancel.
+class TestBiometrics : public security::BiometricKeyStore {
+ public:
+  QFuture<security::BiometricSupport> support() override {
+    return security::readyFuture(
+        security::BiometricSupport{status, security::BiometricKind::fingerprint});
+  }
+  QFuture<security::BiometricResult<bridge::ByteList>> read(
+      const security::BiometricPrompt&) override {
+    if (!key)
+      return security::readyFuture(security::BiometricResult<bridge::ByteList>(
+          tavrel::make_unexpected(security::BiometricError(
+              security::BiometricFailure{security::BiometricFailureReason::unavailable}))));
+    return security::readyFuture(
+        security::BiometricResult<bridge::ByteList>(bridge::makeBytes(*key)));
+  }
+  QFuture<security::BiometricResult<void>> write(const bridge::ByteList& written,
+                                                 const security::BiometricPrompt& prompt) override {
+    prompts << prompt.title;
+    if (cancel)
+      return security::readyFuture(
+          security::BiometricResult<void>(tavrel::make_unexpected(security::BiometricError(
+              security::BiometricFailure{security::BiometricFailureReason::cancelled}))));
+    key = *written;
+    key->detach();
+    return security::readyFuture(security::BiometricResult<void>());
+  }
+  QFuture<security::BiometricResult<void>> remove() override {
+    key.reset();
+    return security::readyFuture(security::BiometricResult<void>());
+  }
+  security::BiometricStatus status = security::BiometricStatus::unsupported;
+  bool cancel = false;
+  std::optional<QByteArray> key;
+  QStringList prompts;
+};
+
 struct Asked {
   int request;
   QString kind;
@@ -89,8 +127,7 @@ class SettingsFlowsTest : public CoreVaultTest {
  protected:
   void SetUp() override {
     CoreVaultTest::SetUp();
-    vault_ = std::make_shared<security::VaultService>(
-        repository_, secrets_, std::make_shared<security::NoBiometricKeyStore>());
+    vault_ = std::make_shared<security::VaultService>(repository_, secrets_, biometrics_);
     monitor_ = std::make_shared<sync::SyncMonitor>(sync_);
     session_ = std::make_shared<session::AppSession>(vault_, monitor_, nullptr);
     auto created = wait(vault_->create(kPin));
@@ -147,6 +184,7 @@ class SettingsFlowsTest : public CoreVaultTest {
 
   std::shared_ptr<CountingVault> repository_ = std::make_shared<CountingVault>();
   std::shared_ptr<MemorySecretStore> secrets_ = std::make_shared<MemorySecretStore>();
+  std::shared_ptr<TestBiometrics> biometrics_ = std::make_shared<TestBiometrics>();
   std::shared_ptr<FedSync> sync_ = std::make_shared<FedSync>();
   std::shared_ptr<FailingDiscovery> discovery_ = std::make_shared<FailingDiscovery>();
   std::shared_ptr<sync::LanSync> lan_ = std::make_shared<sync::LanSync>(sync_, discovery_);
@@ -215,6 +253,41 @@ TEST_F(SettingsFlowsTest, TheNoticesFollowThePhaseAndTheDiscovery) {
   const Asked confirm = next("reset");
   EXPECT_EQ(confirm.args.value(QStringLiteral("warning")).toString(), texts::resetWarningSyncing());
   page_->answer(confirm.request, false);
+  EXPECT_TRUE(nothingShown().isEmpty());
+}
+
+TEST_F(SettingsFlowsTest, TheBiometricRowFollowsTheStoreAndItsPrompt) {
+  EXPECT_EQ(page_->biometricRow(), QStringLiteral("none")) << "unsupported: no row";
+
+  biometrics_->status = security::BiometricStatus::notEnrolled;
+  finished(controller_->refreshBiometricUnlock());
+  EXPECT_EQ(page_->biometricRow(), QStringLiteral("notEnrolled"));
+  EXPECT_EQ(page_->biometricHint(),
+            l10n::settingsBiometricNotEnrolled(QStringLiteral("fingerprint")));
+
+  biometrics_->status = security::BiometricStatus::available;
+  finished(controller_->refreshBiometricUnlock());
+  EXPECT_EQ(page_->biometricRow(), QStringLiteral("available"));
+  EXPECT_EQ(page_->biometricTitle(), l10n::vaultBiometricUnlock(QStringLiteral("fingerprint")));
+  EXPECT_EQ(page_->biometricHint(), texts::biometricHint());
+
+  // The system prompt cancelled: nothing shown, the switch stays off.
+  biometrics_->cancel = true;
+  page_->setBiometricUnlock(true);
+  answer("pin", kPin);
+  EXPECT_TRUE(nothingShown().isEmpty());
+  EXPECT_FALSE(page_->biometricEnabled());
+  EXPECT_EQ(biometrics_->prompts,
+            QStringList{l10n::settingsBiometricReason(QStringLiteral("fingerprint"))});
+
+  biometrics_->cancel = false;
+  page_->setBiometricUnlock(true);
+  answer("pin", kPin);
+  (void)QTest::qWaitFor([this] { return page_->biometricEnabled(); }, 30000);
+  EXPECT_TRUE(page_->biometricEnabled());
+  page_->setBiometricUnlock(false);
+  (void)QTest::qWaitFor([this] { return !page_->biometricEnabled(); }, 30000);
+  EXPECT_FALSE(page_->biometricEnabled());
   EXPECT_TRUE(nothingShown().isEmpty());
 }
 
@@ -423,6 +496,17 @@ TEST_F(SettingsFlowsTest, AdoptionTakesAPastedPairingTextAndExplainsRefusals) {
   (void)QTest::qWaitFor([this] { return !session_->unlocked() || !shown_.isEmpty(); }, 30000);
   EXPECT_TRUE(shown_.isEmpty()) << shown_.join(QLatin1Char('|')).toStdString();
   EXPECT_FALSE(session_->unlocked()) << "an adoption locks";
+}
+
+TEST(AdoptionFailure, AKeyOfAnotherVaultHasItsOwnText) {
+  const auto coreError = [](CoreErrorCode code) {
+    return bridge::CallError(bridge::CoreError(code, std::nullopt, std::nullopt, std::nullopt));
+  };
+  EXPECT_EQ(adoptionFailureText(coreError(CoreErrorCode::recoveryCodeMismatch)),
+            QStringLiteral("Cette clé n\u2019est pas la nouvelle clé de ce coffre."));
+  for (CoreErrorCode code : {CoreErrorCode::invalidRecoveryCode, CoreErrorCode::wrongPin}) {
+    EXPECT_EQ(adoptionFailureText(coreError(code)), errors::errorMessage(coreError(code)));
+  }
 }
 
 }  // namespace
