@@ -149,6 +149,8 @@ FocusScope {
                 openChapter: function (id) { root.openChapter(id); }
                 toggleAct: function (code) { root.toggleAct(code); }
                 closeAction: root.narrow ? function () { root.sheetOpen = false; } : null
+                defineProfile: root.model && root.model.profiles
+                               ? function () { BillingDialogs.editBillingProfile(root.model.profiles, root); } : null
             }
         }
     }

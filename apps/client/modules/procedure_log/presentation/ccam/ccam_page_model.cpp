@@ -8,6 +8,7 @@
 #include "error_message.h"
 #include "formatting/app_formats.h"
 #include "l10n/procedure_texts.h"
+#include "presentation/billing/billing_profile_store.h"
 #include "presentation/ccam/act_sheet_model.h"
 #include "presentation/ccam/explorer/ccam_explorer_controller.h"
 #include "presentation/ccam/favorites/favorite_chapters_controller.h"
@@ -184,6 +185,8 @@ QString CcamPageModel::simulationLabel() const {
 }
 
 QObject* CcamPageModel::simulationObject() const { return simulation_.get(); }
+
+QObject* CcamPageModel::profilesObject() const { return explorer_->profiles(); }
 
 QDate CcamPageModel::date() const { return simulation_->qdate(); }
 

@@ -61,6 +61,7 @@ class CcamPageModel : public QObject, public routing::Disposable {
   Q_PROPERTY(QDate date READ date NOTIFY changed FINAL)
   Q_PROPERTY(QString routeAct READ routeAct CONSTANT FINAL)
   Q_PROPERTY(QObject* simulation READ simulationObject CONSTANT FINAL)
+  Q_PROPERTY(QObject* profiles READ profilesObject CONSTANT FINAL)
 
  public:
   CcamPageModel(std::shared_ptr<CcamExplorerController> explorer,
@@ -97,6 +98,8 @@ class CcamPageModel : public QObject, public routing::Disposable {
   // The act the route named, as given.
   const QString& routeAct() const { return routeAct_; }
   QObject* simulationObject() const;
+  // The billing profile store, for "Définir le profil"; null without one.
+  QObject* profilesObject() const;
 
   Q_INVOKABLE void search(const QString& text);
   // -1 is the root.

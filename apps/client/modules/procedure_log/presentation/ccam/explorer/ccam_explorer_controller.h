@@ -72,6 +72,8 @@ class CcamExplorerController : public controllers::ControllerBase {
   const std::optional<bridge::CallError>& detailsError() const { return detailsError_; }
   const std::vector<QString>& history() const { return history_; }
   SimulationController& simulation() const { return *simulation_; }
+  // The profile store the prices follow; null without one.
+  BillingProfileStore* profiles() const { return profiles_.get(); }
 
   bool searching() const { return !query_.trimmed().isEmpty(); }
   // The search results while searching, else the listing's acts.
