@@ -65,18 +65,31 @@ TEST_F(BillingProfileStoreTest, LoadsSavesAndFollowsRemoteChanges) {
   EXPECT_FALSE(store->hasProfile());
   EXPECT_TRUE(store->profileSummary().isEmpty());
   ASSERT_TRUE(store->redevance().has_value());
+  EXPECT_EQ(store->redevanceLine(), QStringLiteral("Aucune redevance"));
+  EXPECT_TRUE(store->redevanceChanges().isEmpty());
   QSignalSpy changed(store.get(), &BillingProfileStore::changed);
 
   const auto saved = await(store->save(kSurgeon));
   ASSERT_TRUE(saved) << bridge::describe(saved.error()).toStdString();
   EXPECT_EQ(changed.count(), 1);
   EXPECT_EQ(store->profile()->profile(), kSurgeon);
-  EXPECT_FALSE(store->profileSummary().isEmpty());
+  EXPECT_EQ(store->profileSummary(),
+            QStringLiteral("Chirurgie ou gynécologie-obstétrique · Secteur 2 · OPTAM"));
+  EXPECT_EQ(store->gridCaption().isEmpty(), !store->profile()->grid().has_value());
 
   const auto stored = await(store->saveRedevance(rate(1500)));
   ASSERT_TRUE(stored) << bridge::describe(stored.error()).toStdString();
   EXPECT_EQ(store->currentRate(), 1500);
+  EXPECT_EQ(store->redevanceLine(), QStringLiteral("Taux actuel : 15\u00A0%"));
   EXPECT_EQ(changed.count(), 2);
+  // A zero rate with a dated change still reads as a rate, with its count.
+  const auto dated = await(store->saveRedevance(
+      RedevanceSchedule(0, bridge::makeList<bridge::RedevanceChange>(
+                               {bridge::RedevanceChange(bridge::CalendarDate(2099, 1, 1), 500)}))));
+  ASSERT_TRUE(dated) << bridge::describe(dated.error()).toStdString();
+  EXPECT_EQ(store->redevanceLine(), QStringLiteral("Taux actuel : 0\u00A0%"));
+  EXPECT_EQ(store->redevanceChanges(), QStringLiteral("1 changement de taux daté"));
+  EXPECT_EQ(changed.count(), 3);
 
   // Another device's change: stored behind the store's back, then
   // announced as a remote change of the profile document.
@@ -85,11 +98,11 @@ TEST_F(BillingProfileStoreTest, LoadsSavesAndFollowsRemoteChanges) {
   settle();
   EXPECT_EQ(store->profile()->profile(), kSurgeon);
   emit monitor_->remoteChange(QStringLiteral("procedure_log.profile"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() == 3; }, 30000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() == 4; }, 30000));
   EXPECT_EQ(store->profile()->profile(), kAnesthetist);
   // "*" means changes were missed: it reloads too.
   emit monitor_->remoteChange(QStringLiteral("*"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() == 4; }, 30000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() == 5; }, 30000));
 }
 
 TEST_F(BillingProfileStoreTest, AFailedRefreshOrSaveChangesNothingAndTellsNoOne) {
