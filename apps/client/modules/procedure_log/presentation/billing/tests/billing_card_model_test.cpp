@@ -2,13 +2,14 @@
 // the rows in billing order with their positions, Backspace on the stored
 // order, the profile prompt apart from the issues, the over-fee's
 // circumstances and the totals.
+#include "presentation/billing/billing_card_model.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QSignalSpy>
 
 #include "presentation/billing/billed_act_view.h"
-#include "presentation/billing/billing_card_model.h"
 
 namespace tavrel::client::billing {
 namespace {
@@ -36,8 +37,8 @@ class Procedure : public BillingCardSource {
         CalendarDate(2025, 3, 14), "Nom", "Prénom", std::nullopt, std::nullopt,
         makeList<QString>({}), makeList<QString>({}), Laterality::left, makeList<SurgeryInput>({}),
         std::nullopt, std::nullopt, "", makeList(acts), fee, coverage, false, reason, estimate,
-        makeList<QString>({}), makeList<PaymentInput>({}), false, false, std::nullopt,
-        std::nullopt, "", std::nullopt, "", std::nullopt, makeList<QString>({}));
+        makeList<QString>({}), makeList<PaymentInput>({}), false, false, std::nullopt, std::nullopt,
+        "", std::nullopt, "", std::nullopt, makeList<QString>({}));
   }
   std::optional<bridge::ProcedureQuote> quote() const override { return priced; }
   std::vector<bridge::CatalogItem> rankedActs() const override { return {}; }
@@ -82,11 +83,11 @@ BilledActInput act(const char* id) {
 
 bridge::ProcedureQuote quoteWith(std::optional<qint64> total, std::vector<BillingIssue> issues) {
   using namespace bridge;
-  return ProcedureQuote(
-      TariffGrid(1, "Secteur 2"), makeList<QuoteLine>({}), total, makeList(std::move(issues)),
-      PaymentSummary(total, 0, total, 0, total, total.value_or(0), false, PaymentStatus::unpaid,
-                     makeList<PaymentSuggestion>({})),
-      makeList<ComplianceFinding>({}), makeList<CompanionAct>({}));
+  return ProcedureQuote(TariffGrid(1, "Secteur 2"), makeList<QuoteLine>({}), total,
+                        makeList(std::move(issues)),
+                        PaymentSummary(total, 0, total, 0, total, total.value_or(0), false,
+                                       PaymentStatus::unpaid, makeList<PaymentSuggestion>({})),
+                        makeList<ComplianceFinding>({}), makeList<CompanionAct>({}));
 }
 
 TEST(BillingCardModel, RowsFollowTheBillingOrderAndBackspaceTheStoredOrder) {
@@ -123,11 +124,11 @@ TEST(BillingCardModel, SummaryPromptAndCircumstances) {
   EXPECT_EQ(card.total(), QStringLiteral("30\u00A0€"));
   EXPECT_FALSE(card.profileMissing());
 
-  procedure.priced = quoteWith(
-      10000, {BillingIssue(BillingIssueKind::profileMissing, false, std::nullopt, std::nullopt,
-                           std::nullopt, std::nullopt),
-              BillingIssue(BillingIssueKind::noTariff, true, QStringLiteral("NFFC004"),
-                           std::nullopt, std::nullopt, std::nullopt)});
+  procedure.priced =
+      quoteWith(10000, {BillingIssue(BillingIssueKind::profileMissing, false, std::nullopt,
+                                     std::nullopt, std::nullopt, std::nullopt),
+                        BillingIssue(BillingIssueKind::noTariff, true, QStringLiteral("NFFC004"),
+                                     std::nullopt, std::nullopt, std::nullopt)});
   card.refresh();
   EXPECT_TRUE(card.profileMissing());
   ASSERT_EQ(card.issues().size(), 1) << "the prompt is not listed among the notices";
@@ -163,8 +164,8 @@ TEST(BillingCardModel, ADismissedSuggestionIsAnnouncedForItsUndo) {
   EXPECT_EQ(dismissed.at(0).at(1).toString(),
             QStringLiteral("NFFA001 masqué pour cette intervention"));
   card.restoreSuggestion(QStringLiteral("NFFA001"));
-  EXPECT_EQ(procedure.calls,
-            (std::vector<QString>{QStringLiteral("dismiss NFFA001"), QStringLiteral("restore NFFA001")}));
+  EXPECT_EQ(procedure.calls, (std::vector<QString>{QStringLiteral("dismiss NFFA001"),
+                                                   QStringLiteral("restore NFFA001")}));
 }
 
 }  // namespace

@@ -129,6 +129,7 @@ TEST_F(BillingProfileStoreTest, AnOlderAnswerNeverReplacesANewerState) {
   // answers first: the refresh's late profile is dropped, its redevance
   // still applies.
   auto refreshed = store->refresh();
+  repository_->gate.awaitAnswered();
   auto saved = store->save(kSurgeon);
   ASSERT_EQ(repository_->gate.held(), 3u);
   repository_->gate.release(2);
@@ -147,9 +148,9 @@ TEST_F(BillingProfileStoreTest, AnOlderAnswerNeverReplacesANewerState) {
   repository_->gate.release(1);
   ASSERT_TRUE(await(second));
   repository_->gate.release(0);
-  const auto late = await(first);
-  ASSERT_TRUE(late);
-  EXPECT_EQ(late->profile(), kAnesthetist);
+  // The core may run the two writes in either order, so only the store's
+  // side is fixed: the overtaken save completes, and changes nothing here.
+  ASSERT_TRUE(await(first));
   EXPECT_EQ(store->profile()->profile(), kSurgeon);
 
   // The same for the redevance, independent of the profile's numbering.

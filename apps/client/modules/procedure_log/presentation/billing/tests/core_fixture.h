@@ -68,6 +68,7 @@ class AnswerGate {
     if (!closed) return real;
     auto promise = std::make_shared<QPromise<T>>();
     promise->start();
+    answered_.push_back([real] { return real.isFinished(); });
     held_.push_back([promise, real]() mutable {
       real.then(QtFuture::Launch::Sync, [promise](T value) {
         promise->addResult(std::move(value));
@@ -78,17 +79,31 @@ class AnswerGate {
   }
 
   std::size_t held() const { return held_.size(); }
+  // Waits until the core has answered every held call (the answers stay
+  // held), so that what they read is fixed before the test goes on.
+  void awaitAnswered() {
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          for (const auto& done : answered_) {
+            if (!done()) return false;
+          }
+          return true;
+        },
+        30000));
+  }
   // Lets the held call at `index` (in call order) through.
   void release(std::size_t index) {
     ASSERT_LT(index, held_.size());
     auto go = std::move(held_[index]);
     held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(index));
+    answered_.erase(answered_.begin() + static_cast<std::ptrdiff_t>(index));
     go();
     settle();
   }
 
  private:
   std::deque<std::function<void()>> held_;
+  std::deque<std::function<bool()>> answered_;
 };
 
 }  // namespace tavrel::client::testing

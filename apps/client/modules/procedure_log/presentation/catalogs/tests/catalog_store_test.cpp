@@ -150,7 +150,7 @@ TEST_F(CatalogStoreTest, ARefreshReadBeforeAnEditKeepsTheEdit) {
   catalogs_->gate.closed = true;
   // The refresh reads before the edit, and answers after it.
   auto refreshed = store->refresh();
-  settle();
+  catalogs_->gate.awaitAnswered();
   const auto added = await(store->ensure(CatalogKind::tag, QStringLiteral("Urgence")));
   ASSERT_TRUE(added);
   EXPECT_TRUE(store->byId(added->id()).has_value());

@@ -35,7 +35,8 @@ class CcamPageTest : public vault::testing::GateTest {
     ASSERT_EQ(static_cast<int>(page->width()), width);
   }
   CcamPageModel* model() {
-    return qobject_cast<CcamPageModel*>(navigator().outletObject(QString::fromLatin1(kCcamPageObject)));
+    return qobject_cast<CcamPageModel*>(
+        navigator().outletObject(QString::fromLatin1(kCcamPageObject)));
   }
   void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(&view_, k, modifiers);
@@ -46,7 +47,8 @@ class CcamPageTest : public vault::testing::GateTest {
     key(Qt::Key_F, Qt::ControlModifier);
     typeText(text);
     ASSERT_TRUE(QTest::qWaitFor(
-        [this, text] { return model()->query() == text && model()->caption() != QString(); }, 30000));
+        [this, text] { return model()->query() == text && model()->caption() != QString(); },
+        30000));
     settle();
   }
   QString sheetCode() {
@@ -90,8 +92,9 @@ TEST_F(CcamPageTest, BelowTheDockedWidthTheButtonCountsAndEachAdditionOffersToSh
   openCcam(1000);
   search(QStringLiteral("NFFC"));
   QStringList texts;
-  QObject::connect(model(), &CcamPageModel::message,
-                   [&](const QString& text, const QString& action, int) { texts << text + "|" + action; });
+  QObject::connect(
+      model(), &CcamPageModel::message,
+      [&](const QString& text, const QString& action, int) { texts << text + "|" + action; });
   key(Qt::Key_Down);
   key(Qt::Key_Return, Qt::ControlModifier);
   key(Qt::Key_Down);
