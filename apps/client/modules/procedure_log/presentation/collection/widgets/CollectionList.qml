@@ -26,11 +26,13 @@ ListView {
     }
 
     delegate: Loader {
-        id: item
+        id: slot
         required property var modelData
         required property int index
+        // Empty while the list replaces its items.
+        readonly property var entry: modelData ? modelData : ({})
         width: root.width
-        sourceComponent: modelData.kind === "row" ? tile : modelData.kind === "heading" ? heading : notice
+        sourceComponent: entry.kind === "row" ? tile : entry.kind === "heading" ? heading : notice
 
         Component {
             id: notice
@@ -42,7 +44,7 @@ ListView {
                     y: 8
                     width: parent.width
                     tone: "warning"
-                    text: item.modelData.text
+                    text: slot.entry.text
                 }
             }
         }
@@ -53,7 +55,7 @@ ListView {
                 height: 32
                 CapsText {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: item.modelData.text
+                    text: slot.entry.text
                 }
             }
         }
@@ -61,9 +63,9 @@ ListView {
             id: tile
             CollectionTile {
                 width: root.width
-                row: item.modelData
-                selected: !!root.controller && root.controller.highlightedId === item.modelData.id
-                onTapped: root.controller.open(item.modelData.id)
+                row: slot.entry
+                selected: !!root.controller && root.controller.highlightedId === slot.entry.id
+                onTapped: root.controller.open(slot.entry.id)
             }
         }
     }

@@ -9,21 +9,22 @@ Column {
 
     // {text, subtitle, badge, badgeTone, amount, amountKnown, status}
     property var row: ({})
+    readonly property var shown: root.row ? root.row : ({})
     property bool selected: false
 
     signal tapped
 
     ListRow {
         width: root.width
-        title: root.row.text
-        subtitle: root.row.subtitle
+        title: (root.shown.text || "")
+        subtitle: (root.shown.subtitle || "")
         selected: root.selected
         tapAction: function () { root.tapped(); }
         detail: [
             AppBadge {
-                visible: root.row.badge !== ""
-                tone: root.row.badgeTone || "neutral"
-                label: root.row.badge
+                visible: (root.shown.badge || "") !== ""
+                tone: root.shown.badgeTone || "neutral"
+                label: (root.shown.badge || "")
             }
         ]
         trailing: [
@@ -31,12 +32,12 @@ Column {
                 spacing: 4
                 StyledText {
                     anchors.right: parent.right
-                    textStyle: root.row.amountKnown ? AppTypography.bodyStrong : AppTypography.caption
-                    text: root.row.amount
+                    textStyle: root.shown.amountKnown ? AppTypography.bodyStrong : AppTypography.caption
+                    text: (root.shown.amount || "")
                 }
                 PaymentStatusBadge {
                     anchors.right: parent.right
-                    status: root.row.status
+                    status: (root.shown.status || 0)
                 }
             }
         ]
