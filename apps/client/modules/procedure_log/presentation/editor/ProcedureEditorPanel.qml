@@ -17,9 +17,6 @@ EditorFocusScope {
     // The EditorAction values the menu may show.
     property var actions: []
     property bool focusPatient: false
-    // Where the billing and payments cards go; they take the controller.
-    property Component billingCard: null
-    property Component paymentsCard: null
     readonly property var values: root.controller.values
     readonly property string title: root.controller.isPersisted
                                     ? ProcedureEditorTexts.title(root.values[ProcedureField.surgeryDate])
@@ -80,20 +77,19 @@ EditorFocusScope {
                 width: parent.width
                 controller: root.controller
             }
-            Loader {
-                objectName: "billingSlot"
+            BillingCard {
+                objectName: "billingCard"
                 width: parent.width
-                active: root.billingCard !== null
-                sourceComponent: root.billingCard
-                onLoaded: item.controller = root.controller
+                model: root.controller.billingCard
+                // Its controls come in the stops' order as they are read,
+                // from the act picker to the estimate.
+                EditorTabStop.stop: EditorTabStops.codification
             }
-            Loader {
-                objectName: "paymentsSlot"
+            PaymentsCard {
+                objectName: "paymentsCard"
                 width: parent.width
-                active: root.paymentsCard !== null
-                sourceComponent: root.paymentsCard
+                model: root.controller.paymentsCard
                 EditorTabStop.stop: EditorTabStops.payments
-                onLoaded: item.controller = root.controller
             }
             FollowUpCard {
                 width: parent.width

@@ -5,10 +5,12 @@
 
 #include "error_message.h"
 #include "presentation/billing/act_pricing.h"
+#include "presentation/billing/billing_card_model.h"
 #include "presentation/billing/billing_profile_store.h"
 #include "presentation/catalogs/catalog_store.h"
 #include "presentation/editor/billed_acts.h"
 #include "presentation/editor/procedure_input_fields.h"
+#include "presentation/payments/payments_card_model.h"
 #include "surgery_sides.h"
 
 namespace tavrel::client::procedure_editor {
@@ -157,6 +159,30 @@ QVariantList ProcedureEditorController::surgerySides() const {
   }
   return sides;
 }
+
+payments::PaymentsCardModel* ProcedureEditorController::paymentsCard() {
+  if (!paymentsCard_) {
+    ledger_ = std::make_unique<EditorPaymentLedger>(*this);
+    paymentsCard_ = new payments::PaymentsCardModel(*ledger_, paymentsNow_, this);
+    connect(this, &ProcedureEditorController::changed, paymentsCard_,
+            &payments::PaymentsCardModel::refresh);
+  }
+  return paymentsCard_;
+}
+
+QObject* ProcedureEditorController::paymentsCardObject() { return paymentsCard(); }
+
+billing::BillingCardModel* ProcedureEditorController::billingCard() {
+  if (!billingCard_) {
+    billingSource_ = std::make_unique<EditorBillingSource>(*this);
+    billingCard_ = new billing::BillingCardModel(*billingSource_, catalog_, profiles_, this);
+    connect(this, &ProcedureEditorController::changed, billingCard_,
+            &billing::BillingCardModel::refresh);
+  }
+  return billingCard_;
+}
+
+QObject* ProcedureEditorController::billingCardObject() { return billingCard(); }
 
 bool ProcedureEditorController::sidesAllowed() const {
   return input_.laterality() == Laterality::bilateral;

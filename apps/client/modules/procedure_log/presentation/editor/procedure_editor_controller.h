@@ -2,6 +2,7 @@
 
 #include <QtQml/qqmlregistration.h>
 
+#include <QDateTime>
 #include <QFuture>
 #include <QObject>
 #include <QPromise>
@@ -16,6 +17,8 @@
 #include "clock.h"
 #include "controller_base.h"
 #include "one_shot_timer.h"
+#include "presentation/editor/editor_billing_source.h"
+#include "presentation/editor/editor_payment_ledger.h"
 #include "presentation/editor/procedure_field.h"
 #include "presentation/editor/save_state.h"
 #include "procedure_log_repository.h"
@@ -24,7 +27,11 @@ namespace tavrel::client::catalogs {
 class CatalogStore;
 }
 namespace tavrel::client::billing {
+class BillingCardModel;
 class BillingProfileStore;
+}  // namespace tavrel::client::billing
+namespace tavrel::client::payments {
+class PaymentsCardModel;
 }
 
 // The edit state of one procedure open in the editor: the input being
@@ -73,6 +80,10 @@ class ProcedureEditorController : public controllers::ControllerBase {
   Q_PROPERTY(QStringList surgeryTypeIds READ surgeryTypeIds NOTIFY changed FINAL)
   Q_PROPERTY(QVariantList surgerySides READ surgerySides NOTIFY changed FINAL)
   Q_PROPERTY(bool sidesAllowed READ sidesAllowed NOTIFY changed FINAL)
+  // The billing and payments cards' models over this procedure, made on
+  // first read.
+  Q_PROPERTY(QObject* billingCard READ billingCardObject CONSTANT FINAL)
+  Q_PROPERTY(QObject* paymentsCard READ paymentsCardObject CONSTANT FINAL)
 
  public:
   static constexpr timing::Millis kAutosaveDelay{500};
@@ -104,6 +115,14 @@ class ProcedureEditorController : public controllers::ControllerBase {
   QVariantList surgerySides() const;
   // Whether the procedure is bilateral.
   bool sidesAllowed() const;
+  payments::PaymentsCardModel* paymentsCard();
+  QObject* paymentsCardObject();
+  billing::BillingCardModel* billingCard();
+  QObject* billingCardObject();
+  // The local date-time the payments card dates new payments with (the
+  // system clock unless set); takes effect only before `paymentsCard` is
+  // first read.
+  void setPaymentsNow(std::function<QDateTime()> now) { paymentsNow_ = std::move(now); }
 
   // Replaces one field (see procedure_input_fields.h for the value forms);
   // a value the field does not accept, or the value it already has,
@@ -198,6 +217,11 @@ class ProcedureEditorController : public controllers::ControllerBase {
   std::shared_ptr<QPromise<void>> saveDone_;
   // `values` of the current input, built on first read.
   mutable std::optional<QVariantList> values_;
+  std::function<QDateTime()> paymentsNow_;
+  std::unique_ptr<EditorPaymentLedger> ledger_;
+  payments::PaymentsCardModel* paymentsCard_ = nullptr;
+  std::unique_ptr<EditorBillingSource> billingSource_;
+  billing::BillingCardModel* billingCard_ = nullptr;
   QMetaObject::Connection catalogConnection_;
   QMetaObject::Connection profileConnection_;
 };

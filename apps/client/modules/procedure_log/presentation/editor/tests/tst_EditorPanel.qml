@@ -85,7 +85,11 @@ Item {
                              "Date de l’intervention", "Durée opératoire", "Pathologie", "Côté",
                              "Type d’intervention", "Laboratoire", "Notes internes",
                              "Problème rencontré pendant l’intervention"];
-            const followUp = ["Résultat post-opératoire", "Notes de suivi", "Satisfaction du patient"];
+            // The billing card from the act picker on, then the payments card.
+            const billing = ["Cotation CCAM", "Dépassement d’honoraires", "Couverture du patient",
+                             "Urgence médicale", "Ajouter un paiement", "Marquer comme payé"];
+            const followUp = billing.concat(["Résultat post-opératoire", "Notes de suivi",
+                                             "Satisfaction du patient"]);
             return [
                 { tag: "no adverse event", event: false,
                   order: patient.concat(followUp, ["Plus d’actions", "Fermer"]) },

@@ -33,6 +33,13 @@ std::optional<T> wait(QFuture<T> future) {
   return future.result();
 }
 
+void waitDone(QFuture<void> future) {
+  const QDeadlineTimer deadline(60'000);
+  while (!future.isFinished() && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+}
+
 ProcedureInput with(const ProcedureInput& input, ProcedureField field, const QVariant& value) {
   auto next = withValue(input, field, value);
   return next ? *next : input;
@@ -57,7 +64,7 @@ EditorFixture* EditorFixture::create(QQmlEngine*, QJSEngine*) {
   return theFixture;
 }
 
-bool EditorFixture::start(const QString& dataDir) {
+bool EditorFixture::start(const QString& dataDir, bool withProfile) {
   QString dir = dataDir;
   if (dir.isEmpty()) {
     temporary_ = std::make_unique<QTemporaryDir>();
@@ -86,10 +93,15 @@ bool EditorFixture::start(const QString& dataDir) {
   catalogStore_ = std::make_unique<catalogs::CatalogStore>(catalogs_, procedures_);
   profileStore_ = std::make_unique<billing::BillingProfileStore>(billing_);
 
-  const auto profile = wait(profileStore_->save(
-      BillingProfile(Specialty::surgeryObstetrics, ConventionSector::two, PracticeOption::optam)));
-  if (!profile || !*profile)
-    return fail(QStringLiteral("profile"), profile ? profile->error() : CallError{});
+  if (withProfile) {
+    const auto profile = wait(profileStore_->save(
+        BillingProfile(Specialty::surgeryObstetrics, ConventionSector::two, PracticeOption::optam)));
+    if (!profile || !*profile) {
+      return fail(QStringLiteral("profile"), profile ? profile->error() : CallError{});
+    }
+  } else {
+    waitDone(profileStore_->refresh());
+  }
   wait(catalogStore_->refresh());
 
   // Eight acts of the nomenclature, as the user adds them.
@@ -108,6 +120,10 @@ ProcedureEditorController* EditorFixture::open(const QString& id, const Procedur
   auto* controller = new ProcedureEditorController(
       billing_, catalogStore_.get(), id, input, [](const ProcedureRecord&) {}, persisted,
       profileStore_.get(), procedures_, &clock_, this);
+  if (now_.isValid()) {
+    const QDateTime now = now_;
+    controller->setPaymentsNow([now] { return now; });
+  }
   QJSEngine::setObjectOwnership(controller, QJSEngine::CppOwnership);
   return controller;
 }

@@ -2,6 +2,7 @@
 
 #include <QtQml/qqmlregistration.h>
 
+#include <QDateTime>
 #include <QObject>
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -31,6 +32,8 @@ class EditorFixture : public QObject {
   QML_ELEMENT
   QML_SINGLETON
 
+  Q_PROPERTY(QObject* profileStore READ profileStore CONSTANT FINAL)
+
  public:
   // Not default-constructible, so that QML takes the one from `create`.
   explicit EditorFixture(QObject* parent);
@@ -43,8 +46,11 @@ class EditorFixture : public QObject {
   // Starts the core in `dataDir` (a temporary folder when empty) and makes
   // the vault, the profile and the stores; false with `error` set on
   // failure.
-  bool start(const QString& dataDir);
+  bool start(const QString& dataDir, bool withProfile = true);
   const QString& error() const { return error_; }
+  QObject* profileStore() const { return profileStore_.get(); }
+  // The date-time the payments cards of new controllers take as now.
+  void setNow(const QDateTime& now) { now_ = now; }
 
   // A new procedure, as the journal makes one.
   Q_INVOKABLE tavrel::client::procedure_editor::ProcedureEditorController* openNew();
@@ -80,6 +86,7 @@ class EditorFixture : public QObject {
   timing::ManualClock clock_;
   QList<QString> actIds_;
   QString error_;
+  QDateTime now_;
 };
 
 }  // namespace tavrel::client::procedure_editor::testing
