@@ -26,6 +26,7 @@
 #include "presentation/journal/journal_columns_controller.h"
 #include "presentation/journal/journal_controller.h"
 #include "presentation/journal/procedure_draft_inbox.h"
+#include "presentation/journal/procedure_editor_handle.h"
 #include "procedure_log_repository.h"
 #include "sync_monitor.h"
 
@@ -52,9 +53,17 @@ Route journalRoute() {
   Route route = page("", "journal", viewOf("presentation/journal/JournalPage.qml"));
   route.scoped.push_back(routing::ScopedObject::of<journal::JournalController>(
       QStringLiteral("journal"), [](const Container& c, const routing::Location& location) {
-        auto* made = new journal::JournalController(c.get<repos::ProcedureLogRepository>(),
-                                                    c.get<journal::ProcedureDraftInbox>(),
-                                                    journal::JournalEditorFactory());
+        auto procedures = c.get<repos::ProcedureLogRepository>();
+        auto catalog = c.get<catalogs::CatalogStore>();
+        auto* made = new journal::JournalController(
+            procedures, c.get<journal::ProcedureDraftInbox>(),
+            journal::procedureEditorFactory(c.get<repos::BillingRepository>(), catalog.get(),
+                                            c.get<billing::BillingProfileStore>().get(),
+                                            procedures));
+        made->setLabelLookup([catalog](const QString& id) -> std::optional<QString> {
+          const auto item = catalog->byId(id);
+          return item ? std::optional<QString>(item->label()) : std::nullopt;
+        });
         made->setRouteFilter(location.query.queryItemValue(QStringLiteral("filter")));
         return std::shared_ptr<journal::JournalController>(
             made, [](journal::JournalController* gone) { gone->deleteLater(); });

@@ -1,5 +1,6 @@
 #include "presentation/journal/journal_controller.h"
 
+#include <QPointer>
 #include <algorithm>
 
 #include "error_message.h"

@@ -2,9 +2,10 @@ import QtQuick
 import DesignSystem
 import OrvaneProcedureLog
 
-// Where the open procedure's editor shows beside the journal. Escape
-// closes it (saving first); the journal gives the focus back to the
-// table afterwards.
+// Where the open procedure's editor shows beside the journal: a fresh
+// panel for each edited procedure, offering duplicate, save as template
+// and delete. Closing it saves first; the journal gives the focus back to
+// the table afterwards.
 Rectangle {
     id: root
 
@@ -12,5 +13,23 @@ Rectangle {
     signal saveAsTemplate
 
     color: AppPalette.surface
-    Keys.onEscapePressed: root.controller.closeOpenEditor()
+
+    Loader {
+        anchors.fill: parent
+        // Keyed by the procedure: another one starts a new panel.
+        property string key: root.controller.editorId
+        onKeyChanged: { active = false; active = key !== ""; }
+        active: key !== ""
+        sourceComponent: ProcedureEditorPanel {
+            controller: root.controller.editor
+            actions: [EditorAction.duplicate, EditorAction.saveAsTemplate, EditorAction.remove]
+            focusPatient: root.controller.editorIsNew
+            onClose: root.controller.closeOpenEditor()
+            onAction: (value) => {
+                if (value === EditorAction.duplicate) root.controller.duplicateOpenProcedure();
+                else if (value === EditorAction.saveAsTemplate) root.saveAsTemplate();
+                else if (value === EditorAction.remove) root.controller.deleteOpenProcedure();
+            }
+        }
+    }
 }

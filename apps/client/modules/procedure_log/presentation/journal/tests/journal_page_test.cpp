@@ -218,6 +218,37 @@ TEST_F(JournalPageTest, DraggingAHandlePreviewsAndStoresOneClampedWidth) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return columns->storedWidth("date") == -1; }, 5000));
 }
 
+TEST_F(JournalPageTest, ANewProcedureOpensBesideTheListAndClosingStoresItsInput) {
+  testing::JournalFixture fixture;
+  fixture.build();
+  resize(1460);  // the page itself about 1,200 wide beside the sidebar
+  auto* journal = open(QStringLiteral("/procedures"));
+  ASSERT_NE(journal, nullptr);
+  QTest::keyClick(&view_, Qt::Key_N, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return journal->editor() != nullptr; }, 10000));
+  EXPECT_TRUE(journal->editorIsNew());
+  QTest::qWait(300);
+  keep("journal-1200-editor.png");
+  // Beside the list from 1,100: the toolbar, measured on what is left,
+  // takes its icon form.
+  auto* page = findNamed(root(), "journalView");
+  ASSERT_NE(page, nullptr);
+  EXPECT_GE(page->width(), 1100);
+  EXPECT_FALSE(texts().contains(QStringLiteral("Modèles")));
+
+  // An edit, then closing: the edit is stored before the editor goes.
+  auto* editor = journal->editor()->object();
+  ASSERT_TRUE(QMetaObject::invokeMethod(editor, "update", Q_ARG(int, 1),
+                                        Q_ARG(QVariant, QStringLiteral("MARTIN"))));
+  const QString id = journal->editor()->id();
+  auto closed = journal->closeEditor();
+  ASSERT_TRUE(await(closed));
+  EXPECT_EQ(journal->editor(), nullptr);
+  const auto stored = await(bridge::getProcedure(id));
+  ASSERT_TRUE(stored && stored->has_value());
+  EXPECT_EQ((*stored)->input().lastName(), QStringLiteral("MARTIN"));
+}
+
 }  // namespace
 }  // namespace tavrel::client::journal
 

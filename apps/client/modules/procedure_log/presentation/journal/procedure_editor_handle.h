@@ -1,0 +1,29 @@
+#pragma once
+
+#include "presentation/journal/journal_editor.h"
+
+namespace tavrel::client::catalogs {
+class CatalogStore;
+}
+namespace tavrel::client::billing {
+class BillingProfileStore;
+}
+namespace tavrel::client::repositories {
+class BillingRepository;
+class ProcedureLogRepository;
+}  // namespace tavrel::client::repositories
+
+// The journal's editors: a procedure editor controller behind the
+// journal's editor handle, deleted once the panel has let go of it.
+//
+// Thread rules: the application's thread only.
+namespace tavrel::client::journal {
+
+// Editors over these stores and repositories; the stores must outlive
+// every editor made.
+JournalEditorFactory procedureEditorFactory(
+    std::shared_ptr<repositories::BillingRepository> billing, catalogs::CatalogStore* catalog,
+    billing::BillingProfileStore* profiles,
+    std::shared_ptr<repositories::ProcedureLogRepository> procedures);
+
+}  // namespace tavrel::client::journal
