@@ -16,6 +16,7 @@
 #include "journal_layout_repository.h"
 #include "local_changes.h"
 #include "presentation/accounting/money_routes.h"
+#include "presentation/analytics/analytics_route.h"
 #include "presentation/billing/billing_profile_store.h"
 #include "presentation/catalogs/catalog_store.h"
 #include "presentation/catalogs/catalogs_controller.h"
@@ -176,7 +177,7 @@ Route procedureLogModule(bridge::AppEdition edition) {
   procedures.children = {
       journalRoute(),
       page("todo", "todo"),
-      page("analytics", desktop ? "analytics" : "onComputer"),
+      desktop ? analytics::analyticsRoute() : page("analytics", "onComputer"),
       accountingRoute(desktop),
       page("computer", "onComputer"),
       collectionRoute(),

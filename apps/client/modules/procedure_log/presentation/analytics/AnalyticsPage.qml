@@ -1,0 +1,19 @@
+import QtQuick
+import DesignSystem
+import OrvaneProcedureLog
+
+// The analytics route's page: the dashboard of its route-scoped controller.
+Item {
+    id: root
+
+    property QtObject navigator
+    readonly property AnalyticsController controller: root.navigator
+        ? root.navigator.outletObject("analytics") as AnalyticsController : null
+
+    AnalyticsView {
+        anchors.fill: parent
+        visible: root.controller !== null
+        controller: root.controller
+        navigator: root.navigator
+    }
+}

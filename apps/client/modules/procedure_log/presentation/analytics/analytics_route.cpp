@@ -1,0 +1,25 @@
+#include "analytics_route.h"
+
+#include "analytics_controller.h"
+#include "clock.h"
+#include "procedure_log_module.h"
+
+namespace tavrel::client::procedure_log::analytics {
+
+routing::Route analyticsRoute() {
+  routing::Route route;
+  route.path = QStringLiteral("analytics");
+  route.page = QStringLiteral("analytics");
+  route.view = viewOf("presentation/analytics/AnalyticsPage.qml");
+  route.scoped.push_back(routing::ScopedObject::of<AnalyticsController>(
+      QString::fromLatin1(kAnalyticsController),
+      [](const routing::Container& c, const routing::Location&) {
+        auto controller = controllers::deletedLater(new AnalyticsController(
+            c.get<repositories::ProcedureLogRepository>(), nullptr, timing::systemClock()));
+        controller->start();
+        return controller;
+      }));
+  return route;
+}
+
+}  // namespace tavrel::client::procedure_log::analytics

@@ -1,0 +1,240 @@
+// The analytics controller over a repository whose answers the test gives
+// in the order it chooses: the period and comparison rules, the filters,
+// overlapping reloads and presets, failures, and disposal.
+#include "presentation/analytics/analytics_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QPromise>
+#include <deque>
+#include <memory>
+
+#include "answered_repository.h"
+#include "manual_clock.h"
+#include "presentation/analytics/sections/section_blocks.h"
+
+namespace tavrel::client::procedure_log::analytics {
+namespace {
+
+using namespace testing;
+using bridge::AnalyticsReport;
+using bridge::CallError;
+using bridge::Comparison;
+using bridge::CrossFilter;
+using bridge::DateRange;
+using bridge::FilterDimension;
+using bridge::Result;
+using bridge::TimeframePreset;
+
+class AnalyticsControllerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "analytics_controller_test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+  }
+
+  void SetUp() override {
+    repository_ = std::make_shared<AnsweredRepository>();
+    controller_ = std::make_unique<AnalyticsController>(repository_, nullptr, clock_);
+    QObject::connect(controller_.get(), &controllers::ControllerBase::changed, controller_.get(),
+                     [this] { ++notifications_; });
+  }
+
+  // Started, with the year-to-date range resolved and its report given.
+  void started(qint64 first = 1) {
+    controller_->start();
+    answer(repository_->ranges.at(0), Result<DateRange>(range(2025, 1, 31)));
+    answer(repository_->reports.at(0), Result<AnalyticsReport>(report(first)));
+  }
+  qint64 shown() const { return controller_->report()->procedures().value(); }
+
+  timing::ManualClock clock_;
+  std::shared_ptr<AnsweredRepository> repository_;
+  std::unique_ptr<AnalyticsController> controller_;
+  int notifications_ = 0;
+};
+
+TEST_F(AnalyticsControllerTest, NothingIsAskedBeforeTheFirstRange) {
+  controller_->start();
+  EXPECT_EQ(repository_->presets, std::deque<TimeframePreset>{TimeframePreset::yearToDate});
+  EXPECT_EQ(controller_->comparison(), Comparison::previousYear);
+  emit repository_->remote.changed();
+  controller_->reload();
+  EXPECT_TRUE(repository_->requests.empty());
+  EXPECT_EQ(notifications_, 0);
+  EXPECT_TRUE(controller_->loading());
+
+  answer(repository_->ranges.at(0), Result<DateRange>(range(2025, 1, 31)));
+  ASSERT_EQ(repository_->requests.size(), 1u);
+  EXPECT_EQ(repository_->requests[0].period(), range(2025, 1, 31));
+  EXPECT_EQ(repository_->requests[0].comparison(), Comparison::previousYear);
+  EXPECT_TRUE(controller_->loading()) << "no report yet: the spinner shows";
+  answer(repository_->reports.at(0), Result<AnalyticsReport>(report(4)));
+  EXPECT_FALSE(controller_->loading());
+  EXPECT_EQ(shown(), 4);
+
+  // A reload of a shown dashboard keeps its figures without a spinner.
+  emit repository_->remote.changed();
+  EXPECT_EQ(repository_->requests.size(), 2u);
+  EXPECT_FALSE(controller_->loading());
+}
+
+TEST_F(AnalyticsControllerTest, PresetsChooseTheirComparison) {
+  started();
+  struct Row {
+    const char* name;
+    TimeframePreset preset;
+    Comparison expected;
+  };
+  const Row rows[] = {
+      {"this month", TimeframePreset::thisMonth, Comparison::previousPeriod},
+      {"since January", TimeframePreset::yearToDate, Comparison::previousYear},
+      {"12 months", TimeframePreset::last12Months, Comparison::previousYear},
+      {"last year", TimeframePreset::lastYear, Comparison::previousYear},
+  };
+  for (const Row& row : rows) {
+    controller_->setComparison(Comparison::none);
+    controller_->selectPreset(row.preset);
+    EXPECT_EQ(controller_->comparison(), row.expected) << row.name;
+  }
+  controller_->setComparison(Comparison::none);
+  controller_->selectCustomPeriod(range(2024, 5, 31));
+  EXPECT_EQ(controller_->comparison(), Comparison::none) << "custom dates keep the comparison";
+  EXPECT_FALSE(controller_->preset().has_value());
+  EXPECT_EQ(repository_->requests.back().period(), range(2024, 5, 31));
+}
+
+TEST_F(AnalyticsControllerTest, FiltersToggleReplaceAndRemove) {
+  started();
+  const auto lab = [](const char* id, const char* label) {
+    return idFilter(FilterDimension::laboratory, QString::fromLatin1(id),
+                    QString::fromLatin1(label));
+  };
+  const CrossFilter female = sexFilter(bridge::Sex::female);
+  controller_->toggleFilter(lab("a", "A"));
+  controller_->toggleFilter(female);
+  controller_->toggleFilter(lab("b", "B"));
+  ASSERT_EQ(controller_->filters().size(), 2u);
+  EXPECT_EQ(controller_->filters()[0], female);
+  EXPECT_EQ(controller_->filters()[1], lab("b", "B")) << "replaced and moved to the end";
+
+  EXPECT_TRUE(controller_->isFiltered(lab("b", "renamed"))) << "the label is not compared";
+  controller_->toggleFilter(lab("b", "renamed"));
+  EXPECT_EQ(controller_->filters(), Filters{female});
+
+  controller_->toggleFilter(sexFilter(std::nullopt));
+  EXPECT_EQ(controller_->filters(), Filters{sexFilter(std::nullopt)}) << "unrecorded is a value";
+  controller_->toggleFilter(lab("c", "C"));
+  controller_->removeFilter(lab("c", "other label"));
+  EXPECT_EQ(controller_->filters(), Filters{sexFilter(std::nullopt)});
+  controller_->clearFilters();
+  EXPECT_TRUE(controller_->filters().empty());
+  // Every change asked again, with the filters of its moment.
+  EXPECT_EQ(repository_->requests.size(), 9u);
+  EXPECT_EQ(*repository_->requests[2].filters(), (Filters{lab("a", "A"), female}));
+}
+
+TEST_F(AnalyticsControllerTest, TheLaterOfTwoReloadsWinsInEitherOrder) {
+  for (const bool laterFirst : {false, true}) {
+    SCOPED_TRACE(laterFirst ? "later answers first" : "earlier answers first");
+    SetUp();
+    started();
+    controller_->reload();
+    controller_->reload();
+    const auto earlier = repository_->reports.at(1);
+    const auto later = repository_->reports.at(2);
+    if (laterFirst) {
+      answer(later, Result<AnalyticsReport>(report(3)));
+      answer(earlier, Result<AnalyticsReport>(report(2)));
+    } else {
+      answer(earlier, Result<AnalyticsReport>(report(2)));
+      answer(later, Result<AnalyticsReport>(report(3)));
+    }
+    EXPECT_EQ(shown(), 3);
+    // A late failure of the earlier one is dropped as well.
+    controller_->reload();
+    controller_->reload();
+    answer(repository_->reports.at(4), Result<AnalyticsReport>(report(5)));
+    answer(repository_->reports.at(3),
+           Result<AnalyticsReport>(tavrel::make_unexpected(storageError())));
+    EXPECT_EQ(shown(), 5);
+    EXPECT_FALSE(controller_->error().has_value());
+  }
+}
+
+TEST_F(AnalyticsControllerTest, OverlappingPresetsKeepTheLastChosen) {
+  // The later choice's range is applied whichever answer comes first; the
+  // other one's is dropped and asks for nothing.
+  for (const bool laterFirst : {false, true}) {
+    SCOPED_TRACE(laterFirst ? "later resolves first" : "earlier resolves first");
+    SetUp();
+    started();
+    controller_->selectPreset(TimeframePreset::yearToDate);
+    controller_->selectPreset(TimeframePreset::thisMonth);
+    const auto yearToDate = repository_->ranges.at(1);
+    const auto thisMonth = repository_->ranges.at(2);
+    const DateRange year(bridge::CalendarDate(2025, 1, 1), bridge::CalendarDate(2025, 3, 31));
+    if (laterFirst) {
+      answer(thisMonth, Result<DateRange>(range(2025, 3, 31)));
+      answer(yearToDate, Result<DateRange>(year));
+    } else {
+      answer(yearToDate, Result<DateRange>(year));
+      answer(thisMonth, Result<DateRange>(range(2025, 3, 31)));
+    }
+    EXPECT_EQ(controller_->range(), range(2025, 3, 31));
+    ASSERT_EQ(repository_->requests.size(), 2u);
+    EXPECT_EQ(repository_->requests.back().period(), range(2025, 3, 31));
+    EXPECT_EQ(repository_->requests.back().comparison(), Comparison::previousPeriod);
+  }
+}
+
+TEST_F(AnalyticsControllerTest, FailuresKeepTheLastDashboard) {
+  controller_->start();
+  answer(repository_->ranges.at(0), Result<DateRange>(range(2025, 1, 31)));
+  answer(repository_->reports.at(0),
+         Result<AnalyticsReport>(tavrel::make_unexpected(storageError())));
+  EXPECT_FALSE(controller_->hasReport());
+  EXPECT_FALSE(controller_->loading());
+  EXPECT_FALSE(controller_->errorText().isEmpty());
+
+  controller_->reload();
+  answer(repository_->reports.at(1), Result<AnalyticsReport>(report(2)));
+  EXPECT_FALSE(controller_->error().has_value());
+  controller_->reload();
+  answer(repository_->reports.at(2),
+         Result<AnalyticsReport>(tavrel::make_unexpected(storageError())));
+  EXPECT_EQ(shown(), 2);
+  EXPECT_TRUE(controller_->error().has_value());
+  EXPECT_FALSE(controller_->loading());
+
+  // A preset the core cannot resolve keeps the range and asks nothing.
+  controller_->selectPreset(TimeframePreset::lastYear);
+  answer(repository_->ranges.at(1), Result<DateRange>(tavrel::make_unexpected(storageError())));
+  EXPECT_EQ(controller_->preset(), TimeframePreset::lastYear);
+  EXPECT_EQ(controller_->range(), range(2025, 1, 31));
+  EXPECT_EQ(repository_->requests.size(), 3u);
+}
+
+TEST_F(AnalyticsControllerTest, SectionsAndDisposal) {
+  started(1);
+  const int before = notifications_;
+  controller_->selectSection(AnalyticsSection::activity);
+  EXPECT_EQ(notifications_, before) << "the tab on view";
+  controller_->selectSection(AnalyticsSection::quality);
+  EXPECT_EQ(notifications_, before + 1);
+  EXPECT_EQ(repository_->requests.size(), 1u) << "a tab asks nothing";
+
+  controller_->reload();
+  controller_->dispose();
+  answer(repository_->reports.at(1), Result<AnalyticsReport>(report(9)));
+  emit repository_->remote.changed();
+  EXPECT_EQ(shown(), 1);
+  EXPECT_EQ(repository_->requests.size(), 2u) << "no longer subscribed";
+  EXPECT_EQ(notifications_, before + 2);
+}
+
+}  // namespace
+}  // namespace tavrel::client::procedure_log::analytics

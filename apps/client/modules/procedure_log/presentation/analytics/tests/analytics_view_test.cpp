@@ -1,0 +1,245 @@
+// The dashboard's real view, offscreen, over a controller whose report the
+// test gives: every tab renders without a QML warning in both themes at
+// two widths, the breakpoints move the comparison menu and the margins, a
+// click on a doughnut section filters and dims the others, "Autres"
+// ignores clicks, and the painted pixels match the geometry. Frames go to
+// the build's test-artifacts/analytics/ folder.
+#include <QtQml/qqmlextensionplugin.h>
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "answered_repository.h"
+#include "app_palette.h"
+#include "manual_clock.h"
+#include "presentation/analytics/analytics_controller.h"
+#include "presentation/analytics/widgets/axis_scale.h"
+#include "presentation/analytics/widgets/chart_metrics.h"
+#include "presentation/analytics/widgets/share_chart_item.h"
+
+Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)
+Q_IMPORT_QML_PLUGIN(OrvaneProcedureLogPlugin)
+
+namespace tavrel::client::procedure_log::analytics {
+namespace {
+
+using namespace testing;
+
+QStringList& qmlWarnings() {
+  static QStringList warnings;
+  return warnings;
+}
+
+void collect(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type != QtDebugMsg && type != QtInfoMsg) qmlWarnings().append(message);
+}
+
+QQuickItem* find(QQuickItem* root, const QString& name) {
+  return root->findChild<QQuickItem*>(name);
+}
+
+// The first visible item of that name, in item order.
+QQuickItem* visibleNamed(QQuickItem* item, const QString& name) {
+  if (!item->isVisible()) return nullptr;
+  if (item->objectName() == name) return item;
+  for (QQuickItem* child : item->childItems())
+    if (QQuickItem* found = visibleNamed(child, name)) return found;
+  return nullptr;
+}
+
+bool near(QColor a, QColor b, int tolerance = 6) {
+  return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+         std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+QColor over(QColor top, double opacity, QColor under) {
+  return QColor::fromRgbF(top.redF() * opacity + under.redF() * (1 - opacity),
+                          top.greenF() * opacity + under.greenF() * (1 - opacity),
+                          top.blueF() * opacity + under.blueF() * (1 - opacity));
+}
+
+class AnalyticsViewTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "analytics_view_test";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+    qInstallMessageHandler(collect);
+  }
+
+  void SetUp() override {
+    qmlWarnings().clear();
+    repository_ = std::make_shared<AnsweredRepository>();
+    controller_ = std::make_unique<AnalyticsController>(repository_, nullptr, clock_);
+    controller_->start();
+    answer(repository_->ranges.at(0), Result<DateRange>(range(2025, 3, 31)));
+    answer(repository_->reports.at(0), Result<AnalyticsReport>(dashboardReport(3, true, true)));
+
+    ASSERT_TRUE(folder_.isValid());
+    QFile wrapper(folder_.filePath(QStringLiteral("Host.qml")));
+    ASSERT_TRUE(wrapper.open(QIODevice::WriteOnly));
+    wrapper.write(
+        "import QtQuick\nimport DesignSystem\nimport OrvaneProcedureLog\n"
+        "Item {\n  property alias controller: view.controller\n"
+        "  AnalyticsView { id: view; objectName: \"analyticsView\"; anchors.fill: parent }\n"
+        "  OverlayHost { anchors.fill: parent }\n}\n");
+    wrapper.close();
+    view_.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view_.setResizeMode(QQuickView::SizeRootObjectToView);
+    view_.setInitialProperties({{"controller", QVariant::fromValue(controller_.get())}});
+    view_.setSource(QUrl::fromLocalFile(wrapper.fileName()));
+    ASSERT_EQ(view_.status(), QQuickView::Ready) << qPrintable(qmlWarnings().join('\n'));
+    resize(1440, 900);
+    view_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view_));
+  }
+
+  void TearDown() override { view_.close(); }
+
+  void resize(int width, int height) {
+    view_.resize(width, height);
+    QTest::qWait(30);
+  }
+
+  design_system::AppPalette* palette() {
+    const int id = qmlTypeId("DesignSystem", 1, 0, "AppPalette");
+    return view_.engine()->singletonInstance<design_system::AppPalette*>(id);
+  }
+
+  QImage frame(const char* name) {
+    QTest::qWait(30);
+    const QImage image = view_.grabWindow();
+    const QString dir = QStringLiteral(TAVREL_ARTIFACTS_DIR "/analytics");
+    QDir().mkpath(dir);
+    image.save(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+    return image;
+  }
+
+  QQuickItem* root() { return view_.rootObject(); }
+
+  timing::ManualClock clock_;
+  std::shared_ptr<AnsweredRepository> repository_;
+  std::unique_ptr<AnalyticsController> controller_;
+  QTemporaryDir folder_;
+  QQuickView view_;
+};
+
+TEST_F(AnalyticsViewTest, EveryTabRendersInBothThemesAtBothWidths) {
+  const char* tabs[] = {"activity", "finance", "quality"};
+  for (const bool dark : {false, true}) {
+    palette()->switchTo(dark, false);
+    for (const int width : {1440, 899}) {
+      resize(width, 900);
+      for (int tab = 0; tab < 3; ++tab) {
+        controller_->chooseSection(tab);
+        const QString name = QStringLiteral("page-%1-%2-%3")
+                                 .arg(QString::fromLatin1(tabs[tab]), dark ? "dark" : "light")
+                                 .arg(width);
+        frame(name.toLatin1().constData());
+        EXPECT_TRUE(qmlWarnings().isEmpty())
+            << qPrintable(name) << ": " << qPrintable(qmlWarnings().join('\n'));
+        qmlWarnings().clear();
+      }
+    }
+  }
+  palette()->switchTo(false, false);
+}
+
+TEST_F(AnalyticsViewTest, BreakpointsMoveTheMenuAndTheMargins) {
+  QQuickItem* view = find(root(), QStringLiteral("analyticsView"));
+  ASSERT_NE(view, nullptr);
+  struct Row {
+    int width;
+    bool wideMenu;
+    double margin;
+  };
+  const Row rows[] = {{900, true, 24}, {899, false, 24}, {700, false, 24}, {699, false, 16}};
+  for (const Row& row : rows) {
+    resize(row.width, 900);
+    EXPECT_EQ(find(root(), QStringLiteral("comparisonButtonWide"))->isVisible(), row.wideMenu)
+        << row.width;
+    EXPECT_EQ(find(root(), QStringLiteral("comparisonButtonCompact"))->isVisible(), !row.wideMenu)
+        << row.width;
+    EXPECT_DOUBLE_EQ(view->property("margin").toDouble(), row.margin) << row.width;
+    EXPECT_DOUBLE_EQ(view->property("contentWidth").toDouble(), row.width - 2 * row.margin);
+  }
+}
+
+TEST_F(AnalyticsViewTest, ADoughnutSectionFiltersAndDimsTheOthers) {
+  resize(1440, 1600);
+  QQuickItem* card = visibleNamed(root(), QStringLiteral("chartCard_doughnut"));
+  ASSERT_NE(card, nullptr);
+  auto* chart = qobject_cast<ShareChartItem*>(visibleNamed(card, QStringLiteral("shareChart")));
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->kind(), QStringLiteral("doughnut"));
+
+  // "Autres" (position 2) ignores the click.
+  const auto click = [&](int index) {
+    const QPointF at = chart->mapToScene(chart->centreOf(index));
+    QTest::mouseClick(&view_, Qt::LeftButton, {}, at.toPoint());
+  };
+  click(2);
+  EXPECT_TRUE(controller_->filters().empty());
+
+  click(0);
+  ASSERT_EQ(controller_->filters().size(), 1u);
+  EXPECT_EQ(controller_->filters()[0].dimension(), bridge::FilterDimension::laboratory);
+  // At once, over the old figures: the chip, the selection and the dimming.
+  QQuickItem* chip = visibleNamed(root(), QStringLiteral("filterChip0"));
+  ASSERT_NE(chip, nullptr);
+  EXPECT_EQ(chip->property("label").toString(), QString::fromUtf8("Laboratoire\u202F: Zimmer"));
+  card = visibleNamed(root(), QStringLiteral("chartCard_doughnut"));
+  chart = qobject_cast<ShareChartItem*>(visibleNamed(card, QStringLiteral("shareChart")));
+  ASSERT_NE(chart, nullptr);
+  const QImage image = frame("filtered-laboratory");
+  const QColor surface = palette()->surface();
+  const QPointF dimmed = chart->mapToScene(chart->centreOf(1));
+  EXPECT_NEAR(chart->colorOf(1).alphaF(), metrics::kDimmedOpacity, 0.01);
+  EXPECT_TRUE(near(image.pixelColor(dimmed.toPoint()),
+                   over(chart->colorOf(1), chart->colorOf(1).alphaF(), surface)))
+      << qPrintable(image.pixelColor(dimmed.toPoint()).name());
+  const QPointF selected = chart->mapToScene(chart->centreOf(0));
+  EXPECT_EQ(image.pixelColor(selected.toPoint()).rgb(), chart->colorOf(0).rgb());
+
+  // The narrowed report arrives; a second click removes the filter.
+  ASSERT_EQ(repository_->reports.size(), 2u);
+  answer(repository_->reports.at(1), Result<AnalyticsReport>(dashboardReport(3, true, true)));
+  card = visibleNamed(root(), QStringLiteral("chartCard_doughnut"));
+  chart = qobject_cast<ShareChartItem*>(visibleNamed(card, QStringLiteral("shareChart")));
+  click(0);
+  EXPECT_TRUE(controller_->filters().empty());
+  EXPECT_EQ(visibleNamed(root(), QStringLiteral("filterChip0")), nullptr);
+}
+
+TEST_F(AnalyticsViewTest, PaintedPixelsMatchTheGeometry) {
+  QQuickItem* card = visibleNamed(root(), QStringLiteral("chartCard_volume"));
+  ASSERT_NE(card, nullptr);
+  QQuickItem* chart = visibleNamed(card, QStringLiteral("seriesChart"));
+  ASSERT_NE(chart, nullptr);
+  QVariantMap drawn;
+  QMetaObject::invokeMethod(chart, "geometry", Q_RETURN_ARG(QVariantMap, drawn));
+  EXPECT_TRUE(drawn.value("dots").toBool());
+  const QVariantList plot = drawn.value("plot").toList();
+  const QRectF plotRect(plot[0].toDouble(), plot[1].toDouble(), plot[2].toDouble(),
+                        plot[3].toDouble());
+  const QVariantList main = drawn.value("values").toList().at(0).toList();
+  const double step = drawn.value("step").toDouble();
+  const QImage image = frame("volume-probe");
+  // The dot of the middle point is drawn in the primary colour.
+  const QPointF dot(plotRect.center().x(), valueY(plotRect, main[1].toDouble(), step));
+  EXPECT_TRUE(near(image.pixelColor(chart->mapToScene(dot).toPoint()), palette()->primary()))
+      << qPrintable(image.pixelColor(chart->mapToScene(dot).toPoint()).name());
+  // Under the plot's top grid line, away from the series, is the surface.
+  const QPointF blank(plotRect.left() + 3, plotRect.top() + 6);
+  EXPECT_TRUE(near(image.pixelColor(chart->mapToScene(blank).toPoint()), palette()->surface()));
+}
+
+}  // namespace
+}  // namespace tavrel::client::procedure_log::analytics
