@@ -46,10 +46,19 @@ QFuture<void> AnalyticsController::selectPreset(TimeframePreset preset) {
       preset == TimeframePreset::thisMonth ? Comparison::previousPeriod : Comparison::previousYear;
   return resume(repository_->resolveTimeframe(preset),
                 [this, preset](bridge::Result<bridge::DateRange> resolved) -> QFuture<void> {
-                  // A failure keeps the old range and says nothing; a range
-                  // resolved for a preset the user has since left is stale.
-                  if (disposed() || !resolved || preset_ != preset)
+                  // A range resolved for a preset the user has since left is
+                  // stale. A failure keeps the old range and says nothing,
+                  // unless there is nothing else to show: the very first
+                  // range failing would otherwise leave the spinner forever.
+                  if (disposed() || preset_ != preset) return QtFuture::makeReadyFuture();
+                  if (!resolved) {
+                    if (!range_ && !report_) {
+                      error_.emplace(resolved.error());
+                      loading_ = false;
+                      changedState();
+                    }
                     return QtFuture::makeReadyFuture();
+                  }
                   range_ = *resolved;
                   return reload();
                 });

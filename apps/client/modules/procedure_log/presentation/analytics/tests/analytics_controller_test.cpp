@@ -218,6 +218,20 @@ TEST_F(AnalyticsControllerTest, FailuresKeepTheLastDashboard) {
   EXPECT_EQ(repository_->requests.size(), 3u);
 }
 
+TEST_F(AnalyticsControllerTest, AFirstRangeThatFailsShowsItsError) {
+  controller_->start();
+  answer(repository_->ranges.at(0), Result<DateRange>(tavrel::make_unexpected(storageError())));
+  EXPECT_TRUE(repository_->requests.empty());
+  EXPECT_FALSE(controller_->loading()) << "no spinner for ever";
+  EXPECT_FALSE(controller_->errorText().isEmpty());
+  // The next choice that resolves shows its report.
+  controller_->selectPreset(TimeframePreset::thisMonth);
+  answer(repository_->ranges.at(1), Result<DateRange>(range(2025, 3, 31)));
+  answer(repository_->reports.at(0), Result<AnalyticsReport>(report(6)));
+  EXPECT_EQ(shown(), 6);
+  EXPECT_FALSE(controller_->error().has_value());
+}
+
 TEST_F(AnalyticsControllerTest, SectionsAndDisposal) {
   started(1);
   const int before = notifications_;

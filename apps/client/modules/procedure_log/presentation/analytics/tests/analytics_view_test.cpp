@@ -241,5 +241,49 @@ TEST_F(AnalyticsViewTest, PaintedPixelsMatchTheGeometry) {
   EXPECT_TRUE(near(image.pixelColor(chart->mapToScene(blank).toPoint()), palette()->surface()));
 }
 
+TEST_F(AnalyticsViewTest, TheRangePickerDrivenByKeysNarrowsThePeriod) {
+  QQuickItem* chip = visibleNamed(root(), QStringLiteral("customPeriodChip"));
+  ASSERT_NE(chip, nullptr);
+  QTest::mouseClick(&view_, Qt::LeftButton, {}, chip->mapToScene(QPointF(10, 10)).toPoint());
+  QQuickItem* start = find(root(), QStringLiteral("rangeStartDialog"));
+  ASSERT_NE(start, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return start->property("opened").toBool(); }, 2000));
+  // It opens on the period's first day (1 March); one day on, then Enter.
+  QTest::keyClick(&view_, Qt::Key_Right);
+  QTest::keyClick(&view_, Qt::Key_Return);
+  QQuickItem* end = find(root(), QStringLiteral("rangeEndDialog"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return end->property("opened").toBool(); }, 2000));
+  // Then on its last day (31 March); a week back, then Enter.
+  QTest::keyClick(&view_, Qt::Key_Up);
+  QTest::keyClick(&view_, Qt::Key_Return);
+  ASSERT_EQ(repository_->requests.size(), 2u);
+  EXPECT_EQ(repository_->requests.back().period(),
+            DateRange(bridge::CalendarDate(2025, 3, 2), bridge::CalendarDate(2025, 3, 24)));
+  EXPECT_EQ(controller_->presetIndex(), -1);
+  EXPECT_TRUE(chip->property("selected").toBool());
+
+  // Cancelled at its first step, the picker changes nothing.
+  QTest::mouseClick(&view_, Qt::LeftButton, {}, chip->mapToScene(QPointF(10, 10)).toPoint());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return start->property("opened").toBool(); }, 2000));
+  QTest::keyClick(&view_, Qt::Key_Escape);
+  QTest::qWait(50);
+  EXPECT_FALSE(start->property("opened").toBool());
+  EXPECT_EQ(repository_->requests.size(), 2u);
+}
+
+TEST_F(AnalyticsViewTest, ATouchShowsTheTooltipInTheOverlayHost) {
+  QQuickItem* card = visibleNamed(root(), QStringLiteral("chartCard_volume"));
+  ASSERT_NE(card, nullptr);
+  QQuickItem* chart = visibleNamed(card, QStringLiteral("seriesChart"));
+  ASSERT_NE(chart, nullptr);
+  QMetaObject::invokeMethod(chart, "touch", Q_ARG(double, chart->width() - 2));
+  const QStringList lines = chart->property("tooltipLines").toStringList();
+  ASSERT_EQ(lines.size(), 3) << "bucket, count, comparison count";
+  EXPECT_EQ(lines[0], QString::fromUtf8("mars 2025"));
+  const QRectF rect = chart->property("tooltipRect").toRectF();
+  EXPECT_LE(rect.right(), chart->width()) << "kept inside the chart";
+  frame("tooltip-volume");
+}
+
 }  // namespace
 }  // namespace tavrel::client::procedure_log::analytics
