@@ -217,10 +217,6 @@ void AnalyticsController::chooseCustomPeriod(QDate start, QDate end) {
   selectCustomPeriod(bridge::DateRange(date(start), date(end)));
 }
 
-void AnalyticsController::editProfile(QObject* page) {
-  if (!disposed()) emit profileEditRequested(page);
-}
-
 QDate AnalyticsController::rangeStart() const {
   if (!range_) return {};
   const auto& d = range_->start();

@@ -46,6 +46,7 @@ class AnalyticsController : public controllers::ControllerBase {
   Q_PROPERTY(QString comparisonLabel READ comparisonLabel NOTIFY changed FINAL)
   Q_PROPERTY(QVariantList tabs READ tabs CONSTANT FINAL)
   Q_PROPERTY(QVariantMap labels READ labels CONSTANT FINAL)
+  Q_PROPERTY(QObject* store READ store CONSTANT FINAL)
 
  public:
   // `repository` must not be null; `store` is the module's shared billing
@@ -112,14 +113,8 @@ class AnalyticsController : public controllers::ControllerBase {
   // The current range's ends for the range picker; invalid without one.
   Q_INVOKABLE QDate rangeStart() const;
   Q_INVOKABLE QDate rangeEnd() const;
-  // The profile notice's button: the view opens the billing-profile dialog
-  // over the store while `page` is still shown.
-  Q_INVOKABLE void editProfile(QObject* page);
   // The selected tab's cards and charts laid out for a content `width`.
   Q_INVOKABLE QVariantMap content(double width) const;
-
- signals:
-  void profileEditRequested(QObject* page);
 
  protected:
   void onDispose() override;

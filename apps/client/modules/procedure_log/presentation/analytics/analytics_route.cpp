@@ -2,6 +2,7 @@
 
 #include "analytics_controller.h"
 #include "clock.h"
+#include "presentation/billing/billing_profile_store.h"
 #include "procedure_log_module.h"
 
 namespace tavrel::client::procedure_log::analytics {
@@ -15,7 +16,8 @@ routing::Route analyticsRoute() {
       QString::fromLatin1(kAnalyticsController),
       [](const routing::Container& c, const routing::Location&) {
         auto controller = controllers::deletedLater(new AnalyticsController(
-            c.get<repositories::ProcedureLogRepository>(), nullptr, timing::systemClock()));
+            c.get<repositories::ProcedureLogRepository>(),
+            c.get<billing::BillingProfileStore>().get(), timing::systemClock()));
         controller->start();
         return controller;
       }));

@@ -26,6 +26,8 @@ Row {
         label: root.controller ? root.controller.labels.defineProfile : ""
         variant: "secondary"
         compact: true
-        action: function () { root.controller.editProfile(root); }
+        // A saved profile changes the store, which reloads the dashboard.
+        action: root.controller && root.controller.store
+            ? function () { BillingDialogs.editBillingProfile(root.controller.store, root); } : null
     }
 }

@@ -10,12 +10,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "billing_repository.h"
 #include "bridge/core_library.h"
 #include "catalog_repository.h"
 #include "client_calls.h"
 #include "error_message.h"
 #include "presentation/analytics/analytics_controller.h"
 #include "presentation/analytics/cross_filter_values.h"
+#include "presentation/billing/billing_profile_store.h"
 #include "procedure_log_repository.h"
 #include "sync_repository.h"
 
@@ -34,15 +36,15 @@ CalendarDate dateOf(QDate d) {
   return CalendarDate(d.year(), static_cast<quint32>(d.month()), static_cast<quint32>(d.day()));
 }
 
-ProcedureInput procedure(QDate date, std::optional<QString> laboratory, std::optional<qint64> overFee,
-                         std::optional<Sex> sex) {
-  return ProcedureInput(dateOf(date), QStringLiteral("MARTIN"), QStringLiteral("Anne"), std::nullopt,
-                        sex, makeList<QString>({}), makeList<QString>({}), std::nullopt,
-                        makeList<SurgeryInput>({}), std::move(laboratory), std::nullopt, QString(),
-                        makeList<BilledActInput>({}), overFee, Beneficiary::standard, false,
-                        std::nullopt, false, makeList<QString>({}), makeList<PaymentInput>({}), false,
-                        false, std::nullopt, std::nullopt, QString(), std::nullopt, QString(),
-                        std::nullopt, makeList<QString>({}));
+ProcedureInput procedure(QDate date, std::optional<QString> laboratory,
+                         std::optional<qint64> overFee, std::optional<Sex> sex) {
+  return ProcedureInput(dateOf(date), QStringLiteral("MARTIN"), QStringLiteral("Anne"),
+                        std::nullopt, sex, makeList<QString>({}), makeList<QString>({}),
+                        std::nullopt, makeList<SurgeryInput>({}), std::move(laboratory),
+                        std::nullopt, QString(), makeList<BilledActInput>({}), overFee,
+                        Beneficiary::standard, false, std::nullopt, false, makeList<QString>({}),
+                        makeList<PaymentInput>({}), false, false, std::nullopt, std::nullopt,
+                        QString(), std::nullopt, QString(), std::nullopt, makeList<QString>({}));
 }
 
 // The card of `title` among the blocks of the tab on view.
@@ -71,8 +73,8 @@ class AnalyticsCoreTest : public ::testing::Test {
     ASSERT_TRUE(data_.isValid());
     const auto ready = await(CoreLibrary::instance().init());
     ASSERT_TRUE(ready) << describe(ready.error()).toStdString();
-    const auto initialised = await(
-        initCore(CoreConfig(data_.path(), QStringLiteral("linux"), QStringLiteral("test"))));
+    const auto initialised =
+        await(initCore(CoreConfig(data_.path(), QStringLiteral("linux"), QStringLiteral("test"))));
     ASSERT_TRUE(initialised) << describe(initialised.error()).toStdString();
     const auto created = await(createVault(QStringLiteral("123456")));
     ASSERT_TRUE(created) << describe(created.error()).toStdString();
@@ -81,13 +83,13 @@ class AnalyticsCoreTest : public ::testing::Test {
   // Two procedures this year (one at "Zimmer" with an over-fee of 50 €,
   // one without laboratory and an over-fee of 0) and one a year earlier.
   void seed() {
-    const auto lab = await(catalogs_.ensure(CatalogKind::laboratory, QStringLiteral("Zimmer"),
-                                            std::nullopt));
+    const auto lab =
+        await(catalogs_.ensure(CatalogKind::laboratory, QStringLiteral("Zimmer"), std::nullopt));
     ASSERT_TRUE(lab) << describe(lab.error()).toStdString();
     const QDate first(today_.year(), 1, 1);
-    for (const auto& input :
-         {procedure(first, lab->id(), 5000, Sex::female), procedure(today_, std::nullopt, 0, std::nullopt),
-          procedure(first.addYears(-1), std::nullopt, 10000, Sex::male)}) {
+    for (const auto& input : {procedure(first, lab->id(), 5000, Sex::female),
+                              procedure(today_, std::nullopt, 0, std::nullopt),
+                              procedure(first.addYears(-1), std::nullopt, 10000, Sex::male)}) {
       const auto saved = await(procedures_->save(*procedures_->newProcedureId(), input));
       ASSERT_TRUE(saved) << describe(saved.error()).toStdString();
     }
@@ -96,7 +98,10 @@ class AnalyticsCoreTest : public ::testing::Test {
   // Waits for the controller's answer to its latest request.
   void settled(AnalyticsController& controller, quint64 requests) {
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return controller.requests() >= requests && !controller.loading() && (controller.report() || controller.error()); },
+        [&] {
+          return controller.requests() >= requests && !controller.loading() &&
+                 (controller.report() || controller.error());
+        },
         30000));
     QTest::qWait(50);
   }
@@ -168,6 +173,31 @@ TEST_F(AnalyticsCoreTest, ASmallLogThroughTheDashboard) {
   EXPECT_EQ(alone.value("legend").toList().size(), 1);
 }
 
+TEST_F(AnalyticsCoreTest, ASavedProfileAsksAgainAndPricesTheFinanceTab) {
+  seed();
+  billing::BillingProfileStore store(
+      std::make_shared<repositories::CoreBillingRepository>(monitor_, changes_));
+  // The store's own first refresh notifies too; the count starts after it.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return store.profile().has_value(); }, 30000));
+  AnalyticsController controller(procedures_, &store);
+  controller.start();
+  settled(controller, 1);
+  ASSERT_TRUE(controller.report().has_value());
+  EXPECT_FALSE(controller.report()->finance().profileSet());
+  controller.selectSection(AnalyticsSection::finance);
+  EXPECT_EQ(findCard(controller.content(1200), QStringLiteral("Honoraires")).value("value"),
+            QString::fromUtf8("—"));
+  const quint64 before = controller.requests();
+  const auto saved = await(store.save(
+      BillingProfile(Specialty::anesthesia, ConventionSector::one, PracticeOption::none)));
+  ASSERT_TRUE(saved) << describe(saved.error()).toStdString();
+  settled(controller, before + 1);
+  EXPECT_EQ(controller.requests(), before + 1) << "one new request";
+  EXPECT_TRUE(controller.report()->finance().profileSet());
+  EXPECT_NE(findCard(controller.content(1200), QStringLiteral("Honoraires")).value("value"),
+            QString::fromUtf8("—"));
+}
+
 TEST_F(AnalyticsCoreTest, ALockedVaultFailsTheFirstRequestButNotALaterOne) {
   seed();
   {
@@ -190,7 +220,8 @@ TEST_F(AnalyticsCoreTest, ALockedVaultFailsTheFirstRequestButNotALaterOne) {
   EXPECT_EQ(controller.requests(), 0u);
   EXPECT_FALSE(controller.loading());
   EXPECT_EQ(controller.errorText(),
-            errors::errorMessage(CoreError(CoreErrorCode::locked, std::nullopt, std::nullopt, QString())));
+            errors::errorMessage(
+                CoreError(CoreErrorCode::locked, std::nullopt, std::nullopt, QString())));
 }
 
 }  // namespace
