@@ -116,6 +116,10 @@ QVariantList financeBlocks(const SectionContext& context) {
         item.label = l10n::paymentStatus(row.paymentStatus());
         item.count = row.count();
         item.filter = paymentFilter(row.paymentStatus());
+        item.color = row.paymentStatus() == bridge::PaymentStatus::unpaid ? QStringLiteral("danger")
+                     : row.paymentStatus() == bridge::PaymentStatus::partial
+                         ? QStringLiteral("warning")
+                         : QStringLiteral("success");
         payments.push_back(item);
       }
     }

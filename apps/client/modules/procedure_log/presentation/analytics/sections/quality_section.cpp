@@ -65,6 +65,11 @@ QVariantList qualityBlocks(const SectionContext& context) {
         item.count = row.count();
         item.filter = outcomeFilter(row.outcome());
         item.muted = item.countOnly = !row.outcome();
+        // The colours follow the value: success, danger, then unrecorded.
+        item.color = !row.outcome() ? QStringLiteral("borderStrong")
+                     : *row.outcome() == bridge::PostOpOutcome::complications
+                         ? QStringLiteral("danger")
+                         : QStringLiteral("success");
         if (row.outcome()) recorded += row.count();
         outcomes.push_back(item);
       }
@@ -87,6 +92,10 @@ QVariantList qualityBlocks(const SectionContext& context) {
         item.count = row.count();
         item.filter = satisfactionFilter(row.satisfaction());
         item.muted = item.countOnly = !row.satisfaction();
+        // The scale's colours by level, the last one for unrecorded.
+        item.color = QStringLiteral("satisfaction:%1")
+                         .arg(row.satisfaction() ? static_cast<int>(*row.satisfaction())
+                                                 : kSatisfactionColors - 1);
         if (row.satisfaction()) recorded += row.count();
         levels.push_back(item);
       }
@@ -132,6 +141,7 @@ QVariantList qualityBlocks(const SectionContext& context) {
         Share item;
         item.label = l10n::beneficiary(row.beneficiary());
         item.count = row.count();
+        item.color = kCoverageColors[static_cast<int>(row.beneficiary()) % kCoverageColors.size()];
         coverage.push_back(item);
       }
     }

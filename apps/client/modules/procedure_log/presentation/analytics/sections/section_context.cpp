@@ -128,7 +128,12 @@ QVariantMap SectionContext::stackedCard(const QString& title, const std::vector<
   QVariantList items = shareItems(shares, options.of.value_or(procedures()));
   for (int i = 0; i < items.size(); ++i) {
     QVariantMap map = items[i].toMap();
-    map.insert(QStringLiteral("color"), colors.isEmpty() ? QString() : colors[i % colors.size()]);
+    // A share that names its colour keeps it; the others take the list's
+    // colour of their position.
+    if (!shares[i].color.isEmpty())
+      map.insert(QStringLiteral("color"), shares[i].color);
+    else
+      map.insert(QStringLiteral("color"), colors.isEmpty() ? QString() : colors[i % colors.size()]);
     items[i] = map;
   }
   result.insert(QStringLiteral("items"), items);

@@ -30,6 +30,8 @@ using bridge::TimeframePreset;
 class AnalyticsControllerTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // One application for the suites of this executable.
+    if (QCoreApplication::instance() != nullptr) return;
     static int argc = 1;
     static char name[] = "analytics_controller_test";
     static char* argv[] = {name, nullptr};

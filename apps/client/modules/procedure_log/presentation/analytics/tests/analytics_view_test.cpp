@@ -31,9 +31,10 @@ namespace {
 
 using namespace testing;
 
+// Never destroyed: the application may still log while it goes at exit.
 QStringList& qmlWarnings() {
-  static QStringList warnings;
-  return warnings;
+  static auto* warnings = new QStringList;
+  return *warnings;
 }
 
 void collect(QtMsgType type, const QMessageLogContext&, const QString& message) {
@@ -66,13 +67,8 @@ QColor over(QColor top, double opacity, QColor under) {
 
 class AnalyticsViewTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "analytics_view_test";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-    qInstallMessageHandler(collect);
-  }
+  static void SetUpTestSuite() { qInstallMessageHandler(collect); }
+  static void TearDownTestSuite() { qInstallMessageHandler(nullptr); }
 
   void SetUp() override {
     qmlWarnings().clear();
@@ -236,6 +232,25 @@ TEST_F(AnalyticsViewTest, PaintedPixelsMatchTheGeometry) {
   const QPointF dot(plotRect.center().x(), valueY(plotRect, main[1].toDouble(), step));
   EXPECT_TRUE(near(image.pixelColor(chart->mapToScene(dot).toPoint()), palette()->primary()))
       << qPrintable(image.pixelColor(chart->mapToScene(dot).toPoint()).name());
+  // Along the dashed comparison line from its first point to its second,
+  // dashes in the muted text colour alternate with gaps that show what is
+  // under the line (the surface under the area's 0.08 tint), about 6 to 4.
+  const QVariantList comparison = drawn.value("values").toList().at(1).toList();
+  const QPointF from(plotRect.left(), valueY(plotRect, comparison[0].toDouble(), step));
+  const QPointF to(plotRect.center().x(), valueY(plotRect, comparison[1].toDouble(), step));
+  const QColor gap = over(palette()->primary(), metrics::kAreaOpacity, palette()->surface());
+  int dashes = 0, gaps = 0;
+  const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
+  for (double d = 10; d < length - 10; d += 1) {
+    const QPointF at = from + (to - from) * (d / length);
+    const QColor pixel = image.pixelColor(chart->mapToScene(at).toPoint());
+    if (near(pixel, palette()->textMuted(), 40))
+      ++dashes;
+    else if (near(pixel, gap, 6) || near(pixel, palette()->surface(), 6))
+      ++gaps;
+  }
+  EXPECT_GT(gaps, 0) << "the gaps show the surface";
+  EXPECT_GT(dashes, gaps) << dashes << " dash pixels, " << gaps << " gap pixels";
   // Under the plot's top grid line, away from the series, is the surface.
   const QPointF blank(plotRect.left() + 3, plotRect.top() + 6);
   EXPECT_TRUE(near(image.pixelColor(chart->mapToScene(blank).toPoint()), palette()->surface()));
@@ -287,3 +302,12 @@ TEST_F(AnalyticsViewTest, ATouchShowsTheTooltipInTheOverlayHost) {
 
 }  // namespace
 }  // namespace tavrel::client::procedure_log::analytics
+
+// The application lives in main, so that it goes before the exit handlers
+// of Qt's own globals.
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+  QGuiApplication application(argc, argv);
+  return RUN_ALL_TESTS();
+}

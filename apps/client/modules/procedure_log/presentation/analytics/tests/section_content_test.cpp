@@ -1,0 +1,127 @@
+// The tabs' blocks over hand-built reports: the finance tab with and
+// without a billing profile, the legends without comparison, the KPI and
+// chart columns by width, and the colours that follow the values.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "answered_repository.h"
+#include "manual_clock.h"
+#include "presentation/analytics/analytics_controller.h"
+
+namespace tavrel::client::procedure_log::analytics {
+namespace {
+
+using namespace testing;
+
+QVariantMap card(const QVariantMap& content, const QString& title) {
+  for (const QVariant& block : content.value("blocks").toList()) {
+    const QVariantMap map = block.toMap();
+    QVariantList cards = map.value("cards").toList();
+    if (map.contains("card")) cards.append(map.value("card"));
+    for (const QVariant& c : cards) {
+      const QVariantMap m = c.toMap();
+      if (m.value("title").toString() == title || m.value("label").toString() == title) return m;
+    }
+  }
+  return {};
+}
+
+QVariantMap block(const QVariantMap& content, const QString& type, int nth = 0) {
+  for (const QVariant& b : content.value("blocks").toList())
+    if (b.toMap().value("type").toString() == type && nth-- == 0) return b.toMap();
+  return {};
+}
+
+class AnalyticsSectionContentTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // One application for the suites of this executable.
+    if (QCoreApplication::instance() != nullptr) return;
+    static int argc = 1;
+    static char name[] = "section_content_test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+  }
+
+  QVariantMap shown(AnalyticsSection section, const AnalyticsReport& report, double width) {
+    controller_ = std::make_unique<AnalyticsController>(repository_, nullptr, clock_);
+    controller_->start();
+    answer(repository_->ranges.back(), Result<DateRange>(range(2025, 3, 31)));
+    answer(repository_->reports.back(), Result<AnalyticsReport>(report));
+    controller_->selectSection(section);
+    return controller_->content(width);
+  }
+
+  timing::ManualClock clock_;
+  std::shared_ptr<AnsweredRepository> repository_ = std::make_shared<AnsweredRepository>();
+  std::unique_ptr<AnalyticsController> controller_;
+};
+
+TEST_F(AnalyticsSectionContentTest, FinanceWithAndWithoutAProfile) {
+  const QString dash = QString::fromUtf8("—");
+  const QVariantMap priced = shown(AnalyticsSection::finance, dashboardReport(3, true, true), 1200);
+  EXPECT_EQ(block(priced, "notice").value("action").toString(), QString()) << "unpriced notice";
+  EXPECT_TRUE(block(priced, "notice")
+                  .value("text")
+                  .toString()
+                  .startsWith("Tarif CCAM inconnu pour 1 intervention"));
+  EXPECT_NE(card(priced, "Honoraires").value("value").toString(), dash);
+  EXPECT_EQ(card(priced, "Reste à encaisser").value("link").toString(),
+            QStringLiteral("/procedures?filter=pending-payment"));
+  EXPECT_FALSE(card(priced, QString::fromUtf8("État des paiements")).isEmpty());
+  EXPECT_EQ(block(priced, "kpis").value("columns").toInt(), 3) << "6 cards at 1000 px or more";
+
+  const QVariantMap bare = shown(AnalyticsSection::finance, dashboardReport(3, true, false), 900);
+  EXPECT_EQ(block(bare, "notice").value("action").toString(), QStringLiteral("profile"));
+  for (const char* money : {"Honoraires", "Honoraires nets", "Reste à encaisser"})
+    EXPECT_EQ(card(bare, QString::fromUtf8(money)).value("value").toString(), dash) << money;
+  for (const char* amount : {"Encaissé", "Dépassements", "Dépassement moyen"})
+    EXPECT_NE(card(bare, QString::fromUtf8(amount)).value("value").toString(), dash) << amount;
+  EXPECT_TRUE(card(bare, QString::fromUtf8("État des paiements")).isEmpty());
+  // The core counts nothing to collect without a profile: no link.
+  EXPECT_EQ(card(bare, "Reste à encaisser").value("link").toString(), QString());
+  EXPECT_EQ(block(bare, "kpis").value("columns").toInt(), 3) << "6 cards at 900 px";
+  EXPECT_EQ(block(bare, "grid").value("columns").toInt(), 1);
+}
+
+TEST_F(AnalyticsSectionContentTest, NoComparisonLeavesOneLegendEntry) {
+  const QVariantMap activity =
+      shown(AnalyticsSection::activity, dashboardReport(3, false, true), 1000);
+  const QVariantMap volume = card(activity, "Interventions dans le temps");
+  EXPECT_FALSE(volume.value("comparison").toBool());
+  ASSERT_EQ(volume.value("legend").toList().size(), 1);
+  EXPECT_EQ(volume.value("legend").toList()[0].toMap().value("label").toString(),
+            QString::fromUtf8("Période sélectionnée"));
+  EXPECT_EQ(block(activity, "kpis").value("columns").toInt(), 4) << "4 cards at 1000 px";
+  EXPECT_EQ(block(activity, "grid").value("columns").toInt(), 2);
+  EXPECT_FALSE(card(activity, "Interventions").value("trend").isValid());
+
+  const QVariantMap finance =
+      shown(AnalyticsSection::finance, dashboardReport(3, false, true), 1000);
+  EXPECT_EQ(card(finance, QString::fromUtf8("Dépassements dans le temps"))
+                .value("legend")
+                .toList()
+                .size(),
+            1);
+}
+
+TEST_F(AnalyticsSectionContentTest, ColoursFollowTheValues) {
+  const QVariantMap quality =
+      shown(AnalyticsSection::quality, dashboardReport(3, true, true), 1200);
+  const QVariantList levels = card(quality, "Satisfaction des patients").value("items").toList();
+  ASSERT_EQ(levels.size(), 3);
+  EXPECT_EQ(levels[0].toMap().value("color").toString(), QStringLiteral("satisfaction:4"))
+      << "very satisfied, listed first";
+  EXPECT_EQ(levels[2].toMap().value("color").toString(), QStringLiteral("satisfaction:5"));
+  EXPECT_EQ(levels[2].toMap().value("description").toString(), QStringLiteral("4")) << "count only";
+  // Percentages of the recorded outcomes only.
+  const QVariantList outcomes = card(quality, "Suites opératoires").value("items").toList();
+  EXPECT_EQ(outcomes[1].toMap().value("description").toString(),
+            QString::fromUtf8("1 (13\u00A0%)"));
+  EXPECT_EQ(outcomes[1].toMap().value("color").toString(), QStringLiteral("danger"));
+  EXPECT_EQ(block(quality, "kpis").value("columns").toInt(), 3);
+}
+
+}  // namespace
+}  // namespace tavrel::client::procedure_log::analytics
