@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -16,6 +17,7 @@
 #include <QTest>
 
 #include "answered_repository.h"
+#include "app_motion.h"
 #include "app_palette.h"
 #include "manual_clock.h"
 #include "presentation/analytics/analytics_controller.h"
@@ -88,6 +90,15 @@ class AnalyticsViewTest : public ::testing::Test {
         "  OverlayHost { anchors.fill: parent }\n}\n");
     wrapper.close();
     view_.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // Stills: no motion, so every frame shows the final geometry. The
+    // module's types exist once something imports it.
+    QQmlComponent importer(view_.engine());
+    importer.setData("import QtQuick\nimport DesignSystem\nQtObject {}", QUrl());
+    std::unique_ptr<QObject> imported(importer.create());
+    auto* motion = view_.engine()->singletonInstance<design_system::AppMotion*>(
+        qmlTypeId("DesignSystem", 1, 0, "AppMotion"));
+    ASSERT_NE(motion, nullptr);
+    motion->setForced(1);
     view_.setResizeMode(QQuickView::SizeRootObjectToView);
     view_.setInitialProperties({{"controller", QVariant::fromValue(controller_.get())}});
     view_.setSource(QUrl::fromLocalFile(wrapper.fileName()));
@@ -177,8 +188,13 @@ TEST_F(AnalyticsViewTest, ADoughnutSectionFiltersAndDimsTheOthers) {
   EXPECT_EQ(chart->kind(), QStringLiteral("doughnut"));
 
   // "Autres" (position 2) ignores the click.
+  // The cards are made again on each change: the chart is looked up anew.
   const auto click = [&](int index) {
-    const QPointF at = chart->mapToScene(chart->centreOf(index));
+    QQuickItem* now = visibleNamed(root(), QStringLiteral("chartCard_doughnut"));
+    ASSERT_NE(now, nullptr);
+    auto* current = qobject_cast<ShareChartItem*>(visibleNamed(now, QStringLiteral("shareChart")));
+    ASSERT_NE(current, nullptr);
+    const QPointF at = current->mapToScene(current->centreOf(index));
     QTest::mouseClick(&view_, Qt::LeftButton, {}, at.toPoint());
   };
   click(2);
@@ -212,6 +228,78 @@ TEST_F(AnalyticsViewTest, ADoughnutSectionFiltersAndDimsTheOthers) {
   click(0);
   EXPECT_TRUE(controller_->filters().empty());
   EXPECT_EQ(visibleNamed(root(), QStringLiteral("filterChip0")), nullptr);
+
+  // "Effacer les filtres" empties the list at once.
+  click(0);
+  click(1);
+  ASSERT_EQ(controller_->filters().size(), 1u) << "one laboratory at a time";
+  QQuickItem* clear = visibleNamed(root(), QStringLiteral("clearFilters"));
+  ASSERT_NE(clear, nullptr);
+  QTest::mouseClick(&view_, Qt::LeftButton, {}, clear->mapToScene(QPointF(8, 8)).toPoint());
+  EXPECT_TRUE(controller_->filters().empty());
+}
+
+// Each chart alone in its states, in one frame: empty, all zeros, one
+// item selected, 1, 16, 17 and 20 points, with a comparison, a tooltip.
+TEST_F(AnalyticsViewTest, ChartGallery) {
+  QFile gallery(folder_.filePath(QStringLiteral("Gallery.qml")));
+  ASSERT_TRUE(gallery.open(QIODevice::WriteOnly));
+  gallery.write(R"(import QtQuick
+import DesignSystem
+import OrvaneProcedureLog
+Rectangle {
+  id: gallery
+  color: AppPalette.surface
+  function seriesOf(n, compared) {
+    const list = [];
+    for (let i = 0; i < n; ++i)
+      list.push({ count: (i * 7) % 5 + 1, comparisonCount: compared ? (i * 3) % 4 : 0,
+                  overFee: ((i * 7) % 5) * 4000, comparisonOverFee: compared ? ((i * 3) % 4) * 3000 : 0,
+                  ccam: ((i * 5) % 3) * 9000, bottomLabel: String(i + 1), bucketLabel: "Point " + (i + 1) });
+    return list;
+  }
+  function share(label, count, selected, muted) {
+    return { label: label, count: count, selectable: !muted, selected: selected, muted: muted,
+             description: String(count), color: "series:" + count };
+  }
+  Grid {
+    x: 16; y: 16; columns: 3; spacing: 16
+    AnalyticsSeriesChart { objectName: "empty"; width: 380; height: 200; colors: AppPalette; kind: "volume"; points: [] }
+    AnalyticsSeriesChart { width: 380; height: 200; colors: AppPalette; kind: "volume"; points: gallery.seriesOf(1, false) }
+    AnalyticsSeriesChart { objectName: "sixteen"; width: 380; height: 200; colors: AppPalette; kind: "volume"; points: gallery.seriesOf(16, true); comparison: true }
+    AnalyticsSeriesChart { objectName: "seventeen"; width: 380; height: 200; colors: AppPalette; kind: "volume"; points: gallery.seriesOf(17, false) }
+    AnalyticsSeriesChart { objectName: "twenty"; width: 380; height: 200; colors: AppPalette; kind: "overFee"; points: gallery.seriesOf(20, true); comparison: true }
+    AnalyticsSeriesChart { width: 380; height: 200; colors: AppPalette; kind: "revenue"; points: gallery.seriesOf(8, false); ccamColor: "series:2" }
+    AnalyticsShareChart { width: 380; height: 200; colors: AppPalette; kind: "doughnut"; items: [gallery.share("A", 0, false, false), gallery.share("B", 0, false, false)] }
+    AnalyticsShareChart { width: 380; height: 200; colors: AppPalette; kind: "doughnut"; items: [gallery.share("A", 3, false, false), gallery.share("B", 1, true, false), gallery.share("C", 0, false, false), gallery.share("Autres", 4, false, true)] }
+    AnalyticsShareChart { width: 380; height: 200; colors: AppPalette; kind: "columns"; items: [gallery.share("A", 2, false, false), gallery.share("B", 5, true, false), gallery.share("C", 0, false, false)] }
+    AnalyticsShareChart { width: 380; height: 28; colors: AppPalette; kind: "stacked"; items: [gallery.share("A", 2, false, false), gallery.share("B", 0, false, false), gallery.share("C", 5, true, false)] }
+    AnalyticsShareChart { width: 380; height: 200; colors: AppPalette; kind: "columns"; items: [gallery.share("A", 0, false, false), gallery.share("B", 0, false, false)] }
+  }
+})");
+  gallery.close();
+  view_.setInitialProperties({});
+  view_.setSource(QUrl::fromLocalFile(gallery.fileName()));
+  QStringList errors;
+  for (const QQmlError& error : view_.errors()) errors.append(error.toString());
+  ASSERT_EQ(view_.status(), QQuickView::Ready) << qPrintable(errors.join('\n'));
+  resize(1240, 720);
+  const auto drawn = [&](const char* name) {
+    QVariantMap map;
+    QMetaObject::invokeMethod(find(root(), QString::fromLatin1(name)), "geometry",
+                              Q_RETURN_ARG(QVariantMap, map));
+    return map;
+  };
+  EXPECT_TRUE(drawn("sixteen").value("dots").toBool());
+  EXPECT_FALSE(drawn("seventeen").value("dots").toBool());
+  EXPECT_EQ(drawn("twenty").value("labels").toList(), (QVariantList{0, 3, 6, 9, 12, 15, 18}));
+  EXPECT_DOUBLE_EQ(drawn("twenty").value("barWidth").toDouble(), 360.0 / 20 / 2.4);
+  EXPECT_EQ(drawn("empty").value("values").toList().at(0).toList().size(), 0);
+  QQuickItem* twenty = find(root(), QStringLiteral("twenty"));
+  QMetaObject::invokeMethod(twenty, "touch", Q_ARG(double, 200.0));
+  EXPECT_EQ(twenty->property("tooltipLines").toStringList().size(), 4) << "both bars of the point";
+  frame("chart-gallery");
+  EXPECT_TRUE(qmlWarnings().isEmpty()) << qPrintable(qmlWarnings().join('\n'));
 }
 
 TEST_F(AnalyticsViewTest, PaintedPixelsMatchTheGeometry) {

@@ -35,6 +35,7 @@ Rectangle {
                 weight: 600
                 pixelSize: 12
                 wrapMode: Text.Wrap
+                elide: Text.ElideNone
                 color: AppPalette.surface
                 text: modelData
             }

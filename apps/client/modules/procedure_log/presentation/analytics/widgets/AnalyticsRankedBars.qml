@@ -54,7 +54,7 @@ Column {
                 color: row.modelData.muted ? AppPalette.borderStrong
                     : row.modelData.color ? AnalyticsColors.of(row.modelData.color) : AppPalette.primary
                 Behavior on width {
-                    NumberAnimation { duration: AppMotion.duration(250); easing.type: Easing.InOutQuad }
+                    NumberAnimation { duration: AppMotion.duration(250); easing: AppMotion.standardCurve }
                 }
             }
             StyledText {

@@ -181,11 +181,7 @@ void SeriesChartItem::touch(double x) {
                overFeeLabel_ + QStringLiteral("\u202F: ") + formats.money(std::llround(p.overFee))};
       break;
   }
-  const QFontMetricsF metrics(design_system::AppTypography().caption().font());
-  double textWidth = 0;
-  for (const QString& line : lines)
-    textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
-  const QSizeF text(std::min(textWidth, metrics::kTooltipMaxText), metrics.height() * lines.size());
+  const QSizeF text = tooltipTextSize(lines);
   tooltipIndex_ = index;
   tooltipLines_ = lines;
   tooltipRect_ = placeTooltip(tooltipSize(text), QPointF(pointX(plot, index), anchorY), size());
@@ -258,7 +254,8 @@ void SeriesChartItem::paint(QPainter* painter) {
   // Bottom labels at most at eight points.
   for (const int i : labelIndices(n)) {
     const double x = pointX(plot, i);
-    const double w = 2 * std::max(metrics::kLeftAxis, fm.horizontalAdvance(parsed_[i].bottomLabel));
+    // Centred under its point, moved only as far as the item's edges ask.
+    const double w = std::ceil(fm.horizontalAdvance(parsed_[i].bottomLabel)) + 2;
     const double left = std::clamp(x - w / 2, 0.0, std::max(0.0, width() - w));
     painter->drawText(QRectF(left, plot.bottom() + metrics::kAxisGap, w, fm.height()),
                       Qt::AlignHCenter | Qt::AlignTop, parsed_[i].bottomLabel);

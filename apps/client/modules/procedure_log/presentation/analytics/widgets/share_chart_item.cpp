@@ -196,17 +196,11 @@ void ShareChartItem::hover(double x, double y) {
       tooltipLines_ = {item.label, item.description};
     else
       tooltipLines_ = {item.label + QStringLiteral(" · ") + item.description};
-    const QFontMetricsF fm(design_system::AppTypography().caption().font());
-    double w = 0;
-    for (const QString& line : tooltipLines_) w = std::max(w, fm.horizontalAdvance(line));
     const QPointF anchor = centreOf(index);
+    const double top =
+        parsedKind_ == Kind::columns ? columnGeometry(size(), counts()).columns[index].top() : 0;
     tooltipRect_ =
-        placeTooltip(tooltipSize(QSizeF(std::min(w, metrics::kTooltipMaxText),
-                                        fm.height() * tooltipLines_.size())),
-                     QPointF(anchor.x(), parsedKind_ == Kind::columns
-                                             ? columnGeometry(size(), counts()).columns[index].top()
-                                             : 0),
-                     size());
+        placeTooltip(tooltipSize(tooltipTextSize(tooltipLines_)), QPointF(anchor.x(), top), size());
   }
   setCursor(index >= 0 && parsed_[index].selectable ? Qt::PointingHandCursor : Qt::ArrowCursor);
   emit tooltipChanged();

@@ -1,7 +1,11 @@
 #include "tooltip_placement.h"
 
+#include <QFontMetricsF>
+#include <QStringList>
 #include <algorithm>
+#include <cmath>
 
+#include "app_typography.h"
 #include "chart_metrics.h"
 
 namespace tavrel::client::procedure_log::analytics {
@@ -17,6 +21,26 @@ QRectF placeTooltip(QSizeF tooltip, QPointF anchor, QSizeF chart) {
   double top = anchor.y() - metrics::kTooltipOffset - tooltip.height();
   if (top < 0) top = anchor.y() + metrics::kTooltipOffset;
   return QRectF(QPointF(left, top), tooltip);
+}
+
+QFont tooltipFont() {
+  QFont font = design_system::AppTypography().caption().font();
+  font.setPixelSize(12);
+  font.setWeight(QFont::DemiBold);
+  return font;
+}
+
+QSizeF tooltipTextSize(const QStringList& lines) {
+  const QFontMetricsF metrics(tooltipFont());
+  double width = 0;
+  double height = 0;
+  for (const QString& line : lines) {
+    const double w = std::ceil(metrics.horizontalAdvance(line)) + 2;
+    width = std::max(width, std::min(w, metrics::kTooltipMaxText));
+    // A line wider than the limit wraps.
+    height += metrics.height() * std::max(1.0, std::ceil(w / metrics::kTooltipMaxText));
+  }
+  return QSizeF(width, height);
 }
 
 }  // namespace tavrel::client::procedure_log::analytics

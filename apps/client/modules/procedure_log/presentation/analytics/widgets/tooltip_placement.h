@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -15,5 +16,9 @@ namespace tavrel::client::procedure_log::analytics {
 // 120 px wide (the caller wraps it), the padding 16 by 8.
 QSizeF tooltipSize(QSizeF text);
 QRectF placeTooltip(QSizeF tooltip, QPointF anchor, QSizeF chart);
+// The tooltips' text: the caption face at 12 px, semibold.
+QFont tooltipFont();
+// The size of `lines` in that font, each line at most 120 px wide.
+QSizeF tooltipTextSize(const QStringList& lines);
 
 }  // namespace tavrel::client::procedure_log::analytics
