@@ -1,6 +1,11 @@
 #include "services/file_dialog_service.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimer>
 #include <QVariantMap>
 
@@ -32,6 +37,18 @@ QString name_filter(const QVariant& group, QString& error) {
          patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
+// The paths a queued test answer gives for a request proposing
+// `proposedName` (null for an open request).
+QStringList test_paths(const QVariant& answer, const QString* proposedName) {
+  if (answer.metaType() == QMetaType::fromType<QString>()) return {};  // "cancel"
+  if (answer.metaType() == QMetaType::fromType<QVariantMap>()) {
+    const QString folder = answer.toMap().value(QStringLiteral("folder")).toString();
+    if (proposedName == nullptr || folder.isEmpty()) return {};
+    return {QDir(folder).filePath(*proposedName)};
+  }
+  return answer.toStringList();
+}
+
 }  // namespace
 
 QString FileDialogService::openFile(int request, const QVariantList& typeGroups) {
@@ -43,9 +60,19 @@ QString FileDialogService::saveFile(int request, const QVariantList& typeGroups,
   return ask(request, typeGroups, &proposedName);
 }
 
-void FileDialogService::setTestAnswers(const QVariantList& answers) {
-  testAnswers_.clear();
-  for (const QVariant& answer : answers) testAnswers_.append(answer.toStringList());
+void FileDialogService::setTestAnswers(const QVariantList& answers) { testAnswers_ = answers; }
+
+void FileDialogService::logRequest(const QVariantList& typeGroups,
+                                   const QString* proposedName) const {
+  if (testLog_.isEmpty()) return;
+  QJsonObject line{
+      {QStringLiteral("request"), proposedName ? QStringLiteral("save") : QStringLiteral("open")},
+      {QStringLiteral("groups"), QJsonArray::fromVariantList(typeGroups)},
+      {QStringLiteral("proposedName"),
+       proposedName ? QJsonValue(*proposedName) : QJsonValue(QJsonValue::Null)}};
+  QFile log(testLog_);
+  if (log.open(QIODevice::WriteOnly | QIODevice::Append))
+    log.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
 }
 
 QString FileDialogService::ask(int request, const QVariantList& typeGroups,
@@ -57,8 +84,9 @@ QString FileDialogService::ask(int request, const QVariantList& typeGroups,
     if (!error.isEmpty()) return error;
     filters << filter;
   }
+  logRequest(typeGroups, proposedName);
   if (!testAnswers_.isEmpty()) {
-    const QStringList paths = testAnswers_.takeFirst();
+    const QStringList paths = test_paths(testAnswers_.takeFirst(), proposedName);
     QTimer::singleShot(0, this, [this, request, paths] { Q_EMIT answered(request, paths); });
     return {};
   }

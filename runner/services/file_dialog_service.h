@@ -17,7 +17,13 @@ class QFileDialog;
 // refused before a dialog opens.
 //
 // Test mode: `setTestAnswers` queues answers; while the queue holds one, a
-// request opens no dialog and is answered with the next queued paths.
+// request opens no dialog and is answered with the next queued answer: a
+// list of paths (empty: cancelled), the text "cancel", or a map
+// {"folder": path}, which answers the proposed name inside that folder (a
+// request without a proposed name is cancelled). With `setTestLog`, every
+// request, answered from the queue or not, appends one JSON line to that
+// file: {"request": "open" | "save", "groups": [...], "proposedName": text
+// or null}.
 //
 // Thread rules: main thread only.
 namespace tavrel::runner::services {
@@ -36,8 +42,10 @@ class FileDialogService : public QObject {
   Q_INVOKABLE QString saveFile(int request, const QVariantList& typeGroups,
                                const QString& proposedName);
 
-  // Queues answers for test mode, each a list of paths (empty: cancelled).
+  // Queues answers for test mode (see above).
   Q_INVOKABLE void setTestAnswers(const QVariantList& answers);
+  // Logs each request to `path` (appended); empty stops the log.
+  Q_INVOKABLE void setTestLog(const QString& path) { testLog_ = path; }
 
  Q_SIGNALS:
   void answered(int request, const QStringList& paths);
@@ -45,7 +53,10 @@ class FileDialogService : public QObject {
  private:
   QString ask(int request, const QVariantList& typeGroups, const QString* proposedName);
 
-  QList<QStringList> testAnswers_;
+  void logRequest(const QVariantList& typeGroups, const QString* proposedName) const;
+
+  QVariantList testAnswers_;
+  QString testLog_;
 };
 
 }  // namespace tavrel::runner::services

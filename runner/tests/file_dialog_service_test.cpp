@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -142,6 +146,40 @@ TEST_F(FileDialogs, TestModeAnswersFromItsQueueInOrderWithoutADialog) {
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     EXPECT_EQ(qobject_cast<QFileDialog*>(widget), nullptr);
   }
+}
+
+TEST_F(FileDialogs, TestModeCancelsOrSavesUnderTheProposedNameAndLogsEachRequest) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString log = folder.filePath(QStringLiteral("dialogs.jsonl"));
+  service_.setTestLog(log);
+  const QVariantMap inFolder{{QStringLiteral("folder"), folder.path()}};
+  service_.setTestAnswers({QStringLiteral("cancel"), inFolder, inFolder});
+  const QVariantList csv{group(QStringLiteral("CSV"), {QStringLiteral("csv")})};
+  ASSERT_EQ(service_.saveFile(1, csv, QStringLiteral("a.csv")), QString());
+  ASSERT_EQ(service_.saveFile(2, csv, QStringLiteral("b.csv")), QString());
+  ASSERT_EQ(service_.openFile(3, csv), QString()) << "no name to answer with: cancelled";
+  while (answers_.size() < 3 && answers_.wait(5000)) {
+  }
+  ASSERT_EQ(answers_.size(), 3);
+  EXPECT_EQ(answers_.at(0).at(1).toStringList(), QStringList());
+  EXPECT_EQ(answers_.at(1).at(1).toStringList(),
+            QStringList{QDir(folder.path()).filePath(QStringLiteral("b.csv"))});
+  EXPECT_EQ(answers_.at(2).at(1).toStringList(), QStringList());
+
+  QFile file(log);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+  ASSERT_EQ(lines.size(), 3);
+  const QJsonObject first = QJsonDocument::fromJson(lines[0]).object();
+  EXPECT_EQ(first.value(QStringLiteral("request")).toString(), QStringLiteral("save"));
+  EXPECT_EQ(first.value(QStringLiteral("proposedName")).toString(), QStringLiteral("a.csv"));
+  const QJsonArray groups = first.value(QStringLiteral("groups")).toArray();
+  ASSERT_EQ(groups.size(), 1);
+  EXPECT_EQ(groups[0].toObject().value(QStringLiteral("label")).toString(), QStringLiteral("CSV"));
+  const QJsonObject third = QJsonDocument::fromJson(lines[2]).object();
+  EXPECT_EQ(third.value(QStringLiteral("request")).toString(), QStringLiteral("open"));
+  EXPECT_TRUE(third.value(QStringLiteral("proposedName")).isNull());
 }
 
 }  // namespace
