@@ -1,0 +1,209 @@
+#include "presentation/export/analytics_report_pdf.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QFontDatabase>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+// Qt's own: the dots per inch that text formats' lengths are given in.
+Q_GUI_EXPORT int qt_defaultDpiY();
+
+namespace tavrel::client::data_page {
+namespace {
+
+// The text layout reads the lengths of frames, tables and blocks (margins,
+// borders, padding) as pixels of the screen's resolution and scales them
+// to the device; a length of `points` on the 72-dpi writer is therefore
+// given as this many layout pixels. Font sizes are in points already.
+qreal layoutLength(qreal points) { return points * qt_defaultDpiY() / kReportDotsPerInch; }
+
+// The writer's resolution: one device pixel is one point, so every length
+// of the layout is written in points.
+
+constexpr qreal kTitleSize = 20;
+constexpr qreal kPeriodSize = 10;
+constexpr qreal kGeneratedSize = 9;
+constexpr qreal kSectionTitleSize = 12;
+constexpr qreal kTableSize = 9;
+constexpr qreal kTitleGap = 6;
+constexpr qreal kSectionGap = 14;
+constexpr qreal kSectionTitleGap = 6;
+constexpr qreal kCellPadding = 5;
+constexpr qreal kBorder = 0.5;
+// A table's width leaves out its outer border and padding, which the
+// layout then adds on the right: this much keeps it inside the margin.
+constexpr qreal kTableOverhang = 8;
+const QColor kGrey(97, 97, 97);
+const QColor kHeaderShade(238, 238, 238);
+
+// The families the fonts registered under, registered once per process.
+struct Families {
+  QString text;
+  QString fallback;
+};
+
+tavrel::Expected<Families, QString> registerFonts(const ReportFonts& fonts) {
+  static std::optional<Families> registered;
+  if (registered) return *registered;
+  Families families;
+  for (auto [bytes, into] : {std::pair{&fonts.regular, &families.text},
+                             std::pair{&fonts.bold, static_cast<QString*>(nullptr)},
+                             std::pair{&fonts.fallback, &families.fallback}}) {
+    const int id = QFontDatabase::addApplicationFontFromData(*bytes);
+    if (id < 0) return tavrel::make_unexpected(QStringLiteral("a report font was refused"));
+    const QStringList names = QFontDatabase::applicationFontFamilies(id);
+    if (names.isEmpty())
+      return tavrel::make_unexpected(QStringLiteral("a report font has no family"));
+    if (into != nullptr) *into = names.first();
+  }
+  registered = families;
+  return families;
+}
+
+class Painter {
+ public:
+  // Edits are grouped, so the document is laid out once at the end
+  // instead of after each cell (tables are laid out whole).
+  Painter(QTextDocument& document, const Families& families)
+      : cursor_(&document), families_(families) {
+    cursor_.beginEditBlock();
+  }
+  ~Painter() { cursor_.endEditBlock(); }
+
+  void line(const QString& text, qreal size, bool bold, qreal topGap,
+            const QColor& colour = Qt::black) {
+    QTextBlockFormat block;
+    block.setTopMargin(layoutLength(topGap));
+    // The document's first block, and the empty block a table leaves after
+    // itself, take the line instead of a new block.
+    if (reuseBlock_) {
+      cursor_.setBlockFormat(block);
+      reuseBlock_ = false;
+    } else {
+      cursor_.insertBlock(block);
+    }
+    cursor_.insertText(text, charFormat(size, bold, colour));
+  }
+
+  void table(const ReportTable& table) {
+    const int columns = int(table.header.size());
+    QTextTableFormat format;
+    format.setBorder(layoutLength(kBorder));
+    format.setBorderBrush(Qt::black);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setCellSpacing(0);
+    format.setCellPadding(layoutLength(kCellPadding));
+    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    format.setRightMargin(layoutLength(kTableOverhang));
+    format.setTopMargin(layoutLength(kSectionTitleGap));
+    // The next section's gap: a block right after a table keeps no top
+    // margin of its own.
+    format.setBottomMargin(layoutLength(kSectionGap));
+    QTextTable* grid = cursor_.insertTable(int(table.rows.size()) + 1, columns, format);
+    for (int column = 0; column < columns; ++column) {
+      QTextTableCell cell = grid->cellAt(0, column);
+      QTextCharFormat shade = cell.format();
+      shade.setBackground(kHeaderShade);
+      cell.setFormat(shade);
+      fill(cell, table.header.value(column), column == 0 ? Qt::AlignHCenter : Qt::AlignRight, true);
+    }
+    for (int row = 0; row < table.rows.size(); ++row) {
+      for (int column = 0; column < columns; ++column)
+        fill(grid->cellAt(row + 1, column), table.rows[row].value(column),
+             column == 0 ? Qt::AlignLeft : Qt::AlignRight, false);
+    }
+    cursor_.movePosition(QTextCursor::End);
+    reuseBlock_ = true;
+  }
+
+ private:
+  QTextCharFormat charFormat(qreal size, bool bold, const QColor& colour) const {
+    QTextCharFormat format;
+    format.setFontFamilies({families_.text, families_.fallback});
+    format.setFontPointSize(size);
+    format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    format.setForeground(colour);
+    return format;
+  }
+
+  void fill(const QTextTableCell& cell, const QString& text, Qt::Alignment alignment, bool bold) {
+    QTextCursor at = cell.firstCursorPosition();
+    QTextBlockFormat block = at.blockFormat();
+    block.setAlignment(alignment);
+    at.setBlockFormat(block);
+    at.insertText(text, charFormat(kTableSize, bold, Qt::black));
+  }
+
+  QTextCursor cursor_;
+  const Families families_;
+  bool reuseBlock_ = true;
+};
+
+}  // namespace
+
+std::unique_ptr<QTextDocument> layOutReport(const ReportFonts& fonts, const ReportModel& model,
+                                            QPaintDevice* device) {
+  auto families = registerFonts(fonts);
+  if (!families) return nullptr;
+  auto document = std::make_unique<QTextDocument>();
+  document->documentLayout()->setPaintDevice(device);
+  QFont base(families->text);
+  base.setFamilies({families->text, families->fallback});
+  base.setPointSizeF(kTableSize);
+  document->setDefaultFont(base);
+  // A document with a page size of its own is printed as laid out, with
+  // its margins on every sheet and no page numbers added.
+  document->setPageSize(QSizeF(kReportPageWidth, kReportPageHeight));
+  document->setDocumentMargin(layoutLength(kReportMargin));
+
+  {
+    Painter painter(*document, *families);
+    painter.line(model.title, kTitleSize, true, 0);
+    painter.line(model.period, kPeriodSize, false, kTitleGap);
+    if (!model.comparedWith.isEmpty()) painter.line(model.comparedWith, kPeriodSize, false, 0);
+    painter.line(model.generatedOn, kGeneratedSize, false, 0, kGrey);
+    bool first = true;
+    for (const ReportSection& section : model.sections) {
+      painter.line(section.title, kSectionTitleSize, true, first ? kSectionGap : 0);
+      first = false;
+      painter.table(section.table);
+    }
+  }
+  return document;
+}
+
+tavrel::Expected<QByteArray, QString> paintReport(const ReportFonts& fonts,
+                                                  const ReportModel& model) {
+  QByteArray bytes;
+  QBuffer out(&bytes);
+  out.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&out);
+    writer.setResolution(kReportDotsPerInch);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+    const std::unique_ptr<QTextDocument> document = layOutReport(fonts, model, &writer);
+    if (!document) return tavrel::make_unexpected(QStringLiteral("a report font was refused"));
+    document->print(&writer);
+  }
+  out.close();
+  if (bytes.isEmpty())
+    return tavrel::make_unexpected(QStringLiteral("the PDF writer wrote nothing"));
+  return bytes;
+}
+
+tavrel::Expected<QByteArray, QString> buildAnalyticsReport(
+    const ReportFonts& fonts, const tavrel::formatting::AppFormats& formats,
+    const QDateTime& generatedAt, const bridge::AnalyticsReport& report) {
+  return paintReport(fonts, analyticsReportModel(formats, generatedAt, report));
+}
+
+}  // namespace tavrel::client::data_page

@@ -1,0 +1,297 @@
+#include "presentation/export/erase_controller.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+#include "error_message.h"
+#include "formatting/app_formats.h"
+#include "future_steps.h"
+#include "l10n/procedure_log_labels.h"
+#include "l10n/report_texts.h"
+#include "presentation/export/data_page_texts.h"
+#include "presentation/export/erase_dialogs.h"
+
+namespace tavrel::client::data_page {
+namespace {
+
+using bridge::CatalogKind;
+using bridge::EraseReport;
+using bridge::Result;
+using security::andThen;
+using security::mapped;
+using security::readyFuture;
+
+constexpr CatalogKind kKinds[] = {CatalogKind::pathology,  CatalogKind::surgeryType,
+                                  CatalogKind::laboratory, CatalogKind::codification,
+                                  CatalogKind::tag,        CatalogKind::adverseEventType};
+// The PIN length when the core cannot say.
+constexpr int kFallbackPinLength = 6;
+
+QString valuesHint(quint32 count) {
+  if (count == 0) return texts::valuesNone();
+  if (count == 1) return texts::valuesOne();
+  return tavrel::formatting::groupedCount(count) + texts::valuesMany();
+}
+
+bool isPinError(const bridge::CallError& error) {
+  const auto* core = std::get_if<bridge::CoreError>(&error);
+  if (!core) return false;
+  switch (core->code()) {
+    case bridge::CoreErrorCode::wrongPin:
+    case bridge::CoreErrorCode::lockedOut:
+    case bridge::CoreErrorCode::invalidPinFormat:
+      return true;
+    default:
+      return false;
+  }
+}
+
+QString failureMessage(const bridge::CallError& error) {
+  if (const auto* core = std::get_if<bridge::CoreError>(&error)) return errors::errorMessage(*core);
+  return texts::eraseFailed();
+}
+
+}  // namespace
+
+QVariantList linesForView(const SummaryLines& lines) {
+  QVariantList out;
+  for (const SummaryLine& line : lines)
+    out << QVariantMap{{QStringLiteral("text"), line.text},
+                       {QStringLiteral("detail"), line.detail}};
+  return out;
+}
+
+EraseController::EraseController(std::shared_ptr<repositories::EraseRepository> erasure,
+                                 std::shared_ptr<security::VaultService> vault,
+                                 std::shared_ptr<repositories::ProcedureLogRepository> procedureLog,
+                                 StoreRefreshes refreshes, QObject* parent)
+    : QObject(parent),
+      erasure_(std::move(erasure)),
+      vault_(std::move(vault)),
+      procedureLog_(std::move(procedureLog)),
+      refreshes_(std::move(refreshes)) {}
+
+EraseController::~EraseController() { QObject::disconnect(remoteChanges_); }
+
+void EraseController::start() {
+  remoteChanges_ = procedureLog_->remoteChanges(this, [this] { load(); });
+  load();
+}
+
+void EraseController::notify() {
+  if (!disposed_) emit changed();
+}
+
+void EraseController::dispose() {
+  if (disposed_) return;
+  disposed_ = true;
+  QObject::disconnect(remoteChanges_);
+}
+
+quint32 EraseController::catalogCount(CatalogKind kind) const {
+  if (!inventory_) return 0;
+  for (const bridge::CatalogCount& count : *inventory_->catalogs())
+    if (count.kind() == kind) return count.count();
+  return 0;
+}
+
+bool EraseController::hasSelection() const {
+  return procedures_ || templates_ || billingProfile_ || !kinds_.empty();
+}
+
+bridge::EraseScope EraseController::scope() const {
+  std::vector<CatalogKind> kinds;
+  for (CatalogKind kind : kKinds)
+    if (catalogChosen(kind)) kinds.push_back(kind);
+  return bridge::EraseScope(procedures_, templates_, bridge::makeList(std::move(kinds)),
+                            billingProfile_);
+}
+
+QFuture<void> EraseController::load() {
+  QPointer<EraseController> self(this);
+  return mapped(erasure_->inventory(),
+                [self](Result<bridge::DataInventory> inventory) {
+                  if (!self || self->disposed_) return 0;
+                  if (inventory) {
+                    self->inventory_ = *inventory;
+                    self->loadError_.reset();
+                    // A choice with nothing left to erase is dropped.
+                    if (inventory->procedures() == 0) self->procedures_ = false;
+                    if (inventory->templates() == 0) self->templates_ = false;
+                    if (!inventory->profileSet()) self->billingProfile_ = false;
+                    for (CatalogKind kind : kKinds)
+                      if (self->catalogCount(kind) == 0) self->kinds_.erase(kind);
+                  } else {
+                    self->loadError_ = inventory.error();
+                  }
+                  self->notify();
+                  return 0;
+                })
+      .then([](int) {});
+}
+
+void EraseController::setProcedures(bool chosen) {
+  procedures_ = chosen;
+  notify();
+}
+void EraseController::setTemplates(bool chosen) {
+  templates_ = chosen;
+  notify();
+}
+void EraseController::setBillingProfile(bool chosen) {
+  billingProfile_ = chosen;
+  notify();
+}
+void EraseController::setCatalog(CatalogKind kind, bool chosen) {
+  if (chosen) {
+    kinds_.insert(kind);
+  } else {
+    kinds_.erase(kind);
+  }
+  notify();
+}
+
+QFuture<Result<EraseReport>> EraseController::busyRun(QFuture<Result<EraseReport>> run) {
+  QPointer<EraseController> self(this);
+  return mapped(std::move(run), [self](Result<EraseReport> report) {
+    if (self) {
+      self->busy_ = false;
+      self->notify();
+    }
+    return report;
+  });
+}
+
+QFuture<Result<EraseReport>> EraseController::preview() {
+  busy_ = true;
+  notify();
+  return busyRun(erasure_->preview(scope()));
+}
+
+QFuture<Result<EraseReport>> EraseController::erase(const QString& pin) {
+  busy_ = true;
+  notify();
+  const bridge::EraseScope chosen = scope();
+  QPointer<EraseController> self(this);
+  const StoreRefreshes refreshes = refreshes_;
+  auto erased = andThen(
+      vault_->pinCredential(pin), [self, chosen](Result<security::PinCredential> credential) {
+        if (!credential)
+          return readyFuture(Result<EraseReport>(tavrel::make_unexpected(credential.error())));
+        if (!self)
+          return readyFuture(Result<EraseReport>(tavrel::make_unexpected(
+              bridge::CallError(bridge::CoreFailure{QStringLiteral("the page went away")}))));
+        return self->erasure_->erase(chosen, credential->pin, credential->deviceSecret);
+      });
+  auto refreshed = andThen(std::move(erased), [self, refreshes](Result<EraseReport> report) {
+    if (!report || !self) return readyFuture(report);
+    self->procedures_ = self->templates_ = self->billingProfile_ = false;
+    self->kinds_.clear();
+    self->notify();
+    StoreRefreshes all = refreshes;
+    all.push_back([self] { return self ? self->load() : readyFuture(0).then([](int) {}); });
+    return refreshAll(all).then(QtFuture::Launch::Sync, [report] { return report; });
+  });
+  return busyRun(std::move(refreshed));
+}
+
+void EraseController::chooseCatalog(int kind, bool chosen) {
+  if (bridge::isCatalogKindIndex(kind)) setCatalog(CatalogKind(kind), chosen);
+}
+
+void EraseController::startErase() {
+  if (busy_ || !hasSelection()) return;
+  QPointer<EraseController> self(this);
+  preview().then([self](Result<EraseReport> report) {
+    if (!self || self->disposed_) return;
+    if (!report) {
+      emit self->message(failureMessage(report.error()));
+    } else if (erasesNothing(*report)) {
+      emit self->message(texts::nothingToErase());
+    } else {
+      emit self->confirmationRequested(linesForView(eraseSummary(*report)));
+    }
+  });
+}
+
+void EraseController::confirm(bool confirmed) {
+  if (!confirmed || busy_) return;
+  pinError_.clear();
+  notify();
+  emit pinRequested();
+}
+
+void EraseController::submitPin(const QString& pin) {
+  if (busy_) return;
+  pinError_.clear();
+  QPointer<EraseController> self(this);
+  erase(pin).then([self](Result<EraseReport> report) {
+    if (!self || self->disposed_) return;
+    if (!report && isPinError(report.error())) {
+      // The dialog stays open for another try.
+      self->pinError_ = failureMessage(report.error());
+      self->notify();
+      emit self->pinRejected();
+      return;
+    }
+    emit self->pinDialogDone();
+    if (!report) {
+      emit self->message(failureMessage(report.error()));
+      return;
+    }
+    emit self->erased(linesForView(erasedSummary(*report)));
+  });
+}
+
+void EraseController::cancelPin() {
+  pinError_.clear();
+  notify();
+}
+
+QString EraseController::loadError() const {
+  return loadError_ ? errors::errorMessage(*loadError_) : QString();
+}
+
+QString EraseController::proceduresHint() const {
+  if (!inventory_) return {};
+  return proceduresToErase(inventory_->procedures(), inventory_->deletedProcedures());
+}
+
+QString EraseController::templatesHint() const {
+  return l10n::eraseTemplatesCount(inventory_ ? inventory_->templates() : 0);
+}
+
+QString EraseController::profileHint() const {
+  return inventory_ && inventory_->profileSet() ? texts::profileDefinedHint()
+                                                : texts::profileMissingHint();
+}
+
+bool EraseController::proceduresEnabled() const {
+  return !busy_ && inventory_ && inventory_->procedures() > 0;
+}
+bool EraseController::templatesEnabled() const {
+  return !busy_ && inventory_ && inventory_->templates() > 0;
+}
+bool EraseController::profileEnabled() const {
+  return !busy_ && inventory_ && inventory_->profileSet();
+}
+
+QVariantList EraseController::catalogs() const {
+  QVariantList out;
+  for (CatalogKind kind : kKinds) {
+    const quint32 count = catalogCount(kind);
+    out << QVariantMap{{QStringLiteral("kind"), int(kind)},
+                       {QStringLiteral("title"), l10n::catalogKind(kind)},
+                       {QStringLiteral("hint"), valuesHint(count)},
+                       {QStringLiteral("chosen"), catalogChosen(kind)},
+                       {QStringLiteral("enabled"), !busy_ && count > 0}};
+  }
+  return out;
+}
+
+int EraseController::pinLength() const {
+  const Result<quint32> length = vault_->pinLength();
+  return length ? int(*length) : kFallbackPinLength;
+}
+
+}  // namespace tavrel::client::data_page

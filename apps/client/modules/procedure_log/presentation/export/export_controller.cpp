@@ -1,0 +1,317 @@
+#include "presentation/export/export_controller.h"
+
+#include <QPointer>
+
+#include "error_message.h"
+#include "future_steps.h"
+#include "l10n/procedure_log_labels.h"
+#include "l10n/report_texts.h"
+#include "presentation/export/analytics_report_pdf.h"
+#include "presentation/export/data_page_texts.h"
+#include "presentation/export/report_fonts.h"
+
+namespace tavrel::client::data_page {
+namespace {
+
+using bridge::Comparison;
+using bridge::DateRange;
+using bridge::Result;
+using security::andThen;
+using security::mapped;
+using security::readyFuture;
+
+using Bytes = tavrel::Expected<QByteArray, ExportFailure>;
+
+QFuture<void> done() {
+  return readyFuture(0).then([](int) {});
+}
+
+std::optional<QDateTime> localMidnight(const QDate& day) {
+  if (!day.isValid()) return std::nullopt;
+  return day.startOfDay();
+}
+
+QDate toDate(const std::optional<bridge::CalendarDate>& day) {
+  return day ? tavrel::formatting::toQDate(*day) : QDate();
+}
+
+}  // namespace
+
+QString exportOutcomeMessage(const ExportResult& result) {
+  if (result) return *result ? texts::exportSaved() : QString();
+  if (const auto* call = std::get_if<bridge::CallError>(&result.error())) {
+    if (const auto* core = std::get_if<bridge::CoreError>(call)) return errors::errorMessage(*core);
+  }
+  return texts::exportFailed();
+}
+
+QString extensionOf(ExportKind kind) {
+  switch (kind) {
+    case ExportKind::excel:
+      return QStringLiteral("xlsx");
+    case ExportKind::csv:
+      return QStringLiteral("csv");
+    case ExportKind::pdf:
+      return QStringLiteral("pdf");
+  }
+  return {};
+}
+
+QString mimeTypeOf(ExportKind kind) {
+  switch (kind) {
+    case ExportKind::excel:
+      return QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+    case ExportKind::csv:
+      return QStringLiteral("text/csv");
+    case ExportKind::pdf:
+      return QStringLiteral("application/pdf");
+  }
+  return {};
+}
+
+QString exportFileName(const DateRange& range, ExportKind kind) {
+  return QStringLiteral("interventions_") + tavrel::formatting::iso(range.start()) +
+         QLatin1Char('_') + tavrel::formatting::iso(range.end()) + QLatin1Char('.') +
+         extensionOf(kind);
+}
+
+ExportController::ExportController(
+    std::shared_ptr<repositories::ExportRepository> exports,
+    std::shared_ptr<repositories::ProcedureLogRepository> procedureLog,
+    std::shared_ptr<files::FileExporter> exporter, QObject* parent)
+    : QObject(parent),
+      exports_(std::move(exports)),
+      procedureLog_(std::move(procedureLog)),
+      exporter_(std::move(exporter)) {}
+
+ExportController::~ExportController() { QObject::disconnect(remoteChanges_); }
+
+void ExportController::start() {
+  remoteChanges_ = procedureLog_->remoteChanges(this, [this] { refreshPreview(); });
+  selectPreset(bridge::TimeframePreset::yearToDate);
+}
+
+void ExportController::notify() {
+  if (!disposed_) emit changed();
+}
+
+void ExportController::dispose() {
+  if (disposed_) return;
+  disposed_ = true;
+  QObject::disconnect(remoteChanges_);
+}
+
+bool ExportController::includesStatistics() const {
+  switch (kind_) {
+    case ExportKind::pdf:
+      return true;
+    case ExportKind::csv:
+      return false;
+    case ExportKind::excel:
+      return hasSection(ExportSection::statistics);
+  }
+  return false;
+}
+
+bool ExportController::includesActs() const {
+  return kind_ == ExportKind::excel && hasSection(ExportSection::acts);
+}
+
+bool ExportController::containsPatientData() const {
+  switch (kind_) {
+    case ExportKind::pdf:
+      return false;
+    case ExportKind::csv:
+      return true;
+    case ExportKind::excel:
+      return hasSection(ExportSection::journal) || hasSection(ExportSection::acts);
+  }
+  return false;
+}
+
+bool ExportController::sectionsMissing() const {
+  return kind_ == ExportKind::excel && sections_.empty();
+}
+
+bool ExportController::canExport() const {
+  return period().has_value() && !sectionsMissing() && preview_.has_value() &&
+         preview_->procedureCount() > 0 && !exporting_;
+}
+
+QString ExportController::summary() const {
+  if (previewError_) return errors::errorMessage(*previewError_);
+  if (!preview_) return {};
+  if (preview_->procedureCount() == 0) return texts::noProcedureInPeriod();
+  QString text = l10n::exportPreviewProcedures(preview_->procedureCount());
+  if (includesActs())
+    text += texts::summarySeparator() + l10n::exportPreviewActs(preview_->actCount());
+  return text;
+}
+
+QString ExportController::kindDescription() const { return l10n::exportKindDescription(kind_); }
+
+int ExportController::presetIndex() const {
+  return selection_.preset() ? int(*selection_.preset()) : -1;
+}
+QDate ExportController::startDate() const { return toDate(selection_.start()); }
+QDate ExportController::endDate() const { return toDate(selection_.end()); }
+
+QFuture<void> ExportController::refreshPreview() {
+  const std::optional<DateRange> range = period();
+  const quint64 generation = ++previewGeneration_;
+  preview_.reset();
+  previewError_.reset();
+  notify();
+  if (!range || disposed_) return done();
+  QPointer<ExportController> self(this);
+  return mapped(exports_->preview(*range),
+                [self, generation](Result<bridge::ExportPreview> answer) {
+                  // A disposed controller, or one that asked again since, drops it.
+                  if (!self || self->disposed_ || self->previewGeneration_ != generation) return 0;
+                  if (answer) {
+                    self->preview_ = *answer;
+                  } else {
+                    self->previewError_ = answer.error();
+                  }
+                  self->notify();
+                  return 0;
+                })
+      .then([](int) {});
+}
+
+QFuture<void> ExportController::selectPreset(bridge::TimeframePreset preset) {
+  selection_.setPreset(preset);
+  notify();
+  QPointer<ExportController> self(this);
+  return andThen(procedureLog_->resolveTimeframe(preset),
+                 [self, preset](Result<DateRange> range) -> QFuture<int> {
+                   // A later preset or a typed date wins over this answer; a
+                   // failed answer keeps the dates shown and loads nothing.
+                   if (!self || self->disposed_ || self->selection_.preset() != preset || !range)
+                     return readyFuture(0);
+                   self->selection_.apply(*range);
+                   return self->refreshPreview().then([] { return 0; });
+                 })
+      .then([](int) {});
+}
+
+void ExportController::setStart(const std::optional<QDateTime>& local) {
+  selection_.setStart(local);
+  refreshPreview();
+}
+
+void ExportController::setEnd(const std::optional<QDateTime>& local) {
+  selection_.setEnd(local);
+  refreshPreview();
+}
+
+void ExportController::setKind(ExportKind kind) {
+  kind_ = kind;
+  notify();
+}
+
+void ExportController::setComparison(Comparison comparison) {
+  comparison_ = comparison;
+  notify();
+}
+
+void ExportController::toggleSection(ExportSection section) {
+  if (!sections_.erase(section)) sections_.insert(section);
+  notify();
+}
+
+QFuture<Bytes> ExportController::fileBytes(const DateRange& range,
+                                           const tavrel::formatting::AppFormats& formats) {
+  const auto bytesOf = [](Result<bridge::ByteList> answer) -> Bytes {
+    if (!answer) return tavrel::make_unexpected(ExportFailure(answer.error()));
+    return *answer ? QByteArray(**answer) : QByteArray();
+  };
+  switch (kind_) {
+    case ExportKind::excel: {
+      const bridge::ExportContents contents(hasSection(ExportSection::journal),
+                                            hasSection(ExportSection::acts),
+                                            hasSection(ExportSection::statistics));
+      return mapped(
+          exports_->exportFile(
+              l10n::exportLabels(),
+              bridge::ExportRequest(range, comparison_, bridge::ExportFormat::xlsx, contents)),
+          bytesOf);
+    }
+    case ExportKind::csv:
+      // The journal alone, without comparison, whatever the sections say.
+      return mapped(exports_->exportFile(
+                        l10n::exportLabels(),
+                        bridge::ExportRequest(range, Comparison::none, bridge::ExportFormat::csv,
+                                              bridge::ExportContents(true, false, false))),
+                    bytesOf);
+    case ExportKind::pdf: {
+      const bridge::AnalyticsRequest request(range, comparison_,
+                                             bridge::makeList<bridge::CrossFilter>({}));
+      return mapped(procedureLog_->analytics(request),
+                    [formats](Result<bridge::AnalyticsReport> report) -> Bytes {
+                      if (!report) return tavrel::make_unexpected(ExportFailure(report.error()));
+                      const QDateTime generatedAt = QDateTime::currentDateTime();
+                      auto fonts = ReportFonts::load();
+                      if (!fonts)
+                        return tavrel::make_unexpected(ExportFailure(ReportFailure{fonts.error()}));
+                      auto pdf = buildAnalyticsReport(*fonts, formats, generatedAt, *report);
+                      if (!pdf)
+                        return tavrel::make_unexpected(ExportFailure(ReportFailure{pdf.error()}));
+                      return *pdf;
+                    });
+    }
+  }
+  return readyFuture(Bytes(tavrel::make_unexpected(ExportFailure(ReportFailure{}))));
+}
+
+QFuture<ExportResult> ExportController::exportFile(const tavrel::formatting::AppFormats& formats) {
+  const std::optional<DateRange> range = period();
+  if (!range || !canExport()) return readyFuture(ExportResult(false));
+  exporting_ = true;
+  notify();
+  const ExportKind kind = kind_;
+  QPointer<ExportController> self(this);
+  const auto finish = [self](ExportResult result) {
+    if (self) {
+      self->exporting_ = false;
+      self->notify();
+    }
+    return result;
+  };
+  return andThen(fileBytes(*range, formats), [self, kind, range, finish](Bytes bytes) {
+    if (!bytes) return readyFuture(finish(tavrel::make_unexpected(bytes.error())));
+    // A page left while the file was being made opens no save dialog.
+    if (!self || self->disposed_) return readyFuture(finish(false));
+    files::ExportFile file{*bytes, exportFileName(*range, kind), mimeTypeOf(kind),
+                           extensionOf(kind)};
+    return mapped(self->exporter_->exportFile(file), [finish](files::FileResult<bool> written) {
+      if (!written) return finish(tavrel::make_unexpected(ExportFailure(written.error())));
+      return finish(*written);
+    });
+  });
+}
+
+void ExportController::choosePreset(int preset) {
+  if (!bridge::isTimeframePresetIndex(preset)) return;
+  selectPreset(bridge::TimeframePreset(preset));
+}
+void ExportController::chooseStart(const QDate& day) { setStart(localMidnight(day)); }
+void ExportController::chooseEnd(const QDate& day) { setEnd(localMidnight(day)); }
+void ExportController::chooseKind(int kind) {
+  if (kind >= 0 && kind <= int(ExportKind::pdf)) setKind(ExportKind(kind));
+}
+void ExportController::chooseComparison(int comparison) {
+  if (bridge::isComparisonIndex(comparison)) setComparison(Comparison(comparison));
+}
+void ExportController::toggle(int section) {
+  if (section >= 0 && section <= int(ExportSection::statistics))
+    toggleSection(ExportSection(section));
+}
+void ExportController::runExport() {
+  QPointer<ExportController> self(this);
+  exportFile(tavrel::formatting::AppFormats()).then([self](ExportResult result) {
+    if (self && !self->disposed_) emit self->exportFinished(exportOutcomeMessage(result));
+  });
+}
+
+}  // namespace tavrel::client::data_page

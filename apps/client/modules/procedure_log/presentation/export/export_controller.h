@@ -1,0 +1,169 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+
+#include <QDate>
+#include <QFuture>
+#include <QObject>
+#include <memory>
+#include <optional>
+#include <set>
+#include <variant>
+
+#include "bridge/call_error.h"
+#include "client_records.h"
+#include "export_kind.h"
+#include "export_repository.h"
+#include "file_transfer.h"
+#include "formatting/app_formats.h"
+#include "period_selection.h"
+#include "procedure_log_repository.h"
+#include "router.h"
+
+// The export tab's state: a period (a preset or two days), a format, the
+// workbook's sections and a comparison, the preview counts of the period,
+// and the export itself, which builds the file (through the core, or the
+// printed report from the core's analytics) and hands it to the save
+// dialog.
+//
+// The preview is reloaded after each change of the period and each remote
+// change of the procedure log; only the latest request may land, whatever
+// the order the core answers in, and a preset's dates apply only while
+// that preset is still the chosen one. After `dispose` no answer changes
+// anything and nothing is notified.
+//
+// Thread rules: the application's thread only.
+namespace tavrel::client::data_page {
+
+using procedure_log::ExportKind;
+
+enum class ExportSection : int { journal, acts, statistics };
+
+// Why an export failed: the core, the file (writing it), or the printed
+// report (its fonts or its drawing, with a detail for logs).
+struct ReportFailure {
+  QString detail;
+};
+using ExportFailure = std::variant<bridge::CallError, files::FileError, ReportFailure>;
+using ExportResult = tavrel::Expected<bool, ExportFailure>;
+
+// The snack bar's text after an export: empty when cancelled.
+QString exportOutcomeMessage(const ExportResult& result);
+
+// The file name of an export of `range` in `kind`:
+// interventions_2025-01-01_2025-03-31.xlsx.
+QString exportFileName(const bridge::DateRange& range, ExportKind kind);
+QString extensionOf(ExportKind kind);
+QString mimeTypeOf(ExportKind kind);
+
+class ExportController : public QObject, public routing::Disposable {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("The data page's route makes its controller.")
+  Q_PROPERTY(int kind READ kindIndex NOTIFY changed FINAL)
+  Q_PROPERTY(int comparison READ comparisonIndex NOTIFY changed FINAL)
+  Q_PROPERTY(int preset READ presetIndex NOTIFY changed FINAL)
+  Q_PROPERTY(QDate startDate READ startDate NOTIFY changed FINAL)
+  Q_PROPERTY(QDate endDate READ endDate NOTIFY changed FINAL)
+  Q_PROPERTY(bool journalSelected READ journalSelected NOTIFY changed FINAL)
+  Q_PROPERTY(bool actsSelected READ actsSelected NOTIFY changed FINAL)
+  Q_PROPERTY(bool statisticsSelected READ statisticsSelected NOTIFY changed FINAL)
+  Q_PROPERTY(bool includesStatistics READ includesStatistics NOTIFY changed FINAL)
+  Q_PROPERTY(bool includesActs READ includesActs NOTIFY changed FINAL)
+  Q_PROPERTY(bool containsPatientData READ containsPatientData NOTIFY changed FINAL)
+  Q_PROPERTY(bool sectionsMissing READ sectionsMissing NOTIFY changed FINAL)
+  Q_PROPERTY(bool canExport READ canExport NOTIFY changed FINAL)
+  Q_PROPERTY(bool exporting READ exporting NOTIFY changed FINAL)
+  Q_PROPERTY(QString summary READ summary NOTIFY changed FINAL)
+  Q_PROPERTY(QString kindDescription READ kindDescription NOTIFY changed FINAL)
+
+ public:
+  // The collaborators are shared with the route's container; none is null.
+  ExportController(std::shared_ptr<repositories::ExportRepository> exports,
+                   std::shared_ptr<repositories::ProcedureLogRepository> procedureLog,
+                   std::shared_ptr<files::FileExporter> exporter, QObject* parent = nullptr);
+  ~ExportController() override;
+
+  // Listens to remote changes and selects the year to date; called once,
+  // by whoever made the controller.
+  void start();
+
+  // The state.
+  const procedure_log::PeriodSelection& selection() const { return selection_; }
+  std::optional<bridge::DateRange> period() const { return selection_.range(); }
+  ExportKind kind() const { return kind_; }
+  bridge::Comparison comparison() const { return comparison_; }
+  bool hasSection(ExportSection section) const { return sections_.count(section) != 0; }
+  const std::optional<bridge::ExportPreview>& preview() const { return preview_; }
+  const std::optional<bridge::CallError>& previewError() const { return previewError_; }
+  bool exporting() const { return exporting_; }
+  bool disposed() const { return disposed_; }
+
+  // Derived, on every read.
+  bool includesStatistics() const;
+  bool includesActs() const;
+  bool containsPatientData() const;
+  bool sectionsMissing() const;
+  bool canExport() const;
+  QString summary() const;
+  QString kindDescription() const;
+
+  // Operations; each future completes once the state it changes is final.
+  QFuture<void> refreshPreview();
+  QFuture<void> selectPreset(bridge::TimeframePreset preset);
+  void setStart(const std::optional<QDateTime>& local);
+  void setEnd(const std::optional<QDateTime>& local);
+  void setKind(ExportKind kind);
+  void setComparison(bridge::Comparison comparison);
+  void toggleSection(ExportSection section);
+  // False at once without a period or while `canExport` is false; then
+  // whether the save dialog wrote the file.
+  QFuture<ExportResult> exportFile(const tavrel::formatting::AppFormats& formats);
+
+  void dispose() override;
+
+  // For the view: the same operations by index, an invalid date for none.
+  Q_INVOKABLE void choosePreset(int preset);
+  Q_INVOKABLE void chooseStart(const QDate& day);
+  Q_INVOKABLE void chooseEnd(const QDate& day);
+  Q_INVOKABLE void chooseKind(int kind);
+  Q_INVOKABLE void chooseComparison(int comparison);
+  Q_INVOKABLE void toggle(int section);
+  // Runs the export; `exportFinished` carries the snack bar's text.
+  Q_INVOKABLE void runExport();
+  Q_INVOKABLE void reload() { refreshPreview(); }
+
+ signals:
+  void changed();
+  void exportFinished(const QString& message);
+
+ private:
+  int kindIndex() const { return int(kind_); }
+  int comparisonIndex() const { return int(comparison_); }
+  int presetIndex() const;
+  QDate startDate() const;
+  QDate endDate() const;
+  bool journalSelected() const { return hasSection(ExportSection::journal); }
+  bool actsSelected() const { return hasSection(ExportSection::acts); }
+  bool statisticsSelected() const { return hasSection(ExportSection::statistics); }
+  void notify();
+  QFuture<tavrel::Expected<QByteArray, ExportFailure>> fileBytes(
+      const bridge::DateRange& range, const tavrel::formatting::AppFormats& formats);
+
+  const std::shared_ptr<repositories::ExportRepository> exports_;
+  const std::shared_ptr<repositories::ProcedureLogRepository> procedureLog_;
+  const std::shared_ptr<files::FileExporter> exporter_;
+  procedure_log::PeriodSelection selection_;
+  ExportKind kind_ = ExportKind::excel;
+  bridge::Comparison comparison_ = bridge::Comparison::none;
+  std::set<ExportSection> sections_{ExportSection::journal, ExportSection::acts,
+                                    ExportSection::statistics};
+  std::optional<bridge::ExportPreview> preview_;
+  std::optional<bridge::CallError> previewError_;
+  bool exporting_ = false;
+  bool disposed_ = false;
+  quint64 previewGeneration_ = 0;
+  QMetaObject::Connection remoteChanges_;
+};
+
+}  // namespace tavrel::client::data_page
