@@ -63,17 +63,11 @@ BackupController::BackupController(std::shared_ptr<repositories::BackupRepositor
                                    std::shared_ptr<files::FileExporter> exporter,
                                    std::shared_ptr<files::FileImporter> importer,
                                    StoreRefreshes refreshes, QObject* parent)
-    : QObject(parent),
+    : ControllerBase(timing::systemClock(), parent),
       backups_(std::move(backups)),
       exporter_(std::move(exporter)),
       importer_(std::move(importer)),
       refreshes_(std::move(refreshes)) {}
-
-void BackupController::notify() {
-  if (!disposed_) emit changed();
-}
-
-void BackupController::dispose() { disposed_ = true; }
 
 int BackupController::minPasswordLength() const {
   const Result<quint32> minimum = backups_->minPasswordChars();
@@ -108,7 +102,7 @@ QFuture<BackupResult<bool>> BackupController::create(const QDateTime& now,
                                         : backups_->createWorkbook();
   return andThen(std::move(bytes), [self, now, format, finish](Result<bridge::ByteList> made) {
     if (!made) return readyFuture(finish(tavrel::make_unexpected(BackupFailure(made.error()))));
-    if (!self || self->disposed_) return readyFuture(finish(false));
+    if (!self || self->disposed()) return readyFuture(finish(false));
     files::ExportFile file{
         *made ? QByteArray(**made) : QByteArray(), backupFileName(now, format),
         QString::fromLatin1(format == BackupFormat::encrypted ? kEncryptedMimeType
@@ -140,7 +134,7 @@ QFuture<BackupResult<std::optional<PickedBackup>>> BackupController::pick() {
       importer_->pickOne(files::backupFileType(), *maxBytes),
       [self, finish](files::FileResult<std::optional<QByteArray>> file) {
         if (!file) return readyFuture(finish(tavrel::make_unexpected(BackupFailure(file.error()))));
-        if (!*file || !self || self->disposed_) return readyFuture(finish(std::nullopt));
+        if (!*file || !self || self->disposed()) return readyFuture(finish(std::nullopt));
         const QByteArray bytes = **file;
         return mapped(self->backups_->fileKind(bridge::makeBytes(bytes)),
                       [bytes, finish](Result<bridge::BackupFileKind> kind) {
@@ -191,7 +185,7 @@ void BackupController::runCreate(const std::optional<QString>& password) {
   if (creating_ || importing_) return;
   QPointer<BackupController> self(this);
   create(QDateTime::currentDateTime(), password).then([self](BackupResult<bool> written) {
-    if (!self || self->disposed_) return;
+    if (!self || self->disposed()) return;
     if (!written) {
       emit self->message(backupFailureMessage(written.error(), texts::backupFailed()));
     } else if (*written) {
@@ -204,7 +198,7 @@ void BackupController::startImport() {
   if (creating_ || importing_) return;
   QPointer<BackupController> self(this);
   pick().then([self](BackupResult<std::optional<PickedBackup>> picked) {
-    if (!self || self->disposed_) return;
+    if (!self || self->disposed()) return;
     if (!picked) {
       emit self->message(backupFailureMessage(picked.error(), texts::importFailed()));
       return;
@@ -242,7 +236,7 @@ void BackupController::restoreAndReport(const std::optional<QString>& password) 
   const bool withPassword = password.has_value();
   QPointer<BackupController> self(this);
   restore(picked, password).then([self, withPassword](Result<bridge::BackupImportReport> report) {
-    if (!self || self->disposed_) return;
+    if (!self || self->disposed()) return;
     self->unlockBusy_ = false;
     if (!report) {
       const BackupFailure failure(report.error());

@@ -13,9 +13,9 @@
 #include "backup_repository.h"
 #include "bridge/call_error.h"
 #include "client_records.h"
+#include "controller_base.h"
 #include "file_transfer.h"
 #include "presentation/export/store_refresh.h"
-#include "router.h"
 
 // The backup tab's state and flows: a backup of the whole logbook written
 // where the user says (encrypted with a password, or as a plain workbook
@@ -48,7 +48,7 @@ QString backupFailureMessage(const BackupFailure& failure, const QString& fallba
 // sauvegarde_tavrel_2025-03-31.tavrel, from the local date of `now`.
 QString backupFileName(const QDateTime& now, BackupFormat format);
 
-class BackupController : public QObject, public routing::Disposable {
+class BackupController : public controllers::ControllerBase {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("The data page's route makes its controller.")
@@ -71,7 +71,6 @@ class BackupController : public QObject, public routing::Disposable {
   BackupFormat format() const { return format_; }
   bool creating() const { return creating_; }
   bool importing() const { return importing_; }
-  bool disposed() const { return disposed_; }
   // The core's minimum, read anew at each use (8 when it cannot be read).
   int minPasswordLength() const;
   QString formatCaption() const;
@@ -85,8 +84,6 @@ class BackupController : public QObject, public routing::Disposable {
   // Merges `picked` into the logbook, then reloads the shared stores.
   QFuture<bridge::Result<bridge::BackupImportReport>> restore(
       const PickedBackup& picked, const std::optional<QString>& password);
-
-  void dispose() override;
 
   // The flows, for the view.
   Q_INVOKABLE void chooseFormat(int format);
@@ -102,7 +99,6 @@ class BackupController : public QObject, public routing::Disposable {
   Q_INVOKABLE void cancelPassword();
 
  signals:
-  void changed();
   // A text for the snack bar (a saved backup or a failure).
   void message(const QString& text);
   void passwordRequested();
@@ -118,7 +114,6 @@ class BackupController : public QObject, public routing::Disposable {
   int formatIndex() const { return int(format_); }
   bool unlockBusy() const { return unlockBusy_; }
   QString unlockError() const { return unlockError_; }
-  void notify();
   void runCreate(const std::optional<QString>& password);
   void restoreAndReport(const std::optional<QString>& password);
 
@@ -129,7 +124,6 @@ class BackupController : public QObject, public routing::Disposable {
   BackupFormat format_ = BackupFormat::encrypted;
   bool creating_ = false;
   bool importing_ = false;
-  bool disposed_ = false;
   // The encrypted file waiting for its password.
   std::optional<PickedBackup> pending_;
   bool unlockBusy_ = false;

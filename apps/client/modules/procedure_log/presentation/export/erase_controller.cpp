@@ -65,7 +65,7 @@ EraseController::EraseController(std::shared_ptr<repositories::EraseRepository> 
                                  std::shared_ptr<security::VaultService> vault,
                                  std::shared_ptr<repositories::ProcedureLogRepository> procedureLog,
                                  StoreRefreshes refreshes, QObject* parent)
-    : QObject(parent),
+    : ControllerBase(timing::systemClock(), parent),
       erasure_(std::move(erasure)),
       vault_(std::move(vault)),
       procedureLog_(std::move(procedureLog)),
@@ -78,15 +78,7 @@ void EraseController::start() {
   load();
 }
 
-void EraseController::notify() {
-  if (!disposed_) emit changed();
-}
-
-void EraseController::dispose() {
-  if (disposed_) return;
-  disposed_ = true;
-  QObject::disconnect(remoteChanges_);
-}
+void EraseController::onDispose() { QObject::disconnect(remoteChanges_); }
 
 quint32 EraseController::catalogCount(CatalogKind kind) const {
   if (!inventory_) return 0;
@@ -111,7 +103,7 @@ QFuture<void> EraseController::load() {
   QPointer<EraseController> self(this);
   return mapped(erasure_->inventory(),
                 [self](Result<bridge::DataInventory> inventory) {
-                  if (!self || self->disposed_) return 0;
+                  if (!self || self->disposed()) return 0;
                   if (inventory) {
                     self->inventory_ = *inventory;
                     self->loadError_.reset();
@@ -203,7 +195,7 @@ void EraseController::startErase() {
   if (busy_ || !hasSelection()) return;
   QPointer<EraseController> self(this);
   preview().then([self](Result<EraseReport> report) {
-    if (!self || self->disposed_) return;
+    if (!self || self->disposed()) return;
     if (!report) {
       emit self->message(failureMessage(report.error()));
     } else if (erasesNothing(*report)) {
@@ -226,7 +218,7 @@ void EraseController::submitPin(const QString& pin) {
   pinError_.clear();
   QPointer<EraseController> self(this);
   erase(pin).then([self](Result<EraseReport> report) {
-    if (!self || self->disposed_) return;
+    if (!self || self->disposed()) return;
     if (!report && isPinError(report.error())) {
       // The dialog stays open for another try.
       self->pinError_ = failureMessage(report.error());

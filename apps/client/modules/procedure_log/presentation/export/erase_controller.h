@@ -11,11 +11,11 @@
 
 #include "bridge/call_error.h"
 #include "client_records.h"
+#include "controller_base.h"
 #include "erase_repository.h"
 #include "presentation/export/store_refresh.h"
 #include "presentation/export/summary_line.h"
 #include "procedure_log_repository.h"
-#include "router.h"
 #include "vault_service.h"
 
 // The erase tab's state and flow: what the device holds (reloaded at the
@@ -31,7 +31,7 @@
 // Thread rules: the application's thread only.
 namespace tavrel::client::data_page {
 
-class EraseController : public QObject, public routing::Disposable {
+class EraseController : public controllers::ControllerBase {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("The data page's route makes its controller.")
@@ -69,7 +69,6 @@ class EraseController : public QObject, public routing::Disposable {
   const std::optional<bridge::DataInventory>& inventory() const { return inventory_; }
   const std::optional<bridge::CallError>& loadFailure() const { return loadError_; }
   bool busy() const { return busy_; }
-  bool disposed() const { return disposed_; }
   quint32 catalogCount(bridge::CatalogKind kind) const;
   bool hasSelection() const;
   bool procedures() const { return procedures_; }
@@ -88,8 +87,6 @@ class EraseController : public QObject, public routing::Disposable {
   // Erases `scope()` after checking `pin`; what was removed.
   QFuture<bridge::Result<bridge::EraseReport>> erase(const QString& pin);
 
-  void dispose() override;
-
   // The flow, for the view.
   Q_INVOKABLE void reload() { load(); }
   Q_INVOKABLE void chooseProcedures(bool chosen) { setProcedures(chosen); }
@@ -105,7 +102,6 @@ class EraseController : public QObject, public routing::Disposable {
   Q_INVOKABLE void cancelPin();
 
  signals:
-  void changed();
   void message(const QString& text);
   // Each line a map {text, detail}.
   void confirmationRequested(const QVariantList& lines);
@@ -118,6 +114,7 @@ class EraseController : public QObject, public routing::Disposable {
   void erased(const QVariantList& lines);
 
  private:
+  void onDispose() override;
   bool loaded() const { return inventory_.has_value(); }
   QString loadError() const;
   QString proceduresHint() const;
@@ -129,7 +126,6 @@ class EraseController : public QObject, public routing::Disposable {
   QVariantList catalogs() const;
   QString pinError() const { return pinError_; }
   int pinLength() const;
-  void notify();
   QFuture<bridge::Result<bridge::EraseReport>> busyRun(
       QFuture<bridge::Result<bridge::EraseReport>> run);
 
@@ -144,7 +140,6 @@ class EraseController : public QObject, public routing::Disposable {
   bool billingProfile_ = false;
   std::set<bridge::CatalogKind> kinds_;
   bool busy_ = false;
-  bool disposed_ = false;
   QString pinError_;
   QMetaObject::Connection remoteChanges_;
 };

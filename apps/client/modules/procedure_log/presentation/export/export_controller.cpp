@@ -79,7 +79,7 @@ ExportController::ExportController(
     std::shared_ptr<repositories::ExportRepository> exports,
     std::shared_ptr<repositories::ProcedureLogRepository> procedureLog,
     std::shared_ptr<files::FileExporter> exporter, QObject* parent)
-    : QObject(parent),
+    : ControllerBase(timing::systemClock(), parent),
       exports_(std::move(exports)),
       procedureLog_(std::move(procedureLog)),
       exporter_(std::move(exporter)) {}
@@ -91,15 +91,7 @@ void ExportController::start() {
   selectPreset(bridge::TimeframePreset::yearToDate);
 }
 
-void ExportController::notify() {
-  if (!disposed_) emit changed();
-}
-
-void ExportController::dispose() {
-  if (disposed_) return;
-  disposed_ = true;
-  QObject::disconnect(remoteChanges_);
-}
+void ExportController::onDispose() { QObject::disconnect(remoteChanges_); }
 
 bool ExportController::includesStatistics() const {
   switch (kind_) {
@@ -158,16 +150,17 @@ QDate ExportController::endDate() const { return toDate(selection_.end()); }
 
 QFuture<void> ExportController::refreshPreview() {
   const std::optional<DateRange> range = period();
-  const quint64 generation = ++previewGeneration_;
+  const controllers::Generation::Ticket generation = previewGeneration_.advance();
   preview_.reset();
   previewError_.reset();
   notify();
-  if (!range || disposed_) return done();
+  if (!range || disposed()) return done();
   QPointer<ExportController> self(this);
   return mapped(exports_->preview(*range),
                 [self, generation](Result<bridge::ExportPreview> answer) {
                   // A disposed controller, or one that asked again since, drops it.
-                  if (!self || self->disposed_ || self->previewGeneration_ != generation) return 0;
+                  if (!self || self->disposed() || !self->previewGeneration_.current(generation))
+                    return 0;
                   if (answer) {
                     self->preview_ = *answer;
                   } else {
@@ -187,7 +180,7 @@ QFuture<void> ExportController::selectPreset(bridge::TimeframePreset preset) {
                  [self, preset](Result<DateRange> range) -> QFuture<int> {
                    // A later preset or a typed date wins over this answer; a
                    // failed answer keeps the dates shown and loads nothing.
-                   if (!self || self->disposed_ || self->selection_.preset() != preset || !range)
+                   if (!self || self->disposed() || self->selection_.preset() != preset || !range)
                      return readyFuture(0);
                    self->selection_.apply(*range);
                    return self->refreshPreview().then([] { return 0; });
@@ -281,7 +274,7 @@ QFuture<ExportResult> ExportController::exportFile(const tavrel::formatting::App
   return andThen(fileBytes(*range, formats), [self, kind, range, finish](Bytes bytes) {
     if (!bytes) return readyFuture(finish(tavrel::make_unexpected(bytes.error())));
     // A page left while the file was being made opens no save dialog.
-    if (!self || self->disposed_) return readyFuture(finish(false));
+    if (!self || self->disposed()) return readyFuture(finish(false));
     files::ExportFile file{*bytes, exportFileName(*range, kind), mimeTypeOf(kind),
                            extensionOf(kind)};
     return mapped(self->exporter_->exportFile(file), [finish](files::FileResult<bool> written) {
@@ -310,7 +303,7 @@ void ExportController::toggle(int section) {
 void ExportController::runExport() {
   QPointer<ExportController> self(this);
   exportFile(tavrel::formatting::AppFormats()).then([self](ExportResult result) {
-    if (self && !self->disposed_) emit self->exportFinished(exportOutcomeMessage(result));
+    if (self && !self->disposed()) emit self->exportFinished(exportOutcomeMessage(result));
   });
 }
 

@@ -12,13 +12,14 @@
 
 #include "bridge/call_error.h"
 #include "client_records.h"
+#include "controller_base.h"
 #include "export_kind.h"
 #include "export_repository.h"
 #include "file_transfer.h"
 #include "formatting/app_formats.h"
+#include "generation.h"
 #include "period_selection.h"
 #include "procedure_log_repository.h"
-#include "router.h"
 
 // The export tab's state: a period (a preset or two days), a format, the
 // workbook's sections and a comparison, the preview counts of the period,
@@ -56,7 +57,7 @@ QString exportFileName(const bridge::DateRange& range, ExportKind kind);
 QString extensionOf(ExportKind kind);
 QString mimeTypeOf(ExportKind kind);
 
-class ExportController : public QObject, public routing::Disposable {
+class ExportController : public controllers::ControllerBase {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("The data page's route makes its controller.")
@@ -97,7 +98,6 @@ class ExportController : public QObject, public routing::Disposable {
   const std::optional<bridge::ExportPreview>& preview() const { return preview_; }
   const std::optional<bridge::CallError>& previewError() const { return previewError_; }
   bool exporting() const { return exporting_; }
-  bool disposed() const { return disposed_; }
 
   // Derived, on every read.
   bool includesStatistics() const;
@@ -120,8 +120,6 @@ class ExportController : public QObject, public routing::Disposable {
   // whether the save dialog wrote the file.
   QFuture<ExportResult> exportFile(const tavrel::formatting::AppFormats& formats);
 
-  void dispose() override;
-
   // For the view: the same operations by index, an invalid date for none.
   Q_INVOKABLE void choosePreset(int preset);
   Q_INVOKABLE void chooseStart(const QDate& day);
@@ -134,10 +132,10 @@ class ExportController : public QObject, public routing::Disposable {
   Q_INVOKABLE void reload() { refreshPreview(); }
 
  signals:
-  void changed();
   void exportFinished(const QString& message);
 
  private:
+  void onDispose() override;
   int kindIndex() const { return int(kind_); }
   int comparisonIndex() const { return int(comparison_); }
   int presetIndex() const;
@@ -146,7 +144,6 @@ class ExportController : public QObject, public routing::Disposable {
   bool journalSelected() const { return hasSection(ExportSection::journal); }
   bool actsSelected() const { return hasSection(ExportSection::acts); }
   bool statisticsSelected() const { return hasSection(ExportSection::statistics); }
-  void notify();
   QFuture<tavrel::Expected<QByteArray, ExportFailure>> fileBytes(
       const bridge::DateRange& range, const tavrel::formatting::AppFormats& formats);
 
@@ -161,8 +158,7 @@ class ExportController : public QObject, public routing::Disposable {
   std::optional<bridge::ExportPreview> preview_;
   std::optional<bridge::CallError> previewError_;
   bool exporting_ = false;
-  bool disposed_ = false;
-  quint64 previewGeneration_ = 0;
+  controllers::Generation previewGeneration_;
   QMetaObject::Connection remoteChanges_;
 };
 
