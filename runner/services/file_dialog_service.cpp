@@ -13,6 +13,8 @@ namespace tavrel::runner::services {
 namespace {
 
 constexpr auto kNoExtension = "a file type group needs at least one extension";
+// The test answer that cancels the dialog.
+constexpr auto kTestCancel = "cancel";
 constexpr auto kNotAGroup = "a file type group must be a map with a label and extensions";
 
 // "CSV (*.csv)" from {"label": "CSV", "extensions": ["csv"]}; empty with
@@ -40,7 +42,11 @@ QString name_filter(const QVariant& group, QString& error) {
 // The paths a queued test answer gives for a request proposing
 // `proposedName` (null for an open request).
 QStringList test_paths(const QVariant& answer, const QString* proposedName) {
-  if (answer.metaType() == QMetaType::fromType<QString>()) return {};  // "cancel"
+  if (answer.metaType() == QMetaType::fromType<QString>()) {
+    const QString text = answer.toString();
+    if (text == QLatin1String(kTestCancel)) return {};
+    return {text};
+  }
   if (answer.metaType() == QMetaType::fromType<QVariantMap>()) {
     const QString folder = answer.toMap().value(QStringLiteral("folder")).toString();
     if (proposedName == nullptr || folder.isEmpty()) return {};

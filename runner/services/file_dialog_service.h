@@ -18,7 +18,8 @@ class QFileDialog;
 //
 // Test mode: `setTestAnswers` queues answers; while the queue holds one, a
 // request opens no dialog and is answered with the next queued answer: a
-// list of paths (empty: cancelled), the text "cancel", or a map
+// list of paths (empty: cancelled), one path as a text, the text "cancel",
+// or a map
 // {"folder": path}, which answers the proposed name inside that folder (a
 // request without a proposed name is cancelled). With `setTestLog`, every
 // request, answered from the queue or not, appends one JSON line to that
