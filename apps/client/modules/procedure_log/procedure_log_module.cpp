@@ -9,9 +9,11 @@
 #include "catalog_repository.h"
 #include "collection_repository.h"
 #include "compliance_repository.h"
+#include "controller_base.h"
 #include "erase_repository.h"
 #include "export_repository.h"
 #include "favorite_chapter_repository.h"
+#include "file_transfer.h"
 #include "formatting/app_formats.h"
 #include "journal_layout_repository.h"
 #include "local_changes.h"
@@ -24,12 +26,16 @@
 #include "presentation/ccam/explorer/ccam_explorer_controller.h"
 #include "presentation/ccam/favorites/favorite_chapters_controller.h"
 #include "presentation/ccam/simulator/simulation_controller.h"
+#include "presentation/export/backup_controller.h"
+#include "presentation/export/erase_controller.h"
+#include "presentation/export/export_controller.h"
 #include "presentation/journal/journal_columns_controller.h"
 #include "presentation/journal/journal_controller.h"
 #include "presentation/journal/procedure_draft_inbox.h"
 #include "presentation/journal/procedure_editor_handle.h"
 #include "procedure_log_repository.h"
 #include "sync_monitor.h"
+#include "vault_service.h"
 
 namespace tavrel::client::procedure_log {
 namespace {
@@ -39,6 +45,7 @@ using routing::Route;
 namespace repos = repositories;
 
 constexpr auto kModuleRoot = "qrc:/qt/qml/OrvaneProcedureLog/";
+constexpr auto kOnComputerView = "presentation/desktop/OnComputerPage.qml";
 
 Route page(const char* path, const char* name, QString view = {}) {
   Route route;
@@ -155,6 +162,53 @@ Route catalogsRoute() {
   return route;
 }
 
+// The shared stores that hold what a backup import or an erase changes.
+data_page::StoreRefreshes storeRefreshes(const Container& c) {
+  auto catalog = c.get<catalogs::CatalogStore>();
+  auto billing = c.get<billing::BillingProfileStore>();
+  // The catalogs' failure is their store's own: the page only waits.
+  return {[catalog] { return catalog->refresh().then([](bridge::Result<void>) {}); },
+          [billing] { return billing->refresh(); }};
+}
+
+// The data page with its three controllers, made for each visit.
+Route dataPage(bool desktop) {
+  using data_page::BackupController;
+  using data_page::EraseController;
+  using data_page::ExportController;
+  using routing::Location;
+  using routing::ScopedObject;
+  Route route = page("export", "export", viewOf("presentation/export/ExportPage.qml"));
+  route.scoped = {
+      ScopedObject::of<ExportController>(
+          QString::fromLatin1(data_page::kExportControllerName),
+          [desktop](const Container& c, const Location&) {
+            auto made = controllers::deletedLater(new ExportController(
+                c.get<repos::ExportRepository>(), c.get<repos::ProcedureLogRepository>(),
+                c.get<files::FileExporter>(), desktop));
+            made->start();
+            return made;
+          }),
+      ScopedObject::of<BackupController>(QString::fromLatin1(data_page::kBackupControllerName),
+                                         [](const Container& c, const Location&) {
+                                           return controllers::deletedLater(new BackupController(
+                                               c.get<repos::BackupRepository>(),
+                                               c.get<files::FileExporter>(),
+                                               c.get<files::FileImporter>(), storeRefreshes(c)));
+                                         }),
+      ScopedObject::of<EraseController>(
+          QString::fromLatin1(data_page::kEraseControllerName),
+          [](const Container& c, const Location&) {
+            auto made = controllers::deletedLater(new EraseController(
+                c.get<repos::EraseRepository>(), c.get<security::VaultService>(),
+                c.get<repos::ProcedureLogRepository>(), storeRefreshes(c)));
+            made->start();
+            return made;
+          }),
+  };
+  return route;
+}
+
 }  // namespace
 
 QString viewOf(const char* file) {
@@ -177,13 +231,14 @@ Route procedureLogModule(bridge::AppEdition edition) {
   procedures.children = {
       journalRoute(),
       page("todo", "todo"),
-      desktop ? analytics::analyticsRoute() : page("analytics", "onComputer"),
+      desktop ? analytics::analyticsRoute()
+              : page("analytics", "onComputer", viewOf(kOnComputerView)),
       accountingRoute(desktop),
-      page("computer", "onComputer"),
+      page("computer", "onComputer", viewOf(kOnComputerView)),
       collectionRoute(),
       complianceRoute(),
       ccamRoute(),
-      page("export", "export"),
+      dataPage(desktop),
       catalogsRoute(),
   };
   return procedures;

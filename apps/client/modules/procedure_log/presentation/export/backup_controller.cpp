@@ -6,6 +6,7 @@
 #include "file_types.h"
 #include "formatting/app_formats.h"
 #include "future_steps.h"
+#include "l10n/report_texts.h"
 #include "presentation/export/backup_dialogs.h"
 #include "presentation/export/data_page_texts.h"
 
@@ -115,6 +116,12 @@ QFuture<BackupResult<bool>> BackupController::create(const QDateTime& now,
   });
 }
 
+// g++ 12 takes the optional picked file inside the result's variant for
+// maybe uninitialized once inlined; every path sets it.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 QFuture<BackupResult<std::optional<PickedBackup>>> BackupController::pick() {
   using Picked = BackupResult<std::optional<PickedBackup>>;
   importing_ = true;
@@ -145,6 +152,10 @@ QFuture<BackupResult<std::optional<PickedBackup>>> BackupController::pick() {
       });
 }
 
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 QFuture<Result<bridge::BackupImportReport>> BackupController::restore(
     const PickedBackup& picked, const std::optional<QString>& password) {
   using Report = Result<bridge::BackupImportReport>;
@@ -166,6 +177,20 @@ QFuture<Result<bridge::BackupImportReport>> BackupController::restore(
                    return refreshAll(refreshes).then(QtFuture::Launch::Sync,
                                                      [finish] { return finish(0); });
                  });
+}
+
+QVariantMap BackupController::newPasswordState(const QString& password, const QString& confirmation,
+                                               bool attempted) const {
+  const int minimum = minPasswordLength();
+  const NewPasswordFaults faults = newPasswordFaults(password, confirmation, minimum);
+  QString passwordError;
+  QString confirmationError;
+  if (attempted && faults.tooShort) passwordError = l10n::backupPasswordRule(minimum);
+  if (attempted && !faults.tooShort && faults.mismatch)
+    confirmationError = texts::passwordMismatch();
+  return {{QStringLiteral("passwordError"), passwordError},
+          {QStringLiteral("confirmationError"), confirmationError},
+          {QStringLiteral("valid"), !faults.any()}};
 }
 
 void BackupController::chooseFormat(int format) {

@@ -6,6 +6,7 @@
 #include <QFuture>
 #include <QObject>
 #include <QVariantList>
+#include <QVariantMap>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -97,6 +98,11 @@ class BackupController : public controllers::ControllerBase {
   // The password dialog's submit and cancel.
   Q_INVOKABLE void submitPassword(const QString& password);
   Q_INVOKABLE void cancelPassword();
+  // The new password dialog's error texts for its two fields, and whether
+  // it may close with the password: {passwordError, confirmationError,
+  // valid}. The errors show only once a submit was `attempted`.
+  Q_INVOKABLE QVariantMap newPasswordState(const QString& password, const QString& confirmation,
+                                           bool attempted) const;
 
  signals:
   // A text for the snack bar (a saved backup or a failure).

@@ -1,6 +1,7 @@
 #include "presentation/export/export_controller.h"
 
 #include <QPointer>
+#include <QVariantMap>
 
 #include "error_message.h"
 #include "future_steps.h"
@@ -78,11 +79,21 @@ QString exportFileName(const DateRange& range, ExportKind kind) {
 ExportController::ExportController(
     std::shared_ptr<repositories::ExportRepository> exports,
     std::shared_ptr<repositories::ProcedureLogRepository> procedureLog,
-    std::shared_ptr<files::FileExporter> exporter, QObject* parent)
+    std::shared_ptr<files::FileExporter> exporter, bool desktop, QObject* parent)
     : ControllerBase(timing::systemClock(), parent),
       exports_(std::move(exports)),
       procedureLog_(std::move(procedureLog)),
-      exporter_(std::move(exporter)) {}
+      exporter_(std::move(exporter)),
+      desktop_(desktop) {}
+
+QVariantList ExportController::presets() {
+  QVariantList out;
+  for (auto preset : {bridge::TimeframePreset::thisMonth, bridge::TimeframePreset::yearToDate,
+                      bridge::TimeframePreset::last12Months, bridge::TimeframePreset::lastYear})
+    out << QVariantMap{{QStringLiteral("value"), int(preset)},
+                       {QStringLiteral("label"), l10n::timeframe(preset)}};
+  return out;
+}
 
 ExportController::~ExportController() { QObject::disconnect(remoteChanges_); }
 

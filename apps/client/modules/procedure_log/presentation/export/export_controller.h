@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QFuture>
 #include <QObject>
+#include <QVariantList>
 #include <memory>
 #include <optional>
 #include <set>
@@ -39,6 +40,11 @@ namespace tavrel::client::data_page {
 using procedure_log::ExportKind;
 
 enum class ExportSection : int { journal, acts, statistics };
+
+// The names the data page's view finds its controllers under.
+inline constexpr auto kExportControllerName = "exportController";
+inline constexpr auto kBackupControllerName = "backupController";
+inline constexpr auto kEraseControllerName = "eraseController";
 
 // Why an export failed: the core, the file (writing it), or the printed
 // report (its fonts or its drawing, with a detail for logs).
@@ -77,12 +83,18 @@ class ExportController : public controllers::ControllerBase {
   Q_PROPERTY(bool exporting READ exporting NOTIFY changed FINAL)
   Q_PROPERTY(QString summary READ summary NOTIFY changed FINAL)
   Q_PROPERTY(QString kindDescription READ kindDescription NOTIFY changed FINAL)
+  // The presets the period card offers: {value, label}.
+  Q_PROPERTY(QVariantList presets READ presets CONSTANT FINAL)
+  // The desktop edition has the export tab; the mobile one points to the
+  // on-computer page instead.
+  Q_PROPERTY(bool desktop READ desktop CONSTANT FINAL)
 
  public:
   // The collaborators are shared with the route's container; none is null.
   ExportController(std::shared_ptr<repositories::ExportRepository> exports,
                    std::shared_ptr<repositories::ProcedureLogRepository> procedureLog,
-                   std::shared_ptr<files::FileExporter> exporter, QObject* parent = nullptr);
+                   std::shared_ptr<files::FileExporter> exporter, bool desktop = true,
+                   QObject* parent = nullptr);
   ~ExportController() override;
 
   // Listens to remote changes and selects the year to date; called once,
@@ -98,6 +110,8 @@ class ExportController : public controllers::ControllerBase {
   const std::optional<bridge::ExportPreview>& preview() const { return preview_; }
   const std::optional<bridge::CallError>& previewError() const { return previewError_; }
   bool exporting() const { return exporting_; }
+  bool desktop() const { return desktop_; }
+  static QVariantList presets();
 
   // Derived, on every read.
   bool includesStatistics() const;
@@ -158,6 +172,7 @@ class ExportController : public controllers::ControllerBase {
   std::optional<bridge::ExportPreview> preview_;
   std::optional<bridge::CallError> previewError_;
   bool exporting_ = false;
+  const bool desktop_;
   controllers::Generation previewGeneration_;
   QMetaObject::Connection remoteChanges_;
 };
