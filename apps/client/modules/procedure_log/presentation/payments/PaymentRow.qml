@@ -14,7 +14,7 @@ Item {
     property var onEdit: null
     property var onRemove: null
     readonly property bool wide: root.width >= 380
-    readonly property string kindText: PaymentTexts.kindLabel(root.payment.kind)
+    readonly property string kindText: PaymentTexts.kindName(root.payment.kind)
     readonly property string mainText: root.payment.reference !== "" ? root.payment.reference
                                        : root.kindText !== "" ? root.kindText : PaymentTexts.none
     readonly property bool mainMuted: root.payment.reference === "" && root.kindText === ""

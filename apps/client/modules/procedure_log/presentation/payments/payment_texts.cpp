@@ -28,7 +28,7 @@ QString PaymentTexts::date(const QDate& date) {
 
 QString PaymentTexts::money(qint64 cents) { return formatting::AppFormats().money(cents); }
 
-QString PaymentTexts::kindLabel(int kind) {
+QString PaymentTexts::kindName(int kind) {
   return bridge::isPaymentKindIndex(kind)
              ? l10n::paymentKind(static_cast<bridge::PaymentKind>(kind))
              : QString();
@@ -43,7 +43,7 @@ QString PaymentTexts::statusLabel(int status) {
 QVariantList PaymentTexts::kinds() {
   QVariantList out;
   for (qint32 i = 0; bridge::isPaymentKindIndex(i); ++i) {
-    out.append(QVariantMap{{QStringLiteral("value"), i}, {QStringLiteral("label"), kindLabel(i)}});
+    out.append(QVariantMap{{QStringLiteral("value"), i}, {QStringLiteral("label"), kindName(i)}});
   }
   return out;
 }

@@ -49,7 +49,7 @@ class PaymentTexts : public QObject {
   Q_INVOKABLE static QString date(const QDate& date);
   Q_INVOKABLE static QString money(qint64 cents);
   // The kind's label ("Tarif CCAM", "Dépassement", "Autre"); empty for -1.
-  Q_INVOKABLE static QString kindLabel(int kind);
+  Q_INVOKABLE static QString kindName(int kind);
   // "Non payé", "Partiel", "Payé" for the status's wire index.
   Q_INVOKABLE static QString statusLabel(int status);
   // [{ value, label }] of the three kinds.
