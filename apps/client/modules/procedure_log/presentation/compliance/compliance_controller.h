@@ -115,7 +115,6 @@ class ComplianceController : public controllers::ControllerBase {
   Q_INVOKABLE QString delayUnit(const QString& text) const;
   Q_INVOKABLE QString delayError(const QString& text) const;
 
-
  signals:
   void saveFailed(const QString& message);
 

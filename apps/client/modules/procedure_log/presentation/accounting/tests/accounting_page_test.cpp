@@ -31,8 +31,7 @@ class FakeAccounting : public repositories::AccountingRepository {
   }
   QFuture<Result<ByteList>> exportFile(const AccountingExportLabels&,
                                        const AccountingExportRequest&) override {
-    return QtFuture::makeReadyFuture(
-        testing::failed<ByteList>(CoreErrorCode::invalidInput));
+    return QtFuture::makeReadyFuture(testing::failed<ByteList>(CoreErrorCode::invalidInput));
   }
 };
 
@@ -69,8 +68,8 @@ AccountingReport report(bool profile, quint16 rate) {
 class AccountingPageTest : public ::testing::Test {
  protected:
   std::unique_ptr<AccountingController> opened(AccountingReport shown) {
-    auto controller = std::make_unique<AccountingController>(accounting_, procedures_, nullptr,
-                                                             nullptr);
+    auto controller =
+        std::make_unique<AccountingController>(accounting_, procedures_, nullptr, nullptr);
     procedures_->timeframes.answerLast(shown.range());
     accounting_->reports.answerLast(std::move(shown));
     return controller;
@@ -108,9 +107,9 @@ TEST_F(AccountingPageTest, WithoutAProfileTheProfileNoticeComesFirst) {
   host.keep("accounting-no-profile");
   const QStringList texts = host.texts();
   const auto at = [&](const QString& text) { return texts.indexOf(text); };
-  const int profile = at(
-      "Définissez votre profil de facturation pour calculer les montants CCAM, la redevance et "
-      "le total net.");
+  const int profile =
+      at("Définissez votre profil de facturation pour calculer les montants CCAM, la redevance et "
+         "le total net.");
   ASSERT_GE(profile, 0);
   EXPECT_LT(profile, at(T(u"1 intervention sans cotation ou sans dépassement renseigné. Les "
                           u"totaux sont provisoires.")));
@@ -120,10 +119,9 @@ TEST_F(AccountingPageTest, WithoutAProfileTheProfileNoticeComesFirst) {
 
 TEST_F(AccountingPageTest, AnEmptyPeriod) {
   const AccountingReport full = report(true, 1000);
-  auto controller = opened(AccountingReport(full.range(), AccountingGrouping::month, true,
-                                            totals(0, 0, 0, 0, 0, 0, 0), 0, 0,
-                                            AccountingReceipts(0, 0, 0, 0, 0, 0),
-                                            makeList<AccountingGroup>({})));
+  auto controller = opened(
+      AccountingReport(full.range(), AccountingGrouping::month, true, totals(0, 0, 0, 0, 0, 0, 0),
+                       0, 0, AccountingReceipts(0, 0, 0, 0, 0, 0), makeList<AccountingGroup>({})));
   testing::PageHost host(kPage, controller.get());
   ASSERT_TRUE(host.page()) << host.errors().toStdString();
   host.keep("accounting-empty");

@@ -79,7 +79,8 @@ class PageHost {
     QString folder = qEnvironmentVariable("TAVREL_SCREENSHOT_DIR");
     if (folder.isEmpty()) folder = QStringLiteral(TAVREL_ARTIFACT_DIR);
     QDir().mkpath(folder);
-    window_.grabWindow().save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+    window_.grabWindow().save(
+        QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
   }
 
   // The texts of the visible text items, in item order.

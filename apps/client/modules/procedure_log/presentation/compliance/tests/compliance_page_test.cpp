@@ -54,7 +54,9 @@ class FixedCompliance : public repositories::ComplianceRepository {
 
 class FixedAttention : public repositories::AttentionRepository {
  public:
-  QFuture<Result<AttentionListing>> list(AttentionFilter) override { return no<AttentionListing>(); }
+  QFuture<Result<AttentionListing>> list(AttentionFilter) override {
+    return no<AttentionListing>();
+  }
   QFuture<Result<AttentionCounts>> counts() override { return no<AttentionCounts>(); }
   QFuture<Result<std::optional<AttentionRow>>> forProcedure(const QString&) override {
     return no<std::optional<AttentionRow>>();
@@ -75,15 +77,14 @@ class FixedAttention : public repositories::AttentionRepository {
 
 ObligationsState obligations() {
   return ObligationsState(
-      true, makeList<ComplianceObligation>(
-                {ComplianceObligation(ComplianceObligationId::feeDisplay,
-                                      ComplianceObligationKind::rule, std::nullopt, std::nullopt),
-                 ComplianceObligation(ComplianceObligationId::writtenEstimate,
-                                      ComplianceObligationKind::rule, CalendarDate(2027, 1, 1),
-                                      7000),
-                 ComplianceObligation(ComplianceObligationId::optamAccess,
-                                      ComplianceObligationKind::allowed, std::nullopt,
-                                      std::nullopt)}));
+      true,
+      makeList<ComplianceObligation>(
+          {ComplianceObligation(ComplianceObligationId::feeDisplay, ComplianceObligationKind::rule,
+                                std::nullopt, std::nullopt),
+           ComplianceObligation(ComplianceObligationId::writtenEstimate,
+                                ComplianceObligationKind::rule, CalendarDate(2027, 1, 1), 7000),
+           ComplianceObligation(ComplianceObligationId::optamAccess,
+                                ComplianceObligationKind::allowed, std::nullopt, std::nullopt)}));
 }
 
 class CompliancePageTest : public ::testing::Test {
@@ -135,10 +136,12 @@ TEST_F(CompliancePageTest, TheDialogsOpenOnTheStoredValues) {
   QObject* engagement = host.page()->findChild<QObject*>("engagementDialog");
   QObject* delay = host.page()->findChild<QObject*>("delayDialog");
   ASSERT_TRUE(engagement && delay);
-  QMetaObject::invokeMethod(engagement, "openOn", Q_ARG(QVariant, QVariant::fromValue<QObject*>(controller.get())));
+  QMetaObject::invokeMethod(engagement, "openOn",
+                            Q_ARG(QVariant, QVariant::fromValue<QObject*>(controller.get())));
   host.keep("compliance-engagement-dialog");
   QMetaObject::invokeMethod(engagement, "close");
-  QMetaObject::invokeMethod(delay, "openOn", Q_ARG(QVariant, QVariant::fromValue<QObject*>(controller.get())));
+  QMetaObject::invokeMethod(delay, "openOn",
+                            Q_ARG(QVariant, QVariant::fromValue<QObject*>(controller.get())));
   host.keep("compliance-delay-dialog");
   EXPECT_TRUE(host.warnings().isEmpty()) << host.warnings().join("\n").toStdString();
 }

@@ -94,8 +94,8 @@ bool EditorFixture::start(const QString& dataDir, bool withProfile) {
   profileStore_ = std::make_unique<billing::BillingProfileStore>(billing_);
 
   if (withProfile) {
-    const auto profile = wait(profileStore_->save(
-        BillingProfile(Specialty::surgeryObstetrics, ConventionSector::two, PracticeOption::optam)));
+    const auto profile = wait(profileStore_->save(BillingProfile(
+        Specialty::surgeryObstetrics, ConventionSector::two, PracticeOption::optam)));
     if (!profile || !*profile) {
       return fail(QStringLiteral("profile"), profile ? profile->error() : CallError{});
     }
