@@ -44,7 +44,7 @@ void EditorFocusScope::itemChange(ItemChange change, const ItemChangeData& value
   QQuickItem::itemChange(change, value);
 }
 
-bool EditorFocusScope::contains(const QQuickItem* item) const {
+bool EditorFocusScope::holds(const QQuickItem* item) const {
   for (const QQuickItem* at = item; at; at = at->parentItem()) {
     if (at == this) return true;
   }
@@ -120,7 +120,7 @@ bool EditorFocusScope::eventFilter(QObject* watched, QEvent* event) {
   if (watched == window_ && event->type() == QEvent::KeyPress && isVisible()) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier &&
-        contains(window_->activeFocusItem()) && !listOpenAround(window_->activeFocusItem())) {
+        holds(window_->activeFocusItem()) && !listOpenAround(window_->activeFocusItem())) {
       emit escapePressed();
       return true;
     }
@@ -128,7 +128,7 @@ bool EditorFocusScope::eventFilter(QObject* watched, QEvent* event) {
     const bool backtab = key->key() == Qt::Key_Backtab ||
                          (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
     if ((tab || backtab) && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-        contains(window_->activeFocusItem())) {
+        holds(window_->activeFocusItem())) {
       if (moveFocus(tab)) return true;
     }
   }

@@ -45,7 +45,7 @@ class EditorFocusScope : public QQuickItem {
 
  private:
   std::vector<QQuickItem*> ordered() const;
-  bool contains(const QQuickItem* item) const;
+  bool holds(const QQuickItem* item) const;
   bool listOpenAround(const QQuickItem* item) const;
 
   QPointer<QQuickWindow> window_;

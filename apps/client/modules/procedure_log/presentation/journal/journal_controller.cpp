@@ -334,7 +334,7 @@ JournalController::Async<void> JournalController::replaceEditor(std::shared_ptr<
     return readyFuture(Result<void>{});
   }
   Pending<Result<void>> done;
-  settle(old).then(this, [this, install, next, done](Result<void> settled) {
+  settle(old).then(this, [install, next, done](Result<void> settled) {
     if (!settled) {
       // The unsaved input stays on screen with its failure; the new editor
       // never shows.
