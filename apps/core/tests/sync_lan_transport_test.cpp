@@ -185,7 +185,9 @@ TEST_F(LanTransportTest, FramesBeforeAnOversizedOneAreWrittenThenTheConnectionCl
   ASSERT_TRUE(connection->outgoing.push(Bytes{1}));
   ASSERT_TRUE(connection->outgoing.push(Bytes(65535, 2)));
   ASSERT_TRUE(connection->outgoing.push(Bytes(65536, 3)));
-  ASSERT_TRUE(connection->outgoing.push(Bytes{4}));
+  // The pump may already have met the oversized frame and let go of the
+  // queue: then this one is refused, which is as good as never written.
+  static_cast<void>(connection->outgoing.push(Bytes{4}));
   EXPECT_EQ(peer.read_frame(3000ms), (std::vector<std::uint8_t>{1}));
   EXPECT_EQ(peer.read_frame(3000ms), std::vector<std::uint8_t>(65535, 2));
   std::uint8_t byte = 0;
