@@ -12,7 +12,19 @@ function(tavrel_add_test name)
   if(NOT TAVREL_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "PREFIX" "SOURCES;LIBS;LABELS;ENVIRONMENT;LAUNCHER" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX;REFERENCES" "SOURCES;LIBS;LABELS;ENVIRONMENT;LAUNCHER" ${ARGN})
+  # A test of screens compares its frames with the references in that folder
+  # (apps/client/testing/screen_check), and its frames go to the build's
+  # test-artifacts unless the test names its own folder.
+  if(ARG_REFERENCES)
+    get_filename_component(references "${ARG_REFERENCES}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    list(APPEND ARG_LIBS tavrel::screen_check)
+    list(APPEND ARG_LABELS screenshot)
+    if(NOT ARG_ENVIRONMENT MATCHES "TAVREL_SCREENSHOT_DIR=")
+      list(APPEND ARG_ENVIRONMENT "TAVREL_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/test-artifacts/${name}")
+    endif()
+    list(APPEND ARG_ENVIRONMENT "TAVREL_REFERENCE_DIR=${references}")
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   # The environment is set by `cmake -E env` in front of the launcher: the
   # discovery would pass only the first entry of an ENVIRONMENT property

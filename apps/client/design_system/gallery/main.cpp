@@ -20,7 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frame_compare.h"
+#include "screen_check/frame_compare.h"
 
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)
 
@@ -126,8 +126,8 @@ int main(int argc, char** argv) {
       err << "ds_gallery: cannot save " << file << '\n';
       status = 1;
     } else if (parser.isSet(reference)) {
-      const tavrel::design_system::FrameComparison result =
-          tavrel::design_system::compareFrames(frame, parser.value(reference));
+      const tavrel::screen_check::FrameComparison result =
+          tavrel::screen_check::compareFrames(frame, parser.value(reference));
       if (!result.passed) {
         err << "ds_gallery: " << result.message << '\n';
         if (parser.isSet(diff) && !result.difference.isNull()) {

@@ -1,20 +1,34 @@
-#include "frame_compare.h"
+#include "screen_check/frame_compare.h"
 
 #include <QFileInfo>
+#include <QPainter>
 #include <algorithm>
 #include <cstdlib>
 
-namespace tavrel::design_system {
+namespace tavrel::screen_check {
 
-FrameComparison compareFrames(const QImage& frame, const QString& referenceFile) {
+QImage withMasks(const QImage& image, const QList<QRect>& masked) {
+  QImage result = image.convertToFormat(QImage::Format_ARGB32);
+  if (masked.isEmpty()) {
+    return result;
+  }
+  QPainter painter(&result);
+  for (const QRect& area : masked) {
+    painter.fillRect(area, QColor(255, 0, 255));
+  }
+  return result;
+}
+
+FrameComparison compareFrames(const QImage& frame, const QString& referenceFile,
+                              const QList<QRect>& masked) {
   FrameComparison result;
   if (!QFileInfo::exists(referenceFile)) {
     result.message =
         QStringLiteral("no reference image %1 (build the refresh target)").arg(referenceFile);
     return result;
   }
-  const QImage reference = QImage(referenceFile).convertToFormat(QImage::Format_ARGB32);
-  const QImage actual = frame.convertToFormat(QImage::Format_ARGB32);
+  const QImage reference = withMasks(QImage(referenceFile), masked);
+  const QImage actual = withMasks(frame, masked);
   if (reference.size() != actual.size()) {
     result.message = QStringLiteral("size %1x%2 differs from the reference's %3x%4")
                          .arg(actual.width())
@@ -54,4 +68,4 @@ FrameComparison compareFrames(const QImage& frame, const QString& referenceFile)
   return result;
 }
 
-}  // namespace tavrel::design_system
+}  // namespace tavrel::screen_check

@@ -1,0 +1,37 @@
+#pragma once
+
+// The screens' reference check in a test: a grabbed frame is kept as a test
+// artefact and compared with the reference image committed beside the test.
+// The folders come from the test's environment:
+//   TAVREL_SCREENSHOT_DIR      where the frames (and a failure's difference) go;
+//   TAVREL_REFERENCE_DIR       the committed references;
+//   TAVREL_REFRESH_REFERENCES  "1": the frame becomes the reference.
+// A frame without a reference fails, so a new screen cannot pass unchecked.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+class QQuickItem;
+class QQuickWindow;
+
+namespace tavrel::screen_check {
+
+// Compares `frame` with the reference `name`.png, the `masked` rectangles
+// (in the frame's pixels) left out.
+::testing::AssertionResult matchesReference(const QImage& frame, const QString& name,
+                                            const QList<QRect>& masked = {});
+
+// Grabs the window and compares it, leaving out the visible items whose
+// objectName is listed (dates, codes, anything that depends on the day).
+::testing::AssertionResult windowMatchesReference(QQuickWindow* window, const QString& name,
+                                                  const QStringList& maskedObjectNames = {});
+
+// The frame rectangles of the visible items under `root` with those names.
+QList<QRect> maskedAreas(QQuickItem* root, const QStringList& objectNames, qreal pixelRatio);
+
+}  // namespace tavrel::screen_check
