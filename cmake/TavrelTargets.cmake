@@ -59,6 +59,28 @@ function(tavrel_add_test name)
     PROPERTIES ${props})
 endfunction()
 
+# tavrel_add_quick_tests(EXE PREFIX text [DIR folder])
+# Each tst_*.qml of the folder (the current source folder by default) runs as
+# a CTest of its own, "<PREFIX>.quick.<name>", through the Quick Test program
+# EXE, in the interface's test environment.
+function(tavrel_add_quick_tests exe)
+  if(NOT TAVREL_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "PREFIX;DIR" "" ${ARGN})
+  if(NOT ARG_DIR)
+    set(ARG_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
+  file(GLOB files CONFIGURE_DEPENDS RELATIVE "${ARG_DIR}" "${ARG_DIR}/tst_*.qml")
+  foreach(file IN LISTS files)
+    get_filename_component(stem "${file}" NAME_WE)
+    string(REGEX REPLACE "^tst_" "" subject "${stem}")
+    add_test(NAME ${ARG_PREFIX}.quick.${subject} COMMAND ${exe} -input "${ARG_DIR}/${file}")
+    set_tests_properties(${ARG_PREFIX}.quick.${subject} PROPERTIES
+      ENVIRONMENT "${TAVREL_GUI_TEST_ENV}" LABELS "quick")
+  endforeach()
+endfunction()
+
 # tavrel_add_fuzzer(NAME SOURCES files... [LIBS libs...] [CORPUS dir] [SECONDS n])
 # A libFuzzer target, built only with TAVREL_FUZZ (clang). It runs as a test
 # for a bounded time; a crash or a sanitizer report fails the test.
