@@ -87,6 +87,12 @@ struct DocData {
   std::vector<ChangeRow> changes;
   OpRows ops;
   std::vector<Id> succ;
+  // Beside the rows, compact copies of what rebuilding the changes sorts
+  // and merges by: each row's op id, and each successor's predecessor row
+  // (the rows are large, and those passes visit every one of them).
+  std::vector<Id> ids;
+  std::vector<std::uint32_t> succ_row;
+  bool any_increment = false;
   std::span<const Id> succ_of(const OpRow& row) const {
     return std::span<const Id>(succ).subspan(row.succ_begin, row.succ_count);
   }
@@ -255,7 +261,10 @@ tavrel::Expected<DocData, CrdtError> decode_document(std::span<const std::uint8_
         if (!sa || !sc || !ctr_ok(*sc)) return make_unexpected(CrdtError::kBadOp);
         if (*sa >= na) return make_unexpected(CrdtError::kBadActorIndex);
         d.succ.push_back({static_cast<std::uint64_t>(*sc), static_cast<std::uint32_t>(*sa)});
+        d.succ_row.push_back(static_cast<std::uint32_t>(d.ops.size()));
       }
+      d.any_increment = d.any_increment || op.action == Action::kIncrement;
+      d.ids.push_back(op.id);
       d.ops.push_back(std::move(op));
     }
     if (!succ_actor.done() || !succ_ctr.done() || !value.raw_done())
@@ -298,38 +307,33 @@ std::uint64_t counter_major(const Id& id) { return id.ctr << 32 | id.actor; }
 tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const DocData& d,
                                                                        bool keep_ops) {
   const std::size_t na = d.actors.size();
-  auto by_actor_then_ctr = [](const Id& x, const Id& y) {
-    return x.actor != y.actor ? x.actor < y.actor : x.ctr < y.ctr;
-  };
   // Rows in (actor, counter) order.
   struct RowKey {
-    std::uint64_t id;
+    std::uint64_t id;  // actor major
     std::uint32_t row;
   };
-  std::vector<RowKey> row_keys(d.ops.size());
-  for (std::uint32_t i = 0; i < row_keys.size(); ++i) row_keys[i] = {actor_major(d.ops[i].id), i};
-  radix_sort(row_keys, [](const RowKey& k) { return k.id; });
-  for (std::size_t i = 1; i < row_keys.size(); ++i)
-    if (row_keys[i].id == row_keys[i - 1].id) return make_unexpected(CrdtError::kBadOp);
-  std::vector<std::uint32_t> rows(row_keys.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = row_keys[i].row;
-  row_keys = {};
-  // (successor, predecessor row) pairs in (actor, counter) order of the
+  std::vector<RowKey> rows(d.ids.size());
+  for (std::uint32_t i = 0; i < rows.size(); ++i) rows[i] = {actor_major(d.ids[i]), i};
+  radix_sort(rows, [](const RowKey& k) { return k.id; });
+  for (std::size_t i = 1; i < rows.size(); ++i)
+    if (rows[i].id == rows[i - 1].id) return make_unexpected(CrdtError::kBadOp);
+  // (successor, predecessor) pairs in (actor, counter) order of the
   // successor, predecessors in op id order.
   struct Pair {
     Id succ;
-    std::uint32_t pred;
+    Id pred_id;
+    std::uint32_t pred;  // the predecessor's row
   };
   struct PairKey {
     std::uint64_t succ;  // actor major
     std::uint64_t pred;  // counter major: op id order
     std::uint32_t row;
   };
-  std::vector<PairKey> pair_keys;
-  pair_keys.reserve(d.succ.size());
-  for (std::uint32_t i = 0; i < d.ops.size(); ++i)
-    for (const auto& s : d.succ_of(d.ops[i]))
-      pair_keys.push_back({actor_major(s), counter_major(d.ops[i].id), i});
+  std::vector<PairKey> pair_keys(d.succ.size());
+  for (std::size_t j = 0; j < pair_keys.size(); ++j) {
+    const std::uint32_t row = d.succ_row[j];
+    pair_keys[j] = {actor_major(d.succ[j]), counter_major(d.ids[row]), row};
+  }
   // By successor; the few successors with several predecessors (a delete
   // or an overwrite of concurrent values) then order those by op id.
   radix_sort(pair_keys, [](const PairKey& k) { return k.succ; });
@@ -342,11 +346,12 @@ tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const Doc
                 [](const PairKey& x, const PairKey& y) { return x.pred < y.pred; });
     i = j;
   }
+  auto from_actor_major = [](std::uint64_t k) {
+    return Id{k & 0xffffffffu, static_cast<std::uint32_t>(k >> 32)};
+  };
   std::vector<Pair> pairs(pair_keys.size());
   for (std::size_t i = 0; i < pairs.size(); ++i)
-    pairs[i] = {
-        Id{pair_keys[i].succ & 0xffffffffu, static_cast<std::uint32_t>(pair_keys[i].succ >> 32)},
-        pair_keys[i].row};
+    pairs[i] = {from_actor_major(pair_keys[i].succ), d.ids[pair_keys[i].row], pair_keys[i].row};
   pair_keys = {};
   // Every op of each actor: a stored row or a deletion, with its preds.
   struct Slot {
@@ -358,21 +363,21 @@ tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const Doc
   std::vector<std::vector<Slot>> slots(na);
   {
     std::vector<std::size_t> per_actor(na, 0);
-    for (std::uint32_t r : rows) ++per_actor[d.ops[r].id.actor];
+    for (const RowKey& k : rows) ++per_actor[k.id >> 32];
     for (const Pair& p : pairs)
       if (p.succ.actor < na) ++per_actor[p.succ.actor];
     for (std::size_t a = 0; a < na; ++a) slots[a].reserve(per_actor[a]);
     std::size_t ri = 0, pi = 0;
     while (ri < rows.size() || pi < pairs.size()) {
-      const Id* rid = ri < rows.size() ? &d.ops[rows[ri]].id : nullptr;
-      const Id* pid = pi < pairs.size() ? &pairs[pi].succ : nullptr;
+      const bool take_row =
+          ri < rows.size() && (pi == pairs.size() || actor_major(pairs[pi].succ) >= rows[ri].id);
       Slot slot;
       Id id;
-      if (rid && (!pid || !by_actor_then_ctr(*pid, *rid))) {
-        id = *rid;
-        slot.row = &d.ops[rows[ri++]];
+      if (take_row) {
+        id = from_actor_major(rows[ri].id);
+        slot.row = &d.ops[rows[ri++].row];
       } else {
-        id = *pid;
+        id = pairs[pi].succ;
         slot.of = &d.ops[pairs[pi].pred];
       }
       slot.ctr = id.ctr;
@@ -382,11 +387,13 @@ tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const Doc
       slots[id.actor].push_back(slot);
     }
   }
+  rows = {};
   std::vector<std::size_t> cursor(na, 0);
   std::vector<std::uint64_t> seq_of(na, 0);
   std::vector<bool> used(na, false);
   std::vector<std::uint32_t> local(na, 0);
 
+  constexpr std::size_t kPrefetchAhead = 8;
   ChangeOp scratch;  // each op's fields when the op lists are not kept
   const ScalarValue kNull;
   std::vector<ParsedChange> out;
@@ -417,11 +424,18 @@ tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const Doc
       if (id.ctr != 0) used[id.actor] = true;
     };
     for (std::size_t k = begin; k < end; ++k) {
+      // The rows are visited in change order, far apart in memory: ask for
+      // those a few ops ahead (this change's or the next one's) early.
+      if (k + kPrefetchAhead < mine.size()) {
+        const Slot& ahead = mine[k + kPrefetchAhead];
+        const char* row = reinterpret_cast<const char*>(ahead.row ? ahead.row : ahead.of);
+        for (std::size_t line = 0; line < sizeof(OpRow); line += 64) __builtin_prefetch(row + line);
+      }
       const Slot& slot = mine[k];
       const OpRow* op = slot.row ? slot.row : slot.of;
       note(op->obj);
       if (op->key_is_elem) note(slot.row || !op->insert ? op->elem : op->id);
-      for (std::size_t p = slot.pred_begin; p < slot.pred_end; ++p) note(d.ops[pairs[p].pred].id);
+      for (std::size_t p = slot.pred_begin; p < slot.pred_end; ++p) note(pairs[p].pred_id);
     }
     std::uint32_t next = 1;
     for (std::uint32_t i = 0; i < na; ++i)
@@ -455,7 +469,7 @@ tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const Doc
       }
       co.pred.reserve(slot.pred_end - slot.pred_begin);
       for (std::size_t p = slot.pred_begin; p < slot.pred_end; ++p)
-        co.pred.push_back(conv(d.ops[pairs[p].pred].id));
+        co.pred.push_back(conv(pairs[p].pred_id));
     };
     ParsedChange pc;
     if (keep_ops) {
@@ -528,7 +542,7 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
   auto map_id = [&](const Id& id) { return id.ctr == 0 ? Id{} : Id{id.ctr, amap[id.actor]}; };
   // Increments, by id, for the counter values.
   std::unordered_map<Id, std::int64_t, IdHash> incs;
-  for (std::size_t r = 0; r < d.ops.size(); ++r)
+  for (std::size_t r = 0; d.any_increment && r < d.ops.size(); ++r)
     if (const OpRow& op = d.ops[r]; op.action == Action::kIncrement) {
       if (op.value.kind != ScalarKind::kInt) return make_unexpected(CrdtError::kBadOp);
       incs.emplace(op.id, op.value.i);
