@@ -26,11 +26,48 @@ namespace crdt {
 // from where they are instead of copying them).
 // `hash`, when given, receives the chunk's hash.
 // REQUIRES: every actor index in the ops is within the change's actors.
+namespace detail {
+
+// The encoders of one change's op columns and the buffers of its body, kept
+// per thread and reused: a load rebuilds every change of a document, and
+// fresh encoders cost a dozen allocations a change.
+struct ChangeColumnEncoders {
+  RleEncoder<std::uint64_t> obj_actor, obj_ctr, key_actor, action, pred_group, pred_actor;
+  DeltaEncoder key_ctr, pred_ctr;
+  RleEncoder<std::string_view> key_str;
+  BooleanEncoder insert;
+  ValueEncoder value;
+  std::vector<std::uint8_t> data;  // the columns' data, back to back
+  std::vector<std::uint8_t> body;
+  struct Column {
+    std::uint32_t spec;
+    std::size_t offset;  // into data; ignored when `extra` is set
+    std::size_t length;
+    const std::vector<std::uint8_t>* extra;  // a kept unknown column
+  };
+  std::vector<Column> columns;
+  // Set while a change is being encoded: still set at the start of the
+  // next one, the last was left half done (an allocation threw) and the
+  // encoders are started afresh.
+  bool busy = false;
+};
+
+inline ChangeColumnEncoders& change_column_encoders() {
+  thread_local ChangeColumnEncoders e;
+  return e;
+}
+
+}  // namespace detail
+
 template <class OpAt, class KeyAt, class ValueAt>
 std::vector<std::uint8_t> encode_change_ops(const Change& c, std::size_t count, OpAt&& op_at,
                                             KeyAt&& key_at, ValueAt&& value_at,
                                             ChangeHash* hash = nullptr) {
-  std::vector<std::uint8_t> body;
+  detail::ChangeColumnEncoders& e = detail::change_column_encoders();
+  if (e.busy) e = detail::ChangeColumnEncoders{};
+  e.busy = true;
+  std::vector<std::uint8_t>& body = e.body;
+  body.clear();
   write_uleb(body, c.deps.size());
   for (const auto& d : c.deps) write_bytes(body, d);
   write_prefixed(body, c.actor);
@@ -41,61 +78,80 @@ std::vector<std::uint8_t> encode_change_ops(const Change& c, std::size_t count, 
   write_uleb(body, c.other_actors.size());
   for (const auto& a : c.other_actors) write_prefixed(body, a);
 
-  RleEncoder<std::uint64_t> obj_actor, obj_ctr, key_actor, action, pred_group, pred_actor;
-  DeltaEncoder key_ctr, pred_ctr;
-  RleEncoder<std::string_view> key_str;
-  BooleanEncoder insert;
-  ValueEncoder value;
   for (std::size_t i = 0; i < count; ++i) {
     const ChangeOp& op = op_at(i);
     if (op.obj.counter == 0) {
-      obj_actor.append_null();
-      obj_ctr.append_null();
+      e.obj_actor.append_null();
+      e.obj_ctr.append_null();
     } else {
-      obj_actor.append_value(op.obj.actor);
-      obj_ctr.append_value(op.obj.counter);
+      e.obj_actor.append_value(op.obj.actor);
+      e.obj_ctr.append_value(op.obj.counter);
     }
     if (op.key_is_elem) {
       if (op.elem.counter == 0) {
-        key_actor.append_null();
+        e.key_actor.append_null();
       } else {
-        key_actor.append_value(op.elem.actor);
+        e.key_actor.append_value(op.elem.actor);
       }
-      key_ctr.append(static_cast<std::int64_t>(op.elem.counter));
-      key_str.append_null();
+      e.key_ctr.append(static_cast<std::int64_t>(op.elem.counter));
+      e.key_str.append_null();
     } else {
-      key_actor.append_null();
-      key_ctr.append(std::nullopt);
-      key_str.append_value(key_at(i));
+      e.key_actor.append_null();
+      e.key_ctr.append(std::nullopt);
+      e.key_str.append_value(key_at(i));
     }
-    insert.append(op.insert);
-    action.append_value(op.action);
-    value.append(value_at(i));
-    pred_group.append_value(op.pred.size());
+    e.insert.append(op.insert);
+    e.action.append_value(op.action);
+    e.value.append(value_at(i));
+    e.pred_group.append_value(op.pred.size());
     for (const auto& p : op.pred) {
-      pred_actor.append_value(p.actor);
-      pred_ctr.append(static_cast<std::int64_t>(p.counter));
+      e.pred_actor.append_value(p.actor);
+      e.pred_ctr.append(static_cast<std::int64_t>(p.counter));
     }
   }
-  std::vector<RawColumn> cols;
-  cols.push_back({column::kObjActor, obj_actor.finish()});
-  cols.push_back({column::kObjCtr, obj_ctr.finish()});
-  cols.push_back({column::kKeyActor, key_actor.finish()});
-  cols.push_back({column::kKeyCtr, key_ctr.finish()});
-  cols.push_back({column::kKeyStr, key_str.finish()});
-  cols.push_back({column::kInsert, insert.finish()});
-  cols.push_back({column::kAction, action.finish()});
-  cols.push_back({column::kValMeta, value.finish_meta()});
-  cols.push_back({column::kValRaw, value.finish_raw()});
-  cols.push_back({column::kPredGroup, pred_group.finish()});
-  cols.push_back({column::kPredActor, pred_actor.finish()});
-  cols.push_back({column::kPredCtr, pred_ctr.finish()});
-  for (const auto& e : c.extra_columns) cols.push_back({e.spec, e.data});
-  std::stable_sort(cols.begin(), cols.end(),
-                   [](const RawColumn& a, const RawColumn& b) { return a.spec < b.spec; });
-  write_columns(body, std::move(cols), false);
+  e.data.clear();
+  e.columns.clear();
+  auto add = [&](std::uint32_t spec, std::size_t length) {
+    e.columns.push_back({spec, e.data.size() - length, length, nullptr});
+  };
+  // In ascending spec order, as the format wants them.
+  add(column::kObjActor, e.obj_actor.finish_to(e.data));
+  add(column::kObjCtr, e.obj_ctr.finish_to(e.data));
+  add(column::kKeyActor, e.key_actor.finish_to(e.data));
+  add(column::kKeyCtr, e.key_ctr.finish_to(e.data));
+  add(column::kKeyStr, e.key_str.finish_to(e.data));
+  add(column::kInsert, e.insert.finish_to(e.data));
+  add(column::kAction, e.action.finish_to(e.data));
+  add(column::kValMeta, e.value.finish_meta_to(e.data));
+  add(column::kValRaw, e.value.finish_raw_to(e.data));
+  add(column::kPredGroup, e.pred_group.finish_to(e.data));
+  add(column::kPredActor, e.pred_actor.finish_to(e.data));
+  add(column::kPredCtr, e.pred_ctr.finish_to(e.data));
+  if (!c.extra_columns.empty()) {
+    // Kept unknown columns go in by spec, after a known column of the same
+    // spec.
+    for (const auto& x : c.extra_columns) e.columns.push_back({x.spec, 0, x.data.size(), &x.data});
+    std::stable_sort(e.columns.begin(), e.columns.end(),
+                     [](const auto& a, const auto& b) { return a.spec < b.spec; });
+  }
+  // Empty columns are left out.
+  std::size_t written = 0;
+  for (const auto& col : e.columns) written += col.length != 0;
+  write_uleb(body, written);
+  for (const auto& col : e.columns) {
+    if (col.length == 0) continue;
+    write_uleb(body, col.spec);
+    write_uleb(body, col.length);
+  }
+  for (const auto& col : e.columns) {
+    if (col.length == 0) continue;
+    const std::uint8_t* from = col.extra ? col.extra->data() : e.data.data() + col.offset;
+    body.insert(body.end(), from, from + col.length);
+  }
   write_bytes(body, c.extra_bytes);
-  return write_chunk(ChunkType::kChange, body, hash);
+  auto chunk = write_chunk(ChunkType::kChange, body, hash);
+  e.busy = false;
+  return chunk;
 }
 
 }  // namespace crdt

@@ -162,21 +162,36 @@ class RleEncoder {
   }
   // Ends the column; the encoder is empty again afterwards.
   std::vector<std::uint8_t> finish() {
-    if (state_ == State::kNulls && !wrote_) {
-      // A column of nulls only is left out.
-      state_ = State::kEmpty;
-      return {};
-    }
-    flush();
-    state_ = State::kEmpty;
-    wrote_ = false;
+    if (!end_column()) return {};
     std::vector<std::uint8_t> out;
     out.swap(out_);
     return out;
   }
+  // Ends the column as finish() does, appending its bytes to `dst`, and
+  // keeps the encoder's buffer for the next column (an encoder reused for
+  // many small columns allocates once). Returns the column's length.
+  std::size_t finish_to(std::vector<std::uint8_t>& dst) {
+    if (!end_column()) return 0;
+    dst.insert(dst.end(), out_.begin(), out_.end());
+    const std::size_t n = out_.size();
+    out_.clear();
+    return n;
+  }
 
  private:
   enum class State { kEmpty, kNulls, kLone, kRun, kLiteral };
+  // Flushes the last run; false for a column of nulls only, which is left
+  // out (nothing is written).
+  bool end_column() {
+    if (state_ == State::kNulls && !wrote_) {
+      state_ = State::kEmpty;
+      return false;
+    }
+    flush();
+    state_ = State::kEmpty;
+    wrote_ = false;
+    return true;
+  }
   [[gnu::noinline]] void append_value_slow(T v) {
     switch (state_) {
       case State::kEmpty:
@@ -301,6 +316,10 @@ class DeltaEncoder {
     absolute_ = 0;
     return rle_.finish();
   }
+  std::size_t finish_to(std::vector<std::uint8_t>& dst) {
+    absolute_ = 0;
+    return rle_.finish_to(dst);
+  }
 
  private:
   RleEncoder<std::int64_t> rle_;
@@ -350,16 +369,26 @@ class BooleanEncoder {
     any_ = true;
   }
   std::vector<std::uint8_t> finish() {
-    if (any_ && count_ > 0) write_uleb(out_, count_);
-    value_ = false;
-    count_ = 0;
-    any_ = false;
+    end_column();
     std::vector<std::uint8_t> out;
     out.swap(out_);
     return out;
   }
+  std::size_t finish_to(std::vector<std::uint8_t>& dst) {
+    end_column();
+    dst.insert(dst.end(), out_.begin(), out_.end());
+    const std::size_t n = out_.size();
+    out_.clear();
+    return n;
+  }
 
  private:
+  void end_column() {
+    if (any_ && count_ > 0) write_uleb(out_, count_);
+    value_ = false;
+    count_ = 0;
+    any_ = false;
+  }
   std::vector<std::uint8_t> out_;
   bool value_ = false;
   std::uint64_t count_ = 0;

@@ -37,6 +37,15 @@ class ValueEncoder {
     out.swap(raw_);
     return out;
   }
+  // As finish_meta() and finish_raw(), appending to `dst` and keeping the
+  // buffers for reuse (see RleEncoder::finish_to()).
+  std::size_t finish_meta_to(std::vector<std::uint8_t>& dst) { return meta_.finish_to(dst); }
+  std::size_t finish_raw_to(std::vector<std::uint8_t>& dst) {
+    dst.insert(dst.end(), raw_.begin(), raw_.end());
+    const std::size_t n = raw_.size();
+    raw_.clear();
+    return n;
+  }
 
  private:
   RleEncoder<std::uint64_t> meta_;
