@@ -39,6 +39,33 @@ AppDialog {
         text: SettingsTexts.pairingBody
     }
     Item { width: 1; height: 16 }
+    // The QR code on white in both themes, with a margin that serves as
+    // the symbol's quiet zone.
+    Item {
+        width: parent.width
+        height: qrBox.height
+        Rectangle {
+            id: qrBox
+            objectName: "pairingQrBox"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: qr.width + 24
+            height: qr.height + 24
+            radius: 4
+            color: "#ffffff"
+            border.width: ZoomScale.hairline
+            border.color: AppPalette.rule
+            PairingQrCode {
+                id: qr
+                objectName: "pairingQr"
+                x: 12
+                y: 12
+                width: 220
+                height: 220
+                text: root.pairingText
+            }
+        }
+    }
+    Item { width: 1; height: 16 }
     SecretCodePanel {
         objectName: "pairingCode"
         width: parent.width

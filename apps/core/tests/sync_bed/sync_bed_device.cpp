@@ -8,6 +8,7 @@
 //   restore PAIRING         joins the vault of a pairing text; {"device_id"}
 //   unlock | lock           opens or closes the vault (the PIN and the device
 //                           secret the process keeps in DIR)
+//   reveal                  the vault's recovery code; {"code"}
 //   sync on|off             switches sync on or off
 //   beacon                  the engine's last advertisement, or null
 //   sight PORT ADDR K=V...  reports a sighting of another device's beacon
@@ -86,6 +87,7 @@ enum Operation : std::int32_t {
   kWatchBeacon = 112,
   kWatchStatus = 113,
   kWatchRemoteChanges = 111,
+  kRevealRecoveryCode = 85,
   kBlankProcedure = 14,
   kNewProcedureId = 61,
   kSaveProcedure = 86,
@@ -156,6 +158,7 @@ class Device {
     if (command == "create") return create();
     if (command == "restore") return restore(word(args));
     if (command == "unlock") return unlock();
+    if (command == "reveal") return reveal();
     if (command == "lock") return simple(call_sync(kLock, Request()));
     if (command == "sync") return set_sync(word(args) == "on");
     if (command == "beacon") return beacon();
@@ -262,6 +265,14 @@ class Device {
     auto reply = call_async(kRestoreVault, Request().text(code).text(kPin).u8(0), kCallLimit);
     if (!enrolled(reply)) return;
     answer("\"device_id\":" + json_text(device_id()));
+  }
+
+  void reveal() {
+    auto reply = call_async(kRevealRecoveryCode, Request().text(kPin).bytes(secret()), kCallLimit);
+    if (!succeeded(reply)) return refuse(why(reply));
+    Reply in(*reply);
+    in.u8();
+    answer("\"code\":" + json_text(in.text()));
   }
 
   void unlock() {

@@ -3,12 +3,17 @@
 // both themes, at 110 % and 600 wide, and the dialogs opened by clicks and
 // digits sent to the window. Frames go to $TAVREL_SCREENSHOT_DIR when set.
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <qrcodegen.hpp>
 
+#include "bed_device.h"
 #include "gate_fixture.h"
 #include "l10n/app_localizations.h"
 #include "settings_controller.h"
 #include "settings_module.h"
 #include "settings_texts.h"
+#include "sync_repository.h"
 #include "vault_fixture.h"
 
 void qml_register_types_OrvaneApp();
@@ -24,6 +29,89 @@ const QString kWrongPin = QStringLiteral("000000");
 
 bool secretServiceRunning() { return qEnvironmentVariable("TAVREL_SECRET_SERVICE") == "1"; }
 
+// What a reader sees of a QR symbol in a frame: its side in modules and the
+// two level bits of its format (1 L, 0 M, 3 Q, 2 H; -1 when unreadable).
+struct SampledSymbol {
+  int modules = 0;
+  int level = -1;
+};
+
+// Samples the symbol inside `frame` (the QR item's rectangle with a little
+// white around it): its dark bounds, its module size from the top-left
+// finder pattern's seven modules, then the first copy of the fifteen format
+// bits around that finder, unmasked and checked against their BCH code.
+SampledSymbol sampleSymbol(const QImage& frame) {
+  const QImage grey = frame.convertToFormat(QImage::Format_Grayscale8);
+  auto dark = [&](int x, int y) { return qGray(grey.pixel(x, y)) < 128; };
+  int left = grey.width(), top = grey.height(), right = -1, bottom = -1;
+  for (int y = 0; y < grey.height(); ++y) {
+    for (int x = 0; x < grey.width(); ++x) {
+      if (!dark(x, y)) continue;
+      left = std::min(left, x), right = std::max(right, x);
+      top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  }
+  SampledSymbol out;
+  if (right < 0) return out;
+  int run = 0;
+  const int row = top + 1;
+  while (left + run <= right && dark(left + run, row)) ++run;
+  const double side = right - left + 1;
+  out.modules = static_cast<int>(std::lround(side / (run / 7.0)));
+  const double module = side / out.modules;
+  auto at = [&](int x, int y) {
+    return dark(left + static_cast<int>((x + 0.5) * module),
+                top + static_cast<int>((y + 0.5) * module));
+  };
+  int bits = 0;
+  auto put = [&](int i, bool on) { bits |= (on ? 1 : 0) << i; };
+  for (int i = 0; i <= 5; ++i) put(i, at(8, i));
+  put(6, at(8, 7));
+  put(7, at(8, 8));
+  put(8, at(7, 8));
+  for (int i = 9; i < 15; ++i) put(i, at(14 - i, 8));
+  bits ^= 0x5412;
+  const int data = bits >> 10;
+  int rem = data;
+  for (int i = 0; i < 10; ++i) rem = (rem << 1) ^ ((rem >> 9) * 0x537);
+  if ((data << 10 | (rem & 0x3ff)) != bits) return out;
+  out.level = data >> 3;
+  return out;
+}
+
+// The text zbarimg reads in `image`, or the tool's complaint.
+QString zbarRead(const QImage& image) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("code.png"));
+  if (!image.save(path)) return QStringLiteral("<not saved>");
+  QProcess tool;
+  tool.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), path});
+  if (!tool.waitForFinished(30000)) return QStringLiteral("<zbarimg hung>");
+  QString read = QString::fromUtf8(tool.readAllStandardOutput());
+  if (read.endsWith(QLatin1Char('\n'))) read.chop(1);
+  return read;
+}
+
+// Whether `text` fits a smaller version than `version` at level L.
+bool fitsBelow(const QString& text, int version) {
+  if (version <= 1) return false;
+  try {
+    const QByteArray bytes = text.toUtf8();
+    (void)qrcodegen::QrCode::encodeSegments(qrcodegen::QrSegment::makeSegments(bytes.constData()),
+                                            qrcodegen::QrCode::Ecc::LOW, 1, version - 1, -1, false);
+    return true;
+  } catch (const qrcodegen::data_too_long&) {
+    return false;
+  }
+}
+
+void keepArtefact(const QString& name, const QImage& image) {
+  const QString folder = qEnvironmentVariable("TAVREL_TEST_ARTIFACTS");
+  if (folder.isEmpty()) return;
+  QDir().mkpath(folder);
+  image.save(QDir(folder).filePath(name));
+}
+
 class SettingsPage : public GateTest {
  protected:
   // A vault made through the service, the settings shown.
@@ -32,6 +120,10 @@ class SettingsPage : public GateTest {
     auto created = security::testing::wait(vault()->create(kPin));
     ASSERT_TRUE(created && created->secretStored);
     ASSERT_TRUE(session()->refresh());
+    // A fixed name instead of the host's, so that frames match anywhere.
+    ASSERT_TRUE(security::testing::wait(
+        navigator().container().get<sync::SyncRepository>()->renameCurrentDevice(
+            QStringLiteral("Poste du bloc"))));
     ASSERT_TRUE(navigator().go(QStringLiteral("/settings")));
     ASSERT_TRUE(
         QTest::qWaitFor([this] { return controller() && !controller()->loading(); }, 10000));
@@ -52,6 +144,14 @@ class SettingsPage : public GateTest {
         std::max(0.0, scroller->property("contentHeight").toDouble() - scroller->height());
     scroller->setProperty("contentY", std::clamp(at.y() - 80, 0.0, most));
     settle();
+  }
+  // The frame's pixels under `target`, grown by `margin` on each side.
+  QImage grabOf(QQuickItem* target, int margin = 0) {
+    const QImage frame = view_.grabWindow();
+    const QRect area = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()))
+                           .toAlignedRect()
+                           .adjusted(-margin, -margin, margin, margin);
+    return frame.copy(area);
   }
   void press(const char* name) {
     QQuickItem* target = item(name);
@@ -199,6 +299,91 @@ TEST_F(SettingsPage, ThePairingDialogShowsTheCoresKeyAgainWhenReopened) {
     EXPECT_EQ(item("pairingDialog"), nullptr);
   }
   EXPECT_EQ(codes[0], codes[1]);
+}
+
+// With a second device listed: its removal dialog.
+TEST_F(SettingsPage, TheRemovalDialogOfAnotherDevice) {
+  if (!secretServiceRunning()) GTEST_SKIP() << "no Secret Service here";
+  openSettings();
+  ASSERT_TRUE(security::testing::wait(controller()->saveSync(true, QString())));
+  const auto text = security::testing::wait(controller()->pairingPayload(kPin));
+  ASSERT_TRUE(text);
+  QTemporaryDir other;
+  testing::BedDevice bed(other.path());
+  ASSERT_TRUE(bed.run(QStringLiteral("restore ") + *text).value("ok").toBool());
+  ASSERT_TRUE(bed.run(QStringLiteral("unlock")).value("ok").toBool());
+  ASSERT_TRUE(bed.run(QStringLiteral("sync on")).value("ok").toBool());
+  const QString sighted = bed.sightedHere();
+  ASSERT_TRUE(sighted.isEmpty()) << sighted.toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return item("removeDevice") != nullptr; }, 30000));
+  settle();
+  EXPECT_NE(item("deviceDivider"), nullptr);
+  press("removeDevice");
+  ASSERT_NE(item("removeDeviceDialog"), nullptr);
+  settle();
+  keep("settings-remove-device.png");
+  QTest::keyClick(&view_, Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(item("removeDeviceDialog"), nullptr);
+}
+
+// The QR code read back from the frame at each zoom gives the core's
+// pairing text exactly: with sync on it carries the relay, with sync off
+// the code alone; another core restored from what was read has the key
+// the dialog shows. The symbol is at level L in the smallest version.
+TEST_F(SettingsPage, ThePairingQrCodeReadsBackAsTheCoresText) {
+  if (!secretServiceRunning()) GTEST_SKIP() << "no Secret Service here";
+  openSettings();
+  const QString code = *security::testing::wait(vault()->revealRecoveryCode(kPin));
+  const QString prefix = QStringLiteral("tavrel://pair?code=") + code;
+  struct Case {
+    bool sync;
+    int zoom;
+    QString expected;
+  };
+  const QString relayed = prefix + QStringLiteral("&sync=1&relay=wss%3A%2F%2F10.0.0.5%3A9000%2F");
+  const std::vector<Case> cases = {
+      {true, 80, relayed}, {true, 100, relayed}, {true, 110, relayed}, {false, 100, prefix}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "sync " << c.sync << ", zoom " << c.zoom);
+    ASSERT_TRUE(security::testing::wait(
+        controller()->saveSync(c.sync, QStringLiteral("wss://10.0.0.5:9000/"))));
+    navigator().selectZoom(c.zoom);
+    settle();
+    press("addDevice");
+    type(kPin);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return item("pairingDialog") != nullptr; }, 30000));
+    settle();
+    const auto core = security::testing::wait(controller()->pairingPayload(kPin));
+    ASSERT_TRUE(core);
+    EXPECT_EQ(*core, c.expected);
+    QQuickItem* box = item("pairingQrBox");
+    QQuickItem* qr = item("pairingQr");
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(qr, nullptr);
+    EXPECT_NEAR(qr->mapRectToScene(QRectF(0, 0, qr->width(), qr->height())).width(),
+                220 * c.zoom / 100.0, 1.0);
+    const QImage shown = grabOf(box);
+    if (c.sync && c.zoom == 100) keepArtefact(QStringLiteral("pairing-qr.png"), shown);
+    const QString read = zbarRead(shown);
+    EXPECT_EQ(read, *core);
+    if (c.sync && c.zoom == 100) {
+      // Another core, in a process and a folder of its own, joins the
+      // vault from the text read off the screen.
+      QTemporaryDir other;
+      testing::BedDevice bed(other.path());
+      ASSERT_TRUE(bed.run(QStringLiteral("restore ") + read).value("ok").toBool());
+      EXPECT_EQ(bed.run(QStringLiteral("reveal")).value("code").toString(),
+                item("pairingCode")->property("code").toString());
+    }
+
+    const SampledSymbol symbol = sampleSymbol(grabOf(qr, 4));
+    EXPECT_EQ(symbol.level, 1) << "format bits say L";
+    EXPECT_EQ((symbol.modules - 17) % 4, 0) << symbol.modules;
+    EXPECT_EQ(symbol.modules, qr->property("moduleCount").toInt());
+    EXPECT_FALSE(fitsBelow(*core, (symbol.modules - 17) / 4)) << "the smallest version";
+    click(text(texts::close(), item("pairingDialog")));
+  }
 }
 
 }  // namespace

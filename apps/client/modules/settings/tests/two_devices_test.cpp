@@ -4,12 +4,10 @@
 // test answering their dialogs.
 #include <gtest/gtest.h>
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QTest>
 
+#include "bed_device.h"
+#include "error_message.h"
 #include "settings_controller.h"
 #include "settings_page_state.h"
 #include "settings_texts.h"
@@ -21,36 +19,9 @@ namespace {
 using security::testing::CoreVaultTest;
 using security::testing::MemorySecretStore;
 using security::testing::wait;
+using testing::BedDevice;
 
 const QString kPin = QStringLiteral("123456");
-
-// The other device: one command a line in, one JSON line out.
-class BedDevice {
- public:
-  explicit BedDevice(const QString& dir) {
-    process_.setProgram(QStringLiteral(TAVREL_SYNC_BED_DEVICE));
-    process_.setArguments({dir, QStringLiteral("127.0.0.2")});
-    process_.start();
-  }
-  ~BedDevice() {
-    process_.kill();
-    process_.waitForFinished(5000);
-  }
-  void kill() {
-    process_.kill();
-    process_.waitForFinished(5000);
-  }
-  QJsonObject run(const QString& command) {
-    process_.write((command + QLatin1Char('\n')).toUtf8());
-    while (!process_.canReadLine()) {
-      if (!process_.waitForReadyRead(30000)) return {{QStringLiteral("ok"), false}};
-    }
-    return QJsonDocument::fromJson(process_.readLine()).object();
-  }
-
- private:
-  QProcess process_;
-};
 
 struct Asked {
   int request;
@@ -89,20 +60,8 @@ class TwoDevicesTest : public CoreVaultTest {
     ASSERT_TRUE(bed_.run(QStringLiteral("restore ") + *text).value("ok").toBool());
     ASSERT_TRUE(bed_.run(QStringLiteral("unlock")).value("ok").toBool());
     ASSERT_TRUE(bed_.run(QStringLiteral("sync on")).value("ok").toBool());
-    QJsonObject beacon;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-          beacon = bed_.run(QStringLiteral("beacon")).value("beacon").toObject();
-          return !beacon.isEmpty();
-        },
-        10000));
-    std::vector<bridge::BeaconAttribute> attributes;
-    for (const QJsonValue& pair : beacon.value("attributes").toArray())
-      attributes.emplace_back(pair.toArray().at(0).toString(), pair.toArray().at(1).toString());
-    const auto sighted = wait(bridge::syncDeviceSighted(
-        static_cast<quint16>(beacon.value("port").toInt()), bridge::makeList(std::move(attributes)),
-        bridge::makeList<QString>({QStringLiteral("127.0.0.2")})));
-    ASSERT_TRUE(sighted) << bridge::describe(sighted.error()).toStdString();
+    const QString sighted = bed_.sightedHere();
+    ASSERT_TRUE(sighted.isEmpty()) << sighted.toStdString();
   }
   const bridge::LinkedDevice* other() const {
     for (const auto& device : controller_->devices()) {
@@ -188,6 +147,35 @@ TEST_F(TwoDevicesTest, EraseEverywhereNeedsEveryDeviceConnected) {
   QTest::qWait(200);
   EXPECT_TRUE(asked_.empty()) << "no dialog";
   EXPECT_EQ(shown_, QStringList{texts::eraseNeedsAll()});
+}
+
+// B goes once the page has read it as connected: the core's erase finds it
+// away, the PIN dialog closes, its text shows and nothing is wiped.
+TEST_F(TwoDevicesTest, EraseEverywhereWithTheOtherDeviceGoneAfterTheCheckWipesNothing) {
+  pair();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return other() && other()->connected(); }, 30000));
+  std::vector<std::pair<QString, bool>> checked;
+  QObject::connect(page_.get(), &SettingsPageState::pinChecked, page_.get(),
+                   [&checked](int, const QString& refusal, bool failed) {
+                     checked.emplace_back(refusal, failed);
+                   });
+  page_->eraseEverywhere();
+  const int confirm = next("reset");
+  bed_.kill();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return other() && !other()->connected(); }, 10000));
+  page_->answer(confirm, true);
+  const int pin = next("pin");
+  page_->checkPin(pin, kPin);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !checked.empty(); }, 60000));
+  EXPECT_EQ(checked[0], std::make_pair(QString(), true)) << "the dialog closes";
+  page_->answer(pin, QVariant());
+  QTest::qWait(100);
+  EXPECT_EQ(shown_,
+            QStringList{errors::errorMessage(bridge::CallError(bridge::CoreError(
+                bridge::CoreErrorCode::devicesAway, std::nullopt, std::nullopt, std::nullopt)))});
+  EXPECT_TRUE(session_->unlocked());
+  EXPECT_TRUE(secrets_->held);
+  EXPECT_TRUE(wait(controller_->revealRecoveryCode(kPin))) << "the vault is still here";
 }
 
 }  // namespace
