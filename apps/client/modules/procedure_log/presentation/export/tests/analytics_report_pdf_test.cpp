@@ -1,6 +1,8 @@
 // The printed report's PDF: A4 sheets of whole points, the content inside
-// the margins, only the bundled fonts, all embedded. The report's texts are
-// checked on its model; here the document and the file.
+// the margins, only the bundled fonts, all embedded, and the texts of the
+// model in the file, read back by poppler's tools (pdfinfo, pdffonts,
+// pdftotext). The report's texts are checked cell by cell on its model;
+// here the document and the file.
 #include "presentation/export/analytics_report_pdf.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +14,12 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 
+#include "presentation/export/report_texts_fr.h"
 #include "report_fixtures.h"
 
 namespace tavrel::client::data_page {
@@ -25,6 +29,34 @@ using testing::makeReport;
 using testing::ReportShape;
 
 const QDateTime kGeneratedAt(QDate(2025, 4, 2), QTime(9, 5));
+
+// The standard output of one of poppler's tools run on `pdf`, or the
+// reason it gave none.
+QString poppler(const char* tool, QStringList arguments, const QByteArray& pdf) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("report.pdf"));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size())
+    return QStringLiteral("<not written>");
+  file.close();
+  arguments << path;
+  if (QString::fromLatin1(tool) == QLatin1String("pdftotext")) arguments << QStringLiteral("-");
+  QProcess run;
+  run.start(QString::fromLatin1(tool), arguments);
+  if (!run.waitForFinished(60000)) return QStringLiteral("<%1 hung>").arg(QLatin1String(tool));
+  if (run.exitCode() != 0)
+    return QStringLiteral("<%1 failed: %2>")
+        .arg(QLatin1String(tool), QString::fromUtf8(run.readAllStandardError()));
+  return QString::fromUtf8(run.readAllStandardOutput());
+}
+
+// pdftotext writes no-break and narrow no-break spaces as plain ones, and
+// breaks lines where the layout did: texts are compared with every run of
+// white space as one space.
+QString flat(QString text) {
+  text.replace(QChar(0x00A0), QLatin1Char(' ')).replace(QChar(0x202F), QLatin1Char(' '));
+  return text.simplified();
+}
 
 class ReportPdf : public ::testing::Test {
  protected:
@@ -159,6 +191,95 @@ TEST_F(ReportPdf, EveryMarkOfEveryPageStaysInsideTheMargins) {
     EXPECT_GE(top, margin);
     EXPECT_LT(bottom, page.height() - margin);
   }
+}
+
+TEST_F(ReportPdf, PopplerReadsTwoA4PagesAndOnlyTheBundledFontsEmbedded) {
+  ReportShape shape;
+  shape.seriesPoints = 60;
+  shape.granularity = bridge::Granularity::day;
+  const QByteArray bytes = pdf(shape);
+  const QString info = poppler("pdfinfo", {}, bytes);
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral(R"(\nPages:\s+2\n)"))))
+      << info.toStdString();
+  EXPECT_TRUE(
+      info.contains(QRegularExpression(QStringLiteral(R"(Page size:\s+595 x 842 pts \(A4\))"))))
+      << info.toStdString();
+
+  // name  type  encoding  emb sub uni  object ID, after two header lines.
+  const QString fonts = poppler("pdffonts", {}, bytes);
+  QStringList lines = fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_GT(lines.size(), 2) << fonts.toStdString();
+  lines = lines.mid(2);
+  QStringList names;
+  for (const QString& line : lines) {
+    const QStringList columns = line.simplified().split(QLatin1Char(' '));
+    ASSERT_GE(columns.size(), 7) << line.toStdString();
+    names << columns[0].section(QLatin1Char('+'), -1);
+    // The columns from the end: object id (two), uni, sub, emb.
+    EXPECT_EQ(columns[columns.size() - 5], QStringLiteral("yes"))
+        << "embedded: " << line.toStdString();
+  }
+  names.removeDuplicates();
+  names.sort();
+  EXPECT_EQ(names, (QStringList{QStringLiteral("NotoSans-Bold"), QStringLiteral("NotoSans-Regular"),
+                                QStringLiteral("NotoSansMath-Regular")}));
+}
+
+// For each combination of a comparison and known fees: the title lines,
+// the sections in the model's order, each table's header and every row as
+// the model has them, and the minus sign of a negative change.
+TEST_F(ReportPdf, PdftotextFindsTheModelsSectionsRowsAndColumnsInOrder) {
+  for (const bool comparison : {true, false}) {
+    for (const bool feesKnown : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << "comparison " << comparison << ", fees " << feesKnown);
+      ReportShape shape;
+      shape.comparison = comparison;
+      shape.feesKnown = feesKnown;
+      const ReportModel model = analyticsReportModel(formats_, kGeneratedAt, makeReport(shape));
+      const QString text = flat(poppler("pdftotext", {}, pdf(shape)));
+      qsizetype at = 0;
+      auto next = [&](const QString& wanted) {
+        const qsizetype found = text.indexOf(flat(wanted), at);
+        EXPECT_GE(found, 0) << "after " << at << ": " << flat(wanted).toStdString();
+        if (found >= 0) at = found + flat(wanted).size();
+      };
+      next(model.title);
+      next(model.period);
+      if (comparison) next(model.comparedWith);
+      for (const ReportSection& section : model.sections) {
+        next(section.title);
+        for (const QString& cell : section.table.header) next(cell);
+        for (const QStringList& row : section.table.rows)
+          for (const QString& cell : row) next(cell);
+      }
+      EXPECT_EQ(text.contains(QChar(0x2212)), comparison) << "a negative change";
+      EXPECT_EQ(text.contains(report_texts::comparisonPeriod()), comparison);
+      EXPECT_EQ(text.contains(report_texts::ccamTariff()), feesKnown);
+    }
+  }
+}
+
+// Every word poppler finds, page numbers included if there were any, lies
+// inside the 36-point margins.
+TEST_F(ReportPdf, EveryWordPopplerFindsIsInsideTheMargins) {
+  ReportShape shape;
+  shape.seriesPoints = 60;
+  shape.granularity = bridge::Granularity::day;
+  const QString boxes = poppler("pdftotext", {QStringLiteral("-bbox")}, pdf(shape));
+  const QRegularExpression word(QStringLiteral(
+      R"(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)"));
+  int words = 0;
+  for (auto it = word.globalMatch(boxes); it.hasNext();) {
+    const auto m = it.next();
+    ++words;
+    const QRectF box(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                     QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+    const QRectF inside(kReportMargin, kReportMargin, kReportPageWidth - 2 * kReportMargin,
+                        kReportPageHeight - 2 * kReportMargin);
+    EXPECT_TRUE(inside.contains(box)) << m.captured(5).toStdString() << " at " << box.left() << ","
+                                      << box.top() << " " << box.right() << "," << box.bottom();
+  }
+  EXPECT_GT(words, 500);
 }
 
 TEST(ReportFontsLoad, NamesTheMissingFile) {

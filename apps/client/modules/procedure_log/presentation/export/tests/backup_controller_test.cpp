@@ -207,5 +207,64 @@ TEST_F(BackupControllerTest, AWorkbookAsksNoPasswordAndBadFilesLeaveTheLogbookAl
             "29 interventions ajoutées");
 }
 
+// Encrypted files the core refuses, each after the password: a newer
+// format version, a header cut short, and a payload cut short (which
+// cannot be told from a wrong password). The logbook stays empty.
+TEST_F(BackupControllerTest, AnEncryptedFileOfAnotherVersionOrCutShortIsRefusedByTheCore) {
+  const QString backup = probeBackup("encrypted", QStringLiteral("fixture.tavrel"));
+  QFile whole(backup);
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  const QByteArray bytes = whole.readAll();
+  ASSERT_GT(bytes.size(), 100);
+  ASSERT_EQ(bytes.at(8), 1) << "the format version";
+  QByteArray newer = bytes;
+  newer[8] = 2;
+  open(false);
+  auto c = make();
+  QSignalSpy asked(c.get(), &BackupController::passwordRequested);
+  QSignalSpy rejected(c.get(), &BackupController::passwordRejected);
+  QSignalSpy done(c.get(), &BackupController::passwordDialogDone);
+  QSignalSpy messages(c.get(), &BackupController::message);
+  QSignalSpy imported(c.get(), &BackupController::imported);
+
+  const QString invalid =
+      QStringLiteral("Ce fichier n’est pas une sauvegarde valide, ou il est endommagé.");
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    QString text;
+  } refused[] = {
+      {"header version 2", newer,
+       QStringLiteral("Cette sauvegarde provient d’une version plus récente de l’app. Mettez "
+                      "l’app à jour, puis réessayez.")},
+      {"cut inside the header", bytes.left(20), invalid},
+  };
+  for (const auto& row : refused) {
+    SCOPED_TRACE(row.name);
+    answer({file(QStringLiteral("refused.tavrel"), row.bytes)});
+    const int dialogs = int(done.size());
+    c->startImport();
+    ASSERT_TRUE(asked.wait(60000)) << "an encrypted file is known by its first bytes";
+    c->submitPassword(kPassword);
+    ASSERT_TRUE(messages.wait(60000));
+    EXPECT_EQ(messages.takeFirst().at(0).toString(), row.text);
+    EXPECT_EQ(done.size(), dialogs + 1) << "the dialog closes";
+    EXPECT_FALSE(c->importing());
+  }
+
+  answer({file(QStringLiteral("cut.tavrel"), bytes.left(bytes.size() - 100))});
+  c->startImport();
+  ASSERT_TRUE(asked.wait(60000));
+  c->submitPassword(kPassword);
+  ASSERT_TRUE(rejected.wait(60000));
+  EXPECT_EQ(c->property("unlockError").toString(), QStringLiteral("Mot de passe incorrect."));
+  c->cancelPassword();
+
+  EXPECT_EQ(imported.size(), 0);
+  const auto inventory = wait(bridge::dataInventory());
+  ASSERT_TRUE(inventory);
+  EXPECT_EQ(inventory->procedures(), 0u);
+}
+
 }  // namespace
 }  // namespace tavrel::client::data_page

@@ -19,7 +19,20 @@ struct ReportShape {
   bool emptyAverages = false;
   int seriesPoints = 3;
   Granularity granularity = Granularity::month;
+  // More rows in the frequent procedures, pathologies, laboratories and
+  // acts, and in the durations (0: the usual one to three).
+  int listRows = 0;
 };
+
+// `rows` shares of `kind` values named "<stem> <n>", by falling counts.
+inline std::vector<CategoryShare> manyShares(const char* stem, int rows) {
+  std::vector<CategoryShare> out;
+  for (int i = 0; i < rows; ++i) {
+    const QString label = QString::fromUtf8(stem) + u' ' + QString::number(i + 1);
+    out.emplace_back(CategoryKind::value, label, label, quint32(rows - i));
+  }
+  return out;
+}
 
 inline CalendarDate day(int year, int month, int dayOfMonth) {
   return CalendarDate(year, quint32(month), quint32(dayOfMonth));
@@ -55,8 +68,13 @@ inline AnalyticsReport makeReport(const ReportShape& shape = {}) {
   }
   std::vector<DurationShare> durations;
   std::vector<AlertShare> alerts;
+  for (int i = 0; i < shape.listRows; ++i)
+    durations.emplace_back(QStringLiteral("d%1").arg(i), QStringLiteral("Type %1").arg(i + 1),
+                           quint32(60 + i), quint32(1 + i));
   if (!shape.emptyDurationsAndAlerts) {
-    durations.emplace_back(QStringLiteral("d1"), QStringLiteral("Arthroscopie du genou"), 95u, 12u);
+    if (shape.listRows == 0)
+      durations.emplace_back(QStringLiteral("d1"), QStringLiteral("Arthroscopie du genou"), 95u,
+                             12u);
     alerts.emplace_back(ComplianceRule::overFeeOnC2S, ComplianceSeverity::danger, 4 * n);
   }
   return AnalyticsReport(
@@ -65,13 +83,18 @@ inline AnalyticsReport makeReport(const ReportShape& shape = {}) {
                        : std::nullopt,
       shape.granularity, kpi(total, 32, 0.25), kpi(125'000, 140'000, -0.107), average(1250, 1200),
       FollowUpKpi(10, 5, 5, rate, previousRate), kpi(2400, 2000, 0.2), average(60, 75),
-      makeList<CategoryShare>({share(CategoryKind::value, "Arthroscopie du genou", 30),
-                               share(CategoryKind::unspecified, nullptr, 6),
-                               share(CategoryKind::others, nullptr, 4)}),
-      makeList<CategoryShare>({share(CategoryKind::value, "Gonarthrose", 20)}),
-      makeList<CategoryShare>({share(CategoryKind::value, "Labo Éclair", 10)}),
+      shape.listRows > 0
+          ? makeList(manyShares("Intervention", shape.listRows))
+          : makeList<CategoryShare>({share(CategoryKind::value, "Arthroscopie du genou", 30),
+                                     share(CategoryKind::unspecified, nullptr, 6),
+                                     share(CategoryKind::others, nullptr, 4)}),
+      shape.listRows > 0 ? makeList(manyShares("Pathologie", shape.listRows))
+                         : makeList<CategoryShare>({share(CategoryKind::value, "Gonarthrose", 20)}),
+      shape.listRows > 0 ? makeList(manyShares("Laboratoire", shape.listRows))
+                         : makeList<CategoryShare>({share(CategoryKind::value, "Labo Éclair", 10)}),
       makeList<CategoryShare>({}),
-      makeList<CategoryShare>({share(CategoryKind::value, "NFMA006", 40)}),
+      shape.listRows > 0 ? makeList(manyShares("NFMA", shape.listRows))
+                         : makeList<CategoryShare>({share(CategoryKind::value, "NFMA006", 40)}),
       makeList(std::move(durations)),
       makeList<OutcomeShare>({OutcomeShare(PostOpOutcome::uneventful, 3 * n),
                               OutcomeShare(PostOpOutcome::complications, 1 * n),
