@@ -87,6 +87,7 @@ Item {
         }
         Item { visible: root.subtitle !== ""; width: 1; height: 2 }
         StyledText {
+            objectName: "rowSubtitle"
             visible: root.subtitle !== ""
             width: parent.width
             textStyle: AppTypography.caption

@@ -21,6 +21,9 @@ class BedDevice {
     process_.setProgram(QStringLiteral(TAVREL_SYNC_BED_DEVICE));
     process_.setArguments({dir, QStringLiteral("127.0.0.2")});
     process_.start();
+    // The program first says it is ready ({"ok":true,"pid":...}); every
+    // later line answers one command.
+    (void)next();
   }
   ~BedDevice() { kill(); }
   BedDevice(const BedDevice&) = delete;
@@ -32,10 +35,7 @@ class BedDevice {
   }
   QJsonObject run(const QString& command) {
     process_.write((command + QLatin1Char('\n')).toUtf8());
-    while (!process_.canReadLine()) {
-      if (!process_.waitForReadyRead(30000)) return {{QStringLiteral("ok"), false}};
-    }
-    return QJsonDocument::fromJson(process_.readLine()).object();
+    return next();
   }
 
   // B's advertisement, reported to this process's core as seen at
@@ -60,6 +60,13 @@ class BedDevice {
   }
 
  private:
+  QJsonObject next() {
+    while (!process_.canReadLine()) {
+      if (!process_.waitForReadyRead(30000)) return {{QStringLiteral("ok"), false}};
+    }
+    return QJsonDocument::fromJson(process_.readLine()).object();
+  }
+
   QProcess process_;
 };
 

@@ -50,12 +50,14 @@ QString poppler(const char* tool, QStringList arguments, const QByteArray& pdf) 
   return QString::fromUtf8(run.readAllStandardOutput());
 }
 
-// pdftotext writes no-break and narrow no-break spaces as plain ones, and
-// breaks lines where the layout did: texts are compared with every run of
-// white space as one space.
-QString flat(QString text) {
-  text.replace(QChar(0x00A0), QLatin1Char(' ')).replace(QChar(0x202F), QLatin1Char(' '));
-  return text.simplified();
+// pdftotext writes no-break and narrow no-break spaces as plain ones, or
+// none where the gap is narrow, breaks lines where the layout did and gives
+// the font's ligatures as their own characters (U+FB01 for "fi"): texts
+// are compared in compatibility form, without their white space.
+QString flat(const QString& text) {
+  QString out = text.normalized(QString::NormalizationForm_KC);
+  out.remove(QRegularExpression(QStringLiteral("\\s")));
+  return out;
 }
 
 class ReportPdf : public ::testing::Test {
@@ -193,17 +195,38 @@ TEST_F(ReportPdf, EveryMarkOfEveryPageStaysInsideTheMargins) {
   }
 }
 
-TEST_F(ReportPdf, PopplerReadsTwoA4PagesAndOnlyTheBundledFontsEmbedded) {
+// A 60-day series: A4 sheets, its detail flowing over page breaks (its
+// rows are read in layout order, one row a line); the fonts are the bundled ones only, all
+// embedded.
+TEST_F(ReportPdf, PopplerReadsA4SheetsAndOnlyTheBundledFontsEmbedded) {
   ReportShape shape;
   shape.seriesPoints = 60;
   shape.granularity = bridge::Granularity::day;
   const QByteArray bytes = pdf(shape);
   const QString info = poppler("pdfinfo", {}, bytes);
-  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral(R"(\nPages:\s+2\n)"))))
-      << info.toStdString();
   EXPECT_TRUE(
       info.contains(QRegularExpression(QStringLiteral(R"(Page size:\s+595 x 842 pts \(A4\))"))))
       << info.toStdString();
+  const auto counted = QRegularExpression(QStringLiteral(R"(\nPages:\s+(\d+)\n)")).match(info);
+  ASSERT_TRUE(counted.hasMatch()) << info.toStdString();
+  const int pages = counted.captured(1).toInt();
+  const ReportModel model = analyticsReportModel(formats_, kGeneratedAt, makeReport(shape));
+  const ReportTable& detail = model.sections.back().table;
+  ASSERT_EQ(detail.rows.size(), 60);
+  auto pageOf = [&](const QStringList& row) {
+    for (int page = 1; page <= pages; ++page) {
+      const QString text = poppler("pdftotext",
+                                   {QStringLiteral("-f"), QString::number(page),
+                                    QStringLiteral("-l"), QString::number(page)},
+                                   bytes);
+      if (flat(text).contains(flat(row.join(QString())))) return page;
+    }
+    return 0;
+  };
+  const int first = pageOf(detail.rows.first());
+  const int last = pageOf(detail.rows.last());
+  EXPECT_GT(first, 0);
+  EXPECT_GT(last, first) << "the series goes on over a page break";
 
   // name  type  encoding  emb sub uni  object ID, after two header lines.
   const QString fonts = poppler("pdffonts", {}, bytes);
@@ -236,7 +259,7 @@ TEST_F(ReportPdf, PdftotextFindsTheModelsSectionsRowsAndColumnsInOrder) {
       shape.comparison = comparison;
       shape.feesKnown = feesKnown;
       const ReportModel model = analyticsReportModel(formats_, kGeneratedAt, makeReport(shape));
-      const QString text = flat(poppler("pdftotext", {}, pdf(shape)));
+      const QString text = flat(poppler("pdftotext", {QStringLiteral("-layout")}, pdf(shape)));
       qsizetype at = 0;
       auto next = [&](const QString& wanted) {
         const qsizetype found = text.indexOf(flat(wanted), at);
@@ -248,13 +271,18 @@ TEST_F(ReportPdf, PdftotextFindsTheModelsSectionsRowsAndColumnsInOrder) {
       if (comparison) next(model.comparedWith);
       for (const ReportSection& section : model.sections) {
         next(section.title);
-        for (const QString& cell : section.table.header) next(cell);
+        // A header cell may wrap inside its column, its lines then mixed
+        // with its neighbours': each of its words follows the title.
+        for (const QString& cell : section.table.header) {
+          for (const QString& part : cell.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            EXPECT_GE(text.indexOf(flat(part), at), 0) << flat(part).toStdString();
+        }
         for (const QStringList& row : section.table.rows)
           for (const QString& cell : row) next(cell);
       }
       EXPECT_EQ(text.contains(QChar(0x2212)), comparison) << "a negative change";
-      EXPECT_EQ(text.contains(report_texts::comparisonPeriod()), comparison);
-      EXPECT_EQ(text.contains(report_texts::ccamTariff()), feesKnown);
+      EXPECT_EQ(text.contains(flat(report_texts::comparisonPeriod())), comparison);
+      EXPECT_EQ(text.contains(flat(report_texts::ccamTariff())), feesKnown);
     }
   }
 }
@@ -267,15 +295,17 @@ TEST_F(ReportPdf, EveryWordPopplerFindsIsInsideTheMargins) {
   shape.granularity = bridge::Granularity::day;
   const QString boxes = poppler("pdftotext", {QStringLiteral("-bbox")}, pdf(shape));
   const QRegularExpression word(QStringLiteral(
-      R"(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)"));
+      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
   int words = 0;
   for (auto it = word.globalMatch(boxes); it.hasNext();) {
     const auto m = it.next();
     ++words;
     const QRectF box(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
                      QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
-    const QRectF inside(kReportMargin, kReportMargin, kReportPageWidth - 2 * kReportMargin,
-                        kReportPageHeight - 2 * kReportMargin);
+    // pdftotext rounds to thousandths of a point.
+    const QRectF inside = QRectF(kReportMargin, kReportMargin, kReportPageWidth - 2 * kReportMargin,
+                                 kReportPageHeight - 2 * kReportMargin)
+                              .adjusted(-0.01, -0.01, 0.01, 0.01);
     EXPECT_TRUE(inside.contains(box)) << m.captured(5).toStdString() << " at " << box.left() << ","
                                       << box.top() << " " << box.right() << "," << box.bottom();
   }
