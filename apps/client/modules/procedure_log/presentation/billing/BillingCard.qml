@@ -136,6 +136,7 @@ AppCard {
                     StyledText {
                         width: parent.width - 26 - defineButton.width - 8
                         wrapMode: Text.Wrap
+                        maximumLineCount: 4
                         textStyle: AppTypography.dense
                         text: BillingTexts.profileMissing
                     }

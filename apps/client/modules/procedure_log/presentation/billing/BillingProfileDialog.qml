@@ -33,6 +33,7 @@ AppDialog {
             width: parent.width
             textStyle: AppTypography.body
             wrapMode: Text.Wrap
+            maximumLineCount: 4
             text: BillingTexts.profileSubtitle
         }
         Item { width: 1; height: 16 }
@@ -84,6 +85,7 @@ AppDialog {
             textStyle: AppTypography.caption
             color: AppPalette.textMuted
             wrapMode: Text.Wrap
+            maximumLineCount: 4
             text: root.editor ? root.editor.hint : ""
         }
     }

@@ -30,6 +30,7 @@ Column {
             StyledText {
                 width: parent.width
                 wrapMode: Text.Wrap
+                maximumLineCount: 4
                 textStyle: root.hasProfile ? AppTypography.bodyStrong : AppTypography.dense
                 text: root.hasProfile ? root.store.profileSummary : BillingTexts.profileMissing
             }
@@ -37,6 +38,7 @@ Column {
                 visible: root.hasProfile && root.store.gridCaption !== ""
                 width: parent.width
                 wrapMode: Text.Wrap
+                maximumLineCount: 4
                 textStyle: AppTypography.caption
                 color: AppPalette.textMuted
                 text: root.store ? root.store.gridCaption : ""

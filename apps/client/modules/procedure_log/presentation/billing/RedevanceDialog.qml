@@ -34,6 +34,7 @@ AppDialog {
             width: parent.width
             textStyle: AppTypography.body
             wrapMode: Text.Wrap
+            maximumLineCount: 4
             text: BillingTexts.redevanceIntro
         }
         Item { width: 1; height: 16 }
@@ -54,6 +55,7 @@ AppDialog {
             textStyle: AppTypography.caption
             color: AppPalette.textMuted
             wrapMode: Text.Wrap
+            maximumLineCount: 4
             text: BillingTexts.redevanceRateCaption
         }
         Item { width: 1; height: 24 }
@@ -69,6 +71,7 @@ AppDialog {
             textStyle: AppTypography.caption
             color: AppPalette.textMuted
             wrapMode: Text.Wrap
+            maximumLineCount: 4
             text: BillingTexts.rateChangesCaption
         }
         Item { width: 1; height: 12 }

@@ -22,9 +22,11 @@ Item {
         dense: true
         label: BillingTexts.changeFrom
         width: root.wide ? (root.width - 12 - 8 - removeButton.width) * 5 / 8 : root.width
+        // The dense field takes its width from its input, so the input is
+        // sized by the row, not by its slot.
         DateInput {
             objectName: "changeDate"
-            width: parent.width
+            width: dateField.width
             required: true
             date: root.date
             accessibleName: BillingTexts.changeFrom
@@ -41,7 +43,7 @@ Item {
                          : root.width - 8 - removeButton.width
         PercentInput {
             objectName: "changeRate"
-            width: parent.width
+            width: rateField.width
             value: root.rate
             accessibleName: BillingTexts.newRate
             onEdited: value => root.editor.setRowRate(root.rowId, value)

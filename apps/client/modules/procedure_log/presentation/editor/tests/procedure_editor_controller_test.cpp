@@ -5,6 +5,8 @@
 #include <QDate>
 
 #include "error_message.h"
+#include "formatting/app_formats.h"
+#include "presentation/billing/billing_card_model.h"
 #include "presentation/editor/procedure_input_fields.h"
 #include "presentation/editor/tests/editor_test_world.h"
 
@@ -182,6 +184,50 @@ TEST_F(EditorQuotes, OlderAnswersFirstAndAnythingAfterDisposeChangeNothing) {
   settle();
   EXPECT_FALSE(editor.hasQuote());
   EXPECT_EQ(notifications_, before + 2);
+}
+
+TEST_F(EditorQuotes, TheCardShowsTheCoreTotalAndAProfileSaveRequotes) {
+  // No profile yet: the card asks for one instead of a grid's issue.
+  ASSERT_TRUE(await(catalogStore_->refresh()));
+  const auto found = await(catalogStore_->searchReference(QStringLiteral("genou"), 2));
+  ASSERT_TRUE(found);
+  ASSERT_EQ((*found)->size(), 2u);
+  std::vector<bridge::BilledActInput> acts;
+  for (const auto& act : **found) {
+    const auto item = await(catalogStore_->addReferenceAct(act.code()));
+    ASSERT_TRUE(item) << bridge::describe(item.error()).toStdString();
+    acts.emplace_back(item->id(), std::nullopt, std::nullopt, QString(), std::nullopt,
+                      std::nullopt);
+  }
+  auto& editor = open(
+      newId(),
+      with(blank(), ProcedureField::acts, QVariant::fromValue(bridge::makeList(std::move(acts)))),
+      false);
+  auto* card = editor.billingCard();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return editor.hasQuote(); }, 30000));
+  EXPECT_TRUE(card->profileMissing());
+  EXPECT_TRUE(card->issues().isEmpty());
+  EXPECT_EQ(card->rows().size(), 2);
+
+  // A profile saved through the store asks for a new quote, which the
+  // card shows: the shipped nomenclature names no grid for it, so the
+  // prompt gives way to that issue.
+  const int quotes = billing_->quoteCalls;
+  const auto saved = await(profileStore_->save(
+      bridge::BillingProfile(bridge::Specialty::surgeryObstetrics, bridge::ConventionSector::two,
+                             bridge::PracticeOption::optam)));
+  ASSERT_TRUE(saved) << bridge::describe(saved.error()).toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !card->profileMissing(); }, 30000));
+  EXPECT_GT(billing_->quoteCalls, quotes);
+  ASSERT_EQ(card->issues().size(), 1);
+  EXPECT_EQ(card->issues()[0].toMap().value(QStringLiteral("text")).toString(),
+            QStringLiteral("Aucun tarif dans votre grille."));
+
+  // "Tarif CCAM" is the core's own total for the same input.
+  const auto direct = await(realBilling_->quote(editor.input()));
+  ASSERT_TRUE(direct);
+  EXPECT_EQ(editor.quote()->total(), direct->total());
+  EXPECT_EQ(card->ccamTariff(), formatting::AppFormats().money(direct->total().value_or(0)));
 }
 
 using EditorMerge = EditorWorld;

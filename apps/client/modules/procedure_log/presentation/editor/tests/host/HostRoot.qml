@@ -28,7 +28,12 @@ Item {
         }
         Loader {
             anchors.fill: parent
-            sourceComponent: root.view === "panel" ? panel : root.view === "profile-card" ? profileCard : null
+            sourceComponent: root.view === "panel" ? panel
+                           : root.view === "profile-card" ? profileCard
+                           : root.view === "redevance" ? redevance : null
+        }
+        OverlayHost {
+            anchors.fill: parent
         }
         SnackBarHost {
             anchors.fill: parent
@@ -50,6 +55,31 @@ Item {
                 y: 16
                 width: parent.width - 32
                 store: EditorFixture.profileStore
+            }
+        }
+    }
+    // The redevance dialog on the stored schedule, with a base rate and
+    // two changes on the same date, as the user left them before saving.
+    Component {
+        id: redevance
+        Item {
+            RedevanceDialog {
+                id: dialog
+                objectName: "redevanceDialog"
+            }
+            Component.onCompleted: {
+                const editor = dialog.editor;
+                editor.store = EditorFixture.profileStore;
+                editor.load();
+                editor.setBaseRate(1250);
+                editor.addRow();
+                editor.addRow();
+                const rows = editor.rows;
+                editor.setRowDate(rows[0].rowId, new Date(2026, 0, 1));
+                editor.setRowRate(rows[0].rowId, 1000);
+                editor.setRowDate(rows[1].rowId, new Date(2026, 0, 1));
+                editor.setRowRate(rows[1].rowId, 1500);
+                dialog.open();
             }
         }
     }

@@ -4,11 +4,13 @@
 // client's calls), or in a temporary one. `--view panel` shows a fixture
 // procedure (eight priced acts, payments, an adverse event) after a failed
 // save; `profile-card` the billing profile card (`--no-profile` before any
-// profile is set). --grab saves the frame as a PNG and quits.
+// profile is set); `redevance` the redevance dialog with two changes on
+// the same date. --grab saves the frame as a PNG and quits.
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -64,9 +66,9 @@ int main(int argc, char** argv) {
   const int percent = parser.value(zoom).toInt();
   const QStringList wh = parser.value(size).split('x');
   const QString themeName = parser.value(theme);
-  if ((viewName != "panel" && viewName != "profile-card") || (percent != 100 && percent != 110) ||
-      wh.size() != 2 || wh[0].toInt() <= 0 || wh[1].toInt() <= 0 ||
-      (themeName != "light" && themeName != "dark")) {
+  if ((viewName != "panel" && viewName != "profile-card" && viewName != "redevance") ||
+      (percent != 100 && percent != 110) || wh.size() != 2 || wh[0].toInt() <= 0 ||
+      wh[1].toInt() <= 0 || (themeName != "light" && themeName != "dark")) {
     err << "procedure_editor_host: bad --view, --theme, --zoom or --size (see --help)\n";
     return 2;
   }
@@ -113,8 +115,16 @@ int main(int argc, char** argv) {
   if (!still) return app.exec();
 
   int status = 0;
-  // The quote and the ranked acts answer, then the frame is taken.
-  QTimer::singleShot(1500, &app, [&] {
+  // The frame is taken once the editor has its quote (the ranked acts and
+  // the catalogs answer before it) and the scene has settled.
+  auto* editor =
+      qobject_cast<tavrel::client::procedure_editor::ProcedureEditorController*>(controller);
+  QElapsedTimer waited;
+  waited.start();
+  while (editor && !editor->hasQuote() && waited.elapsed() < 30'000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  QTimer::singleShot(800, &app, [&] {
     const QImage frame = window.grabWindow();
     const QString file = parser.value(grab);
     QDir().mkpath(QFileInfo(file).absolutePath());
