@@ -9,6 +9,7 @@
 #include "foundation/errors/core_error.h"
 #include "foundation/errors/service_error.h"
 #include "foundation/storage/database.h"
+#include "foundation/sync/link_end_observer.h"
 #include "foundation/sync/transport/sync_transport.h"
 #include "interop/device_context.h"
 #include "interop/session_slot.h"
@@ -40,6 +41,9 @@ struct CoreState {
   std::string device_name;
   // Always exactly one LanTransport on 0.0.0.0.
   std::vector<std::shared_ptr<const SyncTransport>> transports;
+  // Handed to every session's engine; none in the application (a test
+  // program running a device sets it to see its links end).
+  LinkEndObserver link_ended;
   SlotCosts slot_costs;
   std::shared_ptr<Database> database;
   VaultStore vault_store;

@@ -2,9 +2,10 @@
 tampers with one frame: for every frame of a recorded link (hellos, Noise
 messages, AuthMessages, verdicts, the session's Document), each of replay,
 swap with the next frame, a flipped byte, a cut and an injected random
-frame. The link receiving the damage ends with 255, nothing from that
-frame on is delivered, no side opens when the damage comes before the
-verdicts, and neither device's stored data changes."""
+frame. The link receiving the damage ends with 255, and so does the other
+side's, which sees its connection dropped; nothing from that frame on is
+delivered, no side opens when the damage comes before the verdicts, and
+neither device's stored data changes."""
 
 import os
 import tempfile
@@ -60,7 +61,10 @@ class LinkPeerProxyTest(unittest.TestCase):
                     a_events, b_events, _ = self.link((direction, index, kind), seed=index)
                     receiver = a_events if direction == TO_LISTENER else b_events
                     other = b_events if direction == TO_LISTENER else a_events
+                    # Each side's own end: the receiver refuses the frame,
+                    # the other sees its connection go; neither has a code.
                     self.assertEqual(outcome(receiver), 255)
+                    self.assertEqual(outcome(other), 255)
                     self.assertNotIn("document", kinds(a_events))
                     if STEPS[index] in ("hello", "noise", "auth"):
                         self.assertNotIn("authenticated", kinds(receiver))

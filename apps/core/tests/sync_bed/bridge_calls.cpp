@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "orvane_core.h"
 
@@ -23,7 +24,10 @@ class Ports {
     Ports& self = instance();
     Bytes bytes(message->data, message->data + message->length);
     {
-      std::lock_guard<std::mutex> held(self.mutex_);
+      std::unique_lock<std::mutex> held(self.mutex_);
+      // A held port keeps its poster waiting here, as a user interface
+      // that does not read its port would.
+      self.released_.wait(held, [&] { return self.held_.count(port) == 0; });
       self.queues_[port].push_back(std::move(bytes));
     }
     self.arrived_.notify_all();
@@ -41,6 +45,19 @@ class Ports {
     return out;
   }
 
+  void hold(std::int64_t port) {
+    std::lock_guard<std::mutex> held(mutex_);
+    held_.insert(port);
+  }
+
+  void release(std::int64_t port) {
+    {
+      std::lock_guard<std::mutex> held(mutex_);
+      held_.erase(port);
+    }
+    released_.notify_all();
+  }
+
   std::optional<Bytes> latest(std::int64_t port) {
     std::lock_guard<std::mutex> held(mutex_);
     auto& queue = queues_[port];
@@ -53,7 +70,9 @@ class Ports {
  private:
   std::mutex mutex_;
   std::condition_variable arrived_;
+  std::condition_variable released_;
   std::map<std::int64_t, std::deque<Bytes>> queues_;
+  std::set<std::int64_t> held_;
 };
 
 // The request as the user interface hands it over: in a buffer the core
@@ -166,6 +185,10 @@ std::optional<Bytes> next_message(std::int64_t port, std::chrono::milliseconds l
 }
 
 std::optional<Bytes> latest_message(std::int64_t port) { return Ports::instance().latest(port); }
+
+void hold_port(std::int64_t port) { Ports::instance().hold(port); }
+
+void release_port(std::int64_t port) { Ports::instance().release(port); }
 
 std::optional<Bytes> call_async(std::int32_t id, const Request& request,
                                 std::chrono::milliseconds limit) {

@@ -71,6 +71,10 @@ std::optional<Bytes> next_message(std::int64_t port, std::chrono::milliseconds l
 // none when nothing is waiting.
 std::optional<Bytes> latest_message(std::int64_t port);
 
+// Holds every post to `port` (its poster waits) until release_port.
+void hold_port(std::int64_t port);
+void release_port(std::int64_t port);
+
 // Runs asynchronous operation `id` and waits for its reply up to `limit`.
 std::optional<Bytes> call_async(std::int32_t id, const Request& request,
                                 std::chrono::milliseconds limit);

@@ -15,8 +15,17 @@
 //   status                  {"phase","peers","syncing","last_sync"}
 //   status_items            the status stream's items since the last call
 //                           (the same fields, or "end" for its end)
+//   remote_items            the remote-change stream's items since the last
+//                           call (document names, "*", or "end")
+//   hold_remote | release_remote
+//                           stops taking the remote-change stream's items
+//                           (its task waits in its post), then takes them
+//   link_ends               the links that ended since the last call:
+//                           {"link","inbound","peer","outcome"}
 //   edit SEED COUNT         COUNT random journal and catalog edits
 //   fill COUNT              COUNT new procedures
+//   flood COUNT             COUNT renames of this device, each pushed to the
+//                           peers at once (sync now)
 //   heads                   {"heads":{document:[hex...]}}
 //   save DIR                each document's full save as DIR/<name>.bin
 //   linked                  the linked devices
@@ -40,6 +49,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <string>
@@ -47,6 +57,7 @@
 
 #include "bridge_calls.h"
 #include "foundation/documents/document_registry.h"
+#include "foundation/sync/link_end_observer.h"
 #include "foundation/sync/transport/lan_transport.h"
 #include "foundation/vault/recovery_code.h"
 #include "ids/device_id.h"
@@ -151,6 +162,10 @@ class Device {
     // The test seam: this device listens and dials on its own loopback
     // address instead of 0.0.0.0.
     (*opened)->transports = {std::make_shared<const core::LanTransport>(host_)};
+    (*opened)->link_ended = [this](const core::LinkEndReport& report) {
+      std::lock_guard<std::mutex> held(ends_mutex_);
+      link_ends_.push_back(report);
+    };
     core::install_core_state(std::move(*opened));
   }
 
@@ -165,6 +180,14 @@ class Device {
     if (command == "sight") return sight(args);
     if (command == "status") return status();
     if (command == "status_items") return status_items();
+    if (command == "remote_items") return remote_items();
+    if (command == "hold_remote" || command == "release_remote") {
+      if (!remote_port_) return refuse("no remote-change stream");
+      command == "hold_remote" ? hold_port(*remote_port_) : release_port(*remote_port_);
+      return answer("");
+    }
+    if (command == "link_ends") return link_ends();
+    if (command == "flood") return flood(std::stoi(word(args)));
     if (command == "edit") {
       const auto seed = std::stoull(word(args));
       return edit(seed, std::stoi(word(args)));
@@ -223,11 +246,11 @@ class Device {
   }
 
   // The three sync streams of the open vault, as the user interface keeps
-  // them; they end at its lock. Only the beacon's items are read.
+  // them; they end at its lock.
   void watch() {
     beacon_port_ = start_stream(kWatchBeacon);
     status_port_ = start_stream(kWatchStatus);
-    start_stream(kWatchRemoteChanges);
+    remote_port_ = start_stream(kWatchRemoteChanges);
   }
 
   // Reads the Enrollment of a create or restore reply and keeps its secret
@@ -357,6 +380,52 @@ class Device {
       first = false;
     }
     answer(items + "]");
+  }
+
+  void remote_items() {
+    std::string items = "\"items\":[";
+    bool first = true;
+    while (remote_port_) {
+      auto item = next_message(*remote_port_, std::chrono::milliseconds(0));
+      if (!item) break;
+      Reply in(*item);
+      const std::uint8_t action = in.u8();
+      std::string text = action == ORVANE_REPLY_SUCCESS         ? json_text(in.text())
+                         : action == ORVANE_REPLY_END_OF_STREAM ? "\"end\""
+                                                                : "\"bad\"";
+      if (!in.ok() || !in.at_end()) text = "\"bad\"";
+      items += (first ? "" : ",") + text;
+      first = false;
+    }
+    answer(items + "]");
+  }
+
+  void link_ends() {
+    std::vector<core::LinkEndReport> ends;
+    {
+      std::lock_guard<std::mutex> held(ends_mutex_);
+      ends.swap(link_ends_);
+    }
+    std::string fields = "\"ends\":[";
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+      const core::LinkEndReport& end = ends[i];
+      fields += std::string(i ? "," : "") + "{\"link\":" + std::to_string(end.link_number) +
+                ",\"inbound\":" + (end.inbound ? "true" : "false") +
+                ",\"peer\":" + (end.peer ? json_text(ids::device_id_to_hex(*end.peer)) : "null") +
+                ",\"outcome\":" + std::to_string(end.outcome) + "}";
+    }
+    answer(fields + "]");
+  }
+
+  void flood(int count) {
+    for (int i = 0; i < count; ++i) {
+      const std::string name = "Poste " + std::to_string(host_[3]) + " " + std::to_string(i);
+      auto renamed = call_async(kRenameDevice, Request().text(name), kCallLimit);
+      if (!succeeded(renamed)) return refuse("rename " + std::to_string(i) + ": " + why(renamed));
+      auto pushed = call_async(kSyncNow, Request(), kCallLimit);
+      if (!succeeded(pushed)) return refuse("sync now " + std::to_string(i) + ": " + why(pushed));
+    }
+    answer("\"renames\":" + std::to_string(count));
   }
 
   // A procedure input with its two names replaced: the date, then the
@@ -516,6 +585,9 @@ class Device {
   const std::array<std::uint8_t, 4> host_;
   std::optional<std::int64_t> beacon_port_;
   std::optional<std::int64_t> status_port_;
+  std::optional<std::int64_t> remote_port_;
+  std::mutex ends_mutex_;
+  std::vector<core::LinkEndReport> link_ends_;
   Bytes last_beacon_;
   std::string master_key_;
   std::vector<std::string> procedures_;

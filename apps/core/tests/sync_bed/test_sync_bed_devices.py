@@ -1,8 +1,8 @@
 """Devices of one vault in processes of their own: sightings and the
 connections they leave, the threads of a device, the beacon's tag against
 @noble/hashes, a tampering proxy, a device killed during its first sync,
-erase everywhere, the removal and the reset of a device, and the status
-stream's items."""
+erase everywhere, the removal and the reset of a device, and the items of
+the status and remote-change streams."""
 
 import os
 import re
@@ -15,7 +15,7 @@ import time
 import unittest
 
 import sync_bed
-from sync_bed import Bed, BedError
+from sync_bed import DOCUMENTS, Bed, BedError
 from test_sync_bed_converge import reference_replicas
 
 NODE = os.environ.get("NODE", "node")
@@ -144,12 +144,21 @@ class Beacon(unittest.TestCase):
             eventually(lambda: device.call("beacon")["beacon"] is None, what="no beacon when off")
 
 
+def first_link_end(device, timeout=60):
+    """The first link end the device reports (waiting for one)."""
+    ends = []
+    eventually(lambda: ends.extend(device.call("link_ends")["ends"]) or ends, timeout=timeout,
+               what=f"a link end on {device.name}")
+    return ends[0]
+
+
 class Tampering(unittest.TestCase):
     def test_a_damaged_frame_ends_the_link_and_the_redial_converges(self):
         for kind in sync_bed.FRAME_KINDS:
             with self.subTest(kind=kind), tempfile.TemporaryDirectory() as root, \
                     Bed(os.path.join(root, "devices"), 2) as bed:
                 bed.pair()
+                a, b = bed.devices
                 for i, device in enumerate(bed.devices):
                     device.call(f"edit {i + 7} 6")
                 proxy = bed.proxy(1, 0)
@@ -159,6 +168,13 @@ class Tampering(unittest.TestCase):
                 self.assertTrue(proxy.tampered.wait(60), "the frame was never reached")
                 # The damaged link ends and a new one is dialled.
                 eventually(lambda: proxy.accepted >= 2, timeout=60, what="a redial")
+                # Each side's first link is the damaged one, and each ends it
+                # with 255: A, which received the damage, and B, which sees
+                # its connection go.
+                for device, inbound, peer in ((a, True, b), (b, False, a)):
+                    end = first_link_end(device)
+                    self.assertEqual((end["inbound"], end["peer"], end["outcome"]),
+                                     (inbound, peer.device_id, 255), device.name)
                 bed.wait_quiet()
                 bed.save(root)
                 check_loads_alike(self, root, bed.devices)
@@ -171,6 +187,8 @@ def error_code(answer):
 
 
 DEVICES_AWAY, ERASE_UNCONFIRMED, LOCKED = 39, 40, 3
+# Seconds the linked devices get to confirm an erase.
+ERASE_LIMIT = 20
 
 
 def journal_of(device, root):
@@ -203,14 +221,18 @@ class EraseEverywhere(unittest.TestCase):
             self.assertEqual(error_code(caller.call("status", check=False)), LOCKED)
 
     def test_erase_refused_when_a_device_is_away_or_silent(self):
+        # The bounds come from the erase's own 20 s limit, not from how fast
+        # this machine is: a frozen device is waited for the whole limit; a
+        # device away is refused, and a device killed during the wait ends
+        # it, each without waiting for the limit.
         cases = [
-            # (name, what happens to the third device, the code, the least
-            # and the most seconds the answer takes, whether data was erased)
-            ("down", "reap", DEVICES_AWAY, 0, 10, False),
-            ("frozen", "stop", ERASE_UNCONFIRMED, 18, 35, True),
-            ("killed during the wait", "kill later", ERASE_UNCONFIRMED, 2, 12, True),
+            # (name, what happens to the third device, the code, whether the
+            # answer waits for the limit, whether data was erased)
+            ("down", "reap", DEVICES_AWAY, False, False),
+            ("frozen", "stop", ERASE_UNCONFIRMED, True, True),
+            ("killed during the wait", "kill later", ERASE_UNCONFIRMED, False, True),
         ]
-        for name, action, code, least, most, erased in cases:
+        for name, action, code, waits, erased in cases:
             with self.subTest(name), tempfile.TemporaryDirectory() as root, \
                     self.linked_bed(root) as bed:
                 caller, other, third = bed.devices
@@ -222,14 +244,19 @@ class EraseEverywhere(unittest.TestCase):
                 started = time.monotonic()
                 caller.send("erase")
                 if action == "kill later":
-                    time.sleep(2)
+                    # The wait has begun once the caller has erased its data
+                    # and pushed it: the other device's journal is empty.
+                    eventually(lambda: "Nom" not in journal_of(other, root),
+                               what="the erase on the other device")
                     third.kill(signal.SIGKILL)
                 answer = caller.receive(60)
                 took = time.monotonic() - started
                 self.assertFalse(answer["ok"])
                 self.assertEqual(error_code(answer), code, answer)
-                self.assertGreaterEqual(took, least)
-                self.assertLess(took, most)
+                if waits:
+                    self.assertGreaterEqual(took, ERASE_LIMIT)
+                else:
+                    self.assertLess(took, ERASE_LIMIT)
                 # Neither wipes: the caller keeps its vault and session.
                 caller.call("status")
                 self.assertEqual("Nom" in journal_of(caller, root), not erased)
@@ -260,13 +287,18 @@ class Removal(unittest.TestCase):
                                 if d["id"] == b.device_id][0]["last_synced_at"] is not None,
                        what="a last sync time")
 
+            b.call("link_ends")
             a.call("remove " + b.device_id)
             started = time.monotonic()
             eventually(lambda: b.status()["phase"] == "removed", timeout=30, what="B removed")
             took = time.monotonic() - started
             print(f"\nB shows removed after {took:.2f} s", file=sys.stderr)
-            # 2 s on a quiet machine; room for a loaded one.
-            self.assertLess(took, 5)
+            # B learnt it at once, from A's Close 0 on the running link, not
+            # from the verdict 0 of a redial some seconds later (which would
+            # come after that link ended with 255).
+            end = first_link_end(b)
+            self.assertEqual((end["inbound"], end["peer"], end["outcome"]),
+                             (False, a.device_id, 0))
             b.restart()
             self.assertEqual(b.status()["phase"], "removed")
             b.reap()
@@ -316,6 +348,82 @@ class Streams(unittest.TestCase):
             # Milliseconds since 1970, within the last minutes.
             self.assertLess(abs(time.time() * 1000 - synced[-1]), 300_000)
             self.assertEqual((items[0]["peers"], items[0]["last_sync"]), (0, None))
+
+
+def drained_remote_items(device, expected=(), timeout=60):
+    """The remote-change items of `device`: waits until every name in
+    `expected` came, then takes what else arrives within a second."""
+    items = []
+    eventually(lambda: items.extend(device.call("remote_items")["items"]) or
+               set(expected) <= set(items), timeout=timeout,
+               what=f"{sorted(expected)} on {device.name}'s remote changes")
+    time.sleep(1)
+    items.extend(device.call("remote_items")["items"])
+    return items
+
+
+def changed_documents(before, after):
+    return {name for name in DOCUMENTS if before[name] != after[name]}
+
+
+class RemoteChanges(unittest.TestCase):
+    def connected_pair(self, bed):
+        a, b = bed.devices
+        bed.pair()
+        bed.sight(1, 0)
+        eventually(lambda: connected_peers(a) == 1 and connected_peers(b) == 1,
+                   what="connected")
+        bed.wait_quiet()
+        # What the first sync merged.
+        for device in bed.devices:
+            drained_remote_items(device)
+        return a, b
+
+    def test_only_what_a_peer_merged_is_named_and_the_stream_ends_at_lock(self):
+        with tempfile.TemporaryDirectory() as root, Bed(root, 2, proxied=False) as bed:
+            a, b = self.connected_pair(bed)
+            # B's edits reach A: A names the documents they changed there.
+            before = a.heads()
+            b.call("edit 11 12")
+            after = bed.wait_quiet()
+            changed = changed_documents(before, after)
+            self.assertIn("procedure_log.entries", changed)
+            items = drained_remote_items(a, changed)
+            self.assertEqual(set(items), changed, items)
+            # A's own edits: named on B once merged there, never on A.
+            before = b.heads()
+            a.call("fill 3")
+            after = bed.wait_quiet()
+            self.assertEqual(set(drained_remote_items(b, changed_documents(before, after))),
+                             changed_documents(before, after))
+            self.assertEqual(a.call("remote_items")["items"], [])
+
+            a.call("lock")
+            items = []
+            eventually(lambda: items.extend(a.call("remote_items")["items"]) or
+                       "end" in items, what="the end of A's stream")
+            self.assertEqual(items, ["end"])
+            time.sleep(0.5)
+            self.assertEqual(a.call("remote_items")["items"], [])
+
+    def test_a_flood_of_merges_past_the_channel_gives_one_star(self):
+        with tempfile.TemporaryDirectory() as root, Bed(root, 2, proxied=False) as bed:
+            a, b = self.connected_pair(bed)
+            # A's stream task is held in its first post while B's renames,
+            # each pushed at once, are merged on A: pushes that meet one
+            # still in flight go together, so 1500 renames make some 700
+            # merges here, far more than the 256 announcements A's
+            # subscription keeps.
+            a.call("hold_remote")
+            b.call("flood 1500", timeout=600)
+            bed.wait_quiet()
+            a.call("release_remote")
+            items = drained_remote_items(a, {"*"})
+            self.assertEqual(items[0], "system", items[:3])
+            self.assertEqual(items.count("*"), 1, items)
+            self.assertEqual(set(items), {"system", "*"})
+            # At most the held item, the star and the 256 kept behind it.
+            self.assertLessEqual(len(items), 258)
 
 
 class Reset(unittest.TestCase):

@@ -22,6 +22,7 @@
 #include "foundation/sync/device_signing_key.h"
 #include "foundation/sync/engine_command.h"
 #include "foundation/sync/engine_status.h"
+#include "foundation/sync/link_end_observer.h"
 #include "foundation/sync/sync_keys.h"
 #include "foundation/sync/transport/sync_transport.h"
 #include "ids/device_id.h"
@@ -45,6 +46,8 @@ struct SyncEngineInputs {
   ids::DeviceId device_id;
   // The deadlines' clock; none: the runtime's steady clock.
   std::shared_ptr<const SyncClock> clock;
+  // Told of every link's end; none in the application.
+  LinkEndObserver link_ended;
 };
 
 // The handle the session holds (through std::shared_ptr). Dropping it

@@ -108,6 +108,21 @@ struct EngineTask {
     channels.status.publish_if_changed(std::move(status));
   }
 
+  // Tells the inputs' watcher, if any, of a link's end, before the engine
+  // forgets the link.
+  void report_link_end(const EngineState& state, const LinkEvent& event) const {
+    const auto* ended = std::get_if<LinkEnded>(&event);
+    if (ended == nullptr || !inputs.link_ended) return;
+    LinkEndReport report;
+    report.link_number = ended->link_number;
+    report.outcome = ended->outcome;
+    if (auto link = state.links.find(ended->link_number); link != state.links.end()) {
+      report.inbound = link->second.inbound;
+      report.peer = link->second.peer;
+    }
+    inputs.link_ended(report);
+  }
+
   EngineStatus stopped_status(SyncPhase phase, const EngineHost& host) {
     return EngineStatus{{}, host.last_sync, false, phase};
   }
@@ -227,6 +242,7 @@ struct EngineTask {
             break;
           case 2:
             if (auto event = link_events.try_receive()) {
+              report_link_end(state, *event);
               result = on_peer_event(host, state, std::move(*event));
             }
             break;
