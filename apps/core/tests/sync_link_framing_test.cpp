@@ -10,6 +10,7 @@
 #include "foundation/sync/link/auth_message.h"
 #include "foundation/sync/link/link_channel.h"
 #include "foundation/sync/link/link_verdict.h"
+#include "foundation/sync/link/peer_link.h"
 #include "foundation/sync/link/session_message.h"
 
 namespace tavrel::core {
@@ -169,6 +170,53 @@ TEST(LinkFramingTest, ASizeHintNeverChangesWhatIsReceived) {
     // Room promised and not used is not kept with the message.
     EXPECT_LE(received->capacity(), 2 * received->size());
     EXPECT_EQ(pair.b->take_received(), (Bytes{4}));
+  }
+}
+
+TEST(LinkFramingTest, ADocumentKeptAsHeadAndBodyDecodesAsTheWholeMessage) {
+  Bytes payload(2 * kMaxLinkChunk + 100);
+  for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<std::uint8_t>(i * 7);
+  const Bytes whole =
+      encode_session_message(SessionDocument{"journal", first_generation(), payload});
+  Bytes trailing = whole;
+  trailing.insert(trailing.end(), 70000, 0x77);
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    bool split;  // kept as two parts
+  };
+  const Case cases[] = {
+      {"three frames", whole, true},
+      {"bytes past the payload", trailing, true},
+      {"payload cut short", Bytes(whole.begin(), whole.end() - 1000), true},
+      {"one frame", encode_session_message(SessionDocument{"system", first_generation(), {1, 2}}),
+       false},
+      {"not a document", Bytes(3 * kMaxLinkChunk, 1), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChannelPair pair;
+    pair.b->hint_message_sizes(&session_message_size);
+    pair.b->hint_message_bodies(&session_payload_start);
+    ASSERT_TRUE(pair.a->seal_message(c.bytes));
+    ASSERT_TRUE(pair.deliver(kSessionMessageLimit));
+    auto parts = pair.b->take_received_parts();
+    ASSERT_TRUE(parts);
+    EXPECT_EQ(!parts->body.empty(), c.split);
+    Bytes joined = parts->head;
+    joined.insert(joined.end(), parts->body.begin(), parts->body.end());
+    EXPECT_EQ(joined, c.bytes);
+
+    const std::uint8_t* body = parts->body.data();
+    auto decoded = decode_session_message(std::move(parts->head), std::move(parts->body));
+    auto as_one = decode_session_message(c.bytes);
+    ASSERT_EQ(decoded.has_value(), as_one.has_value());
+    if (!decoded) continue;
+    EXPECT_EQ(encode_session_message(*decoded), encode_session_message(*as_one));
+    // A split message's payload is the body's buffer, never moved.
+    if (c.split) {
+      EXPECT_EQ(std::get<SessionDocument>(*decoded).payload.data(), body);
+    }
   }
 }
 

@@ -147,6 +147,25 @@ tavrel::Expected<void, CryptoFailure> chacha20poly1305_seal_into(
   return seal_into(kChaCha, key, nonce.data(), plaintext, ad, out);
 }
 
+tavrel::Expected<void, CryptoFailure> chacha20poly1305_seal_in_place(
+    AeadKeyView key, std::span<const std::uint8_t, kChaCha20Poly1305NonceSize> nonce,
+    std::span<std::uint8_t> buffer, std::span<const std::uint8_t> ad) {
+  detail::ensure_sodium();
+  if (buffer.size() < kAeadTagSize ||
+      buffer.size() - kAeadTagSize > crypto_aead_chacha20poly1305_ietf_messagebytes_max()) {
+    return tavrel::make_unexpected(CryptoFailure::kEncryptionFailed);
+  }
+  const std::size_t size = buffer.size() - kAeadTagSize;
+  // The stream cipher reads each block before it writes it, so the
+  // ciphertext may take the plaintext's place.
+  if (crypto_aead_chacha20poly1305_ietf_encrypt_detached(
+          buffer.data(), buffer.data() + size, nullptr, buffer.data(), size, ad.data(), ad.size(),
+          nullptr, nonce.data(), key.data()) != 0) {
+    return tavrel::make_unexpected(CryptoFailure::kEncryptionFailed);
+  }
+  return {};
+}
+
 tavrel::Expected<void, CryptoFailure> chacha20poly1305_open_into(
     AeadKeyView key, std::span<const std::uint8_t, kChaCha20Poly1305NonceSize> nonce,
     std::span<const std::uint8_t> sealed, std::span<const std::uint8_t> ad,

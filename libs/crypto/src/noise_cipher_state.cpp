@@ -58,6 +58,19 @@ tavrel::Expected<std::vector<std::uint8_t>, Failure> CipherState::encrypt_with_a
   return std::move(*ciphertext);
 }
 
+tavrel::Expected<void, Failure> CipherState::encrypt_with_ad_in_place(
+    std::span<const std::uint8_t> ad, std::span<std::uint8_t> buffer) {
+  if (!has_key_) return tavrel::make_unexpected(Failure::kOutOfTurn);
+  if (buffer.size() < kTagSize) return tavrel::make_unexpected(Failure::kMessageTooShort);
+  if (buffer.size() > kMaxMessageSize) return tavrel::make_unexpected(Failure::kMessageTooLong);
+  if (nonce_ == kReservedNonce) return tavrel::make_unexpected(Failure::kNonceExhausted);
+  if (!chacha20poly1305_seal_in_place(key_.span(), noise_chacha_nonce(nonce_), buffer, ad)) {
+    return tavrel::make_unexpected(Failure::kMessageTooLong);
+  }
+  ++nonce_;
+  return {};
+}
+
 tavrel::Expected<std::vector<std::uint8_t>, Failure> CipherState::decrypt_with_ad(
     std::span<const std::uint8_t> ad, std::span<const std::uint8_t> ciphertext) {
   std::size_t size = ciphertext.size();

@@ -12,6 +12,10 @@ tavrel::Expected<std::vector<std::uint8_t>, Failure> TransportState::encrypt(
   return sending_.encrypt_with_ad({}, plaintext);
 }
 
+tavrel::Expected<void, Failure> TransportState::encrypt_in_place(std::span<std::uint8_t> buffer) {
+  return sending_.encrypt_with_ad_in_place({}, buffer);
+}
+
 tavrel::Expected<std::vector<std::uint8_t>, Failure> TransportState::decrypt(
     std::span<const std::uint8_t> message) {
   return receiving_.decrypt_with_ad({}, message);

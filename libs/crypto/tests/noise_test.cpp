@@ -667,6 +667,56 @@ TEST(NoiseTransport, MessageSizeLimits) {
   EXPECT_EQ(link.responder.receiving().nonce(), 1u);
 }
 
+TEST(NoiseTransport, EncryptingInPlaceGivesTheSameMessages) {
+  // Sealed in place one after another, each opens in order at the peer.
+  Link sizes = connect();
+  for (std::size_t size :
+       {std::size_t{0}, std::size_t{1}, std::size_t{4097}, kMaxTransportPlaintextSize}) {
+    SCOPED_TRACE(size);
+    const Bytes plaintext = filled(size, static_cast<std::uint8_t>(size));
+    Bytes buffer = plaintext;
+    buffer.resize(size + kTagSize, 0xee);
+    ASSERT_TRUE(sizes.initiator.encrypt_in_place(buffer));
+    auto opened = sizes.responder.decrypt(buffer);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(*opened, plaintext);
+  }
+  // The same key and nonce: the in-place bytes equal the copy's.
+  Link link = connect();
+  const Bytes plaintext = filled(300, 0x42);
+  auto copied = link.initiator.encrypt(plaintext);
+  ASSERT_TRUE(copied);
+  link.initiator.sending().set_nonce(0);
+  Bytes buffer = plaintext;
+  buffer.resize(plaintext.size() + kTagSize);
+  ASSERT_TRUE(link.initiator.encrypt_in_place(buffer));
+  EXPECT_EQ(buffer, *copied);
+
+  struct Case {
+    const char* name;
+    std::size_t size;
+    Failure failure;
+  };
+  const Case refused[] = {
+      {"no room for the tag", kTagSize - 1, Failure::kMessageTooShort},
+      {"over 65535 bytes", kMaxMessageSize + 1, Failure::kMessageTooLong},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    Bytes refused_buffer = filled(c.size, 0x55);
+    auto result = link.initiator.encrypt_in_place(refused_buffer);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), c.failure);
+    EXPECT_EQ(refused_buffer, filled(c.size, 0x55)) << "the buffer changed";
+    EXPECT_EQ(link.initiator.sending().nonce(), 1u) << "the nonce moved";
+  }
+  link.initiator.sending().set_nonce(kLastUsableNonce + 1);
+  Bytes exhausted(kTagSize);
+  auto result = link.initiator.encrypt_in_place(exhausted);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), Failure::kNonceExhausted);
+}
+
 TEST(NoiseTransport, NonceTwoToTheSixtyFourMinusOneIsNeverUsed) {
   Link link = connect();
   link.initiator.sending().set_nonce(kLastUsableNonce);

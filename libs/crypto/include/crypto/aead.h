@@ -82,5 +82,11 @@ tavrel::Expected<void, CryptoFailure> chacha20poly1305_open_into(
     AeadKeyView key, std::span<const std::uint8_t, kChaCha20Poly1305NonceSize> nonce,
     std::span<const std::uint8_t> sealed, std::span<const std::uint8_t> ad,
     std::span<std::uint8_t> out);
+// Seals in place: `buffer` holds the plaintext followed by kAeadTagSize bytes
+// of room and is left holding ciphertext || tag, the bytes the seal above
+// gives. Errors: kEncryptionFailed when `buffer` is shorter than a tag.
+tavrel::Expected<void, CryptoFailure> chacha20poly1305_seal_in_place(
+    AeadKeyView key, std::span<const std::uint8_t, kChaCha20Poly1305NonceSize> nonce,
+    std::span<std::uint8_t> buffer, std::span<const std::uint8_t> ad);
 
 }  // namespace crypto

@@ -48,6 +48,14 @@ class CipherState {
   tavrel::Expected<std::vector<std::uint8_t>, Failure> encrypt_with_ad(
       std::span<const std::uint8_t> ad, std::span<const std::uint8_t> plaintext);
 
+  // EncryptWithAd in place, with a key: `buffer` holds the plaintext and 16
+  // bytes of room after it, and is left holding the ciphertext. Errors
+  // (nothing changes): kOutOfTurn without a key; kMessageTooShort when
+  // `buffer` is shorter than the tag; kMessageTooLong over 65535 bytes;
+  // kNonceExhausted.
+  tavrel::Expected<void, Failure> encrypt_with_ad_in_place(std::span<const std::uint8_t> ad,
+                                                           std::span<std::uint8_t> buffer);
+
   // DecryptWithAd: with a key, the plaintext of `ciphertext` (which ends in
   // its 16-byte tag) checked against `ad`, and the nonce advances. Without a
   // key, a copy of `ciphertext`. Errors (the nonce does not advance):

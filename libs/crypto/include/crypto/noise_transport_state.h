@@ -37,6 +37,11 @@ class TransportState {
   tavrel::Expected<std::vector<std::uint8_t>, Failure> encrypt(
       std::span<const std::uint8_t> plaintext);
 
+  // The same in place: `buffer` holds the plaintext and 16 bytes of room
+  // after it, and is left holding the message. Errors as above (nothing
+  // changes), and kMessageTooShort for a buffer under 16 bytes.
+  tavrel::Expected<void, Failure> encrypt_in_place(std::span<std::uint8_t> buffer);
+
   // The plaintext of the next received `message`. Errors (the receiving
   // nonce does not advance): kMessageTooLong over 65535 bytes;
   // kMessageTooShort under 16; kDecryptionFailed when damaged, replayed or

@@ -6,27 +6,42 @@
 
 namespace tavrel::core {
 
-std::optional<Bytes> LinkChannel::take_received() {
+std::optional<LinkChannel::ReceivedMessage> LinkChannel::take_received_parts() {
   if (received_.empty()) return std::nullopt;
-  Bytes message = std::move(received_.front());
+  ReceivedMessage message = std::move(received_.front());
   received_.pop_front();
   return message;
 }
 
-bool LinkChannel::seal_plaintext(const Bytes& plaintext) {
-  auto sealed = transport_.encrypt(plaintext);
-  if (!sealed) return false;
-  outgoing_frames_.push_back(std::move(*sealed));
+std::optional<Bytes> LinkChannel::take_received() {
+  auto message = take_received_parts();
+  if (!message) return std::nullopt;
+  Bytes whole = std::move(message->head);
+  whole.insert(whole.end(), message->body.begin(), message->body.end());
+  return whole;
+}
+
+Bytes LinkChannel::start_frame(std::uint8_t flag, std::size_t chunk_size) {
+  Bytes frame;
+  frame.reserve(kLinkFrameOverhead + chunk_size);
+  frame.push_back(flag);
+  return frame;
+}
+
+bool LinkChannel::seal_frame(Bytes frame) {
+  // Room for the tag behind the plaintext; the frame is encrypted where it
+  // lies, so its bytes are written once before the cipher.
+  frame.resize(frame.size() + ::crypto::noise::kTagSize);
+  if (!transport_.encrypt_in_place(frame)) return false;
+  outgoing_frames_.push_back(std::move(frame));
   return true;
 }
 
 bool LinkChannel::seal_link_frame(std::uint8_t flag, ByteView chunk) {
   if (chunk.size() > kMaxLinkChunk) return false;
-  Bytes plaintext;
-  plaintext.reserve(chunk.size() + 1);
-  plaintext.push_back(flag);
-  plaintext.insert(plaintext.end(), chunk.begin(), chunk.end());
-  return seal_plaintext(plaintext);
+  Bytes frame = start_frame(flag, chunk.size());
+  frame.insert(frame.end(), chunk.begin(), chunk.end());
+  return seal_frame(std::move(frame));
 }
 
 void LinkChannel::queue_message(std::vector<Bytes> parts) {
@@ -40,10 +55,8 @@ bool LinkChannel::seal_queued_frame() {
   QueuedMessage& message = queued_.front();
   const std::size_t size = std::min(kMaxLinkChunk, message.left);
   const bool last = size == message.left;
-  // The plaintext is gathered in a buffer kept from frame to frame.
-  Bytes& plaintext = sealing_;
-  plaintext.clear();
-  plaintext.push_back(last ? kLastChunk : kMoreChunks);
+  // The chunk is gathered from the parts straight into its frame.
+  Bytes plaintext = start_frame(last ? kLastChunk : kMoreChunks, size);
   for (std::size_t wanted = size; wanted > 0;) {
     Bytes& part = message.parts[message.part];
     const std::size_t taken = std::min(wanted, part.size() - message.offset);
@@ -58,7 +71,7 @@ bool LinkChannel::seal_queued_frame() {
     }
   }
   message.left -= size;
-  if (!seal_plaintext(plaintext)) return false;
+  if (!seal_frame(std::move(plaintext))) return false;
   if (last) queued_.pop_front();
   return true;
 }
@@ -66,28 +79,48 @@ bool LinkChannel::seal_queued_frame() {
 bool LinkChannel::open_link_frame(ByteView frame, std::size_t limit) {
   if (frame.size() < kLinkFrameOverhead) return false;
   const std::size_t chunk = frame.size() - kLinkFrameOverhead;
-  if (assembly_.size() + chunk > limit) return false;
+  if (assembling() + chunk > limit) return false;
   // The plaintext ([flag][chunk]) lands in a buffer kept from frame to
   // frame, then only its chunk is appended to the message.
   opened_.resize(chunk + 1);
   if (!transport_.decrypt_into(frame, opened_)) return false;
   const std::uint8_t flag = opened_[0];
   if (flag != kMoreChunks && flag != kLastChunk) return false;
-  const bool first = assembly_.empty();
-  assembly_.insert(assembly_.end(), opened_.begin() + 1, opened_.end());
-  if (flag == kMoreChunks && first && size_hint_ != nullptr) {
-    // The first chunk of a longer message: room for all of it at once (as
-    // far as the limit allows) rather than growing it frame by frame.
-    const std::size_t expected = size_hint_(assembly_);
-    if (expected > assembly_.size()) assembly_.reserve(std::min(limit, expected));
+  const ByteView opened = ByteView(opened_).subspan(1);
+  if (flag == kMoreChunks && assembling() == 0) {
+    start_message(opened, limit);
+  } else {
+    Bytes& into = split_ ? body_ : assembly_;
+    into.insert(into.end(), opened.begin(), opened.end());
   }
   if (flag == kLastChunk) {
     // Room promised by a first chunk and never used is given back.
-    if (assembly_.capacity() / 2 > assembly_.size()) assembly_.shrink_to_fit();
-    received_.push_back(std::move(assembly_));
+    Bytes& grown = split_ ? body_ : assembly_;
+    if (grown.capacity() / 2 > grown.size()) grown.shrink_to_fit();
+    received_.push_back(ReceivedMessage{std::move(assembly_), std::move(body_)});
     assembly_ = Bytes();
+    body_ = Bytes();
+    split_ = false;
   }
   return true;
+}
+
+void LinkChannel::start_message(ByteView first_chunk, std::size_t limit) {
+  // The first chunk of a longer message: room for all of it at once (as
+  // far as the limit allows) rather than growing it frame by frame.
+  const std::size_t expected = size_hint_ != nullptr ? size_hint_(first_chunk) : 0;
+  const std::size_t room = expected > first_chunk.size() ? std::min(limit, expected) : 0;
+  const std::size_t body = body_hint_ != nullptr ? body_hint_(first_chunk) : 0;
+  if (body > 0 && body <= first_chunk.size() && body < room) {
+    split_ = true;
+    assembly_.assign(first_chunk.begin(), first_chunk.begin() + static_cast<std::ptrdiff_t>(body));
+    body_.reserve(room - body);
+    body_.insert(body_.end(), first_chunk.begin() + static_cast<std::ptrdiff_t>(body),
+                 first_chunk.end());
+    return;
+  }
+  if (room > 0) assembly_.reserve(room);
+  assembly_.insert(assembly_.end(), first_chunk.begin(), first_chunk.end());
 }
 
 bool LinkChannel::seal_message(ByteView message) {

@@ -53,10 +53,19 @@ class LinkChannel {
   // Whether frames wait to leave: sealed, or still to be sealed from a
   // queued message.
   bool has_outgoing_frames() const { return !outgoing_frames_.empty() || !queued_.empty(); }
-  // The oldest complete received message, taken out.
+  // A received message as it was reassembled: its bytes are `head`
+  // followed by `body`. The body is empty unless a body hint split the
+  // message where its first chunk said the body starts.
+  struct ReceivedMessage {
+    Bytes head;
+    Bytes body;
+  };
+  // The oldest complete received message, taken out: whole, or as its two
+  // parts.
   std::optional<Bytes> take_received();
+  std::optional<ReceivedMessage> take_received_parts();
   // Bytes of the message being reassembled.
-  std::size_t assembling() const { return assembly_.size(); }
+  std::size_t assembling() const { return assembly_.size() + body_.size(); }
 
   // seal_link_frame: encrypts [flag][chunk] into a new frame at the back of
   // outgoing_frames. False (nothing queued) when the transport refuses: a
@@ -74,6 +83,12 @@ class LinkChannel {
   // tell); the channel then reserves room for the whole message at once.
   using SizeHint = std::size_t (*)(ByteView first_chunk);
   void hint_message_sizes(SizeHint hint) { size_hint_ = hint; }
+  // Where the body of a message starts, told by its first chunk (0 when it
+  // does not tell). A message of more than one frame whose first chunk
+  // holds that point is kept as a head and a body, so a large body (a
+  // Document's payload) is never moved to the front of its buffer later.
+  using BodyHint = std::size_t (*)(ByteView first_chunk);
+  void hint_message_bodies(BodyHint hint) { body_hint_ = hint; }
 
   // Cuts `message` into chunks and seals each (flag 1 on the last), after
   // sealing whatever was queued before it; stops at the first failure
@@ -105,8 +120,15 @@ class LinkChannel {
     std::size_t left = 0;    // bytes of the message not sealed yet
   };
 
-  // Encrypts one plaintext ([flag][chunk]) to the back of outgoing_frames.
-  bool seal_plaintext(const Bytes& plaintext);
+  // A frame's buffer holding `flag`, with room for a chunk of `chunk_size`
+  // bytes and the tag.
+  static Bytes start_frame(std::uint8_t flag, std::size_t chunk_size);
+  // Encrypts the plaintext ([flag][chunk]) `frame` holds, in place, to the
+  // back of outgoing_frames.
+  bool seal_frame(Bytes frame);
+  // Takes the first chunk of a message of more than one frame, with room
+  // for the rest as the hints tell.
+  void start_message(ByteView first_chunk, std::size_t limit);
   // Seals the next frame of the oldest queued message.
   bool seal_queued_frame();
 
@@ -117,10 +139,14 @@ class LinkChannel {
   std::deque<Bytes> outgoing_frames_;
   std::deque<QueuedMessage> queued_;
   SizeHint size_hint_ = nullptr;
+  BodyHint body_hint_ = nullptr;
+  // The message being reassembled: all of it, or its head while `body_`
+  // takes the rest (once split).
   Bytes assembly_;
-  Bytes opened_;   // the last frame's plaintext
-  Bytes sealing_;  // the plaintext of the last frame sealed from the queue
-  std::deque<Bytes> received_;
+  Bytes body_;
+  bool split_ = false;
+  Bytes opened_;  // the last frame's plaintext
+  std::deque<ReceivedMessage> received_;
 };
 
 }  // namespace tavrel::core

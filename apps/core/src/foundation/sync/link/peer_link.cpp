@@ -210,6 +210,7 @@ asio::awaitable<std::uint8_t> run_session(LinkContext& link, LinkChannel& channe
   stop.attach(link.waker);
 
   channel.hint_message_sizes(&session_message_size);
+  channel.hint_message_bodies(&session_payload_start);
   Instant last_incoming = link.now();
   Instant next_tick = last_incoming + kKeepAliveInterval;
   std::optional<Instant> probe_deadline;
@@ -221,8 +222,8 @@ asio::awaitable<std::uint8_t> run_session(LinkContext& link, LinkChannel& channe
   };
 
   for (;;) {
-    while (auto message = channel.take_received()) {
-      auto decoded = decode_session_message(std::move(*message));
+    while (auto message = channel.take_received_parts()) {
+      auto decoded = decode_session_message(std::move(message->head), std::move(message->body));
       if (!decoded) co_return kNoCode;
       if (auto* document = std::get_if<SessionDocument>(&*decoded)) {
         // Nothing else happens while the engine makes room: no reading, no

@@ -25,6 +25,26 @@ RecordWriter encode_head(const SessionMessage& message) {
   return out;
 }
 
+// A Document's payload length and where the payload starts, read from its
+// first bytes.
+struct PayloadPlace {
+  std::size_t start = 0;
+  std::uint64_t length = 0;
+};
+
+std::optional<PayloadPlace> payload_place(ByteView bytes) {
+  RecordReader in(bytes);
+  auto tag = in.read_varint();
+  if (!tag || *tag != kDocument || !in.read_string() || !read_document_generation_record(in)) {
+    return std::nullopt;
+  }
+  auto length = in.read_varint();
+  if (!length || *length > std::numeric_limits<std::size_t>::max() - in.position()) {
+    return std::nullopt;
+  }
+  return PayloadPlace{in.position(), *length};
+}
+
 // Reads `bytes`; a Document's payload is copied out of them, or moved out
 // of `owner` (which `bytes` views) when one is given.
 std::optional<SessionMessage> decode(ByteView bytes, Bytes* owner) {
@@ -86,14 +106,13 @@ std::vector<Bytes> encode_session_message_parts(SessionMessage message) {
 }
 
 std::size_t session_message_size(ByteView bytes) {
-  RecordReader in(bytes);
-  auto tag = in.read_varint();
-  if (!tag || *tag != kDocument || !in.read_string() || !read_document_generation_record(in)) {
-    return 0;
-  }
-  auto length = in.read_varint();
-  if (!length || *length > std::numeric_limits<std::size_t>::max() - in.position()) return 0;
-  return in.position() + static_cast<std::size_t>(*length);
+  const auto place = payload_place(bytes);
+  return place ? place->start + static_cast<std::size_t>(place->length) : 0;
+}
+
+std::size_t session_payload_start(ByteView bytes) {
+  const auto place = payload_place(bytes);
+  return place ? place->start : 0;
 }
 
 std::optional<SessionMessage> decode_session_message(ByteView bytes) {
@@ -102,6 +121,25 @@ std::optional<SessionMessage> decode_session_message(ByteView bytes) {
 
 std::optional<SessionMessage> decode_session_message(Bytes&& bytes) {
   return decode(bytes, &bytes);
+}
+
+std::optional<SessionMessage> decode_session_message(Bytes&& head, Bytes&& body) {
+  const auto place = payload_place(head);
+  if (body.empty() || !place || place->start != head.size()) {
+    head.insert(head.end(), body.begin(), body.end());
+    return decode_session_message(std::move(head));
+  }
+  // The head ends where the payload starts: the body is the payload, cut
+  // to the length the head gives (bytes past it are ignored, as when the
+  // message is read as one).
+  if (place->length > body.size()) return std::nullopt;
+  RecordReader in(head);
+  if (!in.read_varint()) return std::nullopt;
+  auto name = in.read_string();
+  auto generation = read_document_generation_record(in);
+  if (!name || !generation) return std::nullopt;
+  body.resize(static_cast<std::size_t>(place->length));
+  return SessionMessage(SessionDocument{std::move(*name), std::move(*generation), std::move(body)});
 }
 
 }  // namespace tavrel::core

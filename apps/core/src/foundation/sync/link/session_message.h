@@ -41,11 +41,18 @@ std::vector<Bytes> encode_session_message_parts(SessionMessage message);
 // `bytes` (as far as its payload's length); 0 for any other message or when
 // those bytes do not tell.
 std::size_t session_message_size(ByteView bytes);
+// Where a Document's payload starts in its encoded message, read from its
+// first `bytes` as above; 0 when they do not tell.
+std::size_t session_payload_start(ByteView bytes);
 // None on an unknown tag, a name that is not UTF-8, a generation or payload
 // cut short, or a Close code above 4.
 std::optional<SessionMessage> decode_session_message(ByteView bytes);
 // The same, taking the bytes: a Document's payload is moved out of them
 // rather than copied.
 std::optional<SessionMessage> decode_session_message(Bytes&& bytes);
+// The same for a message received as `head` followed by `body`: when the
+// head is a Document's whole head, up to its payload, the body becomes the
+// payload as it is; otherwise the two are read as one.
+std::optional<SessionMessage> decode_session_message(Bytes&& head, Bytes&& body);
 
 }  // namespace tavrel::core
