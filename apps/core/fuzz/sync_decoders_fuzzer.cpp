@@ -3,10 +3,12 @@
 // message, the stored sync settings, a relay address and a pairing text.
 // The first byte picks the decoder. What decodes must encode back to bytes
 // that decode to the same value; a checked relay address must check again
-// to itself.
+// to itself. A session message read as a head and a body reads as the
+// whole.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "api/vault.h"
@@ -58,8 +60,20 @@ void verdict(ByteView bytes) {
   require(decode_link_verdict(encode_link_verdict(*verdict)) == verdict);
 }
 
+// The message read as a head and a body, cut at `cut`, reads as the whole.
+void session_message_in_parts(ByteView bytes, const std::optional<SessionMessage>& whole,
+                              std::size_t cut) {
+  auto parts = decode_session_message(Bytes(bytes.begin(), bytes.begin() + cut),
+                                      Bytes(bytes.begin() + cut, bytes.end()));
+  require(parts.has_value() == whole.has_value() && (!parts || same(*parts, *whole)));
+}
+
 void session_message(ByteView bytes) {
   auto message = decode_session_message(bytes);
+  // Where the payload starts, as a receiving channel would cut, and halfway.
+  const std::size_t start = session_payload_start(bytes);
+  if (start > 0 && start <= bytes.size()) session_message_in_parts(bytes, message, start);
+  session_message_in_parts(bytes, message, bytes.size() / 2);
   if (!message) return;
   auto again = decode_session_message(encode_session_message(*message));
   require(again && same(*again, *message));
