@@ -49,6 +49,8 @@ Item {
                     vertical: true
                     icon: modelData.icon
                     label: modelData.label
+                    count: modelData.hasBadge ? root.navigator.todoBadgeCount : 0
+                    tone: root.navigator.todoBadgeTone
                     selected: root.navigator.compactSelected === index
                     onActivated: root.navigator.open(modelData.route)
                 }
@@ -60,6 +62,8 @@ Item {
                 vertical: true
                 icon: ShellTexts.moreIcon
                 label: ShellTexts.more
+                count: root.navigator.moreBadgeCount
+                tone: root.navigator.moreBadgeTone
                 selected: root.navigator.compactSelected === root.navigator.compactBar.length
                 onActivated: sheet.visible = true
             }
@@ -101,6 +105,8 @@ Item {
                         width: entries.width
                         icon: modelData.icon
                         label: modelData.label
+                        count: modelData.hasBadge ? root.navigator.todoBadgeCount : 0
+                        tone: root.navigator.todoBadgeTone
                         selected: root.navigator.activeRoute === modelData.route
                         onActivated: {
                             sheet.visible = false;

@@ -10,9 +10,12 @@ PressableArea {
     property string label
     property bool selected: false
     property bool vertical: false
+    // The to-do count, 0 for none, and its tone.
+    property int count: 0
+    property string tone: "warning"
 
     implicitHeight: root.vertical ? 56 : 36
-    accessibleName: root.label
+    accessibleName: AppKeys.countedName(root.label, root.count > 0 ? root.count : null)
 
     Rectangle {
         anchors.fill: parent
@@ -39,6 +42,16 @@ PressableArea {
             color: root.selected ? AppPalette.primary : AppPalette.text
             text: root.label
         }
+    }
+
+    AppBadge {
+        objectName: "shellNavBadge"
+        visible: root.count > 0
+        x: root.vertical ? root.width / 2 + 6 : root.width - 10 - width
+        y: root.vertical ? 4 : (root.height - height) / 2
+        tone: root.tone
+        label: root.count > 0 ? AppKeys.countLabel(root.count) : ""
+        Accessible.ignored: true
     }
 
     Column {

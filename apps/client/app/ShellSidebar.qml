@@ -60,6 +60,8 @@ Rectangle {
                         width: parent.width
                         icon: modelData.icon
                         label: modelData.label
+                        count: modelData.hasBadge ? root.navigator.todoBadgeCount : 0
+                        tone: root.navigator.todoBadgeTone
                         selected: root.navigator.activeRoute === modelData.route
                         onActivated: root.navigator.open(modelData.route)
                     }

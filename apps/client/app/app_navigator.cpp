@@ -12,6 +12,7 @@
 #include "lan_sync.h"
 #include "legal_document.h"
 #include "link_opener.h"
+#include "presentation/todo/attention_store.h"
 #include "shell_icons.h"
 #include "shell_model.h"
 #include "sync_monitor.h"
@@ -55,6 +56,11 @@ AppNavigator::AppNavigator(AppModule module, bridge::AppEdition edition, QObject
   }
   if (monitor_)
     connect(monitor_.get(), &sync::SyncMonitor::changed, this, &AppNavigator::syncChanged);
+  // The to-do badge's store lives from here on, for the whole application.
+  if (module_.root->has<todo::AttentionStore>()) {
+    attention_ = module_.root->get<todo::AttentionStore>();
+    connect(attention_.get(), &todo::AttentionStore::changed, this, &AppNavigator::badgeChanged);
+  }
   appearance_ = module_.root->get<preferences::AppearanceController>();
   if (appearance_) {
     connect(appearance_.get(), &preferences::DeviceChoices::changed, this,
@@ -123,6 +129,39 @@ QVariantList AppNavigator::compactBar() const {
 
 QVariantList AppNavigator::compactSheet() const {
   return destinationList(shell::compactBar(shell::modulesFor(edition_), path()).sheet);
+}
+
+std::optional<shell::DestinationBadge> AppNavigator::todoBadge() const {
+  return attention_ ? attention_->badge() : std::nullopt;
+}
+
+int AppNavigator::todoBadgeCount() const {
+  const auto badge = todoBadge();
+  return badge ? badge->count : 0;
+}
+
+QString AppNavigator::todoBadgeTone() const {
+  const auto badge = todoBadge();
+  return badge && badge->tone == shell::BadgeTone::danger ? QStringLiteral("danger")
+                                                          : QStringLiteral("warning");
+}
+
+std::optional<shell::DestinationBadge> AppNavigator::moreBadge() const {
+  QList<std::optional<shell::DestinationBadge>> sheet;
+  for (const auto& d : shell::compactBar(shell::modulesFor(edition_), path()).sheet)
+    sheet << (d.hasBadge ? todoBadge() : std::nullopt);
+  return shell::moreBadge(sheet);
+}
+
+int AppNavigator::moreBadgeCount() const {
+  const auto badge = moreBadge();
+  return badge ? badge->count : 0;
+}
+
+QString AppNavigator::moreBadgeTone() const {
+  const auto badge = moreBadge();
+  return badge && badge->tone == shell::BadgeTone::danger ? QStringLiteral("danger")
+                                                          : QStringLiteral("warning");
 }
 
 int AppNavigator::compactSelected() const {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app_module.h"
+#include "shell_model.h"
 
 namespace tavrel::client::session {
 class AppSession;
@@ -19,6 +20,9 @@ class SyncMonitor;
 }
 namespace tavrel::client::preferences {
 class AppearanceController;
+}
+namespace tavrel::client::todo {
+class AttentionStore;
 }
 
 // The running application for its QML: the root container and the router
@@ -57,6 +61,13 @@ class AppNavigator : public QObject {
   // The shell's automatic-lock choice while the shell is shown, else null.
   Q_PROPERTY(QObject* autoLockController READ autoLockObject NOTIFY navigated FINAL)
   Q_PROPERTY(double zoomFactor READ zoomFactor NOTIFY appearanceChanged FINAL)
+  // The to-do destination's badge: its count (0 for none) and tone
+  // ("warning" or "danger"); then the "Plus" item's, from the destinations
+  // in its sheet.
+  Q_PROPERTY(int todoBadgeCount READ todoBadgeCount NOTIFY badgeChanged FINAL)
+  Q_PROPERTY(QString todoBadgeTone READ todoBadgeTone NOTIFY badgeChanged FINAL)
+  Q_PROPERTY(int moreBadgeCount READ moreBadgeCount NOTIFY badgeChanged FINAL)
+  Q_PROPERTY(QString moreBadgeTone READ moreBadgeTone NOTIFY badgeChanged FINAL)
 
  public:
   AppNavigator(AppModule module, bridge::AppEdition edition, QObject* parent = nullptr);
@@ -83,6 +94,10 @@ class AppNavigator : public QObject {
   QObject* vaultFlow() const;
   QString theme() const;
   double zoomFactor() const;
+  int todoBadgeCount() const;
+  QString todoBadgeTone() const;
+  int moreBadgeCount() const;
+  QString moreBadgeTone() const;
 
   // The whole application goes to `location`.
   Q_INVOKABLE bool go(const QString& location);
@@ -108,9 +123,12 @@ class AppNavigator : public QObject {
   void navigated();
   void appearanceChanged();
   void syncChanged();
+  void badgeChanged();
 
  private:
   void leaveWhenLocked();
+  std::optional<shell::DestinationBadge> todoBadge() const;
+  std::optional<shell::DestinationBadge> moreBadge() const;
   // Follows the shell's comings and goings: while it is shown, an
   // inactivity lock with its route's delay asks for the lock.
   void followShell();
@@ -121,6 +139,7 @@ class AppNavigator : public QObject {
   std::shared_ptr<session::AppSession> session_;
   std::shared_ptr<preferences::AppearanceController> appearance_;
   std::shared_ptr<sync::SyncMonitor> monitor_;
+  std::shared_ptr<todo::AttentionStore> attention_;
   QVariantList sections_;
   std::shared_ptr<session::AutoLockController> autoLock_;
   session::InactivityLock* inactivity_ = nullptr;

@@ -15,6 +15,7 @@
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 #include "app_navigator.h"
 #include "app_session.h"
@@ -158,6 +159,48 @@ TEST_F(AppShellTest, TheNarrowShellShowsTheBarWithPlus) {
   EXPECT_FALSE(bar.contains(QStringLiteral("Verrouiller")));
   EXPECT_EQ(navigator().compactSelected(), 4);  // "Plus"
   keep(view_, "shell-compact.png");
+}
+
+// The to-do destination carries the count of procedures needing attention,
+// in both layouts; "Plus" none while "À traiter" is on the bar.
+TEST_F(AppShellTest, TheToDoDestinationShowsItsCount) {
+  auto created = bridge::createVault(QStringLiteral("123456"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return created.isFinished(); }, 20000));
+  ASSERT_TRUE(created.result());
+  auto blank = bridge::blankProcedure();  // dated today, without acts
+  ASSERT_TRUE(QTest::qWaitFor([&] { return blank.isFinished(); }, 20000));
+  ASSERT_TRUE(blank.result());
+  for (int i = 0; i < 2; ++i) {
+    auto saved = bridge::saveProcedure(*bridge::newProcedureId(), *blank.result());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved.isFinished(); }, 20000));
+    ASSERT_TRUE(saved.result());
+  }
+  ASSERT_TRUE(navigator().container().get<session::AppSession>()->refresh());
+  ASSERT_TRUE(navigator().go(QStringLiteral("/")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return navigator().todoBadgeCount() == 2; }, 20000));
+  EXPECT_EQ(navigator().todoBadgeTone(), QStringLiteral("warning"));
+  QTest::qWait(50);
+  auto badges = [&] {
+    QStringList shown;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+      if (!item->isVisible()) return;
+      if (item->objectName() == QStringLiteral("shellNavBadge"))
+        shown << item->property("label").toString();
+      for (QQuickItem* child : item->childItems()) walk(child);
+    };
+    walk(view_.rootObject());
+    return shown;
+  };
+  EXPECT_EQ(badges(), QStringList{"2"});
+
+  view_.resize(700, 900);
+  QTest::qWait(50);
+  EXPECT_EQ(badges(), QStringList{"2"});
+  EXPECT_EQ(navigator().moreBadgeCount(), 0);
+
+  navigator().lock();
+  QTest::qWait(50);
+  EXPECT_EQ(navigator().todoBadgeCount(), 0);
 }
 
 // A dark theme chosen on this device is the first thing the next start

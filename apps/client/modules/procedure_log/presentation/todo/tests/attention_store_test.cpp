@@ -1,0 +1,170 @@
+// The to-do badge's store on the real core: when it counts, what a count
+// shows, and which answers it drops.
+#include "presentation/todo/attention_store.h"
+
+#include <gtest/gtest.h>
+
+#include "todo_test_world.h"
+
+namespace tavrel::client::todo::testing {
+namespace {
+
+using bridge::AttentionCounts;
+using bridge::ComplianceSeverity;
+using shell::BadgeTone;
+using shell::DestinationBadge;
+
+TEST(AttentionBadge, ToneFollowsTheWorstOpenPoint) {
+  struct Case {
+    quint32 all;
+    std::optional<ComplianceSeverity> worst;
+    std::optional<DestinationBadge> badge;
+  };
+  const Case cases[] = {
+      {0, std::nullopt, std::nullopt},
+      {0, ComplianceSeverity::danger, std::nullopt},
+      {3, std::nullopt, DestinationBadge{3, BadgeTone::warning}},
+      {2, ComplianceSeverity::info, DestinationBadge{2, BadgeTone::warning}},
+      {1, ComplianceSeverity::warning, DestinationBadge{1, BadgeTone::warning}},
+      {5, ComplianceSeverity::danger, DestinationBadge{5, BadgeTone::danger}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(badgeOf(AttentionCounts(c.all, 0, 0, 0, 0, 0, c.worst)), c.badge) << c.all;
+  }
+}
+
+class AttentionStoreTest : public TodoWorld {
+ protected:
+  std::unique_ptr<AttentionStore> makeStore() {
+    auto store = std::make_unique<AttentionStore>(attention_, session_, changes_, monitor_, clock_);
+    QObject::connect(store.get(), &AttentionStore::changed, [this] { ++notified_; });
+    return store;
+  }
+  // A procedure without acts, dated today: one open point.
+  void addOneToDo(const QString& name) { save(name, QDate::currentDate()); }
+  void waitForCount(const AttentionStore& store, int count) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store.count() == count; }, 30000))
+        << "count " << store.count() << " instead of " << count;
+  }
+  int notified_ = 0;
+};
+
+TEST_F(AttentionStoreTest, ABurstOfSavesCountsOnce400msAfterTheLast) {
+  auto store = makeStore();
+  EXPECT_EQ(attention_->countCalls, 1);  // unlocked: at once
+  settleLoads();
+  EXPECT_FALSE(store->badge());
+  EXPECT_EQ(notified_, 0);  // none before, none after: nothing changed
+
+  addOneToDo(QStringLiteral("DURAND"));
+  clock_.advance(timing::Millis(150));
+  addOneToDo(QStringLiteral("MARTIN"));
+  clock_.advance(timing::Millis(150));
+  addOneToDo(QStringLiteral("PETIT"));
+  settle();  // the third change is announced
+  clock_.advance(timing::Millis(399));
+  EXPECT_EQ(attention_->countCalls, 1);
+  clock_.advance(timing::Millis(1));
+  EXPECT_EQ(attention_->countCalls, 2);
+  waitForCount(*store, 3);
+  EXPECT_EQ(store->badge(), (DestinationBadge{3, BadgeTone::warning}));
+  EXPECT_EQ(store->tone(), QStringLiteral("warning"));
+  EXPECT_EQ(notified_, 1);
+  clock_.advance(timing::Millis(2000));
+  EXPECT_EQ(attention_->countCalls, 2);
+}
+
+TEST_F(AttentionStoreTest, ALockClearsTheBadgeAndDropsACountInFlight) {
+  addOneToDo(QStringLiteral("DURAND"));
+  auto store = makeStore();
+  waitForCount(*store, 1);
+
+  attention_->counted.holding = true;
+  addOneToDo(QStringLiteral("MARTIN"));
+  settle();
+  clock_.advance(timing::Millis(400));
+  ASSERT_EQ(attention_->counted.count(), 1u);
+  lock();
+  EXPECT_FALSE(store->badge());
+  attention_->counted.release(0);  // counted 2 before the lock
+  settle();
+  EXPECT_FALSE(store->badge());
+
+  // A change while locked counts nothing; the unlock counts at once.
+  attention_->counted.holding = false;
+  const int before = attention_->countCalls;
+  unlock();
+  EXPECT_EQ(attention_->countCalls, before + 1);
+  waitForCount(*store, 2);
+}
+
+TEST_F(AttentionStoreTest, ALockWhileLockedAndItsNotificationsKeepTheBadgeEmpty) {
+  lock();
+  auto store = makeStore();
+  EXPECT_EQ(attention_->countCalls, 0);
+  EXPECT_FALSE(store->badge());
+  ASSERT_TRUE(session_->refresh());  // notifies, still locked
+  EXPECT_EQ(attention_->countCalls, 0);
+  EXPECT_FALSE(store->badge());
+}
+
+// Two counts in flight: whatever the order of their answers, the badge
+// ends with the later one's.
+TEST_F(AttentionStoreTest, OfTwoCountsInFlightTheLaterWins) {
+  for (const bool laterFirst : {true, false}) {
+    SCOPED_TRACE(laterFirst ? "later answers first" : "earlier answers first");
+    auto store = makeStore();
+    waitForCount(*store, store->count());
+    settle();
+    const int known = store->count();
+    attention_->counted.holding = true;
+    const std::size_t first = attention_->counted.count();
+    store->refresh();  // counts `known`
+    addOneToDo(laterFirst ? QStringLiteral("LATER") : QStringLiteral("EARLIER"));
+    store->refresh();  // counts `known` + 1
+    ASSERT_EQ(attention_->counted.count(), first + 2);
+    if (laterFirst) {
+      attention_->counted.release(first + 1);
+      attention_->counted.release(first);
+    } else {
+      attention_->counted.release(first);
+      attention_->counted.release(first + 1);
+    }
+    settle();
+    EXPECT_EQ(store->count(), known + 1);
+    attention_->counted.holding = false;
+    clock_.advance(timing::Millis(400));  // the save's own recount
+    settle();
+  }
+}
+
+TEST_F(AttentionStoreTest, AFailedCountKeepsTheBadgeAndTheNextChangeCountsAgain) {
+  addOneToDo(QStringLiteral("DURAND"));
+  auto store = makeStore();
+  waitForCount(*store, 1);
+  attention_->failing = true;
+  addOneToDo(QStringLiteral("MARTIN"));
+  settle();
+  clock_.advance(timing::Millis(400));
+  settle();
+  EXPECT_EQ(store->count(), 1);
+  attention_->failing = false;
+  addOneToDo(QStringLiteral("PETIT"));
+  settle();
+  clock_.advance(timing::Millis(400));
+  waitForCount(*store, 3);
+}
+
+TEST_F(AttentionStoreTest, NothingToDoGivesNoBadge) {
+  auto first = save(QStringLiteral("DURAND"), QDate::currentDate());
+  auto store = makeStore();
+  waitForCount(*store, 1);
+  ASSERT_TRUE(await(realProcedures_->remove(first.id())));
+  settle();
+  clock_.advance(timing::Millis(400));
+  waitForCount(*store, 0);
+  EXPECT_FALSE(store->badge());
+}
+
+}  // namespace
+}  // namespace tavrel::client::todo::testing
