@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "accounting_repository.h"
+#include "app_session.h"
 #include "attention_repository.h"
 #include "backup_repository.h"
 #include "billing_repository.h"
@@ -33,6 +34,9 @@
 #include "presentation/journal/journal_controller.h"
 #include "presentation/journal/procedure_draft_inbox.h"
 #include "presentation/journal/procedure_editor_handle.h"
+#include "presentation/todo/attention_store.h"
+#include "presentation/todo/todo_controller.h"
+#include "presentation/todo/todo_view_model.h"
 #include "procedure_log_repository.h"
 #include "sync_monitor.h"
 #include "vault_service.h"
@@ -150,6 +154,20 @@ Route ccamRoute() {
   return route;
 }
 
+// The to-do page of one visit, with its controller.
+Route todoRoute() {
+  Route route = page("todo", "todo", viewOf("presentation/todo/TodoPage.qml"));
+  route.scoped.push_back(routing::ScopedObject::of<todo::TodoViewModel>(
+      QString::fromLatin1(todo::kTodoObject), [](const Container& c, const routing::Location&) {
+        auto controller = controllers::deletedLater(new todo::TodoController(
+            c.get<repos::AttentionRepository>(), c.get<repos::ProcedureLogRepository>(),
+            c.get<catalogs::CatalogStore>().get(), c.get<repos::BillingRepository>(),
+            c.get<billing::BillingProfileStore>().get()));
+        return controllers::deletedLater(new todo::TodoViewModel(std::move(controller)));
+      }));
+  return route;
+}
+
 Route catalogsRoute() {
   Route route = page("catalogs", "catalogs", viewOf("presentation/catalogs/CatalogsPage.qml"));
   route.scoped.push_back(routing::ScopedObject::of<catalogs::CatalogsController>(
@@ -222,6 +240,14 @@ void procedureLogShellModule(Container& root) {
       [](const Container&) { return std::make_shared<journal::ProcedureDraftInbox>(); });
   root.addLazySingleton<repos::AttentionRepository>(
       Container::construct<repos::CoreAttentionRepository, repos::LocalChanges>());
+  // The to-do badge, for the whole application: made when the shell first
+  // asks for it, never disposed.
+  root.addLazySingleton<todo::AttentionStore>([](const Container& c) {
+    return std::make_shared<todo::AttentionStore>(
+        c.get<repos::AttentionRepository>(), c.get<session::AppSession>(),
+        c.get<repos::LocalChanges>(), c.get<sync::SyncMonitor>(),
+        c.has<timing::Clock>() ? *c.get<timing::Clock>() : timing::systemClock());
+  });
 }
 
 Route procedureLogModule(bridge::AppEdition edition) {
@@ -230,7 +256,7 @@ Route procedureLogModule(bridge::AppEdition edition) {
   procedures.feature = registerServices;
   procedures.children = {
       journalRoute(),
-      page("todo", "todo"),
+      todoRoute(),
       desktop ? analytics::analyticsRoute()
               : page("analytics", "onComputer", viewOf(kOnComputerView)),
       accountingRoute(desktop),

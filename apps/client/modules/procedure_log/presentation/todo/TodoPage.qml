@@ -1,0 +1,19 @@
+import QtQuick
+import DesignSystem
+import OrvaneProcedureLog
+
+// The route "/procedures/todo": the to-do list of this visit.
+Rectangle {
+    id: root
+
+    property QtObject navigator
+    readonly property TodoViewModel model: root.navigator ? root.navigator.outletObject("todo") : null
+
+    objectName: "todoPage"
+    color: AppPalette.canvas
+
+    TodoView {
+        anchors.fill: parent
+        model: root.model
+    }
+}

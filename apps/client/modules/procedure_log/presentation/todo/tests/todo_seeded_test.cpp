@@ -1,0 +1,221 @@
+// The to-do list on the sealed rules nomenclature, dated 01/03/2026, with
+// five patients saved by the client calls: DURAND without acts, MARTIN
+// priced at 100 € and unpaid, PETIT paid without follow-up, BERNARD with an
+// incompatible pair, LEROY with an 80 € over-fee and no estimate in sector
+// two. The chips, the order, the tiles, the badge, and fixing DURAND.
+#include <gtest/gtest.h>
+
+#include "l10n/procedure_log_labels.h"
+#include "presentation/billing/billing_profile_store.h"
+#include "presentation/editor/procedure_editor_controller.h"
+#include "presentation/todo/attention_store.h"
+#include "presentation/todo/todo_controller.h"
+#include "presentation/todo/todo_view_model.h"
+#include "seed_reference/seeded_vault.h"
+#include "todo_test_world.h"
+
+namespace tavrel::client::todo::testing {
+namespace {
+
+using bridge::AttentionFilter;
+using F = procedure_editor::ProcedureField;
+
+class TodoSeededTest : public TodoWorld {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(data_.isValid());
+    ASSERT_EQ(QDate::currentDate(), QDate(2026, 3, 1)) << "run under faketime";
+    const auto seeded = tavrel::testing::seedReference(data_.path());
+    ASSERT_TRUE(seeded);
+    const auto ready = await(bridge::CoreLibrary::instance().init());
+    ASSERT_TRUE(ready);
+    ASSERT_TRUE(await(bridge::initCore(
+        bridge::CoreConfig(data_.path(), QStringLiteral("linux"), QStringLiteral("test")))));
+    ASSERT_TRUE(await(bridge::unlock(seeded->pin, secretOf(seeded->deviceSecret))));
+    monitor_->start();
+    session_ = std::make_shared<session::AppSession>(
+        std::make_shared<security::VaultService>(std::make_shared<security::CoreVaultRepository>(),
+                                                 std::make_shared<NoSecrets>(),
+                                                 std::make_shared<security::NoBiometricKeyStore>()),
+        std::make_shared<NoService>(), std::make_shared<NoService>());
+    catalogStore_ = std::make_unique<catalogs::CatalogStore>(catalogs_, realProcedures_);
+    profileStore_ = std::make_unique<billing::BillingProfileStore>(realBilling_);
+    settle();
+    const auto profile = await(profileStore_->save(
+        bridge::BillingProfile(bridge::Specialty::surgeryObstetrics, bridge::ConventionSector::two,
+                               bridge::PracticeOption::none)));
+    ASSERT_TRUE(profile) << bridge::describe(profile.error()).toStdString();
+    seedFive();
+  }
+
+  void TearDown() override {
+    if (model_) model_->dispose();
+    TodoWorld::TearDown();
+  }
+
+  static bridge::ByteList secretOf(const QByteArray& bytes) {
+    return std::make_shared<const QByteArray>(bytes);
+  }
+
+  QString act(const char* code) {
+    const auto item = await(bridge::addReferenceAct(QString::fromLatin1(code)));
+    EXPECT_TRUE(item) << code;
+    return item ? item->id() : QString();
+  }
+  static bridge::BilledActInput billed(const QString& id) {
+    return bridge::BilledActInput(id, std::nullopt, std::nullopt, QString(), std::nullopt,
+                                  std::nullopt);
+  }
+  static std::function<bridge::ProcedureInput(bridge::ProcedureInput)> acts(QStringList ids,
+                                                                            qint64 overFee,
+                                                                            bool settled = false) {
+    return [ids, overFee, settled](bridge::ProcedureInput input) {
+      std::vector<bridge::BilledActInput> list;
+      for (const QString& id : ids) list.push_back(billed(id));
+      input = with(input, F::acts, QVariant::fromValue(bridge::makeList(std::move(list))));
+      input = with(input, F::overFee, overFee);
+      return with(input, F::settled, settled);
+    };
+  }
+
+  void seedFive() {
+    durand_ = save(QStringLiteral("DURAND"), QDate(2026, 2, 25)).id();
+    martin_ = save(QStringLiteral("MARTIN"), QDate(2026, 1, 15), acts({act("AAAA001")}, 0)).id();
+    petit_ =
+        save(QStringLiteral("PETIT"), QDate(2025, 12, 1), acts({act("AAAA002")}, 0, true)).id();
+    bernard_ = save(QStringLiteral("BERNARD"), QDate(2026, 2, 20),
+                    acts({act("INCA001"), act("INCB001")}, 0))
+                   .id();
+    leroy_ = save(QStringLiteral("LEROY"), QDate(2026, 2, 25), acts({act("AAAA003")}, 8000)).id();
+  }
+
+  TodoController& make() {
+    controller_ = std::shared_ptr<TodoController>(new TodoController(
+        attention_, procedures_, catalogStore_.get(), billing_, profileStore_.get(), clock_));
+    model_ = std::make_unique<TodoViewModel>(controller_);
+    settleLoads();
+    return *controller_;
+  }
+
+  void run(QFuture<bridge::Result<void>> action) {
+    const auto done = await(action);
+    ASSERT_TRUE(done) << bridge::describe(done.error()).toStdString();
+    settleLoads();
+  }
+
+  procedure_editor::ProcedureEditorController& editor() { return *controller_->editor(); }
+
+  void saveAndReload() {
+    const auto saves = procedures_->saved.size();
+    clock_.advance(procedure_editor::ProcedureEditorController::kAutosaveDelay);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          return procedures_->saved.size() > saves &&
+                 editor().saveState() == procedure_editor::SaveState::saved;
+        },
+        30000));
+    clock_.advance(TodoController::kReloadAfterSave);
+    settleLoads();
+  }
+
+  QVariant role(int row, TodoRowsModel::Role role) {
+    return model_->rows()->data(model_->rows()->index(row), role);
+  }
+
+  std::shared_ptr<TodoController> controller_;
+  std::unique_ptr<TodoViewModel> model_;
+  QString durand_, martin_, petit_, bernard_, leroy_;
+};
+
+TEST_F(TodoSeededTest, ChipsOrderAndTiles) {
+  auto& todo = make();
+  ASSERT_TRUE(todo.listing());
+  EXPECT_TRUE(todo.listing()->hasBillingProfile());
+  QStringList chips;
+  for (const auto& chip : model_->chips()) {
+    const auto map = chip.toMap();
+    chips << map[QStringLiteral("label")].toString() + u' ' +
+                 map[QStringLiteral("count")].toString();
+  }
+  EXPECT_EQ(chips, (QStringList{"Tout 5", "Facturation 2", "Règles tarifaires 1", "Encaissement 1",
+                                "Suivi 1"}));
+  EXPECT_EQ(model_->subtitle(), QStringLiteral("5 interventions à traiter"));
+  EXPECT_EQ(todo.listing()->counts().worst(), bridge::ComplianceSeverity::danger);
+
+  struct Tile {
+    const char16_t* title;
+    const char16_t* badge;
+    const char* tone;
+    const char16_t* amount;
+  };
+  const QString estimate = l10n::alertRule(bridge::ComplianceRule::writtenEstimate);
+  const Tile tiles[] = {
+      {u"BERNARD", u"Codage \u00e0 corriger", "danger", u""},
+      {u"MARTIN", u"\u00c0 encaisser", "warning", u"100\u00a0\u20ac"},
+      {u"DURAND", u"Actes \u00e0 saisir", "warning", u""},
+      {u"LEROY", nullptr, "warning", u""},
+      {u"PETIT", u"Suivi \u00e0 saisir", "neutral", u""},
+  };
+  ASSERT_EQ(model_->rows()->rowCount(), 5);
+  for (int i = 0; i < 5; ++i) {
+    const Tile& tile = tiles[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(role(i, TodoRowsModel::titleRole).toString(), QString::fromUtf16(tile.title));
+    const auto badges = role(i, TodoRowsModel::badgesRole).toList();
+    ASSERT_EQ(badges.size(), 1);
+    EXPECT_EQ(badges[0].toMap()[QStringLiteral("label")].toString(),
+              tile.badge ? QString::fromUtf16(tile.badge) : estimate);
+    EXPECT_EQ(badges[0].toMap()[QStringLiteral("tone")].toString(), QString::fromLatin1(tile.tone));
+    EXPECT_EQ(role(i, TodoRowsModel::amountRole).toString(), QString::fromUtf16(tile.amount));
+  }
+  EXPECT_EQ(role(1, TodoRowsModel::subtitleRole).toString(), QStringLiteral("15/01/2026"));
+
+  // The badge's store agrees.
+  AttentionStore store(attention_, session_, changes_, monitor_, clock_);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return store.count() == 5; }, 30000));
+  EXPECT_EQ(store.tone(), QStringLiteral("danger"));
+}
+
+TEST_F(TodoSeededTest, DurandFixedUnderBillingStaysPinnedAndSettles) {
+  auto& todo = make();
+  run(todo.setFilter(AttentionFilter::billing));
+  ASSERT_EQ(todo.rows().size(), 2u);
+  EXPECT_EQ(todo.rows()[1].procedure().id(), durand_);
+  run(todo.open(durand_));
+  editor().addAct(act("AAAA001"));  // as the acts picker does
+  saveAndReload();
+  EXPECT_EQ(todo.rows().size(), 2u);
+  EXPECT_FALSE(todo.pinnedRow());
+  const auto billing = todo.itemsOf(TodoSection::billing);
+  ASSERT_EQ(billing.size(), 1u);
+  EXPECT_EQ(billing[0].kind(), bridge::AttentionKind::overFeeMissing);
+  EXPECT_FALSE(model_->settled());  // "Suivante" secondary
+
+  editor().update(F::overFee, 0);
+  saveAndReload();
+  ASSERT_TRUE(todo.pinnedRow());
+  ASSERT_EQ(todo.rows().size(), 2u);
+  EXPECT_EQ(todo.rows()[1].procedure().id(), durand_);
+  EXPECT_TRUE(todo.isSettled());
+  EXPECT_TRUE(model_->settled());  // "Suivante" primary
+  const auto notices = model_->sections().at(0).toMap()[QStringLiteral("notices")].toList();
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_EQ(notices[0].toMap()[QStringLiteral("text")].toString(), QStringLiteral("À jour"));
+}
+
+TEST_F(TodoSeededTest, ThePanelTellsWhatIsLeftToCollect) {
+  auto& todo = make();
+  run(todo.open(martin_));
+  const auto sections = model_->sections();
+  ASSERT_EQ(sections.size(), 1);
+  EXPECT_EQ(sections[0].toMap()[QStringLiteral("section")].toString(), QStringLiteral("payment"));
+  const auto notices = sections[0].toMap()[QStringLiteral("notices")].toList();
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_EQ(notices[0].toMap()[QStringLiteral("text")].toString(),
+            QString::fromUtf16(u"Il reste 100\u00a0\u20ac \u00e0 encaisser."));
+  EXPECT_EQ(notices[0].toMap()[QStringLiteral("action")].toString(), QString());  // not ignorable
+  EXPECT_EQ(model_->panelCaption(), QStringLiteral("Intervention du 15/01/2026"));
+}
+
+}  // namespace
+}  // namespace tavrel::client::todo::testing

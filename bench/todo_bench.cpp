@@ -1,0 +1,182 @@
+// Workloads of the to-do page on the real core, in a temporary data folder
+// with 2,000 procedures saved by the client calls (each missing its acts,
+// so every one is listed):
+//   TodoReload          the page's reload: the listing asked through the
+//                       controller, applied to its state and its list
+//                       model, and the page's next frame rendered
+//                       (offscreen, software, 1100 x 800);
+//   BareListAttention   the same core call alone, awaited.
+// The goal: TodoReload less BareListAttention under 16 ms. Run with
+// QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software and the fonts'
+// FONTCONFIG_FILE, as the GUI tests do.
+#include <QtQml/qqmlextensionplugin.h>
+#include <benchmark/benchmark.h>
+
+#include <QDate>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTest>
+#include <memory>
+
+#include "attention_repository.h"
+#include "billing_repository.h"
+#include "bridge/core_library.h"
+#include "catalog_repository.h"
+#include "client_calls.h"
+#include "presentation/billing/billing_profile_store.h"
+#include "presentation/catalogs/catalog_store.h"
+#include "presentation/editor/procedure_input_fields.h"
+#include "presentation/todo/todo_controller.h"
+#include "presentation/todo/todo_view_model.h"
+#include "procedure_log_repository.h"
+#include "sync_monitor.h"
+#include "sync_repository.h"
+
+Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)
+Q_IMPORT_QML_PLUGIN(OrvaneProcedureLogPlugin)
+
+namespace {
+
+using namespace tavrel::client;
+using procedure_editor::ProcedureField;
+
+constexpr int kProcedures = 2000;
+
+template <class T>
+T await(QFuture<T> future) {
+  (void)QTest::qWaitFor([&] { return future.isFinished(); }, 600000);
+  return future.result();
+}
+void await(QFuture<void> future) {
+  (void)QTest::qWaitFor([&] { return future.isFinished(); }, 600000);
+}
+
+// The core, the repositories, the stores and the page, made once.
+struct World {
+  QTemporaryDir data;
+  std::shared_ptr<repositories::LocalChanges> changes =
+      std::make_shared<repositories::LocalChanges>();
+  std::shared_ptr<sync::SyncMonitor> monitor =
+      std::make_shared<sync::SyncMonitor>(std::make_shared<sync::CoreSyncRepository>());
+  std::shared_ptr<repositories::ProcedureLogRepository> procedures =
+      std::make_shared<repositories::CoreProcedureLogRepository>(monitor, changes);
+  std::shared_ptr<repositories::BillingRepository> billing =
+      std::make_shared<repositories::CoreBillingRepository>(monitor, changes);
+  std::shared_ptr<repositories::AttentionRepository> attention =
+      std::make_shared<repositories::CoreAttentionRepository>(changes);
+  std::unique_ptr<catalogs::CatalogStore> catalog;
+  std::unique_ptr<billing::BillingProfileStore> profiles;
+  std::shared_ptr<todo::TodoController> controller;
+  std::unique_ptr<todo::TodoViewModel> model;
+  QTemporaryFile page{QDir::tempPath() + QStringLiteral("/todo_bench_XXXXXX.qml")};
+  std::unique_ptr<QQuickView> view;
+  bool ready = false;
+
+  World() {
+    if (!await(bridge::CoreLibrary::instance().init())) return;
+    if (!await(bridge::initCore(
+            bridge::CoreConfig(data.path(), QStringLiteral("linux"), QStringLiteral("bench")))))
+      return;
+    if (!await(bridge::createVault(QStringLiteral("123456")))) return;
+    const auto blank = await(procedures->blank());
+    if (!blank) return;
+    for (int i = 0; i < kProcedures; ++i) {
+      auto input = procedure_editor::withValue(*blank, ProcedureField::lastName,
+                                               QStringLiteral("PATIENT %1").arg(i));
+      input = procedure_editor::withValue(*input, ProcedureField::surgeryDate,
+                                          QDate::currentDate().addDays(-(i % 400)));
+      if (!await(procedures->save(*procedures->newProcedureId(), *input))) return;
+    }
+    catalog = std::make_unique<catalogs::CatalogStore>(
+        std::make_shared<repositories::CoreCatalogRepository>(), procedures);
+    profiles = std::make_unique<billing::BillingProfileStore>(billing);
+    controller = std::make_shared<todo::TodoController>(attention, procedures, catalog.get(),
+                                                        billing, profiles.get());
+    model = std::make_unique<todo::TodoViewModel>(controller);
+    (void)QTest::qWaitFor([&] { return !controller->loading(); }, 600000);
+    if (!page.open()) return;
+    page.write(
+        "import QtQuick\nimport DesignSystem\nimport OrvaneProcedureLog\n"
+        "Rectangle {\n  property alias model: view.model\n  color: AppPalette.canvas\n"
+        "  TodoView { id: view; anchors.fill: parent }\n}\n");
+    page.close();
+    view = std::make_unique<QQuickView>();
+    view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->setInitialProperties({{"model", QVariant::fromValue<QObject*>(model.get())}});
+    view->setSource(QUrl::fromLocalFile(page.fileName()));
+    if (view->status() != QQuickView::Ready) return;
+    view->resize(1100, 800);
+    view->show();
+    if (!QTest::qWaitForWindowExposed(view.get())) return;
+    ready = controller->rows().size() == kProcedures;
+  }
+
+  // Waits for the next frame the window renders.
+  void nextFrame() {
+    bool swapped = false;
+    auto connection =
+        QObject::connect(view.get(), &QQuickWindow::frameSwapped, [&] { swapped = true; });
+    view->update();
+    (void)QTest::qWaitFor([&] { return swapped; }, 5000);
+    QObject::disconnect(connection);
+  }
+};
+
+World& world() {
+  static World* made = new World;
+  return *made;
+}
+
+QGuiApplication& application() {
+  static int argc = 1;
+  static char name[] = "todo_bench";
+  static char* argv[] = {name, nullptr};
+  static auto* app = new QGuiApplication(argc, argv);
+  return *app;
+}
+
+void BM_TodoReload(benchmark::State& state) {
+  application();
+  World& w = world();
+  if (!w.ready) {
+    state.SkipWithError("the world could not be made");
+    return;
+  }
+  for (auto _ : state) {
+    await(w.controller->reload());
+    w.nextFrame();
+  }
+  state.counters["rows"] = static_cast<double>(w.controller->rows().size());
+}
+BENCHMARK(BM_TodoReload)->Name("TodoReload/2000")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BareListAttention(benchmark::State& state) {
+  application();
+  World& w = world();
+  if (!w.ready) {
+    state.SkipWithError("the world could not be made");
+    return;
+  }
+  for (auto _ : state) {
+    const auto listed = await(w.attention->list(bridge::AttentionFilter::all));
+    benchmark::DoNotOptimize(listed);
+  }
+}
+BENCHMARK(BM_BareListAttention)
+    ->Name("BareListAttention/2000")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  application();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
