@@ -27,6 +27,7 @@
 #include "presentation/ccam/explorer/ccam_explorer_controller.h"
 #include "presentation/ccam/favorites/favorite_chapters_controller.h"
 #include "presentation/ccam/simulator/simulation_controller.h"
+#include "presentation/ccam/simulator/simulation_panel_model.h"
 #include "presentation/export/backup_controller.h"
 #include "presentation/export/erase_controller.h"
 #include "presentation/export/export_controller.h"
@@ -150,6 +151,13 @@ Route ccamRoute() {
         return controllers::deletedLater(new ccam::CcamPageModel(
             std::move(explorer), std::move(favorites), std::move(simulation),
             location.query.queryItemValue(QStringLiteral("act"), QUrl::FullyDecoded)));
+      }));
+  route.scoped.push_back(routing::ScopedObject::of<ccam::SimulationPanelModel>(
+      QString::fromLatin1(ccam::kSimulationPanelObject),
+      [](const Container& c, const routing::Location&) {
+        return controllers::deletedLater(new ccam::SimulationPanelModel(
+            c.get<ccam::SimulationController>(), c.get<catalogs::CatalogStore>(),
+            c.get<billing::BillingProfileStore>()));
       }));
   return route;
 }

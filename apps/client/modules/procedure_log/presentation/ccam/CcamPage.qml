@@ -10,14 +10,22 @@ Rectangle {
     property QtObject navigator
     readonly property var model: root.navigator ? root.navigator.outletObject("ccamPage") : null
     readonly property var simulation: root.model ? root.model.simulation : null
+    readonly property var panel: root.navigator ? root.navigator.outletObject("simulationPanel") : null
 
     objectName: "ccamPage"
     color: AppPalette.canvas
+
+    // "Créer une intervention": the draft waits in the journal's inbox.
+    Connections {
+        target: root.panel
+        function onProcedureReady() { if (root.navigator) root.navigator.go("/procedures"); }
+    }
 
     CcamView {
         anchors.fill: parent
         model: root.model
         simulation: root.simulation
+        panel: root.panel
         act: root.model ? root.model.routeAct : ""
     }
 }

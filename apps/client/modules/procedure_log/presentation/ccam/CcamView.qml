@@ -14,6 +14,7 @@ FocusScope {
 
     property var model: null
     property var simulation: null
+    property var panel: null
     property string act: ""
 
     property bool simulationOpen: false
@@ -176,6 +177,8 @@ FocusScope {
         width: panelWidth
         height: root.height
         simulation: root.simulation
+        panel: root.panel
+        openAct: function (code) { root.openActFromSimulation(code); }
         closeAction: root.wide ? null : function () { root.simulationOpen = false; }
     }
 }

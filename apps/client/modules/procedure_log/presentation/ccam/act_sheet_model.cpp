@@ -58,18 +58,23 @@ QString activityLabel(int number) {
   return QStringLiteral("Activité ") + n;
 }
 
-QString modifierEffect(std::optional<quint32> coefficient, std::optional<qint64> amount) {
-  if (!coefficient && !amount) return {};
+QString modifierChange(quint32 coefficient, qint64 amount) {
   const AppFormats formats;
   QStringList parts;
-  if (coefficient && *coefficient != kNeutralCoefficient) {
-    const qint64 difference = static_cast<qint64>(*coefficient) - kNeutralCoefficient;
+  if (coefficient != kNeutralCoefficient) {
+    const qint64 difference = static_cast<qint64>(coefficient) - kNeutralCoefficient;
     parts << (difference < 0 ? QString(kMinus) : QStringLiteral("+")) +
                  formats.rate(std::llabs(difference));
   }
-  if (amount && *amount != 0) parts << QStringLiteral("+") + formats.money(*amount);
-  if (parts.isEmpty()) return QStringLiteral("Sans effet sur le tarif");
+  if (amount != 0) parts << QStringLiteral("+") + formats.money(amount);
   return parts.join(u' ');
+}
+
+QString modifierEffect(std::optional<quint32> coefficient, std::optional<qint64> amount) {
+  if (!coefficient && !amount) return {};
+  const QString change =
+      modifierChange(coefficient.value_or(kNeutralCoefficient), amount.value_or(0));
+  return change.isEmpty() ? QStringLiteral("Sans effet sur le tarif") : change;
 }
 
 QString referenceSubtitle(const std::optional<bridge::ReferenceInfo>& info) {

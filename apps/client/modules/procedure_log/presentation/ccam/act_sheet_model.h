@@ -22,6 +22,11 @@ inline constexpr int kRelatedActsShown = 8;
 // extracorporelle".
 QString activityLabel(int number);
 
+// What a modifier changes: "+20 %" for 1200 per mille, "−7,5 %" for 925,
+// "+15 €" for 1500 cents added, both joined by a space; empty when it
+// changes nothing.
+QString modifierChange(quint32 coefficient, qint64 amount);
+
 // The effect of a modifier on the price: "+20 %", "−10 %", "+15 €", both
 // joined by a space, or "Sans effet sur le tarif"; empty when neither the
 // coefficient (per-mille) nor the amount (cents) is known.

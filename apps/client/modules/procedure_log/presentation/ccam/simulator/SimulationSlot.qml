@@ -2,22 +2,22 @@ import QtQuick
 import DesignSystem
 import OrvaneProcedureLog
 
-// The simulation panel's place on the CCAM page: its header, with the
-// number of simulated acts and, when the panel lies over the page, its
-// close button.
-Rectangle {
+// The simulation panel's place on the CCAM page, docked or laid over it;
+// the close button only when it lies over the page.
+Item {
     id: root
 
     property var simulation: null
+    property var panel: null
+    property var openAct: null
     property var closeAction: null
 
     objectName: "simulationSlot"
-    color: AppPalette.surface
 
-    PanelHeader {
-        width: parent.width
-        title: "Simulation"
-        count: root.simulation ? root.simulation.count : 0
+    SimulationPanel {
+        anchors.fill: parent
+        model: root.panel
+        openAct: root.openAct
         closeAction: root.closeAction
     }
 }

@@ -1,0 +1,201 @@
+import QtQuick
+import DesignSystem
+import OrvaneProcedureLog
+
+// The CCAM page's simulation: the header ("Simulation", the number of acts,
+// "Autres actions", "Fermer" when the host gives a close action), then one
+// scrolling list: the context, the act field, and either the empty state or
+// the results (error, verdict, act lines in billing order, summary and the
+// two ways out). `model` is the SimulationPanelModel; `openAct` shows an
+// act's sheet; the host opens the journal on the model's procedureReady.
+Rectangle {
+    id: root
+
+    property var model: null
+    property var openAct: null
+    property var closeAction: null
+    readonly property bool hasActs: root.model !== null && root.model.hasActs
+    property alias flickable: flick
+
+    objectName: "simulationPanel"
+    color: AppPalette.surface
+
+    function createProcedure() { if (root.model) root.model.createProcedure(); }
+    function createSurgeryType() {
+        if (!root.model) return;
+        const model = root.model;
+        SimulationDialogs.showSurgeryTypeNameDialog(model.codesInBillingOrder).then(name => {
+            if (name && root.model === model) model.createSurgeryType(name);
+        }, () => {});
+    }
+    function clearAll() { if (root.model) root.model.clearAll(); }
+
+    Connections {
+        target: root.model
+        function onMessage(text, actionLabel, actionId) {
+            const model = root.model;
+            AppSnackBar.show(text, actionLabel, actionId > 0 ? function () { model.runMessageAction(actionId); } : null);
+        }
+    }
+
+    PanelHeader {
+        id: header
+        width: parent.width
+        title: SimulationTexts.title
+        count: root.hasActs ? root.model.count : undefined
+        closeAction: root.closeAction
+        menu: AppIconButton {
+            id: menuButton
+            objectName: "simulationMenuButton"
+            icon: AppIcons.more
+            label: SimulationTexts.moreActions
+            action: root.hasActs ? function () { actionsMenu.toggle(); } : null
+
+            AppMenu {
+                id: actionsMenu
+                objectName: "simulationMenu"
+                anchorItem: menuButton
+                AppMenuItem {
+                    objectName: "menuCreateProcedure"
+                    label: SimulationTexts.createProcedure
+                    icon: AppIcons.journal
+                    action: root.hasActs ? function () { root.createProcedure(); } : null
+                }
+                AppMenuItem {
+                    objectName: "menuCreateSurgeryType"
+                    label: SimulationTexts.createSurgeryType
+                    icon: AppIcons.add
+                    action: root.hasActs ? function () { root.createSurgeryType(); } : null
+                }
+                AppMenuSeparator {}
+                AppMenuItem {
+                    objectName: "menuClearAll"
+                    label: SimulationTexts.clearAll
+                    icon: AppIcons.remove
+                    destructive: true
+                    action: root.hasActs ? function () { root.clearAll(); } : null
+                }
+            }
+        }
+    }
+
+    Flickable {
+        id: flick
+        objectName: "simulationList"
+        anchors.top: header.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+        clip: true
+        contentWidth: width
+        contentHeight: body.implicitHeight + 40
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: body
+            x: 20
+            y: 16
+            width: flick.width - 40
+            spacing: 16
+
+            SimulationContext {
+                width: parent.width
+                model: root.model
+                host: root
+            }
+            AppDivider { width: parent.width }
+            SimulationActField {
+                width: parent.width
+                model: root.model
+            }
+
+            Column {
+                objectName: "simulationEmpty"
+                visible: !root.hasActs
+                width: parent.width
+                topPadding: 24
+                spacing: 6
+                Icon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    size: 32
+                    text: AppIcons.payments
+                    color: AppPalette.textMuted
+                }
+                StyledText {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    textStyle: AppTypography.bodyStrong
+                    wrapMode: Text.Wrap
+                    text: SimulationTexts.emptyTitle
+                }
+                StyledText {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    textStyle: AppTypography.caption
+                    color: AppPalette.textSecondary
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 4
+                    text: SimulationTexts.emptyNote
+                }
+            }
+
+            Column {
+                objectName: "simulationResults"
+                visible: root.hasActs
+                width: parent.width
+                spacing: 12
+
+                InlineNotice {
+                    objectName: "simulationError"
+                    visible: root.model !== null && root.model.errorText !== ""
+                    width: parent.width
+                    tone: "danger"
+                    live: true
+                    text: root.model ? root.model.errorText : ""
+                }
+                CodingVerdictBanner {
+                    visible: root.model !== null && root.model.verdict.tone !== undefined
+                    width: parent.width
+                    verdict: root.model ? root.model.verdict : ({})
+                }
+                InsetPanel {
+                    objectName: "simulationLines"
+                    width: parent.width
+                    padding: 0
+                    divided: true
+                    Repeater {
+                        model: root.model ? root.model.lines : []
+                        SimulationActLine {
+                            required property var modelData
+                            line: modelData
+                            model: root.model
+                            openAct: root.openAct
+                        }
+                    }
+                }
+                SimulationSummary {
+                    visible: root.model !== null && root.model.hasSummary
+                    width: parent.width
+                    model: root.model
+                }
+                Row {
+                    width: parent.width
+                    spacing: 8
+                    AppButton {
+                        objectName: "createProcedure"
+                        width: (parent.width - 8) / 2
+                        variant: "primary"
+                        label: SimulationTexts.createProcedure
+                        action: function () { root.createProcedure(); }
+                    }
+                    AppButton {
+                        objectName: "createSurgeryType"
+                        width: (parent.width - 8) / 2
+                        variant: "secondary"
+                        label: SimulationTexts.createSurgeryType
+                        action: function () { root.createSurgeryType(); }
+                    }
+                }
+            }
+        }
+    }
+}
