@@ -34,7 +34,7 @@ Item {
                     implicitHeight: Math.max(stepLabel.implicitHeight, stepValue.implicitHeight) + 6
                     Accessible.role: Accessible.StaticText
                     Accessible.name: stepLabel.text + " " + stepValue.text
-                    Row {
+                    Item {
                         id: stepLabel
                         readonly property string text: modelData.detail !== ""
                                                        ? modelData.label + " · " + modelData.detail : modelData.label
@@ -49,6 +49,7 @@ Item {
                         }
                         StyledText {
                             visible: modelData.detail !== ""
+                            x: stepName.width
                             width: Math.max(0, Math.min(implicitWidth, stepLabel.width - stepName.width))
                             textStyle: AppTypography.dense
                             color: AppPalette.textMuted

@@ -149,6 +149,7 @@ Column {
             label: SimulationTexts.sexLabel
             SegmentedChoice {
                 objectName: "simulationSex"
+                expand: true
                 label: SimulationTexts.sexLabel
                 options: [{ value: 0, label: SimulationTexts.male }, { value: 1, label: SimulationTexts.female }]
                 value: root.model ? root.model.sex : undefined
@@ -169,6 +170,7 @@ Column {
         label: SimulationTexts.sideLabel
         SegmentedChoice {
             objectName: "simulationSide"
+            expand: true
             label: SimulationTexts.sideLabel
             options: [{ value: 0, label: SimulationTexts.left }, { value: 1, label: SimulationTexts.right },
                       { value: 2, label: SimulationTexts.bilateral }]
