@@ -106,14 +106,7 @@ class Host {
   }
   ::testing::AssertionResult matches(const char* name) {
     settle(150);
-#ifdef TAVREL_HAS_SCREEN_CHECK
     return screen_check::windowMatchesReference(&window_, QString::fromLatin1(name));
-#else
-    const QString folder = qEnvironmentVariable("TAVREL_SCREENSHOT_DIR");
-    QDir().mkpath(folder);
-    window_.grabWindow().save(QDir(folder).filePath(QString::fromLatin1(name) + ".png"));
-    return ::testing::AssertionSuccess();
-#endif
   }
 
   QString errors;
@@ -185,8 +178,12 @@ TEST_F(FixturePanel, TheOverlayOverThePageAt1000) {
 
 TEST_F(ShippedPanel, TheShippedActsUnpriced) {
   make(true);
-  ASSERT_TRUE(p_.simulation->add(QStringLiteral("NFFC004")));
-  ASSERT_TRUE(p_.simulation->add(QStringLiteral("NFFA001")));
+  // Added with the labels the explorer knows.
+  for (const QString& code : {QStringLiteral("NFFC004"), QStringLiteral("NFFA001")}) {
+    const auto found = await(p_.catalogs->searchReference(code, 1));
+    ASSERT_TRUE(found && *found && !(*found)->empty());
+    ASSERT_TRUE(p_.simulation->add(code, (*found)->front().label()));
+  }
   p_.settleQuotes();
   Host host(kPanelHost, withPanel(p_.panel.get()), kPanelSize);
   ASSERT_NE(host.root(), nullptr) << host.errors.toStdString();
