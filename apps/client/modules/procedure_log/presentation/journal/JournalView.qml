@@ -32,8 +32,12 @@ FocusScope {
         columns: root.columnsController.shownColumns
     }
 
-    // The route's filter once the first frame is out.
-    Component.onCompleted: Qt.callLater(() => root.controller.applyRoute(root.controller.routeFilter))
+    // The route's filter once the first frame is out; a save that fails
+    // after the page is gone still shows on the screen then current.
+    Component.onCompleted: {
+        root.controller.showLateNoticesOn(Overlays);
+        Qt.callLater(() => root.controller.applyRoute(root.controller.routeFilter));
+    }
 
     Connections {
         target: root.controller

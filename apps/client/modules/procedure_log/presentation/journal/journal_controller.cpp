@@ -688,8 +688,22 @@ void JournalController::applyRoute(const QString& value) {
 int JournalController::moveSelectionBy(int delta) { return moveSelection(delta).value_or(-1); }
 
 void JournalController::openProcedure(const QString& id) {
-  // Opening reports nothing: the row stays as it was.
-  open(id);
+  // A failed read reports nothing (the row stays as it was); a failed save
+  // of the open editor keeps that editor and says why.
+  open(id).then(this, [this](Result<void> opened) {
+    if (disposed_ || opened || !editor_ || !editor_->saveFailure()) return;
+    emit failed(errors::errorMessage(opened.error()));
+  });
+}
+
+void JournalController::showLateNoticesOn(QObject* overlays) {
+  lateNotice_ = [board = QPointer<QObject>(overlays)](const QString& message) {
+    if (!board) return;
+    auto* host = board->property("snackBarHost").value<QObject*>();
+    if (!host) return;
+    QMetaObject::invokeMethod(host, "present", Q_ARG(QVariant, message), Q_ARG(QVariant, QString()),
+                              Q_ARG(QVariant, QVariant()));
+  };
 }
 
 void JournalController::newProcedure() { report(create()); }

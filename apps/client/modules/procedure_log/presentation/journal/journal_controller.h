@@ -140,6 +140,10 @@ class JournalController : public QObject, public routing::Disposable {
   void setLateNotice(std::function<void(const QString&)> notice) {
     lateNotice_ = std::move(notice);
   }
+  // From the page: late failures show in the snack bar of whatever screen
+  // is current then (`overlays` is the design system's overlay registry,
+  // read at the time of the notice).
+  Q_INVOKABLE void showLateNoticesOn(QObject* overlays);
   // The route's `filter` value; set by the route before the page shows.
   void setRouteFilter(const QString& value) { routeFilter_ = value; }
   QString routeFilter() const { return routeFilter_; }
@@ -169,6 +173,7 @@ class JournalController : public QObject, public routing::Disposable {
   Q_INVOKABLE void applyRoute(const QString& value);
   Q_INVOKABLE void selectRow(const QString& id) { select(id); }
   Q_INVOKABLE int moveSelectionBy(int delta);
+  // Reports only a failed save of the editor it would replace.
   Q_INVOKABLE void openProcedure(const QString& id);
   Q_INVOKABLE void newProcedure();
   Q_INVOKABLE void duplicateLastProcedure();
