@@ -35,11 +35,11 @@ class ProcedureEditorHandle : public JournalEditor {
 JournalEditorFactory procedureEditorFactory(
     std::shared_ptr<repositories::BillingRepository> billing, catalogs::CatalogStore* catalog,
     billing::BillingProfileStore* profiles,
-    std::shared_ptr<repositories::ProcedureLogRepository> procedures) {
+    std::shared_ptr<repositories::ProcedureLogRepository> procedures, timing::Clock* clock) {
   return [=](const QString& id, const bridge::ProcedureInput& input, bool persisted,
              std::function<void(const bridge::ProcedureRecord&)> onSaved) {
     return std::make_shared<ProcedureEditorHandle>(new ProcedureEditorController(
-        billing, catalog, id, input, std::move(onSaved), persisted, profiles, procedures));
+        billing, catalog, id, input, std::move(onSaved), persisted, profiles, procedures, clock));
   };
 }
 

@@ -8,6 +8,9 @@ class CatalogStore;
 namespace tavrel::client::billing {
 class BillingProfileStore;
 }
+namespace tavrel::client::timing {
+class Clock;
+}
 namespace tavrel::client::repositories {
 class BillingRepository;
 class ProcedureLogRepository;
@@ -19,11 +22,13 @@ class ProcedureLogRepository;
 // Thread rules: the application's thread only.
 namespace tavrel::client::journal {
 
-// Editors over these stores and repositories; the stores must outlive
+// Editors over these stores and repositories; the stores (and `clock`,
+// which times their autosaves, the system clock when null) must outlive
 // every editor made.
 JournalEditorFactory procedureEditorFactory(
     std::shared_ptr<repositories::BillingRepository> billing, catalogs::CatalogStore* catalog,
     billing::BillingProfileStore* profiles,
-    std::shared_ptr<repositories::ProcedureLogRepository> procedures);
+    std::shared_ptr<repositories::ProcedureLogRepository> procedures,
+    timing::Clock* clock = nullptr);
 
 }  // namespace tavrel::client::journal

@@ -44,8 +44,9 @@ class JournalFixture {
   static constexpr int kDated2023 = 40;
   static constexpr int kRecent = 4;
 
-  // Saves everything; call inside a test with an open vault.
-  void build() {
+  // Saves everything; call inside a test with an open vault. Without the
+  // recent ones, nothing saved depends on the day the test runs.
+  void build(bool withRecent = true) {
     for (const char* label : {"Arthrose", "Rupture du LCA", "Fracture"}) {
       pathologies.push_back(ensure(bridge::CatalogKind::pathology, label));
     }
@@ -54,7 +55,7 @@ class JournalFixture {
     }
     const auto blank = await(bridge::blankProcedure());
     ASSERT_TRUE(blank);
-    for (int i = 0; i < kDated2023 + kRecent; ++i) {
+    for (int i = 0; i < kDated2023 + (withRecent ? kRecent : 0); ++i) {
       const bool recent = i >= kDated2023;
       const QDate day = recent ? QDate::currentDate().addDays(-10 - 60 * (i - kDated2023))
                                : QDate(2023, 1, 1).addDays(i * 7);

@@ -3,113 +3,16 @@
 // width, the route's filter, the empty states, the search shortcut, a
 // column drag, and that the list makes only the rows in view. Frames go
 // to $TAVREL_SCREENSHOT_DIR when it is set.
-#include <QtQml/qqmlextensionplugin.h>
-
-#include <QDir>
-#include <QGuiApplication>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickView>
-
-#include "app_navigator.h"
-#include "app_session.h"
-#include "journal_fixture.h"
-#include "presentation/journal/journal_columns_controller.h"
-#include "presentation/journal/journal_controller.h"
-#include "startup.h"
-
-void qml_register_types_OrvaneApp();
-Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)
+#include "journal_page_world.h"
+#include "presentation/journal/journal_facets_model.h"
 
 namespace tavrel::client::journal {
 namespace {
 
 using testing::await;
-
-void collectTexts(QQuickItem* item, const QQuickItem* root, QStringList& texts) {
-  if (!item->isVisible() || item->opacity() == 0) return;
-  if (std::string(item->metaObject()->className()) == "QQuickText") {
-    const QPointF at = item->mapToItem(root, QPointF(0, 0));
-    const QString text = item->property("text").toString();
-    if (!text.isEmpty() && at.x() >= 0 && at.y() >= 0 && at.x() < root->width() &&
-        at.y() < root->height()) {
-      texts << text;
-    }
-  }
-  for (QQuickItem* child : item->childItems()) collectTexts(child, root, texts);
-}
-
-QQuickItem* findNamed(QQuickItem* item, const QString& name) {
-  if (item->objectName() == name && item->isVisible()) return item;
-  for (QQuickItem* child : item->childItems()) {
-    if (auto* found = findNamed(child, name)) return found;
-  }
-  return nullptr;
-}
-
-class JournalPageTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(data_.isValid());
-    qputenv("OV_DATA_DIR", data_.path().toUtf8());
-    view_.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    view_.setResizeMode(QQuickView::SizeRootObjectToView);
-    view_.resize(1440, 900);
-    view_.setSource(QUrl(QStringLiteral("qrc:/qt/qml/OrvaneApp/Main.qml")));
-    ASSERT_EQ(view_.status(), QQuickView::Ready);
-    view_.show();
-    startup_ = view_.rootObject()->findChild<startup::Startup*>();
-    ASSERT_NE(startup_, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this] {
-          return startup_->stage() == startup::Startup::Stage::Running ||
-                 startup_->stage() == startup::Startup::Stage::Failed;
-        },
-        20000));
-    ASSERT_EQ(startup_->stage(), startup::Startup::Stage::Running);
-    auto created = await(bridge::createVault(QStringLiteral("123456")));
-    ASSERT_TRUE(created) << bridge::describe(created.error()).toStdString();
-    ASSERT_TRUE(navigator().container().get<session::AppSession>()->refresh());
-  }
-
-  app::AppNavigator& navigator() { return *startup_->navigator(); }
-
-  // Goes to `location` and waits for the journal's first listing.
-  JournalController* open(const QString& location) {
-    EXPECT_TRUE(navigator().go(location));
-    JournalController* journal = nullptr;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-          journal =
-              qobject_cast<JournalController*>(navigator().outletObject(QStringLiteral("journal")));
-          return journal && !journal->loading() && findNamed(root(), "journalView");
-        },
-        20000));
-    QTest::qWait(100);
-    return journal;
-  }
-
-  QQuickItem* root() { return view_.rootObject(); }
-  QStringList texts() {
-    QStringList all;
-    collectTexts(root(), root(), all);
-    return all;
-  }
-  void resize(int width, int height = 900) {
-    view_.resize(width, height);
-    QTest::qWait(150);
-  }
-  void keep(const char* name) {
-    const QString folder = qEnvironmentVariable("TAVREL_SCREENSHOT_DIR");
-    if (folder.isEmpty()) return;
-    QDir().mkpath(folder);
-    view_.grabWindow().save(QDir(folder).filePath(QString::fromLatin1(name)));
-  }
-
-  QTemporaryDir data_;
-  QQuickView view_;
-  startup::Startup* startup_ = nullptr;
-};
+using testing::findNamed;
+using testing::findWith;
+using JournalPageTest = testing::JournalPageWorld;
 
 TEST_F(JournalPageTest, AnEmptyJournalInvitesTheFirstProcedure) {
   auto* journal = open(QStringLiteral("/procedures"));
@@ -247,6 +150,44 @@ TEST_F(JournalPageTest, ANewProcedureOpensBesideTheListAndClosingStoresItsInput)
   const auto stored = await(bridge::getProcedure(id));
   ASSERT_TRUE(stored && stored->has_value());
   EXPECT_EQ((*stored)->input().lastName(), QStringLiteral("MARTIN"));
+}
+
+TEST_F(JournalPageTest, ValuesAreAskedOnlyWhenTheirMenuOpens) {
+  testing::JournalFixture fixture;
+  fixture.build();
+  auto* journal = open(QStringLiteral("/procedures"));
+  ASSERT_NE(journal, nullptr);
+  auto asked = [&] {
+    QStringList filters;
+    for (auto* model : root()->findChildren<JournalFacetsModel*>()) {
+      if (model->loading() || model->loaded()) filters << model->filter();
+    }
+    return filters;
+  };
+  // Neither the table's header nor the compact page's closed sheet asks.
+  EXPECT_EQ(asked(), QStringList());
+  resize(650);
+  EXPECT_EQ(asked(), QStringList());
+  resize(1440);
+
+  // The pathology header's filter button opens its values, asked then.
+  click(findWith(root(), "label", QStringLiteral("Filtrer la colonne Pathologie")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return asked() == QStringList{"pathology"}; }, 5000))
+      << asked().join(',').toStdString();
+  JournalFacetsModel* values = nullptr;
+  for (auto* model : root()->findChildren<JournalFacetsModel*>()) {
+    if (model->filter() == QStringLiteral("pathology")) values = model;
+  }
+  ASSERT_NE(values, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return values->loaded(); }, 10000));
+  EXPECT_EQ(values->valueCount(), static_cast<int>(fixture.pathologyCounts().size()));
+
+  // Two values chosen: the active chip counts them.
+  values->toggle(0);
+  values->toggle(1);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return texts().contains(QStringLiteral("Pathologie\u202f: 2 valeurs")); }, 5000))
+      << texts().join('|').toStdString();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <deque>
@@ -65,13 +66,15 @@ class HeldAnswers {
 };
 
 // The procedure log over the core, counting listings and facet requests,
-// holding listings while `holdLists` is set.
+// holding listings while `holdLists` is set. `events` tells the order of
+// the listings asked ("list") and the saves answered ("saved <id>").
 class CountingProcedureLog : public repositories::CoreProcedureLogRepository {
  public:
   using CoreProcedureLogRepository::CoreProcedureLogRepository;
 
   QFuture<bridge::Result<bridge::ProcedureListing>> list(
       const bridge::ProcedureQuery& query) override {
+    events.push_back(QStringLiteral("list"));
     queries.push_back(query);
     auto real = CoreProcedureLogRepository::list(query);
     return holdLists ? lists.hold(real) : real;
@@ -82,7 +85,17 @@ class CountingProcedureLog : public repositories::CoreProcedureLogRepository {
     return CoreProcedureLogRepository::facets(column, query);
   }
 
+  QFuture<bridge::Result<bridge::ProcedureRecord>> save(
+      const QString& id, const bridge::ProcedureInput& input) override {
+    return CoreProcedureLogRepository::save(id, input).then(
+        QCoreApplication::instance(), [this, id](bridge::Result<bridge::ProcedureRecord> r) {
+          if (r) events.push_back(QStringLiteral("saved ") + id);
+          return r;
+        });
+  }
+
   std::vector<bridge::ProcedureQuery> queries;
+  QStringList events;
   int facetCalls = 0;
   bool holdLists = false;
   HeldAnswers<bridge::Result<bridge::ProcedureListing>> lists;
@@ -120,9 +133,11 @@ class CoreTest : public ::testing::Test {
     ASSERT_TRUE(initialised) << bridge::describe(initialised.error()).toStdString();
     const auto created = await(bridge::createVault(QStringLiteral("123456")));
     ASSERT_TRUE(created) << bridge::describe(created.error()).toStdString();
+    enrollment_ = *created;
   }
 
   QTemporaryDir data_;
+  std::optional<bridge::Enrollment> enrollment_;
   std::shared_ptr<repositories::LocalChanges> changes_ =
       std::make_shared<repositories::LocalChanges>();
   std::shared_ptr<sync::SyncMonitor> monitor_ =

@@ -1,0 +1,260 @@
+// The journal's editor beside the list, with the real procedure editor on
+// the real core: what an editor operation stores first, the reload after
+// a burst of saves, duplicating from an empty log, deleting and undoing,
+// the template names, and an editor whose save the core refuses, which
+// stays open with its input through every operation that would drop it.
+#include <QSignalSpy>
+
+#include "error_message.h"
+#include "journal_editor_world.h"
+
+namespace tavrel::client::journal {
+namespace {
+
+using procedure_editor::ProcedureEditorController;
+using procedure_editor::ProcedureField;
+using procedure_editor::SaveState;
+using testing::await;
+using testing::settle;
+using timing::Millis;
+
+using JournalEditorTest = testing::JournalEditorWorld;
+using testing::kRefusedOverFee;
+
+TEST_F(JournalEditorTest, ANewProcedureWaitsUntilTheChangedOneIsStoredThenTheRowsReload) {
+  const QString first = stored(QStringLiteral("DURAND"));
+  auto& journal = make();
+  ASSERT_TRUE(await(journal.open(first)));
+  EXPECT_FALSE(journal.editorIsNew());
+  EXPECT_EQ(journal.selectedId(), first);
+  editor()->update(ProcedureField::lastName, QStringLiteral("MARTIN"));
+  // The step at which the new editor shows, among the core's answers.
+  QObject::connect(&journal, &JournalController::changed, [&] {
+    if (journal.editorId() != first && !procedures_->events.contains("shown")) {
+      procedures_->events.push_back(QStringLiteral("shown"));
+    }
+  });
+  procedures_->events.clear();
+
+  ASSERT_TRUE(await(journal.create()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return procedures_->events.contains("list"); }, 10000));
+  // Stored first; the new editor then shows and the reload starts in the
+  // same step.
+  const auto& events = procedures_->events;
+  EXPECT_EQ(events.indexOf(QStringLiteral("saved ") + first), 0) << events.join(',').toStdString();
+  EXPECT_GT(events.indexOf(QStringLiteral("shown")), 0);
+  EXPECT_GT(events.indexOf(QStringLiteral("list")), 0);
+  EXPECT_EQ(reread(first).lastName(), QStringLiteral("MARTIN"));
+  EXPECT_TRUE(journal.editorIsNew());
+  EXPECT_FALSE(journal.editor()->isPersisted());
+
+  // That new procedure, never changed, is not stored by closing it.
+  const QString draft = journal.editorId();
+  ASSERT_TRUE(await(journal.closeEditor()));
+  const auto gone = await(bridge::getProcedure(draft));
+  ASSERT_TRUE(gone);
+  EXPECT_FALSE(gone->has_value());
+}
+
+TEST_F(JournalEditorTest, ABurstOfSavesReloadsOnce300MillisecondsAfterTheLast) {
+  auto& journal = make();
+  ASSERT_TRUE(await(journal.create()));
+  const QString id = journal.editorId();
+  const size_t before = procedures_->queries.size();
+  for (const char* name : {"A", "AB", "ABC"}) {
+    editor()->update(ProcedureField::lastName, QString::fromLatin1(name));
+    testing::awaitVoid(editor()->flush());
+    ASSERT_EQ(editor()->saveState(), SaveState::saved);
+    clock_.advance(Millis(100));
+  }
+  // The first save made the procedure stored and selected its row.
+  EXPECT_EQ(journal.selectedId(), id);
+  EXPECT_TRUE(journal.editor()->isPersisted());
+  clock_.advance(Millis(199));
+  EXPECT_EQ(procedures_->queries.size(), before);
+  clock_.advance(Millis(1));
+  EXPECT_EQ(procedures_->queries.size(), before + 1);
+  clock_.advance(Millis(1000));
+  EXPECT_EQ(procedures_->queries.size(), before + 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return listed(id); }, 10000));
+}
+
+TEST_F(JournalEditorTest, DuplicatingTheLastOfAnEmptyLogOpensNothing) {
+  auto& journal = make();
+  const auto found = await(journal.duplicateLast());
+  ASSERT_TRUE(found);
+  EXPECT_FALSE(*found);
+  EXPECT_EQ(journal.editor(), nullptr);
+
+  QSignalSpy nothing(&journal, &JournalController::duplicateLastFoundNothing);
+  QSignalSpy failed(&journal, &JournalController::failed);
+  journal.duplicateLastProcedure();
+  ASSERT_TRUE(nothing.wait(10000));
+  EXPECT_TRUE(failed.isEmpty());
+  EXPECT_EQ(journal.editor(), nullptr);
+
+  // With one procedure, its copy opens as a new one.
+  const QString last = stored(QStringLiteral("DURAND"));
+  ASSERT_TRUE(*await(journal.duplicateLast()));
+  ASSERT_NE(editor(), nullptr);
+  EXPECT_TRUE(journal.editorIsNew());
+  EXPECT_FALSE(journal.editor()->isPersisted());
+  EXPECT_NE(journal.editorId(), last);
+}
+
+TEST_F(JournalEditorTest, ADeletionUndoneBringsTheRowBackWithThePanelClosed) {
+  const QString kept = stored(QStringLiteral("DURAND"));
+  const QString deleted = stored(QStringLiteral("MARTIN"));
+  auto& journal = make();
+  ASSERT_TRUE(await(journal.open(deleted)));
+  // An unsaved edit goes to the core before the procedure is deleted.
+  editor()->update(ProcedureField::notes, QStringLiteral("Genou droit"));
+
+  QSignalSpy told(&journal, &JournalController::procedureDeleted);
+  journal.deleteOpenProcedure();
+  ASSERT_TRUE(told.wait(10000));
+  EXPECT_EQ(told.at(0).at(0).toString(), deleted);
+  EXPECT_EQ(journal.editor(), nullptr);
+  EXPECT_FALSE(listed(deleted));
+  EXPECT_TRUE(listed(kept));
+
+  journal.undoDeleteProcedure(deleted);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return listed(deleted); }, 10000));
+  EXPECT_EQ(journal.editor(), nullptr);
+  EXPECT_EQ(reread(deleted).notes(), QStringLiteral("Genou droit"));
+
+  // A new procedure never stored has nothing to delete.
+  ASSERT_TRUE(await(journal.create()));
+  const auto none = await(journal.deleteCurrent());
+  ASSERT_TRUE(none);
+  EXPECT_FALSE(none->has_value());
+  EXPECT_NE(journal.editor(), nullptr);
+}
+
+TEST_F(JournalEditorTest, ATemplateIsNamedAfterItsSurgeriesThenItsPathologies) {
+  auto ensure = [](bridge::CatalogKind kind, const char* label) {
+    const auto item =
+        await(bridge::ensureCatalogItem(kind, QString::fromUtf8(label), std::nullopt));
+    EXPECT_TRUE(item);
+    return item->id();
+  };
+  const QString hip = ensure(bridge::CatalogKind::surgeryType, "Prothèse de hanche");
+  const QString knee = ensure(bridge::CatalogKind::surgeryType, "Prothèse de genou");
+  const QString arthrosis = ensure(bridge::CatalogKind::pathology, "Arthrose");
+  ASSERT_TRUE(await(catalog_->refresh()));
+  auto& journal = make();
+  EXPECT_EQ(journal.templateSuggestion(), QString());
+  ASSERT_TRUE(await(journal.create()));
+  EXPECT_EQ(journal.templateSuggestion(), QString());
+
+  editor()->update(ProcedureField::pathologies, QStringList{arthrosis});
+  EXPECT_EQ(journal.templateSuggestion(), QStringLiteral("Arthrose"));
+  editor()->setSurgeryTypeIds({hip, knee});
+  EXPECT_EQ(journal.templateSuggestion(),
+            QStringLiteral("Prothèse de hanche, Prothèse de genou · Arthrose"));
+  editor()->update(ProcedureField::pathologies, QStringList{});
+  EXPECT_EQ(journal.templateSuggestion(), QStringLiteral("Prothèse de hanche, Prothèse de genou"));
+
+  // The core refuses an empty name; a named template joins the list.
+  QSignalSpy failed(&journal, &JournalController::failed);
+  QSignalSpy saved(&journal, &JournalController::templateSaved);
+  journal.saveOpenAsTemplate(QString());
+  ASSERT_TRUE(failed.wait(10000));
+  EXPECT_EQ(failed.at(0).at(0).toString(), QStringLiteral("Donnez un nom au modèle."));
+  journal.saveOpenAsTemplate(QStringLiteral("Hanche et genou"));
+  ASSERT_TRUE(saved.wait(10000));
+  EXPECT_EQ(saved.at(0).at(0).toString(), QStringLiteral("Hanche et genou"));
+  ASSERT_EQ(journal.templates().size(), 1u);
+  EXPECT_EQ(journal.templates()[0].name(), QStringLiteral("Hanche et genou"));
+}
+
+// An editor whose save the core refuses keeps its input open: every
+// operation that would replace or close it fails with the save's message.
+using JournalKeepsUnsavedEditor = JournalEditorTest;
+
+TEST_F(JournalKeepsUnsavedEditor, EveryOperationThatWouldDropItFailsWithTheSaveMessage) {
+  const QString id = stored(QStringLiteral("DURAND"));
+  const QString other = stored(QStringLiteral("MARTIN"));
+  auto& journal = make();
+  ASSERT_TRUE(await(journal.open(id)));
+  editor()->update(ProcedureField::overFee, kRefusedOverFee);
+  testing::awaitVoid(editor()->flush());
+  ASSERT_EQ(editor()->saveState(), SaveState::failed);
+  const QString message = errors::errorMessage(*editor()->saveError());
+  ASSERT_FALSE(message.isEmpty());
+
+  struct Operation {
+    const char* name;
+    std::function<void()> run;
+  };
+  const Operation operations[] = {
+      {"close", [&] { journal.closeOpenEditor(); }},
+      {"open another", [&] { journal.openProcedure(other); }},
+      {"new", [&] { journal.newProcedure(); }},
+      {"duplicate", [&] { journal.duplicateOpenProcedure(); }},
+  };
+  auto* kept = editor();
+  for (const Operation& operation : operations) {
+    SCOPED_TRACE(operation.name);
+    QSignalSpy failed(&journal, &JournalController::failed);
+    operation.run();
+    ASSERT_TRUE(failed.wait(10000));
+    EXPECT_EQ(failed.at(0).at(0).toString(), message);
+    ASSERT_EQ(editor(), kept);
+    EXPECT_EQ(journal.editorId(), id);
+    EXPECT_EQ(editor()->input().overFee(), kRefusedOverFee);
+    EXPECT_EQ(editor()->saveState(), SaveState::failed);
+  }
+  EXPECT_FALSE(reread(id).overFee().has_value());
+
+  // A valid amount, then closing: it is stored and the editor goes.
+  editor()->update(ProcedureField::overFee, qint64(15'000));
+  QSignalSpy closed(&journal, &JournalController::editorClosed);
+  journal.closeOpenEditor();
+  ASSERT_TRUE(closed.wait(10000));
+  EXPECT_EQ(journal.editor(), nullptr);
+  EXPECT_EQ(reread(id).overFee(), 15'000);
+}
+
+TEST_F(JournalKeepsUnsavedEditor, LeavingTheJournalTellsTheSaveMessageBeforeTheEditorGoes) {
+  const QString refused = stored(QStringLiteral("DURAND"));
+  auto& journal = make();
+  QStringList notices;
+  journal.setLateNotice([&](const QString& message) { notices << message; });
+  ASSERT_TRUE(await(journal.open(refused)));
+  QPointer<ProcedureEditorController> left = editor();
+  left->update(ProcedureField::overFee, kRefusedOverFee);
+  testing::awaitVoid(left->flush());
+  ASSERT_TRUE(left->saveError());
+  const QString message = errors::errorMessage(*left->saveError());
+  // Leaving tries the save once more, tells its failure, then drops the
+  // editor.
+  journal.dispose();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !notices.isEmpty(); }, 10000));
+  EXPECT_EQ(notices, QStringList{message});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return left.isNull(); }, 5000));
+  EXPECT_FALSE(reread(refused).overFee().has_value());
+}
+
+TEST_F(JournalKeepsUnsavedEditor, LeavingTheJournalStoresAValidEditSilently) {
+  const QString id = stored(QStringLiteral("DURAND"));
+  auto& journal = make();
+  QStringList notices;
+  journal.setLateNotice([&](const QString& message) { notices << message; });
+  ASSERT_TRUE(await(journal.open(id)));
+  editor()->update(ProcedureField::notes, QStringLiteral("Contrôle à six semaines"));
+  journal.dispose();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return reread(id).notes() == QStringLiteral("Contrôle à six semaines"); }, 10000));
+  settle(100);
+  EXPECT_TRUE(notices.isEmpty());
+}
+
+}  // namespace
+}  // namespace tavrel::client::journal
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  QCoreApplication application(argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+// The journal page in the whole interface, offscreen, on the real core in
+// a fresh data folder: the application's window at 1440 × 900, the
+// navigation to the journal, and lookups of the items on screen by name.
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+
+#include "app_navigator.h"
+#include "app_session.h"
+#include "journal_fixture.h"
+#include "presentation/journal/journal_columns_controller.h"
+#include "presentation/journal/journal_controller.h"
+#include "startup.h"
+
+void qml_register_types_OrvaneApp();
+Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)
+
+namespace tavrel::client::journal::testing {
+
+inline void collectTexts(QQuickItem* item, const QQuickItem* root, QStringList& texts) {
+  if (!item->isVisible() || item->opacity() == 0) return;
+  if (std::string(item->metaObject()->className()) == "QQuickText") {
+    const QPointF at = item->mapToItem(root, QPointF(0, 0));
+    const QString text = item->property("text").toString();
+    if (!text.isEmpty() && at.x() >= 0 && at.y() >= 0 && at.x() < root->width() &&
+        at.y() < root->height()) {
+      texts << text;
+    }
+  }
+  for (QQuickItem* child : item->childItems()) collectTexts(child, root, texts);
+}
+
+inline QQuickItem* findNamed(QQuickItem* item, const QString& name) {
+  if (item->objectName() == name && item->isVisible()) return item;
+  for (QQuickItem* child : item->childItems()) {
+    if (auto* found = findNamed(child, name)) return found;
+  }
+  return nullptr;
+}
+
+// The visible item under `item` whose property `name` holds `value`.
+inline QQuickItem* findWith(QQuickItem* item, const char* name, const QVariant& value) {
+  if (item->isVisible() && item->property(name) == value) return item;
+  for (QQuickItem* child : item->childItems()) {
+    if (auto* found = findWith(child, name, value)) return found;
+  }
+  return nullptr;
+}
+
+class JournalPageWorld : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(data_.isValid());
+    qputenv("OV_DATA_DIR", data_.path().toUtf8());
+    view_.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view_.setResizeMode(QQuickView::SizeRootObjectToView);
+    view_.resize(1440, 900);
+    view_.setSource(QUrl(QStringLiteral("qrc:/qt/qml/OrvaneApp/Main.qml")));
+    ASSERT_EQ(view_.status(), QQuickView::Ready);
+    view_.show();
+    startup_ = view_.rootObject()->findChild<startup::Startup*>();
+    ASSERT_NE(startup_, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+          return startup_->stage() == startup::Startup::Stage::Running ||
+                 startup_->stage() == startup::Startup::Stage::Failed;
+        },
+        20000));
+    ASSERT_EQ(startup_->stage(), startup::Startup::Stage::Running);
+    auto created = await(bridge::createVault(QStringLiteral("123456")));
+    ASSERT_TRUE(created) << bridge::describe(created.error()).toStdString();
+    ASSERT_TRUE(navigator().container().get<session::AppSession>()->refresh());
+  }
+
+  app::AppNavigator& navigator() { return *startup_->navigator(); }
+
+  // Goes to `location` and waits for the journal's first listing.
+  JournalController* open(const QString& location) {
+    EXPECT_TRUE(navigator().go(location));
+    JournalController* journal = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          journal =
+              qobject_cast<JournalController*>(navigator().outletObject(QStringLiteral("journal")));
+          return journal && !journal->loading() && findNamed(root(), "journalView");
+        },
+        20000));
+    QTest::qWait(100);
+    return journal;
+  }
+
+  QQuickItem* root() { return view_.rootObject(); }
+  // A click in the middle of `item`.
+  void click(QQuickItem* item) {
+    ASSERT_NE(item, nullptr);
+    const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    QTest::mouseClick(&view_, Qt::LeftButton, {}, at);
+  }
+  QStringList texts() {
+    QStringList all;
+    collectTexts(root(), root(), all);
+    return all;
+  }
+  void resize(int width, int height = 900) {
+    view_.resize(width, height);
+    QTest::qWait(150);
+  }
+  void keep(const char* name) {
+    const QString folder = qEnvironmentVariable("TAVREL_SCREENSHOT_DIR");
+    if (folder.isEmpty()) return;
+    QDir().mkpath(folder);
+    view_.grabWindow().save(QDir(folder).filePath(QString::fromLatin1(name)));
+  }
+
+  QTemporaryDir data_;
+  QQuickView view_;
+  startup::Startup* startup_ = nullptr;
+};
+
+}  // namespace tavrel::client::journal::testing
