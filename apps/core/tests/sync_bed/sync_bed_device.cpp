@@ -30,6 +30,9 @@
 //   save DIR                each document's full save as DIR/<name>.bin
 //   linked                  the linked devices
 //   remove ID | reset | erase | sync_now | rename NAME
+//   call ID HEX             asynchronous operation ID with the request HEX
+//                           (its wire form, made by the caller);
+//                           {"reply":HEX} of the whole reply on success
 //   quit                    exits at once
 //
 // Every call but `heads` and `save` goes through the library's C entry
@@ -203,6 +206,10 @@ class Device {
       return simple(call_async(kRenameDevice, Request().text(word(args)), kCallLimit));
     }
     if (command == "sync_now") return simple(call_async(kSyncNow, Request(), kCallLimit));
+    if (command == "call") {
+      const auto id = static_cast<std::int32_t>(std::stol(word(args)));
+      return call(id, word(args));
+    }
     if (command == "reset") {
       return simple(call_async(kResetDevice, Request().text(kPin).bytes(secret()), kCallLimit));
     }
@@ -222,6 +229,28 @@ class Device {
   static void simple(const std::optional<Bytes>& reply) {
     if (succeeded(reply)) return answer("");
     refuse(why(reply));
+  }
+
+  // One operation with a request the caller encoded, for checks that need
+  // a call the commands above do not make.
+  static void call(std::int32_t id, const std::string& hex) {
+    Bytes request;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+      const int high = hex_digit(hex[i]);
+      const int low = hex_digit(hex[i + 1]);
+      if (high < 0 || low < 0) return refuse("bad request text");
+      request.push_back(static_cast<std::uint8_t>(high * 16 + low));
+    }
+    if (hex.size() % 2 != 0) return refuse("bad request text");
+    const auto reply = call_async(id, Request().raw(request), kCallLimit);
+    if (!succeeded(reply)) return refuse(why(reply));
+    answer("\"reply\":" + json_text(ids::hex_encode(*reply)));
+  }
+  static int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
   }
 
   std::string device_id() const {

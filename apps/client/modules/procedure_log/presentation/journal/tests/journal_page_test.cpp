@@ -3,6 +3,8 @@
 // width, the route's filter, the empty states, the search shortcut, a
 // column drag, and that the list makes only the rows in view. Frames go
 // to $TAVREL_SCREENSHOT_DIR when it is set.
+#include <QSet>
+
 #include "journal_page_world.h"
 #include "presentation/journal/journal_facets_model.h"
 
@@ -152,14 +154,26 @@ TEST_F(JournalPageTest, ANewProcedureOpensBesideTheListAndClosingStoresItsInput)
   EXPECT_EQ((*stored)->input().lastName(), QStringLiteral("MARTIN"));
 }
 
+// The values models under `item`, in the page and in the popups open on
+// the overlay host (whose objects the page does not own).
+void facetModels(QQuickItem* item, QSet<JournalFacetsModel*>& out) {
+  for (auto* model : item->findChildren<JournalFacetsModel*>()) out.insert(model);
+  for (auto* child : item->childItems()) facetModels(child, out);
+}
+
 TEST_F(JournalPageTest, ValuesAreAskedOnlyWhenTheirMenuOpens) {
   testing::JournalFixture fixture;
   fixture.build();
   auto* journal = open(QStringLiteral("/procedures"));
   ASSERT_NE(journal, nullptr);
+  auto models = [&] {
+    QSet<JournalFacetsModel*> found;
+    facetModels(root(), found);
+    return found;
+  };
   auto asked = [&] {
     QStringList filters;
-    for (auto* model : root()->findChildren<JournalFacetsModel*>()) {
+    for (auto* model : models()) {
       if (model->loading() || model->loaded()) filters << model->filter();
     }
     return filters;
@@ -175,7 +189,7 @@ TEST_F(JournalPageTest, ValuesAreAskedOnlyWhenTheirMenuOpens) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return asked() == QStringList{"pathology"}; }, 5000))
       << asked().join(',').toStdString();
   JournalFacetsModel* values = nullptr;
-  for (auto* model : root()->findChildren<JournalFacetsModel*>()) {
+  for (auto* model : models()) {
     if (model->filter() == QStringLiteral("pathology")) values = model;
   }
   ASSERT_NE(values, nullptr);
