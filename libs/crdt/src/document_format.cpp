@@ -583,7 +583,10 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
       if (row.key_is_elem || row.insert) return make_unexpected(CrdtError::kBadOp);
       // Rows of one key are consecutive: reuse the last key's entry.
       if (!last_vec || last_obj != current || last_key != row.key) {
-        last_vec = &o.map[row.key];
+        // A document lists a map's keys in order: each new key goes at the
+        // end, found there without a search (a key out of order is looked
+        // up as usual).
+        last_vec = &o.map.emplace_hint(o.map.end(), row.key, KeyOps{})->second;
         last_obj = current;
         last_key = row.key;
         // Room for every row of the key at once.
@@ -746,7 +749,6 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
         key_actor.append_value(doc_index[elem.actor]);
       key_ctr.append_value(static_cast<std::int64_t>(elem.ctr));
     };
-    constexpr std::size_t kPrefetchObjects = 2;
     std::vector<Id> succ;
     auto emit_op = [&](const OpRec& rec) {
       id_actor.append_value(doc_index[rec.id.actor]);
@@ -766,18 +768,7 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
         succ_ctr.append_value(static_cast<std::int64_t>(s.ctr));
       }
     };
-    for (std::size_t oi = 0; oi < objs.size(); ++oi) {
-      const Object* o = objs[oi];
-      // Objects lie apart on the heap: ask early for the first key node of
-      // an object a few places ahead (its address is in the object itself).
-      if (oi + kPrefetchObjects < objs.size()) {
-        const Object* ahead = objs[oi + kPrefetchObjects];
-        if (!ahead->map.empty()) {
-          const char* node = reinterpret_cast<const char*>(&*ahead->map.begin());
-          __builtin_prefetch(node);
-          __builtin_prefetch(node + 64);
-        }
-      }
+    for (const Object* o : objs) {
       if (o->type == ObjType::kMap || o->type == ObjType::kTable) {
         for (const auto& [k, key_ops] : o->map) {
           const std::uint64_t rows = key_ops.ops.size();
