@@ -52,6 +52,9 @@ struct ChangeColumnEncoders {
   bool busy = false;
 };
 
+// Buffers are kept for changes up to this size (most are far smaller).
+inline constexpr std::size_t kKeptEncoderBytes = std::size_t{1} << 20;
+
 inline ChangeColumnEncoders& change_column_encoders() {
   thread_local ChangeColumnEncoders e;
   return e;
@@ -151,6 +154,8 @@ std::vector<std::uint8_t> encode_change_ops(const Change& c, std::size_t count, 
   write_bytes(body, c.extra_bytes);
   auto chunk = write_chunk(ChunkType::kChange, body, hash);
   e.busy = false;
+  // A large change does not leave its buffers' size behind.
+  if (body.size() > detail::kKeptEncoderBytes) e = detail::ChangeColumnEncoders{};
   return chunk;
 }
 
