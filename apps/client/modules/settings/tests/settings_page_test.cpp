@@ -1,7 +1,8 @@
 // The settings page in the real interface, offscreen, on the real core and a
 // real Secret Service (the keyring session fixture): the cards as shown in
 // both themes, at 110 % and 600 wide, and the dialogs opened by clicks and
-// digits sent to the window. Frames go to $TAVREL_SCREENSHOT_DIR when set.
+// digits sent to the window. Frames are compared with the references in
+// tests/reference/ and kept in $TAVREL_SCREENSHOT_DIR.
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 #include "bed_device.h"
 #include "gate_fixture.h"
 #include "l10n/app_localizations.h"
+#include "screen_check/screen_check.h"
 #include "settings_controller.h"
 #include "settings_module.h"
 #include "settings_texts.h"
@@ -153,6 +155,23 @@ class SettingsPage : public GateTest {
                            .adjusted(-margin, -margin, margin, margin);
     return frame.copy(area);
   }
+  // The window against its reference, with the day's dates (device rows'
+  // subtitles), the recovery codes and the QR code left out.
+  void check(const char* name) {
+    // Transitions (the theme's blend, a segment's highlight) end first:
+    // two frames 150 ms apart are the same, or 5 s have passed.
+    QImage last = view_.grabWindow();
+    for (int waited = 0; waited < 5000; waited += 150) {
+      QTest::qWait(150);
+      const QImage now = view_.grabWindow();
+      if (now == last) break;
+      last = now;
+    }
+    EXPECT_TRUE(screen_check::windowMatchesReference(
+        &view_, QString::fromLatin1(name),
+        {QStringLiteral("rowSubtitle"), QStringLiteral("pairingCode"),
+         QStringLiteral("renewedCode"), QStringLiteral("pairingQr")}));
+  }
   void press(const char* name) {
     QQuickItem* target = item(name);
     ASSERT_NE(target, nullptr) << name;
@@ -177,18 +196,18 @@ TEST_F(SettingsPage, TheCardsInBothThemesAtEachSize) {
 
   navigator().selectTheme(QStringLiteral("light"));
   settle();
-  keep("settings-page-light.png");
+  check("settings-page-light");
   navigator().selectTheme(QStringLiteral("dark"));
   settle();
-  keep("settings-page-dark.png");
+  check("settings-page-dark");
   navigator().selectTheme(QStringLiteral("light"));
   navigator().selectZoom(110);
   settle();
-  keep("settings-page-110.png");
+  check("settings-page-110");
   navigator().selectZoom(100);
   view_.resize(600, 860);
   settle();
-  keep("settings-page-600.png");
+  check("settings-page-600");
 }
 
 TEST_F(SettingsPage, SavingTheSwitchEnablesSyncNowAndTheEraseRow) {
@@ -217,7 +236,7 @@ TEST_F(SettingsPage, DialogsOpenedFromTheCards) {
   ASSERT_TRUE(QTest::qWaitFor([this] { return item("pairingDialog") != nullptr; }, 30000));
   settle();
   EXPECT_TRUE(showsText(texts::pairingWarning()));
-  keep("settings-pairing.png");
+  check("settings-pairing");
   QTest::keyClick(&view_, Qt::Key_Escape);
   settle();
   EXPECT_EQ(item("pairingDialog"), nullptr);
@@ -225,7 +244,7 @@ TEST_F(SettingsPage, DialogsOpenedFromTheCards) {
   press("resetDevice");
   ASSERT_NE(item("resetDialog"), nullptr);
   EXPECT_TRUE(showsText(texts::resetWarning()));
-  keep("settings-reset-confirm.png");
+  check("settings-reset-confirm");
   click("understood");
   QQuickItem* dialog = item("resetDialog");
   ASSERT_NE(dialog, nullptr);
@@ -237,7 +256,7 @@ TEST_F(SettingsPage, DialogsOpenedFromTheCards) {
   ASSERT_TRUE(QTest::qWaitFor([this] { return item("pinError") != nullptr; }, 30000));
   settle();
   EXPECT_TRUE(showsText(l10n::vaultWrongPin(4)));
-  keep("settings-pin-error.png");
+  check("settings-pin-error");
   QTest::keyClick(&view_, Qt::Key_Escape);
   settle();
   EXPECT_TRUE(session()->unlocked()) << "a wrong PIN erases nothing";
@@ -255,7 +274,7 @@ TEST_F(SettingsPage, TheRenewedKeyResistsEveryWayOutButItsButton) {
   type(kPin);
   ASSERT_TRUE(QTest::qWaitFor([this] { return item("renewedKeyDialog") != nullptr; }, 30000));
   settle();
-  keep("settings-renewed-key.png");
+  check("settings-renewed-key");
   const QString shown = item("renewedCode")->property("code").toString();
   EXPECT_NE(shown, before);
 
@@ -321,7 +340,7 @@ TEST_F(SettingsPage, TheRemovalDialogOfAnotherDevice) {
   press("removeDevice");
   ASSERT_NE(item("removeDeviceDialog"), nullptr);
   settle();
-  keep("settings-remove-device.png");
+  check("settings-remove-device");
   QTest::keyClick(&view_, Qt::Key_Escape);
   settle();
   EXPECT_EQ(item("removeDeviceDialog"), nullptr);

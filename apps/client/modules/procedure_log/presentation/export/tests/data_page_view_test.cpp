@@ -1,11 +1,13 @@
 // The data page and the on-computer page in the whole interface,
 // offscreen, on a new vault: the tabs, each tab's content, the layouts and
-// themes, kept as frames in $TAVREL_SCREENSHOT_DIR.
+// themes, compared with the references in tests/reference/ and kept in
+// $TAVREL_SCREENSHOT_DIR.
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "gate_fixture.h"
 #include "presentation/export/data_page_texts.h"
 #include "presentation/export/export_controller.h"
+#include "screen_check/screen_check.h"
 #include "vault_fixture.h"
 
 void qml_register_types_OrvaneApp();
@@ -28,6 +30,21 @@ class DataPageView : public GateTest {
     ASSERT_TRUE(navigator().go(QString::fromLatin1(path)));
     settle(800);
   }
+  // The window against its reference, the period's dates left out.
+  void check(const char* name) {
+    // Transitions (the theme's blend, a segment's highlight) end first:
+    // two frames 150 ms apart are the same, or 5 s have passed.
+    QImage last = view_.grabWindow();
+    for (int waited = 0; waited < 5000; waited += 150) {
+      QTest::qWait(150);
+      const QImage now = view_.grabWindow();
+      if (now == last) break;
+      last = now;
+    }
+    EXPECT_TRUE(screen_check::windowMatchesReference(
+        &view_, QString::fromLatin1(name),
+        {QStringLiteral("exportStart"), QStringLiteral("exportEnd")}));
+  }
   ExportController* exports() {
     return qobject_cast<ExportController*>(
         navigator().outletObject(QString::fromLatin1(kExportControllerName)));
@@ -46,18 +63,18 @@ TEST_F(DataPageView, TheTabsAndTheirContentInBothThemesAndLayouts) {
   EXPECT_TRUE(showsText(texts::tabErase()));
   EXPECT_TRUE(showsText(texts::noProcedureInPeriod())) << "a new logbook";
   EXPECT_TRUE(showsText(texts::patientDataWarning()));
-  keep("data-export-light.png");
+  check("data-export-light");
   navigator().selectTheme(QStringLiteral("dark"));
   settle();
-  keep("data-export-dark.png");
+  check("data-export-dark");
   navigator().selectTheme(QStringLiteral("light"));
   navigator().selectZoom(110);
   settle();
-  keep("data-export-110.png");
+  check("data-export-110");
   navigator().selectZoom(100);
   view_.resize(540, 860);
   settle();
-  keep("data-export-540.png");
+  check("data-export-540");
   view_.resize(1280, 860);
   settle();
 
@@ -66,14 +83,14 @@ TEST_F(DataPageView, TheTabsAndTheirContentInBothThemesAndLayouts) {
   click(backupTab);
   EXPECT_TRUE(showsText(texts::createCard()));
   EXPECT_TRUE(showsText(texts::importCard()));
-  keep("data-backup.png");
+  check("data-backup");
   QQuickItem* eraseTab = text(texts::tabErase());
   ASSERT_NE(eraseTab, nullptr);
   click(eraseTab);
   settle(500);
   EXPECT_TRUE(showsText(texts::eraseCard()));
   EXPECT_TRUE(showsText(QStringLiteral("Aucune intervention")));
-  keep("data-erase.png");
+  check("data-erase");
 }
 
 TEST_F(DataPageView, TheOnComputerPage) {
@@ -82,7 +99,7 @@ TEST_F(DataPageView, TheOnComputerPage) {
   EXPECT_TRUE(showsText(texts::computerTitle()));
   EXPECT_TRUE(showsText(texts::pairStep3()));
   EXPECT_TRUE(showsText(QStringLiteral("4.")));
-  keep("on-computer.png");
+  check("on-computer");
 }
 
 }  // namespace
