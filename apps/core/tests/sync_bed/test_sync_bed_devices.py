@@ -299,8 +299,17 @@ class Removal(unittest.TestCase):
             end = first_link_end(b)
             self.assertEqual((end["inbound"], end["peer"], end["outcome"]),
                              (False, a.device_id, 0))
+            # After a restart the engine reads the removal before it does
+            # anything else: its status goes from the state before its first
+            # step straight to removed, never searching or connected.
             b.restart()
-            self.assertEqual(b.status()["phase"], "removed")
+            items = []
+            eventually(lambda: items.extend(b.call("status_items")["items"]) or
+                       (items and items[-1] != "end" and
+                        sync_bed.PHASES[items[-1]["phase"]] == "removed"),
+                       what="B removed after its restart")
+            self.assertLessEqual({sync_bed.PHASES[item["phase"]] for item in items},
+                                 {"disabled", "removed"}, items)
             b.reap()
 
             # The older copy dials A, gets verdict 0 and marks itself
