@@ -60,6 +60,14 @@ Rectangle {
 }
 )";
 
+QQuickItem* findIn(QQuickItem* item, const QString& name) {
+  if (!item) return nullptr;
+  if (item->objectName() == name) return item;
+  for (QQuickItem* child : item->childItems())
+    if (QQuickItem* found = findIn(child, name)) return found;
+  return nullptr;
+}
+
 class Host {
  public:
   Host(const char* qml, const QVariantMap& properties, QSize size) {
@@ -87,8 +95,9 @@ class Host {
   }
 
   QQuickItem* root() const { return root_.get(); }
+  // The first item of that name in the visual tree (delegates included).
   QQuickItem* find(const char* name) const {
-    return root_ ? root_->findChild<QQuickItem*>(QString::fromLatin1(name)) : nullptr;
+    return findIn(root_.get(), QString::fromLatin1(name));
   }
   // Scrolls the panel's list to its end: the results, the total and the
   // buttons.
@@ -136,6 +145,23 @@ TEST_F(FixturePanel, EmptyBillableAndNotBillableFrames) {
   Host host(kPanelHost, withPanel(p_.panel.get()), kPanelSize);
   ASSERT_NE(host.root(), nullptr) << host.errors.toStdString();
   EXPECT_TRUE(host.matches("simulation-empty"));
+  // Without an act the menu is off and the empty state shows; the first act
+  // turns the menu on and shows its line before any quote.
+  QQuickItem* menu = host.find("simulationMenuButton");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(menu->property("interactive").toBool());
+  EXPECT_TRUE(host.find("simulationEmpty")->isVisible());
+  p_.billing->gate.holding = true;
+  ASSERT_TRUE(p_.simulation->add(QStringLiteral("AAAA003")));
+  settle(50);
+  EXPECT_TRUE(menu->property("interactive").toBool());
+  EXPECT_FALSE(host.find("simulationEmpty")->isVisible());
+  EXPECT_NE(host.find("simulationActLine"), nullptr);
+  EXPECT_FALSE(host.find("codingVerdict")->isVisible());
+  p_.billing->gate.holding = false;
+  p_.billing->gate.releaseAll();
+  p_.simulation->clear();
+  p_.settleQuotes();
 
   ASSERT_TRUE(p_.simulation->add(QStringLiteral("AAAA001")));
   ASSERT_TRUE(p_.simulation->add(QStringLiteral("AAAA002")));
