@@ -1,12 +1,18 @@
 // The CCAM page in the real interface, offscreen, on the real core with the
 // shipped nomenclature: the route's act, the keys of the search field and
 // the page, and the layouts at 1300, 1000 and 700 wide. Frames are kept in
-// $TAVREL_SCREENSHOT_DIR.
+// $TAVREL_SCREENSHOT_DIR; the simulation date is fixed for those compared
+// with the reference frames.
 #include <QClipboard>
+#include <QDate>
+#include <QStyleHints>
+#include <functional>
 
 #include "gate_fixture.h"
+#include "presentation/billing/billing_profile_store.h"
 #include "presentation/ccam/ccam_page_model.h"
 #include "presentation/ccam/simulator/simulation_controller.h"
+#include "screen_check/screen_check.h"
 #include "vault_fixture.h"
 
 void qml_register_types_OrvaneApp();
@@ -50,6 +56,39 @@ class CcamPageTest : public vault::testing::GateTest {
         [this, text] { return model()->query() == text && model()->caption() != QString(); },
         30000));
     settle();
+  }
+  // Types any text, accented letters included, key by key.
+  void typeAny(const QString& text) {
+    for (QChar c : text) {
+      QTest::sendKeyEvent(QTest::Click, &view_, Qt::Key(c.toUpper().unicode()), QString(c),
+                          Qt::NoModifier);
+    }
+  }
+  // The date the frames compared with the references are drawn on.
+  void fixDate() {
+    model()->setDate(QDate(2026, 3, 1));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return model()->listState() == "list"; }, 30000));
+    settle();
+  }
+  // Opens every disclosure under `from`, the closed ones made by opening
+  // others included.
+  void openDisclosures(QQuickItem* from) {
+    for (int round = 0; round < 4; ++round) {
+      bool opened = false;
+      walk(from, [&](QQuickItem* at) {
+        if (at->metaObject()->indexOfProperty("initiallyOpen") >= 0 &&
+            !at->property("open").toBool()) {
+          at->setProperty("open", true);
+          opened = true;
+        }
+      });
+      settle();
+      if (!opened) return;
+    }
+  }
+  static void walk(QQuickItem* at, const std::function<void(QQuickItem*)>& visit) {
+    visit(at);
+    for (QQuickItem* child : at->childItems()) walk(child, visit);
   }
   QString sheetCode() {
     QQuickItem* code = item("sheetCode");
@@ -121,7 +160,10 @@ TEST_F(CcamPageTest, NarrowTheSheetCoversTheListUntilEscape) {
   key(Qt::Key_Return);
   ASSERT_TRUE(QTest::qWaitFor([this] { return sheetCode() == QStringLiteral("NFFC004"); }, 30000));
   EXPECT_NE(item("actSheet"), nullptr);
-  keep("ccam-sheet-700.png");
+  fixDate();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return sheetCode() == QStringLiteral("NFFC004"); }, 30000));
+  settle();
+  EXPECT_TRUE(screen_check::windowMatchesReference(&view_, QStringLiteral("ccam-sheet-700")));
   key(Qt::Key_Escape);
   EXPECT_EQ(item("actSheet"), nullptr);
   EXPECT_NE(item("actList"), nullptr);
@@ -141,6 +183,56 @@ TEST_F(CcamPageTest, ThirtyActsAtMostWithItsText) {
   EXPECT_EQ(simulation->count(), 30);
 }
 
+TEST_F(CcamPageTest, ReferenceFramesOfTheRootTheSearchAndTheSheet) {
+  // The root with two starred chapters, at the docked width.
+  openCcam(1300);
+  fixDate();
+  const QVariantList chapters = model()->chapterRows();
+  ASSERT_GE(chapters.size(), 4);
+  for (int at : {1, 3}) {
+    const int id = chapters[at].toMap().value(QStringLiteral("id")).toInt();
+    model()->toggleFavorite(id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model()->isFavorite(id); }, 30000));
+  }
+  ASSERT_TRUE(QTest::qWaitFor([this] { return model()->favoriteRows().size() == 2; }, 30000));
+  settle(600);
+  EXPECT_TRUE(
+      screen_check::windowMatchesReference(&view_, QStringLiteral("ccam-root-favorites-1300")));
+
+  // NFFC004's sheet with a stored profile, every disclosure open.
+  auto* profiles = qobject_cast<billing::BillingProfileStore*>(model()->profilesObject());
+  ASSERT_NE(profiles, nullptr);
+  const auto saved = security::testing::wait(profiles->save(
+      bridge::BillingProfile(bridge::Specialty::surgeryObstetrics, bridge::ConventionSector::two,
+                             bridge::PracticeOption::optam)));
+  ASSERT_TRUE(saved);
+  model()->openAct(QStringLiteral("NFFC004"));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return sheetCode() == QStringLiteral("NFFC004"); }, 30000));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return model()->sheetState() == "sheet"; }, 30000));
+  settle();
+  QQuickItem* sheet = item("actSheet");
+  ASSERT_NE(sheet, nullptr);
+  openDisclosures(sheet);
+  settle(600);
+  EXPECT_TRUE(
+      screen_check::windowMatchesReference(&view_, QStringLiteral("ccam-sheet-nffc004-1300")));
+}
+
+TEST_F(CcamPageTest, ReferenceFrameOfASearchBelowTheDockedWidth) {
+  openCcam(1000);
+  fixDate();
+  key(Qt::Key_F, Qt::ControlModifier);
+  typeAny(QStringLiteral("ménisc"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [this] {
+        return model()->query() == QStringLiteral("ménisc") && model()->caption() != QString();
+      },
+      30000));
+  settle(600);
+  EXPECT_TRUE(
+      screen_check::windowMatchesReference(&view_, QStringLiteral("ccam-search-menisc-1000")));
+}
+
 }  // namespace
 }  // namespace tavrel::client::procedure_log::ccam
 
@@ -148,6 +240,8 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
   QGuiApplication application(argc, argv);
+  // A steady caret, so that frames with a focused field compare.
+  QGuiApplication::styleHints()->setCursorFlashTime(0);
   qml_register_types_OrvaneApp();
   return RUN_ALL_TESTS();
 }

@@ -91,7 +91,13 @@ int main(int argc, char** argv) {
       err << "procedure_editor_host: the fixture procedure could not be stored\n";
       return 1;
     }
-    // A failed save, as the core refuses it.
+    // Its quote first (the refused over-fee below gets none), then a
+    // failed save, as the core refuses it.
+    QElapsedTimer waited;
+    waited.start();
+    while (!editor->hasQuote() && waited.elapsed() < 30'000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
     fixture.refuseNextSave(editor);
     auto done = editor->flush();
     while (!done.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -115,15 +121,7 @@ int main(int argc, char** argv) {
   if (!still) return app.exec();
 
   int status = 0;
-  // The frame is taken once the editor has its quote (the ranked acts and
-  // the catalogs answer before it) and the scene has settled.
-  auto* editor =
-      qobject_cast<tavrel::client::procedure_editor::ProcedureEditorController*>(controller);
-  QElapsedTimer waited;
-  waited.start();
-  while (editor && !editor->hasQuote() && waited.elapsed() < 30'000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
+  // The frame is taken once the scene has settled.
   QTimer::singleShot(800, &app, [&] {
     const QImage frame = window.grabWindow();
     const QString file = parser.value(grab);
