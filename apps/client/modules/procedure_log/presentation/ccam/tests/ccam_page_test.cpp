@@ -21,6 +21,10 @@ Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)
 namespace tavrel::client::procedure_log::ccam {
 namespace {
 
+// The simulation panel docked at the right is its own screen's, with its
+// own reference frames: these frames leave it out.
+const QStringList kOwnPanel{QStringLiteral("simulationSlot")};
+
 class CcamPageTest : public vault::testing::GateTest {
  protected:
   void openCcam(int width, const QString& query = {}) {
@@ -196,8 +200,8 @@ TEST_F(CcamPageTest, ReferenceFramesOfTheRootTheSearchAndTheSheet) {
   }
   ASSERT_TRUE(QTest::qWaitFor([this] { return model()->favoriteRows().size() == 2; }, 30000));
   settle(600);
-  EXPECT_TRUE(
-      screen_check::windowMatchesReference(&view_, QStringLiteral("ccam-root-favorites-1300")));
+  EXPECT_TRUE(screen_check::windowMatchesReference(
+      &view_, QStringLiteral("ccam-root-favorites-1300"), kOwnPanel));
 
   // NFFC004's sheet with a stored profile, every disclosure open.
   auto* profiles = qobject_cast<billing::BillingProfileStore*>(model()->profilesObject());
@@ -214,8 +218,8 @@ TEST_F(CcamPageTest, ReferenceFramesOfTheRootTheSearchAndTheSheet) {
   ASSERT_NE(sheet, nullptr);
   openDisclosures(sheet);
   settle(600);
-  EXPECT_TRUE(
-      screen_check::windowMatchesReference(&view_, QStringLiteral("ccam-sheet-nffc004-1300")));
+  EXPECT_TRUE(screen_check::windowMatchesReference(
+      &view_, QStringLiteral("ccam-sheet-nffc004-1300"), kOwnPanel));
 }
 
 TEST_F(CcamPageTest, ReferenceFrameOfASearchBelowTheDockedWidth) {
