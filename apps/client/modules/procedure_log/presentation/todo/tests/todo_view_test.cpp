@@ -1,6 +1,6 @@
 // The to-do page's real view, offscreen, on the real core dated 01/03/2026:
-// the keys of the list and the panel, and the page's frames. Frames go to
-// the build's test-artifacts/todo/ folder.
+// the keys of the list and the panel, and the page's frames compared with
+// their references (reference/).
 #include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include "presentation/editor/procedure_editor_controller.h"
 #include "presentation/todo/todo_controller.h"
 #include "presentation/todo/todo_view_model.h"
+#include "screen_check/screen_check.h"
 #include "todo_test_world.h"
 
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)
@@ -117,13 +118,9 @@ class TodoViewTest : public TodoWorld {
     }
   }
 
-  QImage frame(const QString& name) {
-    QTest::qWait(60);
-    const QImage image = view_.grabWindow();
-    const QString dir = QStringLiteral(TAVREL_ARTIFACTS_DIR "/todo");
-    QDir().mkpath(dir);
-    image.save(QDir(dir).filePath(name + QStringLiteral(".png")));
-    return image;
+  void frame(const char* name) {
+    QTest::qWait(100);
+    EXPECT_TRUE(screen_check::windowMatchesReference(&view_, QString::fromLatin1(name)));
   }
 
   QTemporaryFile wrapper_{QDir::tempPath() + QStringLiteral("/todo_view_XXXXXX.qml")};
@@ -179,18 +176,18 @@ TEST_F(TodoViewTest, FramesOfTheListThePanelAndTheEmptyPage) {
     return with(with(input, F::firstName, QStringLiteral("Louise")), F::settled, true);
   });
   show(1100, 800);
-  frame(QStringLiteral("todo-list"));
+  frame("todo-list");
   model_->openProcedure(durand);
   settleAll();
   ASSERT_NE(named("todoNext"), nullptr);
-  frame(QStringLiteral("todo-panel-1100"));
+  frame("todo-panel-1100");
   view_.resize(700, 800);
-  frame(QStringLiteral("todo-panel-700"));
+  frame("todo-panel-700");
   auto* palette = view_.engine()->singletonInstance<design_system::AppPalette*>(
       qmlTypeId("DesignSystem", 1, 0, "AppPalette"));
   palette->switchTo(true, false);
   view_.resize(1100, 800);
-  frame(QStringLiteral("todo-panel-1100-dark"));
+  frame("todo-panel-1100-dark");
   palette->switchTo(false, false);
   EXPECT_TRUE(qmlWarnings().isEmpty()) << qPrintable(qmlWarnings().join('\n'));
 }
@@ -198,7 +195,7 @@ TEST_F(TodoViewTest, FramesOfTheListThePanelAndTheEmptyPage) {
 TEST_F(TodoViewTest, FrameOfTheEmptyPage) {
   show(1100, 800);
   ASSERT_NE(named("todoEmpty"), nullptr);
-  frame(QStringLiteral("todo-empty"));
+  frame("todo-empty");
   EXPECT_TRUE(qmlWarnings().isEmpty()) << qPrintable(qmlWarnings().join('\n'));
 }
 
