@@ -5,7 +5,9 @@
 //                       controller, applied to its state and its list
 //                       model, and the page's next frame rendered
 //                       (offscreen, software, 1100 x 800);
-//   BareListAttention   the same core call alone, awaited.
+//   BareListAttention   the same core call alone, awaited;
+//   FrameAlone          one frame of the page with nothing changed, the
+//                       floor of anything "to the rendered frame" costs.
 // The goal: TodoReload less BareListAttention under 16 ms. Run with
 // QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software and the fonts'
 // FONTCONFIG_FILE, as the GUI tests do.
@@ -170,6 +172,17 @@ BENCHMARK(BM_BareListAttention)
     ->Name("BareListAttention/2000")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+void BM_FrameAlone(benchmark::State& state) {
+  application();
+  World& w = world();
+  if (!w.ready) {
+    state.SkipWithError("the world could not be made");
+    return;
+  }
+  for (auto _ : state) w.nextFrame();
+}
+BENCHMARK(BM_FrameAlone)->Name("FrameAlone")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

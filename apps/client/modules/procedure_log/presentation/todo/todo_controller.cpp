@@ -100,9 +100,10 @@ TodoController::~TodoController() = default;
 
 // ---- read side
 
-std::vector<AttentionRow> TodoController::rows() const {
-  std::vector<AttentionRow> rows =
-      listing_ ? listOf(listing_->rows()) : std::vector<AttentionRow>();
+const std::vector<AttentionRow>& TodoController::rows() const {
+  if (rows_) return *rows_;
+  std::vector<AttentionRow>& rows =
+      rows_.emplace(listing_ ? listOf(listing_->rows()) : std::vector<AttentionRow>());
   if (pinned_) {
     const auto at =
         std::min<std::size_t>(static_cast<std::size_t>(std::max(pinnedIndex_, 0)), rows.size());
@@ -113,7 +114,7 @@ std::vector<AttentionRow> TodoController::rows() const {
 
 std::optional<AttentionRow> TodoController::openRow() const {
   if (!editor_) return std::nullopt;
-  const auto all = rows();
+  const auto& all = rows();
   const int at = indexOf(all, editor_->id());
   if (at < 0) return std::nullopt;
   return all[static_cast<std::size_t>(at)];
@@ -141,7 +142,7 @@ std::vector<AttentionItem> TodoController::itemsOf(TodoSection section) const {
 
 bool TodoController::hasNext() const {
   if (!editor_) return false;
-  const auto all = rows();
+  const auto& all = rows();
   return indexOf(all, editor_->id()) >= 0 && all.size() > 1;
 }
 
@@ -166,6 +167,7 @@ QFuture<void> TodoController::reload() {
     } else {
       self->listing_ = std::move(listing);
       self->pinned_ = std::move(pinned);
+      self->rows_.reset();
       self->error_.reset();
       self->keepInSight();
     }
@@ -202,14 +204,14 @@ QFuture<void> TodoController::reload() {
 
 void TodoController::keepInSight() {
   if (editor_ && !openRow()) {
-    pinned_.reset();
     dropEditor(editor_->flush());
   }
   if (const auto row = openRow()) {
     pinnedIndex_ = indexOf(rows(), idOf(*row));
+    rows_.reset();
     addSectionsOf(*row);
   }
-  const auto all = rows();
+  const auto& all = rows();
   if (!highlight_ || indexOf(all, *highlight_) < 0) {
     highlight_ = all.empty() ? std::nullopt : std::optional<QString>(idOf(all.front()));
   }
@@ -238,6 +240,7 @@ void TodoController::dropEditor(QFuture<void> flushed) {
   editor_ = nullptr;
   openSections_ = {};
   pinned_.reset();
+  rows_.reset();
   if (!gone) return;
   // Only once its last save is stored; the panel may still hold it.
   QPointer<ProcedureEditorController> held(gone);
@@ -250,7 +253,7 @@ void TodoController::dropEditor(QFuture<void> flushed) {
 
 QFuture<Done> TodoController::open(const QString& procedureId) {
   if (editor_ && editor_->id() == procedureId) return ok();
-  const auto all = rows();
+  const auto& all = rows();
   const int at = indexOf(all, procedureId);
   if (at < 0) return ok();
   const AttentionRow row = all[static_cast<std::size_t>(at)];
@@ -270,6 +273,7 @@ QFuture<Done> TodoController::open(const QString& procedureId) {
     c.dropEditor();
     c.editor_ = made;
     c.pinnedIndex_ = at;
+    c.rows_.reset();
     c.addSectionsOf(row);
     c.highlight_ = idOf(row);
     c.notify();
@@ -292,7 +296,7 @@ QFuture<Done> TodoController::close() {
 
 QFuture<Done> TodoController::next() {
   if (!editor_) return close();
-  const auto all = rows();
+  const auto& all = rows();
   const int at = indexOf(all, editor_->id());
   if (at < 0 || all.size() < 2) return close();
   const std::size_t following =
@@ -301,7 +305,7 @@ QFuture<Done> TodoController::next() {
 }
 
 void TodoController::moveHighlight(int step) {
-  const auto all = rows();
+  const auto& all = rows();
   if (all.empty()) return;
   const int found = highlight_ ? indexOf(all, *highlight_) : -1;
   const int at = found < 0 ? 0 : std::clamp(found + step, 0, static_cast<int>(all.size()) - 1);

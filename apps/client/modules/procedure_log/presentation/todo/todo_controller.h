@@ -74,7 +74,7 @@ class TodoController : public controllers::ControllerBase {
   billing::BillingProfileStore* profiles() const { return profiles_; }
 
   // The listing's rows, with the pinned row at its place.
-  std::vector<bridge::AttentionRow> rows() const;
+  const std::vector<bridge::AttentionRow>& rows() const;
   std::optional<bridge::AttentionRow> openRow() const;
   std::vector<TodoSection> sections() const;
   std::vector<bridge::AttentionItem> itemsOf(TodoSection section) const;
@@ -130,6 +130,8 @@ class TodoController : public controllers::ControllerBase {
   procedure_editor::ProcedureEditorController* editor_ = nullptr;
   std::optional<bridge::AttentionRow> pinned_;
   int pinnedIndex_ = 0;
+  // `rows`, made on first read after the listing or the pinned row moved.
+  mutable std::optional<std::vector<bridge::AttentionRow>> rows_;
   OpenSections openSections_;
   std::optional<QString> highlight_;
   std::optional<bridge::BillingProfile> profile_;
