@@ -25,34 +25,6 @@ using procedure_log::PaymentKind;
 using procedure_log::testing::payment;
 using procedure_log::testing::ymd;
 
-std::vector<ProcedureEntry> four_months() {
-  std::vector<ProcedureEntry> log;
-  // E1: act A at 100.00 (January), over-fee 50.00, 150.00 paid.
-  log.push_back(stored(1, ymd(2025, 1, 15)));
-  log.back().content.acts = {act(kActA)};
-  log.back().content.over_fee = 5000;
-  log.back().content.payments = {payment(15000, std::nullopt, 1, ymd(2025, 1, 15))};
-  // E2: act A at 120.00 (from March), over-fee 0, 50.00 paid as CCAM.
-  log.push_back(stored(2, ymd(2025, 3, 10)));
-  log.back().content.last_name = "=Dupont";
-  log.back().content.first_name = "Jean";
-  log.back().content.acts = {act(kActA)};
-  log.back().content.over_fee = 0;
-  log.back().content.payments = {payment(5000, PaymentKind::ccam, 2, ymd(2025, 3, 10))};
-  // E3: act B after the redevance change, no over-fee entered.
-  log.push_back(stored(3, ymd(2025, 3, 20)));
-  log.back().content.last_name = "Bernard";
-  log.back().content.acts = {act(kActB)};
-  // E4: deleted.
-  log.push_back(stored(4, ymd(2025, 3, 25)));
-  log.back().content.acts = {act(kActB)};
-  log.back().deleted_at = procedure_log::UtcTime{std::chrono::hours{1}};
-  // E5: no act, over-fee 30.00.
-  log.push_back(stored(5, ymd(2025, 4, 2)));
-  log.back().content.over_fee = 3000;
-  return log;
-}
-
 bridge::AccountingExportLabels french_labels() {
   bridge::AccountingExportLabels labels;
   labels.summary = {

@@ -30,6 +30,12 @@ using procedure_log::TrackingWindowKind;
 using testing::billed;
 using testing::DeskSession;
 using testing::procedure_on;
+using testing::TrackedAct;
+using testing::TrackedRow;
+using testing::TrackedStep;
+using testing::tracking_log;
+using testing::tracking_profile;
+using testing::tracking_steps;
 
 using std::chrono::year;
 using Ymd = std::chrono::year_month_day;
@@ -385,20 +391,20 @@ TEST_F(ComplianceTracking, ModesFollowTheProfileAndTheEngagement) {
 
 TEST_F(ComplianceTracking, GoldenLogAgainstTwoSteps) {
   desk().clock().set_today(ymd(2025, 6, 15));
-  desk().set_profile(
-      BillingProfile{Specialty::surgeryObstetrics, ConventionSector::two, PracticeOption::optam});
-  ASSERT_TRUE(update_optam_engagement(
-      std::vector<EngagementStepInput>{{{2024, 1, 1}, 3000, 5000}, {{2025, 1, 1}, 2500, 5500}}));
+  desk().set_profile(tracking_profile());
+  std::vector<EngagementStepInput> steps;
+  for (const TrackedStep& step : tracking_steps()) {
+    steps.push_back({step.from, step.max_over_fee_rate, step.min_opposable_rate});
+  }
+  ASSERT_TRUE(update_optam_engagement(steps));
   const std::string a = desk().act_a();
-  const std::string b = desk().act_b();
-  desk().save(procedure_on({2024, 1, 1}, {billed(b)}, 0));
-  desk().save(procedure_on({2024, 3, 10}, {billed(b)}, 2000));
-  desk().save(procedure_on({2024, 9, 1}, {billed(a)}, 0));
-  desk().save(procedure_on({2025, 2, 1}, {billed(a)}, 15000));
-  desk().save(procedure_on({2025, 4, 1}, {billed(a)}, 3000));
-  desk().save(procedure_on({2025, 5, 1}, {billed(b)}));
-  desk().save(procedure_on({2025, 5, 2}, {billed(desk().act_unknown())}, 1000));
-  desk().save(procedure_on({2025, 6, 16}));
+  for (const TrackedRow& row : tracking_log()) {
+    std::vector<procedure_log::BilledActInput> acts;
+    if (row.act == TrackedAct::a) acts = {billed(a)};
+    if (row.act == TrackedAct::b) acts = {billed(desk().act_b())};
+    if (row.act == TrackedAct::unknown) acts = {billed(desk().act_unknown())};
+    desk().save(procedure_on(row.date, acts, row.over_fee));
+  }
   // Neither a deleted procedure nor one before the previous year counts.
   const std::string gone = desk().save(procedure_on({2025, 3, 3}, {billed(a)}, 99999));
   ASSERT_TRUE(procedure_log_api::delete_procedure(gone));

@@ -28,6 +28,7 @@
 #include "modules/procedure_log/application/procedure_log_services.h"
 #include "modules/procedure_log/infrastructure/ccam/stored_ccam_reference.h"
 #include "queries/billing_profile.h"
+#include "report_logs.h"
 #include "rules_fixture.h"
 #include "session_fixture.h"
 #include "storage/nomenclature_snapshot.h"
@@ -51,52 +52,6 @@ class DeskClock final : public Clock {
   std::atomic<int> days_{static_cast<int>(
       std::chrono::sys_days{std::chrono::year{2026} / 12 / 15}.time_since_epoch().count())};
 };
-
-constexpr std::uint16_t kDeskGrid = 7;
-
-inline ccam::Nomenclature desk_nomenclature() {
-  using ccam::fixture::ActivitySpec;
-  using ccam::fixture::PhaseSpec;
-  using ccam::fixture::VersionSpec;
-  ccam::fixture::NomenclatureFixture fixture;
-  fixture.version_date(ccam::make_date(2027, 1, 1));
-  VersionSpec before;
-  before.start = ccam::make_date(2020, 1, 1);
-  before.end = ccam::make_date(2025, 3, 1);
-  before.label = "Acte A";
-  before.activities = {ActivitySpec{1, "", {PhaseSpec{0, {{kDeskGrid, 10000}}}}}};
-  VersionSpec after = before;
-  after.start = ccam::make_date(2025, 3, 1);
-  after.end.reset();
-  after.activities = {ActivitySpec{1, "", {PhaseSpec{0, {{kDeskGrid, 12000}}}}}};
-  fixture.act("AAAA001", {before, after});
-  VersionSpec b;
-  b.start = ccam::make_date(2020, 1, 1);
-  b.label = "Acte B";
-  b.activities = {ActivitySpec{1, "F", {PhaseSpec{0, {{kDeskGrid, 5000}}}}}};
-  fixture.act("BBBB001", {b});
-  ccam::RuleTables& rules = fixture.rules();
-  for (int s = 0; s <= 4; ++s) {
-    for (int c = 0; c <= 3; ++c) {
-      for (int o = 0; o <= 2; ++o) {
-        const auto context = ccam::practitioner_context({static_cast<ccam::Specialty>(s),
-                                                         static_cast<ccam::ConventionSector>(c),
-                                                         static_cast<ccam::PracticeOption>(o)});
-        if (!context) continue;
-        rules.grid_assignments[{*context, ccam::kAllBeneficiariesContext}] = {
-            ccam::fixture::always<std::uint16_t>(kDeskGrid)};
-      }
-    }
-  }
-  rules.modifier_rates[{ccam::fixture::mc('F'), kDeskGrid}] = {ccam::ModifierRate{
-      ccam::make_date(2020, 1, 1), std::nullopt, ccam::make_shared_text("Férié"), 1200, 0}};
-  const std::uint32_t rates[] = {1000, 500, 750, 1000, 1000};
-  for (std::uint8_t code = 1; code <= 5; ++code) {
-    rules.association_rates[{ccam::fixture::official(code), kDeskGrid}] = {
-        ccam::fixture::always<std::uint32_t>(rates[code - 1])};
-  }
-  return fixture.build();
-}
 
 // The one session of the test program, made on first use.
 class DeskSession {
