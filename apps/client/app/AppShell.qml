@@ -4,7 +4,8 @@ import OrvaneApp
 
 // The frame around every unlocked page: the sidebar from 900 wide (in the
 // zoomed units), else the content over the bottom bar with its "Plus"
-// sheet. The page itself is the outlet's.
+// sheet. The page itself is the outlet's. The shell's snack-bar host is
+// the messenger of the pages without one of their own, and outlives them.
 Item {
     id: root
 
@@ -14,6 +15,11 @@ Item {
     Loader {
         anchors.fill: parent
         sourceComponent: root.wide ? wideLayout : compactLayout
+    }
+
+    SnackBarHost {
+        objectName: "shellSnackBarHost"
+        anchors.fill: parent
     }
 
     Component {

@@ -3,7 +3,8 @@ import DesignSystem
 
 // Where the current screen's snack bars show: a floating bar, 420 wide,
 // at the bottom centre, for 5 seconds (also when it has an action). The
-// host registers itself while it exists.
+// host registers itself while it exists, and gives the place back to the
+// host it replaced when it goes.
 Item {
     id: root
 
@@ -12,9 +13,16 @@ Item {
     property var onAction: null
     property bool showing: false
 
+    // The host this one replaced, which takes over again when this one
+    // goes (a page's host over the shell's).
+    property Item previousHost: null
+
     z: 900
-    Component.onCompleted: Overlays.snackBarHost = root
-    Component.onDestruction: if (Overlays.snackBarHost === root) Overlays.snackBarHost = null
+    Component.onCompleted: {
+        root.previousHost = Overlays.snackBarHost;
+        Overlays.snackBarHost = root;
+    }
+    Component.onDestruction: if (Overlays.snackBarHost === root) Overlays.snackBarHost = root.previousHost
 
     function present(message, actionLabel, onAction) {
         root.showing = false;
