@@ -2,8 +2,9 @@ import QtQuick
 import DesignSystem
 import OrvaneProcedureLog
 
-// The period and the grouping of the accounting page: side by side (3 to
-// 2) from a content width of 900, else one above the other.
+// The period (the shared period control) and the grouping of the
+// accounting page: side by side (3 to 2) from a content width of 900, else
+// one above the other.
 Item {
     id: root
 
@@ -20,44 +21,17 @@ Item {
         title: "Période"
         density: "dense"
 
-        Column {
+        PeriodPicker {
+            objectName: "accountingPeriod"
             width: parent.width
-            spacing: 8
-            SegmentedChoice {
-                width: parent.width
-                label: "Période"
-                options: root.controller ? root.controller.presetOptions : []
-                value: root.controller && root.controller.preset >= 0 ? root.controller.preset : undefined
-                onPicked: value => { if (root.controller && value !== undefined) root.controller.choosePreset(value); }
-            }
-            Flow {
-                width: parent.width
-                spacing: 12
-                LabeledField {
-                    width: root.periodWidth < 480 ? parent.width : 200
-                    label: "Du"
-                    DateInput {
-                        accessibleName: "Du"
-                        date: root.controller && !isNaN(root.controller.start) ? root.controller.start : null
-                        onEdited: value => root.controller.chooseStart(value ? value : new Date(NaN))
-                    }
-                }
-                LabeledField {
-                    width: root.periodWidth < 480 ? parent.width : 200
-                    label: "Au"
-                    DateInput {
-                        accessibleName: "Au"
-                        date: root.controller && !isNaN(root.controller.end) ? root.controller.end : null
-                        onEdited: value => root.controller.chooseEnd(value ? value : new Date(NaN))
-                    }
-                }
-            }
-            InlineNotice {
-                visible: !!root.controller && root.controller.periodInvalid
-                width: parent.width
-                tone: "warning"
-                text: "La date de fin ne peut pas être antérieure à la date de début."
-            }
+            stacked: root.periodWidth < 480
+            preset: root.controller ? root.controller.preset : -1
+            start: root.controller && !isNaN(root.controller.start) ? root.controller.start : null
+            end: root.controller && !isNaN(root.controller.end) ? root.controller.end : null
+            invalid: !!root.controller && root.controller.periodInvalid
+            presetAction: function (preset) { if (root.controller) root.controller.choosePreset(preset); }
+            startAction: function (date) { if (root.controller) root.controller.chooseStart(date); }
+            endAction: function (date) { if (root.controller) root.controller.chooseEnd(date); }
         }
     }
 
