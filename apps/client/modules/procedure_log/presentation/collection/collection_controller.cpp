@@ -209,29 +209,35 @@ QFuture<void> CollectionController::reload() {
   const auto ticket = loads_.advance();
   if (!listing_) loading_ = true;
   notify();
-  return resume(collection_->list(text_), [this, ticket](Result<CollectionListing> answer) {
-    if (disposed() || !loads_.current(ticket)) return;
-    if (answer) {
-      listing_ = std::move(*answer);
-      items_ = collectionItems(*listing_);
-      error_.reset();
-      keepSelectionInSight();
-    } else {
-      error_ = answer.error();
-    }
-    loading_ = false;
-    notify();
-  });
+  return resume(collection_->list(text_),
+                [this, ticket, searched = text_](Result<CollectionListing> answer) {
+                  if (disposed() || !loads_.current(ticket)) return;
+                  if (answer) {
+                    const bool newSearch = !listing_ || searched != listedText_;
+                    listing_ = std::move(*answer);
+                    listedText_ = searched;
+                    items_ = collectionItems(*listing_);
+                    error_.reset();
+                    keepSelectionInSight(newSearch);
+                  } else {
+                    error_ = answer.error();
+                  }
+                  loading_ = false;
+                  notify();
+                });
 }
 
-void CollectionController::keepSelectionInSight() {
+// A reload of the same search keeps the highlighted row while it is
+// listed; a new search highlights its own first row (its best match), so
+// that Enter right after typing an amount opens the procedure that owes it.
+void CollectionController::keepSelectionInSight(bool newSearch) {
   const auto& rows = *listing_->rows();
   const auto listed = [&rows](const std::optional<QString>& id) {
     return id && std::any_of(rows.begin(), rows.end(),
                              [&id](const CollectionRow& row) { return row.procedureId() == *id; });
   };
   if (opened_ && !listed(opened_)) closePanel();
-  if (!listed(highlighted_)) {
+  if (newSearch || !listed(highlighted_)) {
     highlighted_ = rows.empty() ? std::nullopt : std::optional(rows.front().procedureId());
   }
 }

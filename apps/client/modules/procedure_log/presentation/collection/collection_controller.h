@@ -183,7 +183,7 @@ class CollectionController : public controllers::ControllerBase {
   void onDispose() override;
 
  private:
-  void keepSelectionInSight();
+  void keepSelectionInSight(bool newSearch);
   void closePanel();
   void loadActs();
 
@@ -191,6 +191,9 @@ class CollectionController : public controllers::ControllerBase {
   const std::shared_ptr<repositories::ProcedureLogRepository> procedures_;
   QString text_;
   std::optional<CollectionListing> listing_;
+  // The search text of the held listing: a listing of another text starts
+  // with its own first row highlighted.
+  QString listedText_;
   std::optional<CallError> error_;
   bool loading_ = true;
   bool submitting_ = false;
