@@ -147,3 +147,32 @@ function(tavrel_component_tests)
     tavrel_add_test(${component}_${subject} SOURCES "${source}" LIBS ${ARG_LIBS} LABELS ${labels})
   endforeach()
 endfunction()
+
+# tavrel_add_seeded_test(NAME DAY YYYY-MM-DD SOURCES files... [LIBS libs...] [PREFIX text])
+# An interface test on the real core over a report log that
+# tests/fixtures/report_log_seed writes (see tests/fixtures/seeded_core.h),
+# every case run on DAY at 10:00 UTC through libfaketime (the monotonic
+# clock left alone), offscreen, beside the core library. libfaketime and
+# the address sanitizer both wrap the clock and memory calls, so the test
+# exists only without TAVREL_SANITIZE (and only where libfaketime is).
+function(tavrel_add_seeded_test name)
+  cmake_parse_arguments(ARG "" "DAY;PREFIX" "SOURCES;LIBS" ${ARGN})
+  if(NOT TAVREL_TESTS OR TAVREL_SANITIZE)
+    return()
+  endif()
+  find_library(TAVREL_FAKETIME_LIBRARY NAMES libfaketime.so.1
+               PATHS /usr/lib/x86_64-linux-gnu/faketime /usr/lib/faketime NO_DEFAULT_PATH)
+  if(NOT TAVREL_FAKETIME_LIBRARY)
+    message(STATUS "libfaketime not found: ${name} is not built")
+    return()
+  endif()
+  tavrel_add_test(${name} PREFIX "${ARG_PREFIX}" SOURCES ${ARG_SOURCES}
+    LIBS ${ARG_LIBS} Qt6::Test
+    ENVIRONMENT ${TAVREL_GUI_TEST_ENV} TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1
+      "FAKETIME=@${ARG_DAY} 10:00:00" "LD_PRELOAD=${TAVREL_FAKETIME_LIBRARY}")
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/fixtures")
+  target_compile_definitions(${name} PRIVATE
+    TAVREL_REPORT_LOG_SEED="$<TARGET_FILE:report_log_seed>")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
+  add_dependencies(${name} orvane_core report_log_seed)
+endfunction()
