@@ -106,9 +106,10 @@ TEST_F(CollectionCoreTest, SeventyAndEnterOpenE2ThenRecordAndUndo) {
 
   const auto undone = await(desk->undo(desk->recorded().front()));
   ASSERT_TRUE(undone) << describe(undone.error()).toStdString();
-  settle(*desk);
   EXPECT_TRUE(desk->recorded().empty());
-  EXPECT_TRUE(rowNames(*desk).contains(QStringLiteral("=Dupont"))) << "the row returns";
+  // The undo's reload brings the row back.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return rowNames(*desk).contains(QStringLiteral("=Dupont")); }, 30000));
   EXPECT_EQ(received(kE2), 5000);
 }
 
