@@ -155,8 +155,10 @@ class Journal {
   JournalController* journal_ = nullptr;
 };
 
+// Made by the first benchmark that needs it; gone before the application.
+std::unique_ptr<Journal> journal;
+
 Journal* theJournal(benchmark::State& state) {
-  static std::unique_ptr<Journal> journal;
   static QString why;
   if (!journal && why.isEmpty()) {
     journal = std::make_unique<Journal>();
@@ -245,5 +247,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  journal.reset();
   return 0;
 }
