@@ -11,6 +11,7 @@
 #include "axis_scale.h"
 #include "chart_colors.h"
 #include "chart_metrics.h"
+#include "chart_shapes.h"
 #include "formatting/app_formats.h"
 #include "series_geometry.h"
 #include "tooltip_placement.h"
@@ -19,23 +20,6 @@ namespace tavrel::client::procedure_log::analytics {
 
 namespace {
 constexpr double kCentsPerEuro = 100;
-
-QVariantList rectList(const QRectF& r) { return {r.x(), r.y(), r.width(), r.height()}; }
-
-// Bars with their top corners rounded.
-QPainterPath topRounded(const QRectF& rect, double radius) {
-  QPainterPath path;
-  if (rect.height() <= 0 || rect.width() <= 0) return path;
-  const double r = std::min({radius, rect.width() / 2, rect.height()});
-  path.moveTo(rect.bottomLeft());
-  path.lineTo(rect.left(), rect.top() + r);
-  path.quadTo(rect.topLeft(), QPointF(rect.left() + r, rect.top()));
-  path.lineTo(rect.right() - r, rect.top());
-  path.quadTo(rect.topRight(), QPointF(rect.right(), rect.top() + r));
-  path.lineTo(rect.bottomRight());
-  path.closeSubpath();
-  return path;
-}
 }  // namespace
 
 SeriesChartItem::SeriesChartItem(QQuickItem* parent) : QQuickPaintedItem(parent) {

@@ -12,13 +12,13 @@
 #include "app_typography.h"
 #include "chart_colors.h"
 #include "chart_metrics.h"
+#include "chart_shapes.h"
 #include "share_geometry.h"
 #include "tooltip_placement.h"
 
 namespace tavrel::client::procedure_log::analytics {
 
 namespace {
-QVariantList rectList(const QRectF& r) { return {r.x(), r.y(), r.width(), r.height()}; }
 
 // Qt measures angles from 3 o'clock, counter-clockwise; the geometry from
 // 12 o'clock, clockwise.
@@ -35,19 +35,6 @@ QPainterPath ringSection(const QPointF& centre, const DoughnutSection& s) {
   return path;
 }
 
-QPainterPath topRounded(const QRectF& rect, double radius) {
-  QPainterPath path;
-  if (rect.height() <= 0 || rect.width() <= 0) return path;
-  const double r = std::min({radius, rect.width() / 2, rect.height()});
-  path.moveTo(rect.bottomLeft());
-  path.lineTo(rect.left(), rect.top() + r);
-  path.quadTo(rect.topLeft(), QPointF(rect.left() + r, rect.top()));
-  path.lineTo(rect.right() - r, rect.top());
-  path.quadTo(rect.topRight(), QPointF(rect.right(), rect.top() + r));
-  path.lineTo(rect.bottomRight());
-  path.closeSubpath();
-  return path;
-}
 }  // namespace
 
 ShareChartItem::ShareChartItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
