@@ -2,11 +2,17 @@
 // stored as the imported snapshot, over a real session.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "domain/codes.h"
+#include "modules/procedure_log/infrastructure/ccam/reference_lookups.h"
 #include "queries/billing_profile.h"
+#include "search/synonyms.h"
 #include "reference_fixture.h"
 #include "rules_fixture.h"
 
@@ -279,6 +285,33 @@ TEST_F(ReferenceLookups, SearchKeepsTheOrderOfTheHitsAndHonoursTheLimit) {
   EXPECT_EQ(hits[0].code, "AAAA001");
   EXPECT_EQ(hits[0].tariff, 1000);
   EXPECT_TRUE(reference().search_acts("AAAA001", 0, kDay, kSurgeon).empty());
+}
+
+// The bridge's workers are never joined: a quote or a search still running
+// when the process exits must not read the shipped tables that the exit's
+// static destructors would free (the sanitizers' build sees such a read).
+TEST(ReferenceLookupsAtExit, TheShippedTablesOutliveTheExit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const ccam::ActCode code = *ccam::parse_act_code("NFFC004");
+        std::atomic<int> started{0};
+        for (int i = 0; i < 2; ++i) {
+          std::thread([&started, code] {
+            std::atomic<std::size_t> sink{0};
+            sink += shipped_companion_table().get(code).size();
+            sink += ccam::synonyms_of("rotule").size();
+            started.fetch_add(1);
+            for (;;) {
+              sink += shipped_companion_table().get(code).size();
+              sink += ccam::synonyms_of("rotule").size();
+            }
+          }).detach();
+        }
+        while (started.load() < 2) std::this_thread::yield();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -11,8 +11,10 @@ struct SynonymRow {
   std::vector<SynonymAlternative> alternatives;
 };
 
+// Never destroyed: a search still running on another thread when the
+// process exits reads it after the static destructors have run.
 const std::vector<SynonymRow>& table() {
-  static const std::vector<SynonymRow> rows = {
+  static const std::vector<SynonymRow>* const rows = new std::vector<SynonymRow>{
       {"rotule", {{"patell"}}},
       {"perone", {{"fibula"}}},
       {"astragale", {{"talus"}}},
@@ -30,7 +32,7 @@ const std::vector<SynonymRow>& table() {
       {"ptc", {{"prothese", "coude"}}},
       {"pte", {{"prothese", "epaule"}}},
   };
-  return rows;
+  return *rows;
 }
 
 }  // namespace

@@ -174,7 +174,9 @@ std::string modifier_label(const ccam::Nomenclature& nomenclature, ccam::Modifie
 }
 
 const ccam::CompanionTable& shipped_companion_table() {
-  static const ccam::CompanionTable table = [] {
+  // Never destroyed: calls still running on the bridge's workers when the
+  // process exits read it after the static destructors have run.
+  static const ccam::CompanionTable* const table = [] {
     auto parsed = ccam::load_companion_table();
     if (!parsed) {
       const std::string diagnostic = parsed.error().diagnostic();
@@ -182,9 +184,9 @@ const ccam::CompanionTable& shipped_companion_table() {
                    ccam::kBundledCompanionsInvalid.data(), diagnostic.c_str());
       std::abort();
     }
-    return std::move(*parsed);
+    return new ccam::CompanionTable(std::move(*parsed));
   }();
-  return table;
+  return *table;
 }
 
 std::optional<std::uint16_t> profile_grid(const ccam::Nomenclature& nomenclature,
