@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <asio/executor_work_guard.hpp>
+#include <asio/io_context.hpp>
+#include <asio/post.hpp>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "crypto/noise_handshake_state.h"
+#include "foundation/sync/channel/frame_buffers.h"
 #include "foundation/sync/link/auth_message.h"
 #include "foundation/sync/link/link_channel.h"
 #include "foundation/sync/link/link_verdict.h"
@@ -37,6 +42,45 @@ std::pair<::crypto::noise::TransportState, ::crypto::noise::TransportState> make
   auto b_split = responder->split();
   return {std::move(a_split->transport), std::move(b_split->transport)};
 }
+
+// The transport states of one NNpsk0 handshake whose ephemeral keys are
+// fixed: every call gives the same keys, so one stream of frames can be
+// opened by several receivers.
+std::pair<::crypto::noise::TransportState, ::crypto::noise::TransportState>
+make_fixed_transports() {
+  const std::array<std::uint8_t, 32> psk{7};
+  const std::array<std::uint8_t, 10> prologue{'T', 'v', 'R', 'l', 1, 'T', 'v', 'R', 'l', 1};
+  std::array<std::uint8_t, 32> initiator_key{}, responder_key{};
+  initiator_key.fill(0x21);
+  responder_key.fill(0x42);
+  auto initiator = HandshakeState::create(Pattern::kNNpsk0, Role::kInitiator, prologue, psk);
+  auto responder = HandshakeState::create(Pattern::kNNpsk0, Role::kResponder, prologue, psk);
+  EXPECT_TRUE(initiator->set_ephemeral_key(initiator_key));
+  EXPECT_TRUE(responder->set_ephemeral_key(responder_key));
+  static constexpr std::array<std::uint8_t, 0> kEmpty{};
+  auto first = initiator->write_message(kEmpty);
+  EXPECT_TRUE(responder->read_message(*first));
+  auto second = responder->write_message(kEmpty);
+  EXPECT_TRUE(initiator->read_message(*second));
+  auto a_split = initiator->split();
+  auto b_split = responder->split();
+  return {std::move(a_split->transport), std::move(b_split->transport)};
+}
+
+// A runtime thread that takes the helpers of shared frame runs.
+struct HelperThread {
+  HelperThread() : thread([this] { io.run(); }) {}
+  ~HelperThread() {
+    guard.reset();
+    thread.join();
+  }
+  HelperPost post() {
+    return [this](std::function<void()> job) { asio::post(io, std::move(job)); };
+  }
+  asio::io_context io;
+  asio::executor_work_guard<asio::io_context::executor_type> guard{io.get_executor()};
+  std::thread thread;
+};
 
 // Two channels without transport queues: frames are moved from a's
 // outgoing_frames to b's open_link_frame by hand.
@@ -437,6 +481,186 @@ TEST(LinkFramingTest, FramesThatArrivedAreReadBeforeAClosedConnectionEndsTheChan
     EXPECT_EQ(b.take_received(), (Bytes{0x43, 0x00}));
     EXPECT_EQ(b.try_pump(kLimit, nullptr), LinkChannel::PumpStep::kFailed);
   }
+}
+
+// Sealed in shared runs, a queued message gives exactly the frames that
+// single frames give (same sizes, nonces and order: the AEAD is
+// deterministic) and leaves the sending counter where they leave it.
+TEST(LinkFramingTest, MessagesSealedInSharedRunsGiveTheSameFrames) {
+  HelperThread helper;
+  const std::size_t run = kLinkFrameRun * kMaxLinkChunk;
+  struct Case {
+    const char* name;
+    std::vector<std::size_t> parts;
+  };
+  const Case cases[] = {
+      {"empty", {0}},
+      {"one frame", {100}},
+      {"exactly one run", {run}},
+      {"one run and a byte", {run + 1}},
+      {"seams inside chunks, empty parts", {10, 0, 2 * run + 3 * kMaxLinkChunk - 4, 0, 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Bytes> parts;
+    Bytes whole;
+    for (std::size_t size : c.parts) {
+      Bytes part(size);
+      for (std::size_t i = 0; i < size; ++i) {
+        part[i] = static_cast<std::uint8_t>((whole.size() + i) * 31 >> 3);
+      }
+      whole.insert(whole.end(), part.begin(), part.end());
+      parts.push_back(std::move(part));
+    }
+    auto single = make_fixed_transports();
+    auto shared = make_fixed_transports();
+    LinkChannel one(std::move(single.first), QueueSender<Bytes>(), QueueReceiver<Bytes>());
+    LinkChannel runs(std::move(shared.first), QueueSender<Bytes>(), QueueReceiver<Bytes>());
+    runs.share_work(helper.post());
+    one.queue_message(parts);
+    runs.queue_message(parts);
+    one.queue_message({Bytes{5}});
+    runs.queue_message({Bytes{5}});
+    ASSERT_TRUE(one.seal_message({}));
+    ASSERT_TRUE(runs.seal_message({}));
+    ASSERT_EQ(runs.outgoing_frames().size(), one.outgoing_frames().size());
+    EXPECT_TRUE(std::equal(runs.outgoing_frames().begin(), runs.outgoing_frames().end(),
+                           one.outgoing_frames().begin()));
+    EXPECT_EQ(runs.transport().sending().nonce(), one.outgoing_frames().size());
+
+    // Opened in runs of every length, the messages come out whole.
+    LinkChannel receiver(std::move(shared.second), QueueSender<Bytes>(), QueueReceiver<Bytes>());
+    receiver.share_work(helper.post());
+    std::vector<Bytes> frames(runs.outgoing_frames().begin(), runs.outgoing_frames().end());
+    for (std::size_t at = 0, length = 1; at < frames.size(); at += length, ++length) {
+      const std::size_t take = std::min(length, frames.size() - at);
+      ASSERT_TRUE(receiver.open_link_frames(std::span(frames).subspan(at, take), 1 << 30));
+    }
+    EXPECT_EQ(receiver.transport().receiving().nonce(), frames.size());
+    EXPECT_EQ(receiver.take_received(), whole);
+    EXPECT_EQ(receiver.take_received(), (Bytes{5}));
+    EXPECT_EQ(receiver.take_received(), Bytes{});
+    EXPECT_FALSE(receiver.take_received());
+  }
+}
+
+// A run of received frames, one of them bad, against the same frames opened
+// one at a time: the same answer, the same messages received before the bad
+// frame and none from it on, and the same receiving counter.
+TEST(LinkFramingTest, AFrameThatFailsInASharedRunEndsItAsSingleFramesWould) {
+  HelperThread helper;
+  constexpr std::size_t kChunk = 1000;
+  // Three messages: frames 0-1, 2-4 and 5; `bad` is spoiled as the case says.
+  struct Case {
+    const char* name;
+    std::size_t limit;
+    std::function<void(std::vector<Bytes>&)> spoil;
+  };
+  const auto seal_stream = [](LinkChannel& sender, int bad_flag_at) {
+    const std::uint8_t flags[] = {0, 1, 0, 0, 1, 1};
+    for (int i = 0; i < 6; ++i) {
+      const std::uint8_t flag = i == bad_flag_at ? 2 : flags[i];
+      ASSERT_TRUE(sender.seal_link_frame(flag, Bytes(kChunk, static_cast<std::uint8_t>(i))));
+    }
+  };
+  const Case cases[] = {
+      {"intact", 1 << 20, nullptr},
+      {"a byte flipped", 1 << 20, [](std::vector<Bytes>& f) { f[3][40] ^= 1; }},
+      {"swapped", 1 << 20, [](std::vector<Bytes>& f) { std::swap(f[3], f[4]); }},
+      {"replayed", 1 << 20, [](std::vector<Bytes>& f) { f[3] = f[2]; }},
+      {"shorter than flag and tag", 1 << 20, [](std::vector<Bytes>& f) { f[3].resize(16); }},
+      {"over the limit", 2 * kChunk + 500, nullptr},
+      {"flag 2", 1 << 20, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto sending = make_fixed_transports();
+    LinkChannel sender(std::move(sending.first), QueueSender<Bytes>(), QueueReceiver<Bytes>());
+    seal_stream(sender, std::string(c.name) == "flag 2" ? 3 : -1);
+    std::vector<Bytes> frames(sender.outgoing_frames().begin(), sender.outgoing_frames().end());
+    if (c.spoil) c.spoil(frames);
+
+    auto single_keys = make_fixed_transports();
+    auto run_keys = make_fixed_transports();
+    LinkChannel one(std::move(single_keys.second), QueueSender<Bytes>(), QueueReceiver<Bytes>());
+    LinkChannel runs(std::move(run_keys.second), QueueSender<Bytes>(), QueueReceiver<Bytes>());
+    runs.share_work(helper.post());
+    bool one_opened = true;
+    for (const Bytes& frame : frames) {
+      if (!(one_opened = one.open_link_frame(frame, c.limit))) break;
+    }
+    const bool runs_opened = runs.open_link_frames(frames, c.limit);
+    EXPECT_EQ(runs_opened, one_opened);
+    EXPECT_EQ(runs_opened, std::string(c.name) == "intact");
+    EXPECT_EQ(runs.transport().receiving().nonce(), one.transport().receiving().nonce());
+    std::size_t received = 0;
+    while (auto message = one.take_received()) {
+      ++received;
+      EXPECT_EQ(runs.take_received(), message);
+    }
+    EXPECT_FALSE(runs.take_received());
+    EXPECT_EQ(received, runs_opened ? 3u : 1u) << "only the message before the bad frame";
+  }
+}
+
+// Kept frame buffers come back with an earlier frame's size and bytes: a
+// message sealed and opened, in runs and frame by frame, over buffers full
+// of stale bytes gives the frames a plain encryption gives and comes out
+// whole. The kept buffers stay bounded and only those with room for a
+// whole frame are kept.
+TEST(LinkFramingTest, KeptFrameBuffersWithStaleBytesChangeNoFrame) {
+  HelperThread helper;
+  const auto fill_with_stale_buffers = [] {
+    for (std::size_t i = 0; i < 2 * kKeptFrameBuffers; ++i) {
+      give_back_frame_buffer(Bytes(kFrameBufferRoom, 0xee));
+    }
+    EXPECT_EQ(kept_frame_buffers(), kKeptFrameBuffers);
+  };
+  Bytes message(kLinkFrameRun * kMaxLinkChunk + 3 * kMaxLinkChunk + 20000);
+  for (std::size_t i = 0; i < message.size(); ++i) message[i] = static_cast<std::uint8_t>(i * 7);
+  const std::size_t frame_count = kLinkFrameRun + 4;
+
+  auto expected_keys = make_fixed_transports();
+  std::vector<Bytes> expected;
+  for (std::size_t at = 0; at < message.size(); at += kMaxLinkChunk) {
+    const std::size_t size = std::min(kMaxLinkChunk, message.size() - at);
+    Bytes plaintext{at + size == message.size() ? kLastChunk : kMoreChunks};
+    plaintext.insert(plaintext.end(), message.begin() + static_cast<std::ptrdiff_t>(at),
+                     message.begin() + static_cast<std::ptrdiff_t>(at + size));
+    expected.push_back(*expected_keys.first.encrypt(plaintext));
+  }
+  ASSERT_EQ(expected.size(), frame_count);
+
+  for (const bool shared : {true, false}) {
+    SCOPED_TRACE(shared ? "in shared runs" : "frame by frame");
+    auto keys = make_fixed_transports();
+    LinkChannel sender(std::move(keys.first), QueueSender<Bytes>(), QueueReceiver<Bytes>());
+    LinkChannel receiver(std::move(keys.second), QueueSender<Bytes>(), QueueReceiver<Bytes>());
+    if (shared) {
+      sender.share_work(helper.post());
+      receiver.share_work(helper.post());
+    }
+    fill_with_stale_buffers();
+    sender.queue_message({message});
+    ASSERT_TRUE(sender.seal_message({}));
+    std::vector<Bytes> frames(sender.outgoing_frames().begin(), sender.outgoing_frames().end());
+    frames.pop_back();  // the empty message behind it
+    EXPECT_EQ(frames, expected);
+
+    fill_with_stale_buffers();
+    ASSERT_TRUE(receiver.open_link_frames(frames, 1 << 30));
+    EXPECT_EQ(receiver.take_received(), message);
+  }
+
+  give_back_frame_buffer(Bytes(kFrameBufferRoom - 1));
+  give_back_frame_buffer(Bytes(2 * kFrameBufferRoom + 1));
+  for (std::size_t i = 0; i < 2 * kKeptFrameBuffers; ++i) (void)take_frame_buffer();
+  EXPECT_EQ(kept_frame_buffers(), 0u);
+  give_back_frame_buffer(Bytes(kFrameBufferRoom - 1));
+  give_back_frame_buffer(Bytes(2 * kFrameBufferRoom + 1));
+  EXPECT_EQ(kept_frame_buffers(), 0u) << "too little or too much room";
+  const Bytes taken = take_frame_buffer();
+  EXPECT_GE(taken.capacity(), kFrameBufferRoom);
 }
 
 }  // namespace

@@ -15,6 +15,37 @@ constexpr std::uint64_t kReservedNonce = std::numeric_limits<std::uint64_t>::max
 static_assert(kAeadTagSize == kTagSize);
 static_assert(kAeadKeySize == kKeySize);
 
+// The keyed operations at an explicit nonce; neither moves a counter.
+tavrel::Expected<void, Failure> seal_at(std::span<const std::uint8_t, kKeySize> key,
+                                        std::uint64_t nonce, std::span<const std::uint8_t> ad,
+                                        std::span<std::uint8_t> buffer) {
+  if (buffer.size() < kTagSize) return tavrel::make_unexpected(Failure::kMessageTooShort);
+  if (buffer.size() > kMaxMessageSize) return tavrel::make_unexpected(Failure::kMessageTooLong);
+  if (!chacha20poly1305_seal_in_place(key, noise_chacha_nonce(nonce), buffer, ad)) {
+    return tavrel::make_unexpected(Failure::kMessageTooLong);
+  }
+  return {};
+}
+
+tavrel::Expected<void, Failure> open_at(std::span<const std::uint8_t, kKeySize> key,
+                                        std::uint64_t nonce, std::span<const std::uint8_t> ad,
+                                        std::span<const std::uint8_t> ciphertext,
+                                        std::span<std::uint8_t> out) {
+  if (ciphertext.size() > kMaxMessageSize) {
+    wipe(out);
+    return tavrel::make_unexpected(Failure::kMessageTooLong);
+  }
+  if (ciphertext.size() < kTagSize) {
+    wipe(out);
+    return tavrel::make_unexpected(Failure::kMessageTooShort);
+  }
+  // The cipher wipes `out` itself when it refuses.
+  if (!chacha20poly1305_open_into(key, noise_chacha_nonce(nonce), ciphertext, ad, out)) {
+    return tavrel::make_unexpected(Failure::kDecryptionFailed);
+  }
+  return {};
+}
+
 }  // namespace
 
 CipherState::CipherState(CipherState&& other) noexcept
@@ -64,9 +95,7 @@ tavrel::Expected<void, Failure> CipherState::encrypt_with_ad_in_place(
   if (buffer.size() < kTagSize) return tavrel::make_unexpected(Failure::kMessageTooShort);
   if (buffer.size() > kMaxMessageSize) return tavrel::make_unexpected(Failure::kMessageTooLong);
   if (nonce_ == kReservedNonce) return tavrel::make_unexpected(Failure::kNonceExhausted);
-  if (!chacha20poly1305_seal_in_place(key_.span(), noise_chacha_nonce(nonce_), buffer, ad)) {
-    return tavrel::make_unexpected(Failure::kMessageTooLong);
-  }
+  TAVREL_TRY(seal_at(key_.span(), nonce_, ad, buffer));
   ++nonce_;
   return {};
 }
@@ -94,13 +123,34 @@ tavrel::Expected<void, Failure> CipherState::decrypt_with_ad_into(
     return {};
   }
   if (nonce_ == kReservedNonce) return refuse(Failure::kNonceExhausted);
-  if (ciphertext.size() < kTagSize) return refuse(Failure::kMessageTooShort);
-  // The cipher wipes `out` itself when it refuses.
-  if (!chacha20poly1305_open_into(key_.span(), noise_chacha_nonce(nonce_), ciphertext, ad, out)) {
-    return tavrel::make_unexpected(Failure::kDecryptionFailed);
-  }
+  TAVREL_TRY(open_at(key_.span(), nonce_, ad, ciphertext, out));
   ++nonce_;
   return {};
+}
+
+tavrel::Expected<NonceRun, Failure> CipherState::start_run(std::size_t count) const {
+  if (!has_key_) return tavrel::make_unexpected(Failure::kOutOfTurn);
+  // Single operations stop at the reserved nonce: the run's last nonce
+  // must lie below it.
+  if (count > kReservedNonce - nonce_) return tavrel::make_unexpected(Failure::kNonceExhausted);
+  return NonceRun(key_.clone(), nonce_, count);
+}
+
+void CipherState::finish_run(const NonceRun& run, std::size_t done) {
+  nonce_ = run.first_ + std::min<std::uint64_t>(done, run.count_);
+}
+
+tavrel::Expected<void, Failure> NonceRun::seal_in_place(std::size_t index,
+                                                        std::span<const std::uint8_t> ad,
+                                                        std::span<std::uint8_t> buffer) const {
+  return seal_at(key_.span(), first_ + index, ad, buffer);
+}
+
+tavrel::Expected<void, Failure> NonceRun::open_into(std::size_t index,
+                                                    std::span<const std::uint8_t> ad,
+                                                    std::span<const std::uint8_t> ciphertext,
+                                                    std::span<std::uint8_t> out) const {
+  return open_at(key_.span(), first_ + index, ad, ciphertext, out);
 }
 
 }  // namespace crypto::noise

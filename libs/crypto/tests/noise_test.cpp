@@ -742,6 +742,92 @@ TEST(NoiseTransport, NonceTwoToTheSixtyFourMinusOneIsNeverUsed) {
   EXPECT_EQ(refused.error(), Failure::kNonceExhausted);
 }
 
+TEST(NoiseTransport, ARunOfNoncesSealsAndOpensAsSingleMessagesWould) {
+  Link link = connect();
+  // Runs start where the counter stands.
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(link.responder.decrypt(*link.initiator.encrypt({})));
+
+  // Sealed in reverse order through a run, then opened one by one.
+  constexpr std::size_t kCount = 5;
+  auto run = link.initiator.sending().start_run(kCount);
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->first(), 2u);
+  EXPECT_EQ(link.initiator.sending().nonce(), 2u) << "starting a run moves nothing";
+  std::vector<Bytes> sealed(kCount);
+  for (std::size_t i = kCount; i-- > 0;) {
+    sealed[i] = filled(100 * i, static_cast<std::uint8_t>(i));
+    sealed[i].resize(sealed[i].size() + kTagSize);
+    ASSERT_TRUE(run->seal_in_place(i, {}, sealed[i]));
+  }
+  link.initiator.sending().finish_run(*run, kCount);
+  EXPECT_EQ(link.initiator.sending().nonce(), 2u + kCount);
+  for (std::size_t i = 0; i < kCount; ++i) {
+    auto opened = link.responder.decrypt(sealed[i]);
+    ASSERT_TRUE(opened) << i;
+    EXPECT_EQ(*opened, filled(100 * i, static_cast<std::uint8_t>(i)));
+  }
+
+  // Opened through a run with the third message damaged: the others open,
+  // the damaged one is wiped, and finishing at it leaves the counter there.
+  Link again = connect();
+  std::vector<Bytes> messages;
+  for (std::size_t i = 0; i < kCount; ++i) {
+    messages.push_back(*again.initiator.encrypt(filled(40, 7)));
+  }
+  const Bytes intact = messages[2];
+  messages[2][5] ^= 1;
+  auto opening = again.responder.receiving().start_run(kCount);
+  ASSERT_TRUE(opening);
+  for (std::size_t i = 0; i < kCount; ++i) {
+    Bytes out(40, 0xee);
+    auto opened = opening->open_into(i, {}, messages[i], out);
+    if (i == 2) {
+      ASSERT_FALSE(opened);
+      EXPECT_EQ(opened.error(), Failure::kDecryptionFailed);
+      EXPECT_EQ(out, Bytes(40, 0));
+    } else {
+      EXPECT_TRUE(opened) << i;
+      EXPECT_EQ(out, filled(40, 7));
+    }
+  }
+  again.responder.receiving().finish_run(*opening, 2);
+  EXPECT_EQ(again.responder.receiving().nonce(), 2u);
+  EXPECT_TRUE(again.responder.decrypt(intact)) << "the counter stands at the damaged message";
+  EXPECT_TRUE(again.responder.decrypt(messages[3]));
+
+  // A run keeps its own key: it still seals once its state is gone.
+  Link last = connect();
+  std::optional<NonceRun> kept;
+  {
+    TransportState gone = std::move(last.initiator);
+    auto run = gone.sending().start_run(1);
+    ASSERT_TRUE(run);
+    kept.emplace(std::move(*run));
+  }
+  Bytes buffer(kTagSize + 3, 5);
+  ASSERT_TRUE(kept->seal_in_place(0, {}, buffer));
+  auto opened = last.responder.decrypt(buffer);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(*opened, Bytes(3, 5));
+}
+
+TEST(NoiseCipherState, RunsStopBelowTheReservedNonceAndNeedAKey) {
+  Link link = connect();
+  CipherState& sending = link.initiator.sending();
+  sending.set_nonce(kLastUsableNonce - 2);
+  EXPECT_TRUE(sending.start_run(3)) << "its last nonce is the last usable one";
+  auto over = sending.start_run(4);
+  ASSERT_FALSE(over);
+  EXPECT_EQ(over.error(), Failure::kNonceExhausted);
+  sending.set_nonce(kLastUsableNonce + 1);
+  EXPECT_TRUE(sending.start_run(0));
+  EXPECT_FALSE(sending.start_run(1));
+  CipherState keyless;
+  auto without = keyless.start_run(1);
+  ASSERT_FALSE(without);
+  EXPECT_EQ(without.error(), Failure::kOutOfTurn);
+}
+
 // --- Cipher state and HKDF ----------------------------------------------------
 
 // The vectors only reach nonces 0 to 2; this pins every byte of the nonce

@@ -7,9 +7,15 @@
 // The nonce 2^64-1 is reserved by the framework: a state whose counter has
 // reached it refuses every further encryption and decryption.
 //
-// Thread rules: a plain value; one thread at a time.
+// A NonceRun takes consecutive nonces at once, so that their messages can be
+// sealed or opened out of order or on several threads together; the
+// counter then moves as far as single operations would have moved it.
+//
+// Thread rules: a plain value; one thread at a time. A run's operations
+// only read its own copy of the key and may run on any threads at once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -20,6 +26,41 @@
 #include "expected/expected.h"
 
 namespace crypto::noise {
+
+class CipherState;
+
+// Consecutive nonces of one keyed cipher state, from the one that was next
+// when the run started, with a copy of its key (wiped with the run), so a
+// run may outlive its state and be used on any threads at once. Made by
+// CipherState::start_run; the state must not seal or open anything else
+// until finish_run tells it how far the run went.
+class NonceRun {
+ public:
+  NonceRun(NonceRun&&) noexcept = default;
+  NonceRun& operator=(NonceRun&&) noexcept = default;
+
+  std::size_t size() const { return count_; }
+  std::uint64_t first() const { return first_; }
+
+  // Message `index` of the run, sealed or opened as the state's in-place
+  // encryption and decryption into memory would at nonce first + index,
+  // with their errors (exhaustion was checked when the run started).
+  // REQUIRES: index < size().
+  tavrel::Expected<void, Failure> seal_in_place(std::size_t index, std::span<const std::uint8_t> ad,
+                                                std::span<std::uint8_t> buffer) const;
+  tavrel::Expected<void, Failure> open_into(std::size_t index, std::span<const std::uint8_t> ad,
+                                            std::span<const std::uint8_t> ciphertext,
+                                            std::span<std::uint8_t> out) const;
+
+ private:
+  friend class CipherState;
+  NonceRun(SecretBytes<kKeySize> key, std::uint64_t first, std::size_t count)
+      : key_(std::move(key)), first_(first), count_(count) {}
+
+  SecretBytes<kKeySize> key_;
+  std::uint64_t first_;
+  std::size_t count_;
+};
 
 class CipherState {
  public:
@@ -71,6 +112,16 @@ class CipherState {
   tavrel::Expected<void, Failure> decrypt_with_ad_into(std::span<const std::uint8_t> ad,
                                                        std::span<const std::uint8_t> ciphertext,
                                                        std::span<std::uint8_t> out);
+
+  // A run of `count` nonces from the current one, the counter unmoved.
+  // Errors: kOutOfTurn without a key; kNonceExhausted when the run would
+  // reach nonce 2^64-1.
+  tavrel::Expected<NonceRun, Failure> start_run(std::size_t count) const;
+  // Ends `run` with its first `done` messages sealed or opened: the counter
+  // stands where `done` single operations would have left it.
+  // REQUIRES: `run` came from this state, nothing else used it since, and
+  // done <= run.size().
+  void finish_run(const NonceRun& run, std::size_t done);
 
  private:
   SecretBytes<kKeySize> key_;

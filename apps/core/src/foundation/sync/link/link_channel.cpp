@@ -1,10 +1,52 @@
 #include "foundation/sync/link/link_channel.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <memory>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "foundation/sync/channel/fair_select.h"
+#include "foundation/sync/channel/frame_buffers.h"
 
 namespace tavrel::core {
+namespace {
+
+// A large reassembly buffer is fresh for every message: faulted in page by
+// page it costs a fault per 4 KiB (16,384 for 64 MiB), a large part of
+// receiving it. Where the system offers huge pages on request, its aligned
+// interior asks for them before anything is written there.
+void prefer_huge_pages(const Bytes& buffer) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  if (buffer.capacity() < 4 * kHugePage) return;
+  const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
+  const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t last = (begin + buffer.capacity()) & ~(kHugePage - 1);
+  // Only a hint: a refusal changes nothing.
+  if (last > first) (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+  (void)buffer;
+#endif
+}
+
+// A frame's buffer holding `flag`, with room for its chunk and the tag.
+Bytes frame_buffer(std::uint8_t flag, std::size_t chunk_size) {
+  // A large frame goes out in a kept buffer (the pump gives it back once
+  // written).
+  const std::size_t size = kLinkFrameOverhead + chunk_size;
+  Bytes frame = size >= kLargeFrame ? take_frame_buffer() : Bytes();
+  frame.clear();
+  frame.reserve(size);
+  frame.push_back(flag);
+  return frame;
+}
+
+}  // namespace
 
 std::optional<LinkChannel::ReceivedMessage> LinkChannel::take_received_parts() {
   if (received_.empty()) return std::nullopt;
@@ -21,13 +63,6 @@ std::optional<Bytes> LinkChannel::take_received() {
   return whole;
 }
 
-Bytes LinkChannel::start_frame(std::uint8_t flag, std::size_t chunk_size) {
-  Bytes frame;
-  frame.reserve(kLinkFrameOverhead + chunk_size);
-  frame.push_back(flag);
-  return frame;
-}
-
 bool LinkChannel::seal_frame(Bytes frame) {
   // Room for the tag behind the plaintext; the frame is encrypted where it
   // lies, so its bytes are written once before the cipher.
@@ -39,7 +74,7 @@ bool LinkChannel::seal_frame(Bytes frame) {
 
 bool LinkChannel::seal_link_frame(std::uint8_t flag, ByteView chunk) {
   if (chunk.size() > kMaxLinkChunk) return false;
-  Bytes frame = start_frame(flag, chunk.size());
+  Bytes frame = frame_buffer(flag, chunk.size());
   frame.insert(frame.end(), chunk.begin(), chunk.end());
   return seal_frame(std::move(frame));
 }
@@ -47,7 +82,7 @@ bool LinkChannel::seal_link_frame(std::uint8_t flag, ByteView chunk) {
 void LinkChannel::queue_message(std::vector<Bytes> parts) {
   QueuedMessage message;
   for (const Bytes& part : parts) message.left += part.size();
-  message.parts = std::move(parts);
+  message.parts = std::make_shared<const std::vector<Bytes>>(std::move(parts));
   queued_.push_back(std::move(message));
 }
 
@@ -56,16 +91,15 @@ bool LinkChannel::seal_queued_frame() {
   const std::size_t size = std::min(kMaxLinkChunk, message.left);
   const bool last = size == message.left;
   // The chunk is gathered from the parts straight into its frame.
-  Bytes plaintext = start_frame(last ? kLastChunk : kMoreChunks, size);
+  Bytes plaintext = frame_buffer(last ? kLastChunk : kMoreChunks, size);
   for (std::size_t wanted = size; wanted > 0;) {
-    Bytes& part = message.parts[message.part];
+    const Bytes& part = (*message.parts)[message.part];
     const std::size_t taken = std::min(wanted, part.size() - message.offset);
     const auto from = part.begin() + static_cast<std::ptrdiff_t>(message.offset);
     plaintext.insert(plaintext.end(), from, from + static_cast<std::ptrdiff_t>(taken));
     message.offset += taken;
     wanted -= taken;
     if (message.offset == part.size()) {
-      Bytes().swap(part);
       ++message.part;
       message.offset = 0;
     }
@@ -73,6 +107,157 @@ bool LinkChannel::seal_queued_frame() {
   message.left -= size;
   if (!seal_frame(std::move(plaintext))) return false;
   if (last) queued_.pop_front();
+  return true;
+}
+
+namespace {
+
+// Where a frame's chunk starts among a message's parts, and its size.
+struct ChunkCursor {
+  std::size_t part = 0;
+  std::size_t offset = 0;
+  std::size_t size = 0;
+};
+
+// Everything a run of frames being sealed touches, shared by the run's
+// pieces (a helper may finish its piece after the channel has moved on).
+struct SealRun {
+  explicit SealRun(::crypto::noise::NonceRun nonces) : run(std::move(nonces)) {}
+  // The frames not handed on (the run's spare outputs) are kept for later
+  // frames.
+  ~SealRun() {
+    for (auto& outputs : frames) {
+      for (Bytes& frame : outputs) give_back_frame_buffer(std::move(frame));
+    }
+  }
+  SealRun(const SealRun&) = delete;
+  SealRun& operator=(const SealRun&) = delete;
+
+  ::crypto::noise::NonceRun run;
+  std::shared_ptr<const std::vector<Bytes>> parts;
+  std::vector<ChunkCursor> cursors;
+  std::vector<std::uint8_t> flags;
+  // Each frame's buffer twice over: its first output (made before the run,
+  // so helpers never allocate), and the second, made by the caller when it
+  // has to run a piece again.
+  std::array<std::vector<Bytes>, 2> frames;
+  std::array<std::vector<std::uint8_t>, 2> sealed;
+
+  void seal(std::size_t i, bool second) {
+    Bytes& frame = frames[second ? 1 : 0][i];
+    if (second) frame = frame_buffer(flags[i], cursors[i].size);
+    ChunkCursor from = cursors[i];
+    for (std::size_t wanted = from.size; wanted > 0;) {
+      const Bytes& part = (*parts)[from.part];
+      const std::size_t taken = std::min(wanted, part.size() - from.offset);
+      const auto begin = part.begin() + static_cast<std::ptrdiff_t>(from.offset);
+      frame.insert(frame.end(), begin, begin + static_cast<std::ptrdiff_t>(taken));
+      from.offset += taken;
+      wanted -= taken;
+      if (from.offset == part.size()) {
+        ++from.part;
+        from.offset = 0;
+      }
+    }
+    frame.resize(frame.size() + ::crypto::noise::kTagSize);
+    sealed[second ? 1 : 0][i] = run.seal_in_place(i, {}, frame) ? 1 : 0;
+  }
+};
+
+// Sizes `out` for the plaintext of `frame` (none for a frame too short to
+// open), in a kept buffer when it is large.
+void plaintext_buffer(const Bytes& frame, Bytes& out) {
+  const std::size_t size =
+      frame.size() >= kLinkFrameOverhead ? frame.size() - ::crypto::noise::kTagSize : 0;
+  if (size >= kLargeFrame) out = take_frame_buffer();
+  out.resize(size);
+}
+
+// Everything a run of received frames being opened touches.
+struct OpenRun {
+  explicit OpenRun(::crypto::noise::NonceRun nonces) : run(std::move(nonces)) {}
+  // The received frames and the plaintexts' buffers are kept for later
+  // frames.
+  ~OpenRun() {
+    for (Bytes& frame : frames) give_back_frame_buffer(std::move(frame));
+    for (auto& outputs : plaintexts) {
+      for (Bytes& plaintext : outputs) give_back_frame_buffer(std::move(plaintext));
+    }
+  }
+  OpenRun(const OpenRun&) = delete;
+  OpenRun& operator=(const OpenRun&) = delete;
+
+  ::crypto::noise::NonceRun run;
+  std::vector<Bytes> frames;
+  std::array<std::vector<Bytes>, 2> plaintexts;
+  std::array<std::vector<std::uint8_t>, 2> opened;
+
+  void open(std::size_t i, bool second) {
+    if (frames[i].size() < kLinkFrameOverhead) return;
+    Bytes& out = plaintexts[second ? 1 : 0][i];
+    opened[second ? 1 : 0][i] = run.open_into(i, {}, frames[i], out) ? 1 : 0;
+  }
+};
+
+}  // namespace
+
+bool LinkChannel::seal_queued_frames() {
+  QueuedMessage& message = queued_.front();
+  // A run holds whole frames of this message only (an empty message is
+  // one frame); a run that cannot take its nonces falls back to single
+  // frames, which stop exactly where the nonces end.
+  const std::size_t frames_left =
+      message.left == 0 ? 1 : (message.left + kMaxLinkChunk - 1) / kMaxLinkChunk;
+  const std::size_t count = std::min(kLinkFrameRun, frames_left);
+  if (count == 1 || !post_) return seal_queued_frame();
+  auto nonces = transport_.sending().start_run(count);
+  if (!nonces) return seal_queued_frame();
+
+  // The frames' buffers are made here (the pieces only copy and seal);
+  // each frame's chunk is found among the parts.
+  auto job = std::make_shared<SealRun>(std::move(*nonces));
+  job->parts = message.parts;
+  job->cursors.resize(count + 1);
+  ChunkCursor at{message.part, message.offset, 0};
+  std::size_t left = message.left;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t size = std::min(kMaxLinkChunk, left);
+    job->cursors[i] = ChunkCursor{at.part, at.offset, size};
+    job->flags.push_back(size == left ? kLastChunk : kMoreChunks);
+    job->frames[0].push_back(frame_buffer(job->flags[i], size));
+    for (std::size_t wanted = size; wanted > 0;) {
+      const std::size_t taken = std::min(wanted, (*message.parts)[at.part].size() - at.offset);
+      at.offset += taken;
+      wanted -= taken;
+      if (at.offset == (*message.parts)[at.part].size()) {
+        ++at.part;
+        at.offset = 0;
+      }
+    }
+    left -= size;
+  }
+  job->cursors[count] = at;
+  job->frames[1].resize(count);
+  job->sealed[0].assign(count, 0);
+  job->sealed[1].assign(count, 0);
+  const std::vector<std::uint8_t> second =
+      run_shared(post_, kLinkRunHelpers, count,
+                 std::make_shared<const SharedPiece>(
+                     [job](std::size_t i, bool again) { job->seal(i, again); }));
+
+  std::size_t done = 0;
+  while (done < count && job->sealed[second[done]][done] != 0) ++done;
+  transport_.sending().finish_run(job->run, done);
+  for (std::size_t i = 0; i < done; ++i) {
+    outgoing_frames_.push_back(std::move(job->frames[second[i]][i]));
+  }
+  // The message continues after the last frame sealed.
+  const ChunkCursor& next = job->cursors[done];
+  for (std::size_t i = 0; i < done; ++i) message.left -= job->cursors[i].size;
+  message.part = next.part;
+  message.offset = next.offset;
+  if (done < count) return false;
+  if (message.left == 0) queued_.pop_front();
   return true;
 }
 
@@ -84,14 +269,65 @@ bool LinkChannel::open_link_frame(ByteView frame, std::size_t limit) {
   // frame, then only its chunk is appended to the message.
   opened_.resize(chunk + 1);
   if (!transport_.decrypt_into(frame, opened_)) return false;
-  const std::uint8_t flag = opened_[0];
+  return accept_chunk(opened_[0], ByteView(opened_).subspan(1), limit);
+}
+
+bool LinkChannel::open_link_frames(std::span<Bytes> frames, std::size_t limit) {
+  const std::size_t count = frames.size();
+  std::optional<::crypto::noise::NonceRun> nonces;
+  if (count > 1 && post_) {
+    if (auto started = transport_.receiving().start_run(count)) nonces.emplace(std::move(*started));
+  }
+  if (!nonces) {
+    for (const Bytes& frame : frames) {
+      if (!open_link_frame(frame, limit)) return false;
+    }
+    return true;
+  }
+  // Every frame is opened at its own nonce at once; then they are taken in
+  // order with the checks a single frame gets, and the counter ends where
+  // single frames would have left it: before a frame refused unopened
+  // (too short, over the limit, not authentic), after one with a bad flag.
+  auto job = std::make_shared<OpenRun>(std::move(*nonces));
+  job->frames.assign(std::make_move_iterator(frames.begin()),
+                     std::make_move_iterator(frames.end()));
+  for (auto& plaintexts : job->plaintexts) plaintexts.resize(count);
+  for (std::size_t i = 0; i < count; ++i) plaintext_buffer(job->frames[i], job->plaintexts[0][i]);
+  job->opened[0].assign(count, 0);
+  job->opened[1].assign(count, 0);
+  const std::vector<std::uint8_t> second =
+      run_shared(post_, kLinkRunHelpers, count,
+                 std::make_shared<const SharedPiece>([job](std::size_t i, bool again) {
+                   if (again) plaintext_buffer(job->frames[i], job->plaintexts[1][i]);
+                   job->open(i, again);
+                 }));
+
+  ::crypto::noise::CipherState& receiving = transport_.receiving();
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t size = job->frames[i].size();
+    const bool fits =
+        size >= kLinkFrameOverhead && assembling() + (size - kLinkFrameOverhead) <= limit;
+    if (!fits || job->opened[second[i]][i] == 0) {
+      receiving.finish_run(job->run, i);
+      return false;
+    }
+    const Bytes& plaintext = job->plaintexts[second[i]][i];
+    if (!accept_chunk(plaintext[0], ByteView(plaintext).subspan(1), limit)) {
+      receiving.finish_run(job->run, i + 1);
+      return false;
+    }
+  }
+  receiving.finish_run(job->run, count);
+  return true;
+}
+
+bool LinkChannel::accept_chunk(std::uint8_t flag, ByteView chunk, std::size_t limit) {
   if (flag != kMoreChunks && flag != kLastChunk) return false;
-  const ByteView opened = ByteView(opened_).subspan(1);
   if (flag == kMoreChunks && assembling() == 0) {
-    start_message(opened, limit);
+    start_message(chunk, limit);
   } else {
     Bytes& into = split_ ? body_ : assembly_;
-    into.insert(into.end(), opened.begin(), opened.end());
+    into.insert(into.end(), chunk.begin(), chunk.end());
   }
   if (flag == kLastChunk) {
     // Room promised by a first chunk and never used is given back.
@@ -105,6 +341,22 @@ bool LinkChannel::open_link_frame(ByteView frame, std::size_t limit) {
   return true;
 }
 
+LinkChannel::PumpStep LinkChannel::receive_frames(std::size_t limit) {
+  incoming_run_.clear();
+  while (incoming_run_.size() < kLinkFrameRun) {
+    std::optional<Bytes> frame = incoming_.try_receive();
+    if (!frame) break;
+    incoming_run_.push_back(std::move(*frame));
+  }
+  if (incoming_run_.empty()) return PumpStep::kIdle;
+  const bool opened = open_link_frames(incoming_run_, limit);
+  // Frames opened here one by one are kept for later frames (those of a
+  // shared run go back with the run).
+  for (Bytes& frame : incoming_run_) give_back_frame_buffer(std::move(frame));
+  incoming_run_.clear();
+  return opened ? PumpStep::kReceived : PumpStep::kFailed;
+}
+
 void LinkChannel::start_message(ByteView first_chunk, std::size_t limit) {
   // The first chunk of a longer message: room for all of it at once (as
   // far as the limit allows) rather than growing it frame by frame.
@@ -115,17 +367,21 @@ void LinkChannel::start_message(ByteView first_chunk, std::size_t limit) {
     split_ = true;
     assembly_.assign(first_chunk.begin(), first_chunk.begin() + static_cast<std::ptrdiff_t>(body));
     body_.reserve(room - body);
+    prefer_huge_pages(body_);
     body_.insert(body_.end(), first_chunk.begin() + static_cast<std::ptrdiff_t>(body),
                  first_chunk.end());
     return;
   }
-  if (room > 0) assembly_.reserve(room);
+  if (room > 0) {
+    assembly_.reserve(room);
+    prefer_huge_pages(assembly_);
+  }
   assembly_.insert(assembly_.end(), first_chunk.begin(), first_chunk.end());
 }
 
 bool LinkChannel::seal_message(ByteView message) {
   while (!queued_.empty()) {
-    if (!seal_queued_frame()) return false;
+    if (!seal_queued_frames()) return false;
   }
   std::size_t offset = 0;
   do {
@@ -149,25 +405,22 @@ LinkChannel::PumpStep LinkChannel::try_pump(std::size_t limit, const WakerPtr& w
     if ((start + i) % 2 == 0) {
       if (outgoing_frames_.empty()) {
         if (queued_.empty()) continue;
-        if (!seal_queued_frame()) return PumpStep::kFailed;
+        if (!seal_queued_frames()) return PumpStep::kFailed;
       }
       const SendStatus status = outgoing_.try_send(outgoing_frames_.front(), waker);
       if (status == SendStatus::kClosed) {
         // The connection is gone, but what the peer sent before it went
         // (its session's Close with the reason) is still read first.
-        if (std::optional<Bytes> frame = incoming_.try_receive()) {
-          return open_link_frame(*frame, limit) ? PumpStep::kReceived : PumpStep::kFailed;
-        }
-        return PumpStep::kFailed;
+        const PumpStep step = receive_frames(limit);
+        return step == PumpStep::kIdle ? PumpStep::kFailed : step;
       }
       if (status == SendStatus::kSent) {
         outgoing_frames_.pop_front();
         return PumpStep::kSent;
       }
     } else {
-      if (std::optional<Bytes> frame = incoming_.try_receive()) {
-        return open_link_frame(*frame, limit) ? PumpStep::kReceived : PumpStep::kFailed;
-      }
+      const PumpStep step = receive_frames(limit);
+      if (step != PumpStep::kIdle) return step;
       if (incoming_.closed()) return PumpStep::kFailed;
     }
   }

@@ -15,18 +15,35 @@
 // large message is encrypted while its first frames are already on the
 // wire, and never held sealed in full.
 //
-// Thread rules: owned by its link's task alone; no lock.
+// A large message is sealed a run of frames at a time, and frames that have
+// arrived together are opened together: each frame's nonce is known before
+// it is sealed or opened, so the frames of a run are shared out between
+// the link's thread and a helper on the runtime's other thread. The bytes
+// on the wire and the cipher states' counters end as if every frame had
+// been sealed and opened one after the other, also when a frame fails.
+//
+// The buffers of large frames, sealed or received, are the process's kept
+// frame buffers (frame_buffers.h): taken for a frame, given back once it
+// has been opened or written.
+//
+// Thread rules: owned by its link's task alone; no lock. A helper touches
+// only the run it was given, which owns all it reads and writes: the task
+// does not wait for a helper stopped mid-frame (it seals or opens that
+// frame again itself), so a helper may finish after the task moved on.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "crypto/noise_transport_state.h"
 #include "foundation/bytes.h"
 #include "foundation/sync/channel/queue.h"
+#include "foundation/sync/channel/shared_work.h"
 #include "foundation/sync/channel/waker.h"
 
 namespace tavrel::core {
@@ -35,6 +52,10 @@ inline constexpr std::size_t kMaxLinkChunk = 65518;
 inline constexpr std::size_t kLinkFrameOverhead = 17;  // flag byte and tag
 inline constexpr std::uint8_t kMoreChunks = 0;
 inline constexpr std::uint8_t kLastChunk = 1;
+// The most frames sealed, or opened, as one shared run.
+inline constexpr std::size_t kLinkFrameRun = 16;
+// Helpers a run is shared with: the sync runtime has two threads.
+inline constexpr std::size_t kLinkRunHelpers = 1;
 
 class LinkChannel {
  public:
@@ -48,6 +69,8 @@ class LinkChannel {
   LinkChannel(LinkChannel&&) noexcept = default;
   LinkChannel& operator=(LinkChannel&&) noexcept = default;
 
+  // The cipher states, for their counters.
+  ::crypto::noise::TransportState& transport() { return transport_; }
   // Sealed frames not yet handed to the transport, oldest first.
   std::deque<Bytes>& outgoing_frames() { return outgoing_frames_; }
   // Whether frames wait to leave: sealed, or still to be sealed from a
@@ -78,6 +101,10 @@ class LinkChannel {
   // order), is empty, would make the message exceed `limit` bytes, or has
   // a flag other than 0 and 1. After a false the channel must not be used.
   bool open_link_frame(ByteView frame, std::size_t limit);
+  // Opens consecutive received frames (taken from `frames`) as one run,
+  // shared with the helpers: the same messages, result and receiving
+  // counter as open_link_frame on each in turn up to the first that fails.
+  bool open_link_frames(std::span<Bytes> frames, std::size_t limit);
 
   // The size of a message told by its first chunk (0 when it does not
   // tell); the channel then reserves room for the whole message at once.
@@ -90,15 +117,20 @@ class LinkChannel {
   using BodyHint = std::size_t (*)(ByteView first_chunk);
   void hint_message_bodies(BodyHint hint) { body_hint_ = hint; }
 
+  // Lets runs of frames be shared with helpers handed to `post` (runs stay
+  // on the calling thread without it).
+  void share_work(HelperPost post) { post_ = std::move(post); }
+
   // Cuts `message` into chunks and seals each (flag 1 on the last), after
   // sealing whatever was queued before it; stops at the first failure
   // (frames sealed before it stay queued).
   bool seal_message(ByteView message);
 
   // Queues one message, given as consecutive parts, behind everything sealed
-  // or queued before it. try_pump cuts and seals its frames one at a time,
-  // each when the one before it has been handed to the transport; a part
-  // is released once all of it is sealed.
+  // or queued before it. try_pump cuts and seals its frames one at a time
+  // (a run at a time when work is shared), each when those before it have
+  // been handed to the transport; the parts are released once all of the
+  // message is sealed.
   void queue_message(std::vector<Bytes> parts);
 
   // What one pump step did.
@@ -114,15 +146,13 @@ class LinkChannel {
 
  private:
   struct QueuedMessage {
-    std::vector<Bytes> parts;
+    // Shared with the runs sealing it; released once all of it is sealed.
+    std::shared_ptr<const std::vector<Bytes>> parts;
     std::size_t part = 0;    // the first part not sealed in full
     std::size_t offset = 0;  // how much of it is sealed
     std::size_t left = 0;    // bytes of the message not sealed yet
   };
 
-  // A frame's buffer holding `flag`, with room for a chunk of `chunk_size`
-  // bytes and the tag.
-  static Bytes start_frame(std::uint8_t flag, std::size_t chunk_size);
   // Encrypts the plaintext ([flag][chunk]) `frame` holds, in place, to the
   // back of outgoing_frames.
   bool seal_frame(Bytes frame);
@@ -131,6 +161,13 @@ class LinkChannel {
   void start_message(ByteView first_chunk, std::size_t limit);
   // Seals the next frame of the oldest queued message.
   bool seal_queued_frame();
+  // Seals the next frames of the oldest queued message, up to a run.
+  bool seal_queued_frames();
+  // Takes a frame that opened (its flag and chunk) into the message being
+  // reassembled; false for a flag other than 0 and 1.
+  bool accept_chunk(std::uint8_t flag, ByteView chunk, std::size_t limit);
+  // Opens the next incoming frame and any that arrived with it.
+  PumpStep receive_frames(std::size_t limit);
 
   ::crypto::noise::TransportState transport_;
   QueueSender<Bytes> outgoing_;
@@ -146,6 +183,9 @@ class LinkChannel {
   Bytes body_;
   bool split_ = false;
   Bytes opened_;  // the last frame's plaintext
+  HelperPost post_;
+  // The frames taken from the transport for the next run.
+  std::vector<Bytes> incoming_run_;
   std::deque<ReceivedMessage> received_;
 };
 

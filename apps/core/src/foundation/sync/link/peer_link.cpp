@@ -5,7 +5,9 @@
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
 #include <asio/io_context.hpp>
+#include <asio/post.hpp>
 #include <asio/strand.hpp>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -29,6 +31,8 @@ constexpr std::uint8_t kResponderRole = 1;
 struct LinkContext {
   PeerLinkInputs& inputs;
   TaskWakerPtr waker;
+  // Hands work to the runtime's threads (large messages' frame runs).
+  HelperPost helpers;
 
   Instant now() const { return inputs.clock->now(); }
 
@@ -152,6 +156,7 @@ asio::awaitable<Handshake> run_handshake(LinkContext& link) {
   if (!split) co_return Handshake{};
   const HandshakeHash hash = split->handshake_hash;
   LinkChannel channel(std::move(split->transport), std::move(in.outgoing), std::move(in.incoming));
+  channel.share_work(link.helpers);
 
   const AuthMessage own_auth = sign_peer_hello(link_challenge(role, hash), *in.keys);
   const Bytes own_auth_bytes = encode_auth_message(own_auth);
@@ -311,9 +316,10 @@ asio::awaitable<std::uint8_t> run_peer_link(LinkContext& link) {
 
 // The waker is made by the caller on the task's strand: g++ 12 mishandles a
 // shared_ptr produced by co_await (it is released once too often).
-asio::awaitable<void> peer_link_task(PeerLinkInputs inputs, TaskWakerPtr waker) {
+asio::awaitable<void> peer_link_task(PeerLinkInputs inputs, TaskWakerPtr waker,
+                                     HelperPost helpers) {
   const std::uint64_t link_number = inputs.link_number;
-  LinkContext link{inputs, std::move(waker)};
+  LinkContext link{inputs, std::move(waker), std::move(helpers)};
   std::uint8_t outcome = co_await run_peer_link(link);
   if (outcome > kMaxLinkCode) outcome = kNoCode;
   QueueSender<LinkEvent> events = std::move(inputs.events);
@@ -328,7 +334,13 @@ asio::awaitable<void> peer_link_task(PeerLinkInputs inputs, TaskWakerPtr waker) 
 void start_peer_link(asio::io_context& io_context, PeerLinkInputs inputs) {
   auto strand = asio::make_strand(io_context);
   auto waker = std::make_shared<TaskWaker>(strand);
-  asio::co_spawn(strand, peer_link_task(std::move(inputs), std::move(waker)), asio::detached);
+  // Helpers run on the runtime itself, off the link's strand, so the other
+  // thread can take them.
+  HelperPost helpers = [&io_context](std::function<void()> job) {
+    asio::post(io_context, std::move(job));
+  };
+  asio::co_spawn(strand, peer_link_task(std::move(inputs), std::move(waker), std::move(helpers)),
+                 asio::detached);
 }
 
 }  // namespace tavrel::core

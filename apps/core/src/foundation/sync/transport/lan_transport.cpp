@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/sync/channel/frame_buffers.h"
 #include "foundation/sync/channel/task_waker.h"
 #include "foundation/sync/transport/inbound_gate.h"
 
@@ -108,9 +109,10 @@ struct Pump {
 
 asio::awaitable<void> pump_reading(std::shared_ptr<Pump> pump) {
   // Whatever the socket holds is read at once, up to the buffer's size, and
-  // every complete frame in it handed over; each frame gets a buffer of
-  // exactly its length. The buffer holds more than the largest frame, so a
-  // frame's missing rest always fits behind it.
+  // every complete frame in it handed over; a large frame gets a kept frame
+  // buffer, a small one a buffer of exactly its length. The buffer holds
+  // more than the largest frame, so a frame's missing rest always fits
+  // behind it.
   std::vector<std::uint8_t> buffer(kPumpReadBuffer);
   std::size_t filled = 0;
   for (;;) {
@@ -120,7 +122,9 @@ asio::awaitable<void> pump_reading(std::shared_ptr<Pump> pump) {
       const std::size_t length = static_cast<std::size_t>(buffer[at]) << 8 | buffer[at + 1];
       if (filled - at - 2 < length) break;
       const auto start = buffer.begin() + static_cast<std::ptrdiff_t>(at + 2);
-      Bytes frame(start, start + static_cast<std::ptrdiff_t>(length));
+      const auto end = start + static_cast<std::ptrdiff_t>(length);
+      Bytes frame = length >= kLargeFrame ? take_frame_buffer() : Bytes();
+      frame.assign(start, end);
       at += 2 + length;
       if (pump->discarding) continue;
       // While the link lags, nothing more is read from the socket.
@@ -187,6 +191,9 @@ asio::awaitable<void> pump_writing(std::shared_ptr<Pump> pump) {
     }
     const auto result = co_await asio::async_write(pump->socket, pieces, kNoThrow);
     if (std::get<0>(result)) break;
+    for (Bytes& frame : batch) {
+      if (frame.size() >= kLargeFrame) give_back_frame_buffer(std::move(frame));
+    }
   }
   if (drained && !pump->ended) {
     // Everything the link queued is written: the peer is told no more comes
