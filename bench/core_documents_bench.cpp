@@ -2,10 +2,13 @@
 //   FieldEdit       2,000 edits, each one string field of one record among
 //                   5,000 (records of 12 fields, each made by its own
 //                   change), through the edit sequence: commit, one sealed
-//                   chunk, and the full save that replaces the chunks at
-//                   every 64th write. Counters: p50/p99 of all edits (ns),
-//                   p99 of the edits that wrote a chunk only, the mean of
-//                   the full-save writes, and the chunk size.
+//                   chunk, and from 32 chunks on the full save built by the
+//                   worker thread and stored by a later write in place of
+//                   the chunks it covers. Counters: p50/p99 of all edits
+//                   (ns), p99 of the edits that wrote a chunk only, the mean
+//                   of the writes that stored a full save, the chunk size,
+//                   and how many writes found the chunks full and waited for
+//                   the worker or built the full save themselves.
 //   BareCommit      the same number of plain SQLite commits of one row of the
 //                   same sealed chunk size into an identical WITHOUT ROWID
 //                   table, one transaction each, same journal settings.
@@ -15,6 +18,7 @@
 // times; a table of the medians with the ratios to BareCommit follows.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -28,6 +32,7 @@
 #include "bare_sqlite_table.h"
 #include "core_bench_fixture.h"
 #include "foundation/crdt/doc_values.h"
+#include "foundation/documents/background_save.h"
 #include "foundation/documents/document_generations.h"
 #include "foundation/documents/document_handle.h"
 #include "foundation/documents/document_persistence.h"
@@ -125,14 +130,18 @@ void FieldEdit(benchmark::State& state) {
     std::vector<double> chunk_only;
     std::vector<double> full_saves;
     std::size_t chunk_size = 0;
+    const auto counts_before = tavrel::core::background_save_counts();
     for (int i = 0; i < kEdits; ++i) {
+      const auto stored_before = tavrel::core::background_save_counts();
       const auto start = std::chrono::steady_clock::now();
       edit_field(handle, i);
       const double ns =
           std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
               .count();
       all.push_back(ns);
-      if (chunk_count(*database) == 0) {
+      const auto stored_after = tavrel::core::background_save_counts();
+      if (stored_after.committed != stored_before.committed ||
+          stored_after.built_in_line != stored_before.built_in_line) {
         full_saves.push_back(ns);
       } else {
         chunk_only.push_back(ns);
@@ -147,6 +156,12 @@ void FieldEdit(benchmark::State& state) {
                            : std::accumulate(full_saves.begin(), full_saves.end(), 0.0) /
                                  static_cast<double>(full_saves.size());
     state.counters["sealed_chunk_bytes"] = static_cast<double>(chunk_size);
+    const auto counts = tavrel::core::background_save_counts();
+    state.counters["worker_saves"] =
+        static_cast<double>(counts.committed - counts_before.committed);
+    state.counters["waited"] = static_cast<double>(counts.waited - counts_before.waited);
+    state.counters["built_in_line"] =
+        static_cast<double>(counts.built_in_line - counts_before.built_in_line);
   }
 }
 
@@ -197,8 +212,22 @@ void Reopen(benchmark::State& state) {
     const SealedStore store = make_store(database);
     store_records(store);
     {
-      auto handle = open_handle(store);
-      for (int i = 0; i < 63; ++i) edit_field(handle, i);
+      // The 63 chunks go straight into the store: through the edit sequence
+      // the worker would replace them with a full save.
+      auto doc = tavrel::core::load_document(store, kName, crdt::ActorId(16, 0x11));
+      if (!doc) std::abort();
+      for (int i = 0; i < 63; ++i) {
+        crdt::Transaction tx = doc->transaction();
+        auto record =
+            tavrel::core::read_doc_map(*doc, crdt::ObjId::root(), record_id((i * 7919) % kRecords));
+        if (!record || !*record) std::abort();
+        if (!tavrel::core::write_doc_string(*doc, tx, **record, "field_3",
+                                            "edited " + std::to_string(i)))
+          std::abort();
+        tx.commit(1'700'000'100'000 + i);
+        if (!tavrel::core::append_document_chunk(store, kName, doc->save_incremental()))
+          std::abort();
+      }
     }
     if (chunk_count(*database) != 63) std::abort();
     std::vector<double> nanos;
@@ -221,11 +250,22 @@ BENCHMARK(BareCommit)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMilliseco
 BENCHMARK(FieldEdit)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(Reopen)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
+void print_load(const char* when) {
+  char line[128] = {};
+  if (FILE* f = fopen("/proc/loadavg", "r")) {
+    if (!fgets(line, sizeof line, f)) line[0] = 0;
+    fclose(f);
+  }
+  std::printf("load average %s: %s", when, line[0] ? line : "unknown\n");
+}
+
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  print_load("before");
   tavrel::bench::MedianCollector runs;
   benchmark::RunSpecifiedBenchmarks(&runs);
   benchmark::Shutdown();
+  print_load("after");
   auto ms = [&](const char* bench, const char* counter) -> std::optional<double> {
     auto v = runs.counter(bench, counter);
     if (!v) return std::nullopt;
@@ -235,12 +275,15 @@ int main(int argc, char** argv) {
   tavrel::bench::print_rows(
       "one field edit beside a bare SQLite commit of its chunk (medians of 5; goal: p99 < 5 ms):",
       {Row{"p50", ms("FieldEdit", "p50_ns"), ms("BareCommit", "p50_ns"), "ms"},
-       Row{"p99 (every 64th a full save)", ms("FieldEdit", "p99_ns"), ms("BareCommit", "p99_ns"),
-           "ms"},
+       Row{"p99 (all edits)", ms("FieldEdit", "p99_ns"), ms("BareCommit", "p99_ns"), "ms"},
        Row{"p99 of chunk-only edits", ms("FieldEdit", "chunk_p99_ns"), ms("BareCommit", "p99_ns"),
            "ms"},
        Row{"mean of full-save edits", ms("FieldEdit", "full_save_mean_ns"),
            ms("BareCommit", "p50_ns"), "ms"},
+       Row{"worker saves stored", runs.counter("FieldEdit", "worker_saves"), std::nullopt, ""},
+       Row{"edits that waited at the cap", runs.counter("FieldEdit", "waited"), std::nullopt, ""},
+       Row{"edits that saved in line", runs.counter("FieldEdit", "built_in_line"), std::nullopt,
+           ""},
        Row{"reopen with 63 chunks p50", ms("Reopen", "p50_ns"), std::nullopt, "ms"}},
       "bare commit");
   return 0;

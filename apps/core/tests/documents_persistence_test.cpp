@@ -27,25 +27,14 @@ std::string reload_summary(const DeviceStore& device) {
   return doc ? root_summary(*doc) : std::string();
 }
 
-TEST(DocumentsPersistence, SixtyFourthChunkBecomesAFullSave) {
+TEST(DocumentsPersistence, ChunksStayWithinTheCapAndReloadToMemory) {
   DeviceStore device;
   auto handle = open_handle(device, kName, device_actor(1));
   ASSERT_TRUE(put_root_string(handle, "base", "0"));
-  // A full save, then 62 chunks.
-  with_document(handle, [&](DocumentState& state) {
-    ASSERT_TRUE(store_document_snapshot(state.store, kName, state.document.save()));
-  });
-  for (int i = 0; i < 62; ++i) ASSERT_TRUE(put_root_string(handle, "k" + std::to_string(i), "v"));
-  ASSERT_EQ(device.chunk_count(kName), 62u);
-
-  ASSERT_TRUE(put_root_string(handle, "first", "1"));
-  EXPECT_EQ(device.chunk_count(kName), 63u);
-  const std::string at63 =
-      with_document(handle, [](DocumentState& s) { return root_summary(s.document); });
-  EXPECT_EQ(reload_summary(device), at63);
-
-  ASSERT_TRUE(put_root_string(handle, "second", "2"));
-  EXPECT_EQ(device.chunk_count(kName), 0u);
+  for (int i = 0; i < 150; ++i) {
+    ASSERT_TRUE(put_root_string(handle, "k" + std::to_string(i % 40), std::to_string(i)));
+    ASSERT_LE(device.chunk_count(kName), kMaxDocumentChunks);
+  }
   EXPECT_TRUE(device.has_snapshot(kName));
   const auto [summary, heads] = with_document(handle, [](DocumentState& s) {
     return std::make_pair(root_summary(s.document), s.document.heads());
@@ -57,13 +46,17 @@ TEST(DocumentsPersistence, SixtyFourthChunkBecomesAFullSave) {
 
   // After a reload the first edit writes a chunk of that edit alone.
   handle = open_handle(device, kName, device_actor(1));
+  const std::uint64_t before = device.chunk_count(kName);
   ASSERT_TRUE(put_root_string(handle, "third", "3"));
-  EXPECT_EQ(device.chunk_count(kName), 1u);
   auto stored = load_sealed_document(device.store(), kName);
   ASSERT_TRUE(stored);
-  auto alone = crdt::Document(device_actor(9));
-  ASSERT_TRUE(alone.load_incremental(stored->chunks[0]));
-  EXPECT_EQ(alone.missing_deps().size(), 1u);  // its one dependency is the saved state
+  // (Unless the file stood at the cap, when the write stores a full save.)
+  if (before < kMaxDocumentChunks) {
+    ASSERT_EQ(stored->chunks.size(), before + 1);
+    auto alone = crdt::Document(device_actor(9));
+    ASSERT_TRUE(alone.load_incremental(stored->chunks.back()));
+    EXPECT_EQ(alone.missing_deps().size(), 1u);  // its one dependency is the saved state
+  }
 }
 
 TEST(DocumentsPersistence, UnchangedWriteAddsNoRowAndNoAnnouncement) {

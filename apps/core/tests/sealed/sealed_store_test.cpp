@@ -115,6 +115,106 @@ TEST_F(SealedStoreTest, ChunksNumberFromZeroAndLoadInNumericOrder) {
       << "a longer name is neither loaded nor deleted with the shorter one";
 }
 
+// A save prepared from a marked state goes in with the next chunk only while
+// that state is still the stored one; the chunks after the mark stay.
+TEST_F(SealedStoreTest, PreparedSaveCommitsWithTheChunkOnlyOverTheStateItWasMadeFrom) {
+  struct Case {
+    const char* name;
+    // Runs between the mark and the write.
+    std::function<void(const SealedStore&)> meanwhile;
+    bool replaced;
+    std::vector<Bytes> chunks_after;
+  };
+  const std::vector<Case> cases = {
+      {"unchanged", [](const SealedStore&) {}, true, {bytes_of("new")}},
+      {"a chunk appended after the mark",
+       [](const SealedStore& s) {
+         ASSERT_TRUE(append_document_chunk(s, "system", bytes_of("c2")));
+       },
+       true,
+       {bytes_of("c2"), bytes_of("new")}},
+      {"a full save written meanwhile",
+       [](const SealedStore& s) {
+         ASSERT_TRUE(store_document_snapshot(s, "system", bytes_of("w")));
+       },
+       false,
+       {bytes_of("new")}},
+      {"the chunks dropped and numbered again up to the mark",
+       [this](const SealedStore& s) {
+         auto write = database_->begin_write();
+         ASSERT_TRUE(write);
+         ASSERT_TRUE(write->remove_chunks("system"));
+         ASSERT_TRUE(write->commit());
+         for (const char* c : {"x0", "x1"})
+           ASSERT_TRUE(append_document_chunk(s, "system", bytes_of(c)));
+       },
+       false,
+       {bytes_of("x0"), bytes_of("x1"), bytes_of("new")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SealedStore sealed = store();
+    ASSERT_TRUE(store_document_snapshot(sealed, "system", bytes_of("base")));
+    for (const char* chunk : {"c0", "c1"})
+      ASSERT_TRUE(append_document_chunk(sealed, "system", bytes_of(chunk)));
+    auto marked = load_marked_document(sealed, "system");
+    ASSERT_TRUE(marked);
+    ASSERT_TRUE(marked->mark);
+    EXPECT_EQ(marked->mark->last_chunk, 1u);
+    auto sealed_save = seal_document_save(sealed, "system", bytes_of("merged"));
+    ASSERT_TRUE(sealed_save);
+    const PreparedSave prepared{*sealed_save, *marked->mark};
+    c.meanwhile(sealed);
+    const auto before = load_sealed_document(sealed, "system");
+
+    auto written = write_document_chunk(sealed, "system", bytes_of("new"), &prepared, 63);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->replaced, c.replaced);
+    EXPECT_FALSE(written->full);
+    EXPECT_EQ(written->chunks, c.chunks_after.size());
+    auto after = load_sealed_document(sealed, "system");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->snapshot, c.replaced ? bytes_of("merged") : before->snapshot);
+    EXPECT_EQ(after->chunks, c.chunks_after);
+    ASSERT_TRUE(store_document_snapshot(sealed, "system", bytes_of("reset")));
+  }
+}
+
+// At the cap nothing is written, a prepared save included; with the save
+// freeing room the chunk goes in. Numbers continue past the deleted ones.
+TEST_F(SealedStoreTest, CappedChunkWriteWritesNothingWhenFull) {
+  const SealedStore sealed = store();
+  for (const char* chunk : {"c0", "c1", "c2"})
+    ASSERT_TRUE(append_document_chunk(sealed, "system", bytes_of(chunk)));
+  auto marked = load_marked_document(sealed, "system");
+  ASSERT_TRUE(marked && marked->mark);
+  EXPECT_FALSE(marked->mark->snapshot_blob);
+  auto full = write_document_chunk(sealed, "system", bytes_of("c3"), nullptr, 3);
+  ASSERT_TRUE(full);
+  EXPECT_TRUE(full->full);
+  EXPECT_EQ(full->chunks, 3u);
+  EXPECT_EQ(load_sealed_document(sealed, "system")->chunks.size(), 3u);
+
+  // A save covering chunks 0 to 2, with chunk 3 added after its mark: at a
+  // cap of 1 the room it frees is too little and the whole commit is dropped.
+  const PreparedSave prepared{*seal_document_save(sealed, "system", bytes_of("s")), *marked->mark};
+  ASSERT_TRUE(append_document_chunk(sealed, "system", bytes_of("c3")));
+  auto still_full = write_document_chunk(sealed, "system", bytes_of("c4"), &prepared, 1);
+  ASSERT_TRUE(still_full);
+  EXPECT_TRUE(still_full->full);
+  EXPECT_FALSE(load_sealed_document(sealed, "system")->snapshot) << "rolled back";
+
+  auto written = write_document_chunk(sealed, "system", bytes_of("c4"), &prepared, 3);
+  ASSERT_TRUE(written);
+  EXPECT_TRUE(written->replaced);
+  EXPECT_EQ(written->chunks, 2u);
+  auto read = database_->begin_read();
+  auto chunks = read->chunks("system");
+  ASSERT_EQ(chunks->size(), 2u);
+  EXPECT_EQ(chunks->front().chunk, 3u);
+  EXPECT_EQ(chunks->back().chunk, 4u);
+}
+
 TEST_F(SealedStoreTest, MovedOrForeignBlobsDoNotOpen) {
   const SealedStore sealed = store();
   ASSERT_TRUE(put_sealed_setting(sealed, "a", bytes_of("secret")));

@@ -118,6 +118,8 @@ Expected<void, DocumentError> install_generation(DocumentState& state, crdt::Doc
   state.generation = std::move(generation);
   state.staged.reset();
   state.snapshot_due = false;
+  // A worker's save of the replaced document would be left out anyway.
+  state.background.cancel();
   compact_database(*state.store.database());
   return {};
 }

@@ -1,8 +1,11 @@
 // Persistence of one named document in the sealed store: a sealed full save
 // in `documents` followed by at most 63 sealed incremental saves ("chunks")
-// in `document_chunks`; the write that makes the 64th chunk stores a full
-// save instead, which drops the chunks in the same transaction. Also the
-// announcement of a change on the session's change channel.
+// in `document_chunks`. From kBackgroundSaveStart chunks on, a worker builds
+// the full save of the stored state off the edit's path, and the next chunk
+// write stores it and deletes the chunks it covers in the same commit; a
+// write that would make the 64th chunk waits for that worker, or stores a
+// full save of memory instead of its chunk. Also the announcement of a
+// change on the session's change channel.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +14,7 @@
 #include "crdt/document.h"
 #include "crdt/ids.h"
 #include "expected/expected.h"
+#include "foundation/documents/background_save.h"
 #include "foundation/documents/document_change.h"
 #include "foundation/documents/document_handle.h"
 #include "foundation/errors/document_error.h"
@@ -29,17 +33,27 @@ inline constexpr std::uint64_t kMaxDocumentChunks = 63;
 Expected<crdt::Document, DocumentError> load_document(const SealedStore& store,
                                                       std::string_view name, crdt::ActorId actor);
 
+// The document of a stored state: its full save (or an empty document)
+// followed by its chunks in order, with `actor` as its actor. Errors: CRDT
+// (nothing partial is returned).
+Expected<crdt::Document, DocumentError> document_from_stored(const StoredDocument& stored,
+                                                             crdt::ActorId actor);
+
 // Writes the changes of `doc` since its saved point as the next chunk of
-// `name` (nothing when there are none), and a full save instead of the
-// chunks when the chunk count passes kMaxDocumentChunks. `snapshot_due` is
-// the document's flag: when set (an earlier write failed after the saved
-// point had moved) the whole document is written as a full save, so every
+// `name` (nothing when there are none), committing with it the full save
+// `background` finished, if any, and starting `background` once the chunks
+// reach kBackgroundSaveStart. When the chunk would pass kMaxDocumentChunks,
+// the write waits for a running worker, and without a usable save from it
+// stores a full save of `doc` instead of the chunk. `snapshot_due` is the
+// document's flag: when set (an earlier write failed after the saved point
+// had moved) the whole document is written as a full save, so every
 // committed change reaches the file; it is set on any failure and cleared
 // by a successful full save. Errors: storage. The caller holds the
 // document's mutex.
 Expected<void, DocumentError> persist_document_changes(const SealedStore& store,
                                                        std::string_view name, crdt::Document& doc,
-                                                       bool& snapshot_due);
+                                                       bool& snapshot_due,
+                                                       BackgroundSave& background);
 
 // Sends (the handle's name, `kind`) on the change channel. Never fails; with
 // no receiver the item is dropped. Call it after releasing the mutex.

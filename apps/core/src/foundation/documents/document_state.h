@@ -4,6 +4,7 @@
 #include <string>
 
 #include "crdt/document.h"
+#include "foundation/documents/background_save.h"
 #include "foundation/documents/document_generation.h"
 #include "foundation/storage/sealed_store.h"
 
@@ -20,6 +21,8 @@ struct StagedCopy {
   // A write of its changes failed since its saved point moved: the next
   // write stores a full save instead of a chunk, so nothing is lost.
   bool snapshot_due = false;
+  // The worker building its full save off the write's path.
+  BackgroundSave background{};
 };
 
 // One named document in memory. Only touched with its mutex held (see
@@ -31,8 +34,10 @@ struct DocumentState {
   DocumentGeneration generation;
   std::string name;
   SealedStore store;
-  // As StagedCopy::snapshot_due, for the current document.
+  // As StagedCopy::snapshot_due and StagedCopy::background, for the
+  // current document.
   bool snapshot_due = false;
+  BackgroundSave background{};
 };
 
 }  // namespace tavrel::core

@@ -29,8 +29,8 @@ Expected<bool, DocumentError> edit_document(const DocumentHandle& handle,
       (void)tx.commit(change_time_ms());
     }
     if (state.document.heads() == before) return false;
-    TAVREL_TRY(
-        persist_document_changes(state.store, state.name, state.document, state.snapshot_due));
+    TAVREL_TRY(persist_document_changes(state.store, state.name, state.document, state.snapshot_due,
+                                        state.background));
   }
   announce_document_change(handle, ChangeKind::kLocalEdit);
   return true;

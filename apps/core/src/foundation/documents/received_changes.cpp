@@ -171,8 +171,8 @@ Expected<ReceiveOutcome, DocumentError> receive_document_message(
       if (!received) return make_unexpected(document_error_from_sync(received.error()));
       outcome.kind = ReceiveOutcome::Kind::kApplied;
       if (state.document.heads() != before) {
-        TAVREL_TRY(
-            persist_document_changes(state.store, state.name, state.document, state.snapshot_due));
+        TAVREL_TRY(persist_document_changes(state.store, state.name, state.document,
+                                            state.snapshot_due, state.background));
         outcome.changed = true;
       }
     } else if (peer.stamp < current) {
@@ -197,7 +197,7 @@ Expected<ReceiveOutcome, DocumentError> receive_document_message(
       auto received = crdt::receive_sync_message_bytes(staged.document, sync_state, message);
       if (!received) return make_unexpected(document_error_from_sync(received.error()));
       TAVREL_TRY(persist_document_changes(state.store, incoming_document_name(state.name),
-                                          staged.document, staged.snapshot_due));
+                                          staged.document, staged.snapshot_due, staged.background));
       auto promoted = promote_staged_copy(state);
       if (!promoted) return make_unexpected(std::move(promoted).error());
       outcome.kind = *promoted ? ReceiveOutcome::Kind::kPromoted : ReceiveOutcome::Kind::kStaged;

@@ -195,7 +195,8 @@ Expected<bool, DocumentError> write_entry_document(DocumentState& state,
     (void)tx.commit(change_time_ms());
   }
   if (state.document.heads() == before) return false;
-  TAVREL_TRY(persist_document_changes(state.store, state.name, state.document, state.snapshot_due));
+  TAVREL_TRY(persist_document_changes(state.store, state.name, state.document, state.snapshot_due,
+                                      state.background));
   return true;
 }
 

@@ -87,6 +87,8 @@ constexpr const char* kAllChunks =
 constexpr const char* kPutChunk =
     "INSERT OR REPLACE INTO document_chunks (name, chunk, value) VALUES (?1, ?2, ?3)";
 constexpr const char* kRemoveChunks = "DELETE FROM document_chunks WHERE name = ?1";
+constexpr const char* kRemoveChunksThrough =
+    "DELETE FROM document_chunks WHERE name = ?1 AND chunk <= ?2";
 
 const TextTableSql& text_table_sql(TextTable table) {
   return kTextTables[static_cast<std::size_t>(table)];
@@ -413,6 +415,19 @@ Expected<void, StorageError> WriteTransaction::remove_chunks(std::string_view na
   if (!statement) return make_unexpected(statement.error());
   StatementUse use(*statement);
   if (!use.bind_text(1, name)) return make_unexpected(connection_->error());
+  if (sqlite3_step(use.get()) != SQLITE_DONE) return make_unexpected(connection_->error());
+  return {};
+}
+
+Expected<void, StorageError> WriteTransaction::remove_chunks_through(std::string_view name,
+                                                                     std::uint64_t last) {
+  auto statement = connection_->statement(detail::kRemoveChunksThrough);
+  if (!statement) return make_unexpected(statement.error());
+  StatementUse use(*statement);
+  const auto key = detail::chunk_key(last);
+  if (!use.bind_text(1, name) || !use.bind_bytes(2, key)) {
+    return make_unexpected(connection_->error());
+  }
   if (sqlite3_step(use.get()) != SQLITE_DONE) return make_unexpected(connection_->error());
   return {};
 }

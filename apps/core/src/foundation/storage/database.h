@@ -115,6 +115,8 @@ class WriteTransaction : public TransactionReads {
                                          ByteView value);
   // Deletes every chunk of document `name` (and of no other name).
   Expected<void, StorageError> remove_chunks(std::string_view name);
+  // Deletes the chunks of document `name` numbered `last` or lower.
+  Expected<void, StorageError> remove_chunks_through(std::string_view name, std::uint64_t last);
   // Deletes `table` and creates it again, empty.
   Expected<void, StorageError> recreate(TextTable table);
   Expected<void, StorageError> recreate_chunks();

@@ -13,6 +13,8 @@ constexpr std::string_view kSettingsPrefix = "settings/";
 constexpr std::string_view kDocumentsPrefix = "documents/";
 constexpr std::string_view kChunksPrefix = "document_chunks/";
 
+constexpr std::string_view kNoChunkNumberLeft = "no chunk number is left for the document";
+
 Expected<Bytes, StorageError> seal(const SealedStore& store, ByteView plaintext,
                                    std::string_view associated_data) {
   auto blob = seal_blob(store.key().span(), plaintext, text_bytes(associated_data));
@@ -36,6 +38,20 @@ Expected<WriteTransaction, StorageError> begin_checked_write(const SealedStore& 
     return make_unexpected(StorageError::resealed());
   }
   return transaction;
+}
+
+// Whether the save and chunks of `name` are still those `mark` was taken of.
+Expected<bool, StorageError> still_marked(WriteTransaction& transaction, std::string_view name,
+                                          const StoredMark& mark) {
+  auto snapshot = transaction.get(TextTable::kDocuments, name);
+  if (!snapshot) return make_unexpected(snapshot.error());
+  if (*snapshot != mark.snapshot_blob) return false;
+  auto chunks = transaction.chunks(name);
+  if (!chunks) return make_unexpected(chunks.error());
+  for (const ChunkEntry& entry : *chunks) {
+    if (entry.chunk == mark.last_chunk) return entry.value == mark.last_chunk_blob;
+  }
+  return false;
 }
 
 }  // namespace
@@ -95,6 +111,13 @@ Expected<void, StorageError> remove_sealed_setting(const SealedStore& store, std
 
 Expected<StoredDocument, StorageError> load_sealed_document(const SealedStore& store,
                                                             std::string_view name) {
+  auto marked = load_marked_document(store, name);
+  if (!marked) return make_unexpected(marked.error());
+  return std::move(marked->document);
+}
+
+Expected<MarkedDocument, StorageError> load_marked_document(
+    const SealedStore& store, std::string_view name, const std::optional<Bytes>& known_snapshot) {
   std::optional<Bytes> snapshot_blob;
   std::vector<ChunkEntry> chunk_blobs;
   {
@@ -108,31 +131,57 @@ Expected<StoredDocument, StorageError> load_sealed_document(const SealedStore& s
     if (!chunks) return make_unexpected(chunks.error());
     chunk_blobs = std::move(*chunks);
   }
-  StoredDocument document;
-  if (snapshot_blob) {
+  MarkedDocument marked;
+  marked.known_snapshot = snapshot_blob && snapshot_blob == known_snapshot;
+  if (snapshot_blob && !marked.known_snapshot) {
     auto plaintext = open(store, *snapshot_blob, document_associated_data(name));
     if (!plaintext) return make_unexpected(plaintext.error());
-    document.snapshot = std::move(*plaintext);
+    marked.document.snapshot = std::move(*plaintext);
   }
-  document.chunks.reserve(chunk_blobs.size());
+  marked.document.chunks.reserve(chunk_blobs.size());
   for (const ChunkEntry& entry : chunk_blobs) {
     auto plaintext = open(store, entry.value, chunk_associated_data(name, entry.chunk));
     if (!plaintext) return make_unexpected(plaintext.error());
-    document.chunks.push_back(std::move(*plaintext));
+    marked.document.chunks.push_back(std::move(*plaintext));
   }
-  return document;
+  if (!chunk_blobs.empty()) {
+    marked.mark = StoredMark{std::move(snapshot_blob), chunk_blobs.back().chunk,
+                             std::move(chunk_blobs.back().value)};
+  }
+  return marked;
 }
 
-Expected<std::uint64_t, StorageError> append_document_chunk(const SealedStore& store,
-                                                            std::string_view name, ByteView bytes) {
+Expected<Bytes, StorageError> seal_document_save(const SealedStore& store, std::string_view name,
+                                                 ByteView bytes) {
+  return seal(store, bytes, document_associated_data(name));
+}
+
+Expected<ChunkWrite, StorageError> write_document_chunk(const SealedStore& store,
+                                                        std::string_view name, ByteView bytes,
+                                                        const PreparedSave* prepared,
+                                                        std::uint64_t max_chunks) {
   auto transaction = begin_checked_write(store);
   if (!transaction) return make_unexpected(transaction.error());
+  ChunkWrite written;
+  if (prepared) {
+    auto current = still_marked(*transaction, name, prepared->covers);
+    if (!current) return make_unexpected(current.error());
+    if (*current) {
+      TAVREL_TRY(transaction->put(TextTable::kDocuments, name, prepared->sealed));
+      TAVREL_TRY(transaction->remove_chunks_through(name, prepared->covers.last_chunk));
+      written.replaced = true;
+    }
+  }
   auto range = transaction->chunk_range(name);
   if (!range) return make_unexpected(range.error());
   const auto [count, highest] = *range;
+  if (count >= max_chunks) {
+    // Dropping the transaction rolls back a replacement made above too.
+    return ChunkWrite{count, false, true};
+  }
   if (highest && *highest == std::numeric_limits<std::uint64_t>::max()) {
     // The next number would wrap onto chunk 0 and overwrite it.
-    return make_unexpected(StorageError::database("no chunk number is left for the document"));
+    return make_unexpected(StorageError::database(std::string(kNoChunkNumberLeft)));
   }
   const std::uint64_t chunk = highest ? *highest + 1 : 0;
   // Sealed inside the transaction: the associated data names the number.
@@ -140,7 +189,17 @@ Expected<std::uint64_t, StorageError> append_document_chunk(const SealedStore& s
   if (!blob) return make_unexpected(blob.error());
   TAVREL_TRY(transaction->put_chunk(name, chunk, *blob));
   TAVREL_TRY(transaction->commit());
-  return count + 1;
+  written.chunks = count + 1;
+  return written;
+}
+
+Expected<std::uint64_t, StorageError> append_document_chunk(const SealedStore& store,
+                                                            std::string_view name, ByteView bytes) {
+  // No save to commit with it and no cap: the write always appends.
+  auto written =
+      write_document_chunk(store, name, bytes, nullptr, std::numeric_limits<std::uint64_t>::max());
+  if (!written) return make_unexpected(written.error());
+  return written->chunks;
 }
 
 Expected<void, StorageError> store_document_snapshot(const SealedStore& store,

@@ -34,6 +34,42 @@ struct StoredDocument {
   std::vector<Bytes> chunks;
 };
 
+// Where the stored state of a document stood when it was read: its sealed
+// save and its last sealed chunk, byte for byte. Every seal draws a fresh
+// nonce, so equal bytes later mean that neither was written again.
+struct StoredMark {
+  std::optional<Bytes> snapshot_blob;
+  std::uint64_t last_chunk = 0;
+  Bytes last_chunk_blob;
+};
+
+// A document load with the mark of the state it came from; no mark when the
+// document had no chunks.
+struct MarkedDocument {
+  StoredDocument document;
+  std::optional<StoredMark> mark;
+  // The sealed save was the one the caller already knew: it is not opened
+  // and document.snapshot is left empty.
+  bool known_snapshot = false;
+};
+
+// A sealed full save of a document built from the stored state `covers`
+// names: it stands for the save and every chunk up to covers.last_chunk.
+struct PreparedSave {
+  Bytes sealed;
+  StoredMark covers;
+};
+
+// What a capped chunk write did.
+struct ChunkWrite {
+  // The document's chunks afterwards.
+  std::uint64_t chunks = 0;
+  // The prepared save was stored and the chunks it covers deleted.
+  bool replaced = false;
+  // The document already held the most chunks allowed: nothing was written.
+  bool full = false;
+};
+
 // A second document and setting that replace_document_snapshot removes in
 // the same commit.
 struct RetiredPair {
@@ -95,6 +131,23 @@ Expected<StoredDocument, StorageError> load_sealed_document(const SealedStore& s
 // and gives the number of chunks the document has afterwards.
 Expected<std::uint64_t, StorageError> append_document_chunk(const SealedStore& store,
                                                             std::string_view name, ByteView bytes);
+// As load_sealed_document, with the mark of the state read; a sealed save
+// equal to `known_snapshot` is not opened.
+Expected<MarkedDocument, StorageError> load_marked_document(
+    const SealedStore& store, std::string_view name,
+    const std::optional<Bytes>& known_snapshot = std::nullopt);
+// The whole-document save `bytes` sealed for `name` (no write).
+Expected<Bytes, StorageError> seal_document_save(const SealedStore& store, std::string_view name,
+                                                 ByteView bytes);
+// In one commit: when `prepared` is given and its mark still matches the
+// stored state, stores its save and deletes the chunks it covers (a stale
+// one is left out); then appends `bytes` as the next chunk unless the
+// document already has `max_chunks` chunks, in which case nothing at all
+// is written and the result says full.
+Expected<ChunkWrite, StorageError> write_document_chunk(const SealedStore& store,
+                                                        std::string_view name, ByteView bytes,
+                                                        const PreparedSave* prepared,
+                                                        std::uint64_t max_chunks);
 // Stores the whole-document save and deletes the document's chunks.
 Expected<void, StorageError> store_document_snapshot(const SealedStore& store,
                                                      std::string_view name, ByteView bytes);
