@@ -5,11 +5,14 @@
 // output, {"ok":true,...} or {"ok":false,"error":...}:
 //
 //   create                  a new vault; {"device_id","pairing","master_key"}
-//   restore PAIRING         joins the vault of a pairing text; {"device_id"}
+//   restore PAIRING         joins the vault of a pairing text and takes
+//                           its sync settings (when it says sync is on) as
+//                           the app's vault gate does; {"device_id"}
 //   unlock | lock           opens or closes the vault (the PIN and the device
 //                           secret the process keeps in DIR)
 //   reveal                  the vault's recovery code; {"code"}
 //   sync on|off             switches sync on or off
+//   sync_settings           {"enabled","relay"} (relay null when none)
 //   beacon                  the engine's last advertisement, or null
 //   sight PORT ADDR K=V...  reports a sighting of another device's beacon
 //   status                  {"phase","peers","syncing","last_sync"}
@@ -92,6 +95,7 @@ enum Operation : std::int32_t {
   kEraseEverywhere = 33,
   kResetDevice = 80,
   kUpdateSyncSettings = 109,
+  kSyncSettings = 100,
   kSighted = 98,
   kSyncNow = 99,
   kCurrentStatus = 22,
@@ -179,6 +183,7 @@ class Device {
     if (command == "reveal") return reveal();
     if (command == "lock") return simple(call_sync(kLock, Request()));
     if (command == "sync") return set_sync(word(args) == "on");
+    if (command == "sync_settings") return sync_settings();
     if (command == "beacon") return beacon();
     if (command == "sight") return sight(args);
     if (command == "status") return status();
@@ -277,6 +282,8 @@ class Device {
   // The three sync streams of the open vault, as the user interface keeps
   // them; they end at its lock.
   void watch() {
+    // The last session's advertisement is not this one's.
+    last_beacon_.clear();
     beacon_port_ = start_stream(kWatchBeacon);
     status_port_ = start_stream(kWatchStatus);
     remote_port_ = start_stream(kWatchRemoteChanges);
@@ -314,9 +321,33 @@ class Device {
     Reply info(parsed);
     info.u8();
     const std::string code = info.text();
+    const bool sync = info.u8() == 1;
+    const std::optional<std::string> relay = info.optional_text();
+    if (!info.ok()) return refuse("unreadable pairing info");
     auto reply = call_async(kRestoreVault, Request().text(code).text(kPin).u8(0), kCallLimit);
     if (!enrolled(reply)) return;
+    if (sync) {
+      Request settings;
+      if (relay) {
+        settings.u8(1).text(*relay);
+      } else {
+        settings.u8(0);
+      }
+      auto stored = call_async(kUpdateSyncSettings, settings.u8(1), kCallLimit);
+      if (!succeeded(stored)) return refuse("sync settings: " + why(stored));
+    }
     answer("\"device_id\":" + json_text(device_id()));
+  }
+
+  void sync_settings() {
+    auto reply = call_async(kSyncSettings, Request(), kCallLimit);
+    if (!succeeded(reply)) return refuse(why(reply));
+    Reply in(*reply);
+    in.u8();
+    const std::optional<std::string> relay = in.optional_text();
+    const bool enabled = in.u8() == 1;
+    answer(std::string("\"enabled\":") + (enabled ? "true" : "false") +
+           ",\"relay\":" + (relay ? json_text(*relay) : std::string("null")));
   }
 
   void reveal() {

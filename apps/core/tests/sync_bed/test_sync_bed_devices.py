@@ -1,8 +1,9 @@
 """Devices of one vault in processes of their own: sightings and the
 connections they leave, the threads of a device, the beacon's tag against
 @noble/hashes, a tampering proxy, a device killed during its first sync,
-erase everywhere, the removal and the reset of a device, and the items of
-the status and remote-change streams."""
+erase everywhere, the removal and the reset of a device, the items of
+the status and remote-change streams, and a device unlocked again while
+sync runs."""
 
 import os
 import re
@@ -325,6 +326,64 @@ class Removal(unittest.TestCase):
                        what="the copy removed")
             time.sleep(1)
             self.assertIn(a.status()["phase"], ("searching", "connected"))
+
+
+def sight_advertisement(dialler, listener, beacon):
+    attributes = " ".join(f"{k}={v}" for k, v in beacon["attributes"])
+    dialler.call(f"sight {beacon['port']} {listener.host} {attributes}")
+
+
+def sight_until_connected(dialler, listener, timeout=30):
+    """Reports each advertisement `listener` publishes to `dialler`, as the
+    LAN browser does, until both say they are connected."""
+    reported = None
+
+    def connected():
+        nonlocal reported
+        beacon = listener.call("beacon")["beacon"]
+        if beacon is not None and beacon != reported:
+            reported = beacon
+            sight_advertisement(dialler, listener, beacon)
+        return connected_peers(dialler) == 1 and connected_peers(listener) == 1
+
+    eventually(connected, timeout=timeout, what=f"{dialler.name} and {listener.name} connected")
+
+
+class Relock(unittest.TestCase):
+    """A device locked and unlocked again (or unlocked twice) while sync
+    runs: its links and listener end with the old session, the new session
+    advertises a new port, and the two devices converge again. The sighting
+    of the advertisement from before `sync on` (whose listener that command
+    closes) is reported first and must not hold the later one back."""
+
+    def test_devices_converge_after_each_way_of_unlocking_again(self):
+        with tempfile.TemporaryDirectory() as root, Bed(root, 2, proxied=False) as bed:
+            a, b = bed.devices
+            bed.pair()
+            sight_until_connected(a, b)
+            for turn, again in enumerate((["lock", "unlock"], ["unlock"], ["lock", "unlock"])):
+                with self.subTest(turn=turn, again=again):
+                    old_port = b.call("beacon")["beacon"]["port"]
+                    for command in again:
+                        b.call(command)
+                    eventually(lambda: connected_peers(a) == 0, timeout=30,
+                               what="A without B")
+                    eventually(lambda: old_port not in listening_ports(b.host), timeout=30,
+                               what="B's old listener closed")
+                    self.assertEqual(established(a.host, b.host) + established(b.host, a.host),
+                                     0, "a link of the old session is left")
+                    # The engine of the new session already runs (sync was on);
+                    # `sync on` restarts its transports.
+                    before = b.beacon()
+                    b.call("sync on")
+                    sight_advertisement(a, b, before)
+                    sight_until_connected(a, b)
+                    a.call(f"edit {turn * 2 + 1} 5")
+                    b.call(f"edit {turn * 2 + 2} 5")
+                    bed.wait_quiet(timeout=60, resight=1e9)
+                    time.sleep(1)
+                    self.assertEqual(established(a.host, b.host) + established(b.host, a.host),
+                                     2, "one connection between A and B")
 
 
 class Streams(unittest.TestCase):
