@@ -4,7 +4,9 @@ import DesignSystem
 // A text in one of the text-style tokens with the even leading of the
 // tokens: each line is size × line height tall and its baseline sits at
 // (line box + ascent − descent) / 2, so the extra height is split equally
-// above and below the glyphs.
+// above and below the glyphs. One line cut with an ellipsis unless
+// `wrapMode` asks for wrapping: a wrapping text then takes every line it
+// needs, or at most `maximumLineCount` when the caller sets one.
 Item {
     id: root
 
@@ -47,6 +49,13 @@ Item {
         font.weight: root.weight
         font.italic: root.italic
         font.letterSpacing: root.letterSpacing
+        // A hinted font advances by whole pixels, so a spacing that is not a
+        // whole number of pixels would land as a one-pixel jump between a
+        // few glyph pairs (a gap before the "u" of "À partir du" in the
+        // label style): such texts keep their horizontal advances
+        // fractional, hinted vertically only, and the spacing spreads evenly.
+        font.hintingPreference: Number.isInteger(root.letterSpacing) ? Font.PreferDefaultHinting
+                                                                     : Font.PreferVerticalHinting
         font.wordSpacing: root.textStyle.wordSpacing
         font.underline: root.underline
         lineHeightMode: Text.FixedHeight
@@ -56,7 +65,8 @@ Item {
         // is announced.
         Accessible.ignored: true
         elide: Text.ElideRight
-        maximumLineCount: 1
+        // No limit (the reset value) once the text wraps.
+        maximumLineCount: label.wrapMode === Text.NoWrap ? 1 : undefined
         wrapMode: Text.NoWrap
         verticalAlignment: Text.AlignTop
     }

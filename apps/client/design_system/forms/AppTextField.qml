@@ -8,7 +8,10 @@ import DesignSystem
 // border), a hint while empty, an optional leading icon in a 36-pixel box,
 // an optional floating label (inside the empty field, on the top border
 // once focused or filled), a suffix text or control, and under the field
-// the error text or else the supporting text.
+// the error text or else the supporting text. With a floating label, the
+// upper half of the label's line is kept above the frame, so that the label
+// on the border stays inside the field and covers nothing above it; the
+// text under the frame counts in the height too.
 Item {
     id: root
 
@@ -35,12 +38,16 @@ Item {
 
     signal accepted
 
+    // Room above the frame for the floating label's upper half.
+    readonly property real labelRoom: root.floatingLabel !== "" ? Math.round(AppTypography.label.lineBox / 2) : 0
+
     implicitWidth: 200
-    implicitHeight: frame.height + (root.message !== "" ? errorLine.implicitHeight + 4 : 0)
+    implicitHeight: root.labelRoom + frame.height + (root.message !== "" ? errorLine.implicitHeight + 4 : 0)
 
     Rectangle {
         id: frame
         objectName: "fieldFrame"
+        y: root.labelRoom
         width: parent.width
         height: Math.max(AppDensity.controlHeight, input.implicitHeight)
         radius: 2
@@ -152,7 +159,7 @@ Item {
         id: errorLine
         objectName: "fieldMessage"
         visible: root.message !== ""
-        y: frame.height + 4
+        y: frame.y + frame.height + 4
         x: 11
         width: parent.width - 11
         textStyle: AppTypography.caption

@@ -115,8 +115,14 @@ void SegmentFlow::setAvailableWidth(double width) {
 void SegmentFlow::itemChange(ItemChange change, const ItemChangeData& data) {
   if (change == ItemChildAddedChange) {
     connect(data.item, &QQuickItem::implicitWidthChanged, this, &QQuickItem::polish);
+    connect(data.item, &QQuickItem::visibleChanged, this, &QQuickItem::polish);
   }
-  if (change == ItemChildAddedChange || change == ItemChildRemovedChange) polish();
+  // Only visible segments are laid out, and a flow under a hidden parent
+  // sees none: it lays out again once it shows.
+  if (change == ItemChildAddedChange || change == ItemChildRemovedChange ||
+      change == ItemVisibleHasChanged) {
+    polish();
+  }
   QQuickItem::itemChange(change, data);
 }
 

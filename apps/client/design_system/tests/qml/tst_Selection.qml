@@ -3,7 +3,7 @@ import QtTest
 import DesignSystem
 
 // Presses and looks of the chips, letter chips, swatches, switch rows,
-// check box tiles and the selected-value row.
+// check box tiles, the selected-value row, and a segmented choice shown late.
 Item {
     id: top
     width: 900
@@ -60,6 +60,20 @@ Item {
                 }
             }
             AppButton { id: after; label: "Après"; action: () => {} }
+        }
+    }
+
+    // A choice first laid out under a hidden parent (as in a panel that
+    // starts hidden).
+    Item {
+        id: hiddenHolder
+        x: 500
+        y: 20
+        visible: false
+        SegmentedChoice {
+            id: lateChoice
+            label: "Sexe du patient"
+            options: [{ value: "female", label: "Femme" }, { value: "male", label: "Homme" }]
         }
     }
 
@@ -132,6 +146,13 @@ Item {
             compare(reached, ["tile"], "the enabled tile takes Tab");
             mouseClick(tile);
             compare(top.reports, [true], "an enabled tile reports the opposite value");
+        }
+
+        function test_aChoiceMadeHiddenLaysOutItsSegmentsWhenShown() {
+            hiddenHolder.visible = true;
+            tryVerify(() => lateChoice.implicitHeight > 20 && lateChoice.implicitWidth > 60, 2000,
+                      "the segments take their room once the choice shows");
+            hiddenHolder.visible = false;
         }
 
         function test_selectedValueRowStacksUnder380() {

@@ -15,6 +15,25 @@ Item {
 
     DisplayZoom {
         anchors.fill: parent
+        // Two password fields stacked without a gap, as in a dialog.
+        Column {
+            x: 520
+            y: 20
+            width: 300
+            Text { id: above; width: 300; text: "Le texte au-dessus des champs" }
+            PasswordField {
+                id: ruled
+                width: 300
+                label: "Mot de passe"
+                errorText: "Au moins 8 caractères, dont une majuscule, une minuscule et un chiffre"
+            }
+            PasswordField {
+                id: confirmation
+                width: 300
+                label: "Confirmer le mot de passe"
+                errorText: "Les mots de passe ne correspondent pas."
+            }
+        }
         Column {
             x: 20
             y: 20
@@ -181,6 +200,32 @@ Item {
             password.text = "";
             after.area.forceActiveFocus();
             compare(label.y, inside, "empty and unfocused, the label is back inside");
+        }
+
+        // A floating label on the top border stays inside its own field:
+        // it covers neither the error text of the field above nor the text
+        // before the first field.
+        function test_aFloatingLabelStaysInsideItsField() {
+            const firstLabel = findChild(ruled, "floatingLabel");
+            const label = findChild(confirmation, "floatingLabel");
+            const message = findChild(ruled, "fieldMessage");
+            verify(message.lineCount > 1, "a wrapped error text");
+            ruled.input.forceActiveFocus();
+            verify(firstLabel.y < 0, "floating");
+            verify(firstLabel.mapToItem(top, 0, 0).y >= above.mapToItem(top, 0, above.height).y,
+                   "under the text above");
+            confirmation.input.forceActiveFocus();
+            verify(label.y < 0, "floating");
+            const labelTop = label.mapToItem(top, 0, 0).y;
+            const messageBottom = message.mapToItem(top, 0, message.height).y;
+            verify(labelTop >= messageBottom, "the label at " + labelTop + ", the error text ends at " + messageBottom);
+            verify(label.mapToItem(confirmation, 0, 0).y >= 0, "inside its field");
+            compare(confirmation.height, confirmation.implicitHeight);
+            const frame = findChild(confirmation, "fieldFrame");
+            compare(confirmation.implicitHeight,
+                    frame.y + frame.height + 4 + findChild(confirmation, "fieldMessage").height,
+                    "the frame, the gap and the error text");
+            after.area.forceActiveFocus();
         }
 
         function test_readOnlyMaskedTextCannotBeSelected() {

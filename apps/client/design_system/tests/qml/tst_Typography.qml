@@ -5,7 +5,8 @@ import DesignSystem
 // The text styles as drawn: each line is size × line height tall, the
 // baseline sits at (line box + ascent − descent) / 2 and the ink of a
 // capital ends on it, on the last line too; and the icon font's strokes
-// thicken from weight 300 to 500 to 600.
+// thicken from weight 300 to 500 to 600. A text is one line unless it
+// wraps.
 Item {
     id: top
     width: 700
@@ -26,6 +27,20 @@ Item {
     }
     FontMetrics {
         id: metrics
+    }
+    // A long text in 120 pixels: one line by default, every line it needs
+    // once it wraps, the caller's cap when given.
+    Repeater {
+        id: lines
+        model: [{ wrap: Text.NoWrap, cap: 0 }, { wrap: Text.Wrap, cap: 0 }, { wrap: Text.Wrap, cap: 2 }]
+        StyledText {
+            required property var modelData
+            y: 400
+            width: 120
+            wrapMode: modelData.wrap
+            text: "Saisissez votre code PIN pour réinitialiser cet appareil et effacer ses données."
+            Component.onCompleted: if (modelData.cap > 0) maximumLineCount = modelData.cap
+        }
     }
     Row {
         x: 20
@@ -113,6 +128,17 @@ Item {
             const second = inkBottom(image, sample.y + Math.ceil(box), sample.y + Math.ceil(2 * box) + 20);
             verify(Math.abs(second - first - box) <= 1,
                    "the last line sits one line box lower: " + (second - first) + " for " + box);
+        }
+
+        function test_lineCount() {
+            const single = lines.itemAt(0), wrapped = lines.itemAt(1), capped = lines.itemAt(2);
+            compare(single.lineCount, 1);
+            verify(single.truncated, "one line cut with an ellipsis");
+            verify(wrapped.lineCount > 2, "a wrapping text takes every line: " + wrapped.lineCount);
+            verify(!wrapped.truncated);
+            fuzzyCompare(wrapped.implicitHeight, wrapped.lineCount * wrapped.lineBox, 1e-6);
+            compare(capped.lineCount, 2);
+            verify(capped.truncated, "the caller's cap still cuts");
         }
 
         function test_iconInkGrowsWithWeight() {
