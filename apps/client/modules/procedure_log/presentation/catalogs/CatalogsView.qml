@@ -118,6 +118,7 @@ Flickable {
                     text: root.controller ? root.controller.referenceCaption : ""
                 }
                 AppButton {
+                    objectName: "referenceReset"
                     visible: root.controller !== null && root.controller.referenceImported
                     variant: "secondary"
                     label: "Revenir à la version fournie"

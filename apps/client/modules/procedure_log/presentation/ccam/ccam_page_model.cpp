@@ -25,12 +25,15 @@ const std::vector<T>& itemsOf(const bridge::List<T>& list) {
   return list ? *list : empty;
 }
 
+QString chapterOverline(const bridge::ReferenceChapter& chapter) {
+  return chapter.code() + QStringLiteral(" · ") + l10n::ccamActCount(chapter.actCount());
+}
+
 QVariantMap chapterRow(const bridge::ReferenceChapter& chapter) {
   return {{QStringLiteral("id"), chapter.id()},
           {QStringLiteral("code"), chapter.code()},
           {QStringLiteral("label"), chapter.label()},
-          {QStringLiteral("overline"),
-           chapter.code() + QStringLiteral(" · ") + l10n::ccamActCount(chapter.actCount())}};
+          {QStringLiteral("overline"), chapterOverline(chapter)}};
 }
 
 const QString kFullSimulation = QStringLiteral("Une simulation compte 30 actes au plus.");
@@ -46,10 +49,16 @@ CcamPageModel::CcamPageModel(std::shared_ptr<CcamExplorerController> explorer,
       explorer_(std::move(explorer)),
       favorites_(std::move(favorites)),
       simulation_(std::move(simulation)),
-      routeAct_(std::move(routeAct)) {
+      routeAct_(std::move(routeAct)),
+      rows_(new CcamListRows(this)) {
   connect(explorer_.get(), &CcamExplorerController::changed, this, &CcamPageModel::rebuild);
-  connect(favorites_.get(), &FavoriteChaptersController::changed, this, &CcamPageModel::changed);
-  connect(simulation_.get(), &SimulationController::changed, this, &CcamPageModel::changed);
+  const auto others = [this] {
+    if (disposed_) return;
+    refreshRows();
+    emit changed();
+  };
+  connect(favorites_.get(), &FavoriteChaptersController::changed, this, others);
+  connect(simulation_.get(), &SimulationController::changed, this, others);
   rebuild();
 }
 
@@ -58,10 +67,99 @@ CcamPageModel::~CcamPageModel() = default;
 void CcamPageModel::rebuild() {
   if (disposed_) return;
   const auto& details = explorer_->details();
-  sheet_ = details && explorer_->selected() && details->code() == *explorer_->selected()
-               ? actSheet(*details)
-               : QVariantMap();
+  QVariantMap sheet = details && explorer_->selected() && details->code() == *explorer_->selected()
+                          ? actSheet(*details)
+                          : QVariantMap();
+  if (sheet != sheet_) {
+    sheet_ = std::move(sheet);
+    emit sheetChanged();
+  }
+  refreshPath();
+  refreshRows();
   emit changed();
+}
+
+void CcamPageModel::refreshPath() {
+  QVariantList crumbs;
+  QVariantMap current;
+  if (const auto& listing = explorer_->listing()) {
+    const auto& path = itemsOf(listing->path());
+    for (std::size_t i = 0; i < path.size(); ++i)
+      crumbs << QVariantMap{{QStringLiteral("id"), path[i].id()},
+                            {QStringLiteral("code"), path[i].code()},
+                            {QStringLiteral("label"), path[i].label()},
+                            {QStringLiteral("current"), i + 1 == path.size()}};
+    if (!path.empty()) current = chapterRow(path.back());
+  }
+  if (crumbs == crumbs_ && current == currentChapter_) return;
+  crumbs_ = std::move(crumbs);
+  currentChapter_ = std::move(current);
+  emit pathChanged();
+}
+
+bool CcamPageModel::currentFavorite() const {
+  const QVariant id = currentChapter_.value(QStringLiteral("id"));
+  return id.isValid() && isFavorite(id.toInt());
+}
+
+void CcamPageModel::refreshRows() {
+  using Row = CcamListRows::Row;
+  std::vector<Row> next;
+  const auto& listing = explorer_->listing();
+  const bool root = listing && itemsOf(listing->path()).empty();
+  const auto chapterRowOf = [this](const bridge::ReferenceChapter& chapter,
+                                   CcamListRows::Kind kind) {
+    Row row;
+    row.kind = kind;
+    row.chapterId = static_cast<int>(chapter.id());
+    row.code = chapter.code();
+    row.label = chapter.label();
+    row.overline = chapterOverline(chapter);
+    row.favorite = favorites_->contains(chapter.id());
+    return row;
+  };
+  if (!searching() && listing) {
+    if (root)
+      for (const auto& chapter : favorites_->favorites())
+        next.push_back(chapterRowOf(chapter, CcamListRows::Kind::favorite));
+    const bool afterFavorites = !next.empty();
+    for (const auto& chapter : itemsOf(listing->children())) {
+      next.push_back(chapterRowOf(chapter, CcamListRows::Kind::chapter));
+      next.back().sectionStart =
+          afterFavorites && next[next.size() - 2].kind == CcamListRows::Kind::favorite;
+    }
+  }
+  const formatting::AppFormats formats;
+  const auto selected = explorer_->selected();
+  for (const auto& act : explorer_->acts()) {
+    Row row;
+    row.code = act.code();
+    row.label = act.label();
+    row.complementary = act.kind() == bridge::ActKind::complementary;
+    if (act.price()) row.amount = formats.money(*act.price());
+    row.selected = selected && *selected == act.code();
+    row.inSimulation = simulation_->contains(act.code());
+    next.push_back(std::move(row));
+  }
+  const bool hadFavorites = rows_->hasFavorites();
+  rows_->apply(std::move(next));
+
+  // A new answer starts at the top, as does the root when its "Favoris"
+  // heading comes or goes; a new state of the same answer stays put.
+  if (rows_->hasFavorites() != hadFavorites) {
+    emit listRestarted();
+    return;
+  }
+  if (explorer_->loading()) return;
+  QString listedFor;
+  if (searching())
+    listedFor = QStringLiteral("?") + explorer_->query().trimmed();
+  else if (listing)
+    listedFor = root ? QStringLiteral("#")
+                     : QStringLiteral("#%1").arg(itemsOf(listing->path()).back().id());
+  if (listedFor == listedFor_) return;
+  listedFor_ = listedFor;
+  emit listRestarted();
 }
 
 QString CcamPageModel::subtitle() const { return referenceSubtitle(explorer_->info()); }
@@ -108,39 +206,6 @@ QVariantList CcamPageModel::chapterRows() const {
   if (searching() || !listing) return rows;
   for (const auto& chapter : itemsOf(listing->children())) rows << chapterRow(chapter);
   return rows;
-}
-
-QVariantList CcamPageModel::actRows() const {
-  const formatting::AppFormats formats;
-  QVariantList rows;
-  const auto selected = explorer_->selected();
-  for (const auto& act : explorer_->acts())
-    rows << QVariantMap{
-        {QStringLiteral("code"), act.code()},
-        {QStringLiteral("label"), act.label()},
-        {QStringLiteral("complementary"), act.kind() == bridge::ActKind::complementary},
-        {QStringLiteral("amount"), act.price() ? formats.money(*act.price()) : QString()},
-        {QStringLiteral("selected"), selected && *selected == act.code()}};
-  return rows;
-}
-
-QVariantList CcamPageModel::crumbs() const {
-  QVariantList out;
-  const auto& listing = explorer_->listing();
-  if (!listing) return out;
-  const auto& path = itemsOf(listing->path());
-  for (std::size_t i = 0; i < path.size(); ++i)
-    out << QVariantMap{{QStringLiteral("id"), path[i].id()},
-                       {QStringLiteral("code"), path[i].code()},
-                       {QStringLiteral("label"), path[i].label()},
-                       {QStringLiteral("current"), i + 1 == path.size()}};
-  return out;
-}
-
-QVariantMap CcamPageModel::currentChapter() const {
-  const auto& listing = explorer_->listing();
-  if (!listing || itemsOf(listing->path()).empty()) return {};
-  return chapterRow(itemsOf(listing->path()).back());
 }
 
 QString CcamPageModel::selected() const { return explorer_->selected().value_or(QString()); }

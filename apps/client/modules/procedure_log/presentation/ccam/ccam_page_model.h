@@ -14,12 +14,13 @@
 
 #include "client_records.h"
 #include "container.h"
+#include "presentation/ccam/explorer/ccam_list_rows.h"
 
 // What the CCAM page lays out, one per visit: the explorer's listing or
-// search as rows of plain maps (favourites at the root, sub-chapters, acts),
-// the breadcrumb, the search caption, the sheet's state and texts, and the
-// simulation's count; and the page's actions, whose messages come back
-// through `message` (with an optional action the page runs by its id).
+// search as the rows of a list model updated in place (favourites at the
+// root, sub-chapters, acts), the breadcrumb, the search caption, the sheet's state and texts, and
+// the simulation's count; and the page's actions, whose messages come back through `message` (with
+// an optional action the page runs by its id).
 //
 // Thread rules: the application's thread only.
 namespace tavrel::client::procedure_log::ccam {
@@ -43,17 +44,16 @@ class CcamPageModel : public QObject, public routing::Disposable {
   Q_PROPERTY(QString listMessage READ listMessage NOTIFY changed FINAL)
   Q_PROPERTY(QString listHint READ listHint NOTIFY changed FINAL)
   Q_PROPERTY(QString caption READ caption NOTIFY changed FINAL)
-  Q_PROPERTY(QVariantList favoriteRows READ favoriteRows NOTIFY changed FINAL)
-  Q_PROPERTY(QVariantList chapterRows READ chapterRows NOTIFY changed FINAL)
-  Q_PROPERTY(QVariantList actRows READ actRows NOTIFY changed FINAL)
-  Q_PROPERTY(QVariantList crumbs READ crumbs NOTIFY changed FINAL)
-  Q_PROPERTY(QVariantMap currentChapter READ currentChapter NOTIFY changed FINAL)
+  Q_PROPERTY(CcamListRows* rows READ rows CONSTANT FINAL)
+  Q_PROPERTY(QVariantList crumbs READ crumbs NOTIFY pathChanged FINAL)
+  Q_PROPERTY(QVariantMap currentChapter READ currentChapter NOTIFY pathChanged FINAL)
+  Q_PROPERTY(bool currentFavorite READ currentFavorite NOTIFY changed FINAL)
   Q_PROPERTY(QString selected READ selected NOTIFY changed FINAL)
   Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY changed FINAL)
   Q_PROPERTY(QString sheetState READ sheetState NOTIFY changed FINAL)
   Q_PROPERTY(QString sheetMessage READ sheetMessage NOTIFY changed FINAL)
   Q_PROPERTY(QString sheetNote READ sheetNote NOTIFY changed FINAL)
-  Q_PROPERTY(QVariantMap sheet READ sheet NOTIFY changed FINAL)
+  Q_PROPERTY(QVariantMap sheet READ sheet NOTIFY sheetChanged FINAL)
   Q_PROPERTY(bool loadingDetails READ loadingDetails NOTIFY changed FINAL)
   Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY changed FINAL)
   Q_PROPERTY(int simulationCount READ simulationCount NOTIFY changed FINAL)
@@ -78,11 +78,15 @@ class CcamPageModel : public QObject, public routing::Disposable {
   QString listMessage() const;
   QString listHint() const;
   QString caption() const;
+  // The list's rows, kept up to date.
+  CcamListRows* rows() const { return rows_; }
+  // The favourite chapters' and the chapters' rows, as maps.
   QVariantList favoriteRows() const;
   QVariantList chapterRows() const;
-  QVariantList actRows() const;
-  QVariantList crumbs() const;
-  QVariantMap currentChapter() const;
+  QVariantList crumbs() const { return crumbs_; }
+  QVariantMap currentChapter() const { return currentChapter_; }
+  // Whether the chapter listed is a favourite.
+  bool currentFavorite() const;
   QString selected() const;
   int selectedIndex() const;
   // "none", "sheet", "loading", "notInForce" or "error".
@@ -123,14 +127,23 @@ class CcamPageModel : public QObject, public routing::Disposable {
   void dispose() override;
 
  signals:
+  // Any state but the sheet's map and the chapter path, which have their
+  // own signals: the page's views of those are rebuilt only when they
+  // change, not on every key typed into the search.
   void changed();
+  void sheetChanged();
+  void pathChanged();
   // A transient message; `actionId` is 0 without an action.
   void message(const QString& text, const QString& actionLabel, int actionId);
   // The page should show the simulation panel.
   void simulationRequested();
+  // The list shows the answer to another question: it starts at the top.
+  void listRestarted();
 
  private:
   void rebuild();
+  void refreshRows();
+  void refreshPath();
   void say(const QString& text, const QString& actionLabel = {}, std::function<void()> action = {});
   std::optional<bridge::ReferenceChapter> chapterById(quint32 id) const;
   void setFavorite(const bridge::ReferenceChapter& chapter, bool favorite);
@@ -140,6 +153,11 @@ class CcamPageModel : public QObject, public routing::Disposable {
   std::shared_ptr<SimulationController> simulation_;
   QString routeAct_;
   QVariantMap sheet_;
+  QVariantList crumbs_;
+  QVariantMap currentChapter_;
+  CcamListRows* rows_;
+  // The question the rows answer: the search's text or the chapter's id.
+  QString listedFor_;
   bool disposed_ = false;
   int nextAction_ = 0;
   std::map<int, std::function<void()>> actions_;

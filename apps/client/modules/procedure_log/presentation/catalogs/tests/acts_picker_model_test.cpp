@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTest>
 
 #include "catalog_repository.h"
 #include "core_fixture.h"
@@ -94,6 +95,31 @@ TEST_F(ActsPickerModelTest, OffersOwnActsThenTheNomenclatureThenACustomCode) {
   // Selected twice: not offered at all.
   model_.setSelection({knee.id(), knee.id()});
   EXPECT_FALSE(offersFor(QStringLiteral("genou")).contains(QStringLiteral("own:NFFC004")));
+}
+
+// The shipped nomenclature's answer to "ménisc": the four méniscectomies
+// first, then the other matches (the ménisque repairs among them), twelve
+// at most, then the custom entry.
+TEST_F(ActsPickerModelTest, TheMeniscectomiesLeadTheNomenclaturesOffers) {
+  // The own acts and the custom entry show at once; the nomenclature's
+  // offers follow with the core's first search, which can take seconds on
+  // a loaded or instrumented build.
+  model_.setQuery(QStringLiteral("ménisc"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return !sources(model_).filter(QStringLiteral("ccam:")).isEmpty(); }, 30000));
+  settle();
+  const QStringList offers = sources(model_);
+  QStringList reference;
+  for (const QString& offer : offers)
+    if (offer.startsWith(QStringLiteral("ccam:"))) reference << offer.mid(5);
+  ASSERT_GE(reference.size(), 8);
+  EXPECT_LE(reference.size(), 12);
+  EXPECT_EQ(reference.mid(0, 4),
+            (QStringList{QStringLiteral("NFFA003"), QStringLiteral("NFFA001"),
+                         QStringLiteral("NFFC004"), QStringLiteral("NFFC003")}));
+  for (const char* repair : {"NFEA002", "NFEC002", "NFEA001", "NFEC001"})
+    EXPECT_TRUE(reference.mid(4).contains(QString::fromLatin1(repair))) << repair;
+  EXPECT_EQ(offers.last(), QStringLiteral("custom:ménisc"));
 }
 
 TEST_F(ActsPickerModelTest, EachPickEndsAsOneAddedIdAndAnEmptyQuery) {

@@ -8,6 +8,7 @@
 
 #include "presentation/catalogs/catalog_store.h"
 #include "presentation/ccam/tests/ccam_fixture.h"
+#include "presentation/editor/procedure_input_fields.h"
 
 namespace tavrel::client::catalogs {
 namespace {
@@ -135,6 +136,54 @@ TEST_F(CatalogsTest, MergingCountsTheProceduresAndDeletingAnUnusedValueWorks) {
   const auto* error = std::get_if<CoreError>(&refused.error());
   ASSERT_NE(error, nullptr);
   EXPECT_EQ(error->code(), CoreErrorCode::catalogLabelRequired);
+}
+
+// A value used by procedures offers no deletion, and merging it says how
+// many procedures the core changed: none, one, two.
+TEST_F(CatalogsTest, AValueInUseIsNotDeletableAndItsMergeCountsItsProcedures) {
+  using procedure_editor::ProcedureField;
+  const auto kept = added(CatalogKind::pathology, QStringLiteral("Gonarthrose"));
+  const auto blank = await(procedures_->blank());
+  ASSERT_TRUE(blank);
+  struct Case {
+    int procedures;
+    QString said;
+  };
+  for (const auto& [uses, said] :
+       std::vector<Case>{{0, QStringLiteral("Valeurs fusionnées")},
+                         {1, QStringLiteral("Valeurs fusionnées, 1 intervention mise à jour")},
+                         {2, QStringLiteral("Valeurs fusionnées, 2 interventions mises à jour")}}) {
+    SCOPED_TRACE(uses);
+    const auto merged = added(CatalogKind::pathology, QStringLiteral("Valeur %1").arg(uses));
+    for (int i = 0; i < uses; ++i) {
+      const auto input = procedure_editor::withValue(*blank, ProcedureField::pathologies,
+                                                     QStringList{merged.id()});
+      ASSERT_TRUE(input);
+      ASSERT_TRUE(await(procedures_->save(*procedures_->newProcedureId(), *input)));
+    }
+    ASSERT_TRUE(await(store_->refresh()));
+    const auto deletable = [&](const QString& id) {
+      for (const auto& row : controller_->rows()) {
+        const auto map = row.toMap();
+        if (map.value(QStringLiteral("id")).toString() == id)
+          return map.value(QStringLiteral("deletable")).toBool();
+      }
+      ADD_FAILURE() << "no row " << id.toStdString();
+      return false;
+    };
+    EXPECT_EQ(deletable(merged.id()), uses == 0);
+
+    QString shown;
+    auto connection = QObject::connect(controller_.get(), &CatalogsController::message,
+                                       [&](const QString& text) { shown = text; });
+    controller_->mergeInto(merged.id(), kept.id());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 30000));
+    QObject::disconnect(connection);
+    EXPECT_EQ(shown, said);
+  }
+  // Only the kept value is left.
+  ASSERT_TRUE(await(store_->refresh()));
+  EXPECT_EQ(labels(), QStringList{QStringLiteral("Gonarthrose")});
 }
 
 TEST_F(CatalogsTest, TheShippedNomenclatureCard) {

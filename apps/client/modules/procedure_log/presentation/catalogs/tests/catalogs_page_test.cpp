@@ -1,14 +1,20 @@
 // The catalogs page in the real interface, offscreen, on the real core with
 // the shipped nomenclature, compared with the kept reference frames: the
 // codification with its nomenclature card, the tags with the archived ones
-// shown, and the surgery-type dialog on a type with its acts.
+// shown, and the surgery-type dialog on a type with its acts. Then on the
+// seeder's vault, whose imported nomenclature the card offers to leave.
 #include <QDate>
+#include <QImage>
 #include <QStyleHints>
+#include <QTest>
 
+#include "bridge/record_list.h"
+#include "client_calls.h"
 #include "gate_fixture.h"
 #include "presentation/catalogs/catalog_store.h"
 #include "presentation/catalogs/catalogs_controller.h"
 #include "screen_check/screen_check.h"
+#include "seeded_vault.h"
 #include "vault_fixture.h"
 
 void qml_register_types_OrvaneApp();
@@ -26,9 +32,20 @@ class CatalogsPageTest : public vault::testing::GateTest {
   void SetUp() override {
     GateTest::SetUp();
     view_.resize(1280, 860);
+    std::optional<tavrel::testing::SeededVault> seeded;
+    if (seeded_) {
+      seeded = tavrel::testing::seedReference(data_.path());
+      ASSERT_TRUE(seeded) << "the seeder failed";
+    }
     start();
-    auto created = wait(vault()->create(QStringLiteral("123456")));
-    ASSERT_TRUE(created);
+    if (seeded) {
+      const auto unlocked =
+          wait(bridge::unlock(seeded->pin, bridge::makeBytes(seeded->deviceSecret)));
+      ASSERT_TRUE(unlocked) << bridge::describe(unlocked.error()).toStdString();
+    } else {
+      auto created = wait(vault()->create(QStringLiteral("123456")));
+      ASSERT_TRUE(created);
+    }
     ASSERT_TRUE(session()->refresh());
     ASSERT_TRUE(navigator().go(QStringLiteral("/procedures/catalogs")));
     ASSERT_TRUE(QTest::qWaitFor([this] { return controller() != nullptr; }, 10000));
@@ -52,6 +69,18 @@ class CatalogsPageTest : public vault::testing::GateTest {
         << controller()->rows().size();
     settle(600);
   }
+  QString shownText(const char* name) {
+    QQuickItem* at = item(name);
+    return at ? at->property("text").toString() : QStringLiteral("<none>");
+  }
+
+  // Whether the page opens on the seeder's vault and nomenclature.
+  bool seeded_ = false;
+};
+
+class CatalogsFixturePageTest : public CatalogsPageTest {
+ protected:
+  CatalogsFixturePageTest() { seeded_ = true; }
 };
 
 TEST_F(CatalogsPageTest, ReferenceFramesOfTheCodificationAndTheArchivedTags) {
@@ -75,6 +104,17 @@ TEST_F(CatalogsPageTest, ReferenceFramesOfTheCodificationAndTheArchivedTags) {
       [this] { return controller()->hasArchived() && controller()->rows().size() == 3; }, 30000));
   controller()->setShowArchived(true);
   showKind(bridge::CatalogKind::tag, 4);
+  // The box's check mark animates in: compare once two grabs agree.
+  QImage before = view_.grabWindow();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        QTest::qWait(100);
+        QImage now = view_.grabWindow();
+        const bool still = now == before;
+        before = now;
+        return still;
+      },
+      10000));
   EXPECT_TRUE(
       screen_check::windowMatchesReference(&view_, QStringLiteral("catalogs-tags-archived")));
 }
@@ -94,6 +134,27 @@ TEST_F(CatalogsPageTest, ReferenceFrameOfTheSurgeryTypeDialog) {
   ASSERT_TRUE(QMetaObject::invokeMethod(page, "editValue", Q_ARG(QVariant, type.id())));
   settle(800);
   EXPECT_TRUE(screen_check::windowMatchesReference(&view_, QStringLiteral("surgery-type-dialog")));
+}
+
+// The seeder's nomenclature (version 82 of 01/02/2026, nine acts, tariffs
+// from 2020) is an imported one: the card says so and offers the way back,
+// which brings the shipped version's card back, without the button.
+TEST_F(CatalogsFixturePageTest, TheImportedVersionsCardLeadsBackToTheShippedOne) {
+  controller()->selectKindAt(static_cast<int>(bridge::CatalogKind::codification));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return controller()->referenceLoaded(); }, 30000));
+  settle(600);
+  EXPECT_EQ(shownText("referenceHeading"), QStringLiteral("Version 82 · applicable au 01/02/2026"));
+  EXPECT_EQ(shownText("referenceCaption"),
+            QStringLiteral("9 actes · Version importée · Tarifs disponibles depuis le 01/01/2020"));
+  click("referenceReset");
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !controller()->referenceImported(); }, 30000));
+  settle(600);
+  EXPECT_EQ(shownText("referenceHeading"), QStringLiteral("Version 81 · applicable au 01/01/2026"));
+  EXPECT_EQ(
+      shownText("referenceCaption"),
+      QStringLiteral("8\u202F257 actes · Version fournie avec l\u2019app · Tarifs disponibles "
+                     "depuis le 01/01/2025"));
+  EXPECT_EQ(item("referenceReset"), nullptr);
 }
 
 }  // namespace

@@ -20,8 +20,7 @@ Item {
 
     function positionAt(actIndex) {
         if (actIndex < 0 || !root.model) return;
-        const offset = root.model.favoriteRows.length + root.model.chapterRows.length;
-        list.positionViewAtIndex(offset + actIndex, ListView.Center);
+        list.positionViewAtIndex(root.model.rows.firstAct + actIndex, ListView.Center);
     }
 
     Column {
@@ -58,8 +57,7 @@ Item {
             width: parent.width - 32
             crumbs: root.model ? root.model.crumbs : []
             current: root.model ? root.model.currentChapter : ({})
-            favorite: root.model && root.model.currentChapter.id !== undefined
-                      ? root.model.isFavorite(root.model.currentChapter.id) : false
+            favorite: root.model ? root.model.currentFavorite : false
             openChapter: function (id) { field.text = ""; root.model.openChapter(id); }
             toggleFavorite: function (id) { root.model.toggleFavorite(id); }
         }
@@ -108,13 +106,11 @@ Item {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             reuseItems: true
-            readonly property var favorites: root.model ? root.model.favoriteRows : []
-            readonly property var chapters: root.model ? root.model.chapterRows : []
-            readonly property var acts: root.model ? root.model.actRows : []
-            model: favorites.length + chapters.length + acts.length
+            readonly property var rows: root.model ? root.model.rows : null
+            model: list.rows
             header: Column {
                 width: list.width
-                visible: list.favorites.length > 0
+                visible: list.rows !== null && list.rows.hasFavorites
                 height: visible ? implicitHeight : 0
                 Item {
                     width: parent.width
@@ -122,29 +118,43 @@ Item {
                     CapsText { x: 16; anchors.bottom: parent.bottom; anchors.bottomMargin: 6; text: "Favoris" }
                 }
             }
+            Connections {
+                target: root.model
+                function onListRestarted() { list.positionViewAtBeginning(); }
+            }
+            // Each row's fields are its model roles: a row whose act or
+            // chapter stays keeps its delegate and changes only where its
+            // fields do.
             delegate: Loader {
                 id: slot
-                required property int index
+                required property string kind
+                required property int chapterId
+                required property string code
+                required property string label
+                required property string overline
+                required property bool complementary
+                required property string amount
+                required property bool selected
+                required property bool favorite
+                required property bool inSimulation
+                required property bool sectionStart
                 width: list.width
-                readonly property bool isFavorite: index < list.favorites.length
-                readonly property bool isChapter: index < list.favorites.length + list.chapters.length
-                readonly property int actIndex: index - list.favorites.length - list.chapters.length
-                sourceComponent: slot.isChapter ? chapterRow : actRow
+                sourceComponent: slot.kind === "act" ? actRow : chapterRow
                 Component {
                     id: chapterRow
                     Column {
-                        readonly property var chapter: slot.isFavorite ? list.favorites[slot.index]
-                                                                        : list.chapters[slot.index - list.favorites.length]
                         Item {
-                            visible: list.favorites.length > 0 && slot.index === list.favorites.length
+                            visible: slot.sectionStart
                             width: slot.width
                             height: visible ? 34 : 0
                             CapsText { x: 16; anchors.bottom: parent.bottom; anchors.bottomMargin: 6; text: "Chapitres" }
                         }
                         CcamChapterRow {
                             width: slot.width
-                            chapter: parent.chapter
-                            favorite: root.model.isFavorite(parent.chapter.id)
+                            chapterId: slot.chapterId
+                            overline: slot.overline
+                            title: slot.label
+                            favorite: slot.favorite
                             openAction: function (id) { field.text = ""; root.model.openChapter(id); }
                             toggleFavorite: function (id) { root.model.toggleFavorite(id); }
                         }
@@ -154,11 +164,14 @@ Item {
                 Component {
                     id: actRow
                     Column {
-                        readonly property var act: list.acts[slot.actIndex] || ({})
                         CcamActRow {
                             width: slot.width
-                            act: parent.act
-                            inSimulation: root.model.simulationCount >= 0 && root.model.inSimulation(parent.act.code)
+                            code: slot.code
+                            title: slot.label
+                            complementary: slot.complementary
+                            amount: slot.amount
+                            selected: slot.selected
+                            inSimulation: slot.inSimulation
                             openAction: function (code) { root.openAct(code); }
                             toggleAction: function (code) { root.toggleAct(code); }
                         }

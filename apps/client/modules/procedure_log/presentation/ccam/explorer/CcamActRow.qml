@@ -8,21 +8,19 @@ import OrvaneProcedureLog
 ListRow {
     id: root
 
-    property var act: ({})
+    property bool complementary: false
+    property string amount
     property bool inSimulation: false
     property var openAction: null
     property var toggleAction: null
 
     objectName: "actRow"
-    code: root.act.code || ""
     codeWidth: 72
-    title: root.act.label || ""
     dense: true
-    selected: root.act.selected === true
-    tapAction: function () { if (root.openAction) root.openAction(root.act.code); }
+    tapAction: function () { if (root.openAction) root.openAction(root.code); }
 
     detail: AppBadge {
-        visible: root.act.complementary === true
+        visible: root.complementary
         label: "Complément"
         tone: "neutral"
     }
@@ -32,11 +30,11 @@ ListRow {
             anchors.verticalCenter: parent.verticalCenter
             visible: text !== ""
             textStyle: AppTypography.numeric
-            text: root.act.amount || ""
+            text: root.amount
         }
         SimulationToggle {
             inSimulation: root.inSimulation
-            toggleAction: function () { if (root.toggleAction) root.toggleAction(root.act.code); }
+            toggleAction: function () { if (root.toggleAction) root.toggleAction(root.code); }
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "presentation/ccam/favorites/favorite_chapters_controller.h"
 
+#include <QCoreApplication>
 #include <QPromise>
 #include <algorithm>
 
@@ -21,6 +22,26 @@ QFuture<T> ready(T value) {
   return promise.future();
 }
 
+// Sends `changes` to the core one after the other once `before` has
+// finished, with no controller left to show them: the page has gone, but
+// what the surgeon changed on it is still stored, in its order.
+template <class Change>
+void sendAfter(QFuture<void> before,
+               std::shared_ptr<repositories::FavoriteChapterRepository> repository,
+               std::deque<Change> changes) {
+  QObject* const anchor = QCoreApplication::instance();
+  if (changes.empty() || anchor == nullptr) return;
+  before.then(anchor, [anchor, repository, changes = std::move(changes)]() mutable {
+    Change next = std::move(changes.front());
+    changes.pop_front();
+    auto stored = repository->setFavorite(next.chapter.id(), next.favorite);
+    auto finished = stored.then(anchor, [finish = std::move(next.finish)](Result<void> result) {
+      finish(std::move(result));
+    });
+    sendAfter(std::move(finished), std::move(repository), std::move(changes));
+  });
+}
+
 }  // namespace
 
 FavoriteChaptersController::FavoriteChaptersController(
@@ -39,6 +60,9 @@ FavoriteChaptersController::FavoriteChaptersController(
 FavoriteChaptersController::~FavoriteChaptersController() {
   QObject::disconnect(simulationConnection_);
   QObject::disconnect(remoteConnection_);
+  // The answer to the change being sent no longer reaches this controller,
+  // so the ones behind it are sent from here, after that answer.
+  sendAfter(writing_ ? sent_ : QtFuture::makeReadyFuture(), repository_, std::move(waiting_));
 }
 
 bool FavoriteChaptersController::contains(quint32 id) const {
@@ -75,20 +99,36 @@ QFuture<Result<void>> FavoriteChaptersController::setFavorite(
     promise->addResult(std::move(result));
     promise->finish();
   };
-  resume(repository_->setFavorite(chapter.id(), favorite),
-         [this, chapter, favorite, finish](Result<void> stored) {
-           if (stored) {
-             // The core's order and labels replace the optimistic list.
-             return load().then([finish] { finish({}); });
-           }
-           if (!disposed()) {
-             apply(chapter, !favorite);
-             load();
-           }
-           finish(std::move(stored));
-           return QtFuture::makeReadyFuture();
-         });
+  waiting_.push_back({chapter, favorite, std::move(finish)});
+  writeNext();
   return future;
+}
+
+void FavoriteChaptersController::writeNext() {
+  if (writing_ || waiting_.empty()) return;
+  Waiting next = std::move(waiting_.front());
+  waiting_.pop_front();
+  writing_ = true;
+  write(std::move(next));
+}
+
+void FavoriteChaptersController::write(Waiting change) {
+  auto stored = repository_->setFavorite(change.chapter.id(), change.favorite);
+  sent_ = QFuture<void>(stored);
+  resume(stored, [this, change = std::move(change)](Result<void> stored) {
+    writing_ = false;
+    QFuture<void> loaded = QtFuture::makeReadyFuture();
+    if (!stored && !disposed()) apply(change.chapter, !change.favorite);
+    // The core's order and labels replace the optimistic list once no
+    // later change waits (its own answer loads again).
+    if (!disposed() && (waiting_.empty() || !stored)) loaded = load();
+    writeNext();
+    if (!stored) {
+      change.finish(std::move(stored));
+      return QtFuture::makeReadyFuture();
+    }
+    return loaded.then([finish = change.finish] { finish({}); });
+  });
 }
 
 void FavoriteChaptersController::onSimulationChanged() {

@@ -4,6 +4,8 @@
 
 #include <QFuture>
 #include <QObject>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,6 +23,10 @@ class FavoriteChapterRepository;
 // each remote change of the favourites and each change of that date. A
 // change shows at once (an added chapter at the end) and is undone when
 // the core refuses it; every local change makes loads in flight stale.
+// The changes reach the core one after the other, in the order they were
+// made (the core answers calls in parallel: a star then an unstar sent
+// together could be stored the other way round). Changes still waiting when
+// the controller is destroyed are sent after it, in the same order.
 //
 // Thread rules: the application's thread only.
 namespace tavrel::client::procedure_log::ccam {
@@ -49,12 +55,27 @@ class FavoriteChaptersController : public controllers::ControllerBase {
 
  private:
   void apply(const bridge::ReferenceChapter& chapter, bool favorite);
+  // Starts the next waiting change unless one is with the core.
+  void writeNext();
   void onSimulationChanged();
 
   std::shared_ptr<repositories::FavoriteChapterRepository> repository_;
   std::shared_ptr<SimulationController> simulation_;
   bridge::CalendarDate date_;
   std::vector<bridge::ReferenceChapter> favorites_;
+  // A change made here, not yet sent to the core.
+  struct Waiting {
+    bridge::ReferenceChapter chapter;
+    bool favorite = false;
+    std::function<void(bridge::Result<void>)> finish;
+  };
+  void write(Waiting change);
+
+  // The changes not yet sent, oldest first; `writing_` while one is sent,
+  // `sent_` finishing with its answer.
+  std::deque<Waiting> waiting_;
+  bool writing_ = false;
+  QFuture<void> sent_;
   // Also advanced by every local change.
   controllers::Generation generation_;
   QMetaObject::Connection simulationConnection_;

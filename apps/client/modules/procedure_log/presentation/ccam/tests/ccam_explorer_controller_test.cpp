@@ -1,6 +1,7 @@
 // The CCAM explorer's controller on the real core with the shipped
 // nomenclature, its search debounced by a manual clock and the core's
-// answers counted (and held where the order of answers matters).
+// answers counted (and held where the order of answers matters); and on the
+// seeder's small nomenclature, whose prices follow the stored profile.
 #include "presentation/ccam/explorer/ccam_explorer_controller.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include "manual_clock.h"
 #include "presentation/ccam/simulator/simulation_controller.h"
 #include "presentation/ccam/tests/ccam_fixture.h"
+#include "presentation/ccam/tests/simulation_panel_fixture.h"
 
 namespace tavrel::client::procedure_log::ccam::testing {
 namespace {
@@ -265,6 +267,81 @@ TEST_F(ExplorerTest, AnswersAfterDisposeChangeNothing) {
   // Nor does the simulation's date.
   simulation_->setDate(CalendarDate(2026, 6, 1));
   EXPECT_EQ(explorer->date(), kSimulationDate);
+}
+
+// The seeder's nomenclature prices its acts in grid 7 for surgeons in
+// sector one and grid 8 for sector two; without a profile it has no grid.
+class FixtureExplorerTest : public SeededCoreTest {
+ protected:
+  std::optional<qint64> listedPrice(const CcamExplorerController& explorer, const QString& code) {
+    for (const auto& act : explorer.acts())
+      if (act.code() == code) return act.price();
+    ADD_FAILURE() << "not listed: " << code.toStdString();
+    return std::nullopt;
+  }
+  std::optional<quint16> sheetGrid(const CcamExplorerController& explorer) {
+    if (!explorer.details() || !explorer.details()->grid()) return std::nullopt;
+    return explorer.details()->grid()->number();
+  }
+  bool settled(const CcamExplorerController& explorer) {
+    return !explorer.loading() && !explorer.loadingDetails();
+  }
+
+  timing::ManualClock clock_;
+  std::shared_ptr<CountingCatalogs> catalogs_ = std::make_shared<CountingCatalogs>();
+  std::shared_ptr<GatedBilling> billing_ = std::make_shared<GatedBilling>(
+      std::make_shared<sync::SyncMonitor>(std::make_shared<sync::CoreSyncRepository>()),
+      std::make_shared<repositories::LocalChanges>());
+};
+
+TEST_F(FixtureExplorerTest, SavingAProfileAsksTheListingOrSearchAndTheSheetAgain) {
+  auto profiles = std::make_shared<billing::BillingProfileStore>(billing_);
+  await(profiles->refresh());
+  auto simulation = std::make_shared<SimulationController>(billing_, nullptr, nullptr, nullptr,
+                                                           nullptr, kSimulationDate);
+  CcamExplorerController explorer(catalogs_, profiles, simulation, clock_);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return settled(explorer); }, 30000));
+  ASSERT_TRUE(explorer.listing());
+  ASSERT_FALSE(explorer.listing()->children()->empty());
+  const auto chapter = explorer.listing()->children()->front();
+  await(explorer.openChapter(chapter.id()));
+  await(explorer.select(QStringLiteral("AAAA001")));
+  ASSERT_TRUE(explorer.details());
+  EXPECT_EQ(sheetGrid(explorer), std::nullopt);
+  EXPECT_EQ(listedPrice(explorer, QStringLiteral("AAAA001")), std::nullopt);
+  const auto chapters = catalogs_->chapterCalls.size();
+  const auto sheets = catalogs_->detailCalls.size();
+
+  // On the chapter: the chapter and the sheet again, now in grid 7.
+  ASSERT_TRUE(await(profiles->save(kSurgeonSectorOne)));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return settled(explorer) && catalogs_->detailCalls.size() > sheets; }, 30000));
+  settle();
+  ASSERT_EQ(catalogs_->chapterCalls.size(), chapters + 1);
+  EXPECT_EQ(catalogs_->chapterCalls.back(), chapter.id());
+  EXPECT_EQ(catalogs_->detailCalls.size(), sheets + 1);
+  EXPECT_EQ(catalogs_->detailCalls.back(), QStringLiteral("AAAA001"));
+  EXPECT_EQ(sheetGrid(explorer), 7);
+  EXPECT_EQ(explorer.details()->activities()->front().phases()->front().price(), 10000);
+  EXPECT_EQ(listedPrice(explorer, QStringLiteral("AAAA001")), 10000);
+
+  // While searching: the search again once the delay ran out, not the
+  // chapter; the sheet again, now in grid 8.
+  explorer.search(QStringLiteral("acte"));
+  clock_.advance(CcamExplorerController::kSearchDelay);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return settled(explorer); }, 30000));
+  const int searches = catalogs_->searchCalls;
+  ASSERT_TRUE(await(profiles->save(kSurgeonSectorTwo)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return explorer.loading(); }, 30000));
+  clock_.advance(CcamExplorerController::kSearchDelay);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return settled(explorer) && catalogs_->searchCalls > searches; }, 30000));
+  settle();
+  EXPECT_EQ(catalogs_->searchCalls, searches + 1);
+  EXPECT_EQ(catalogs_->chapterCalls.size(), chapters + 1);
+  EXPECT_EQ(catalogs_->detailCalls.size(), sheets + 2);
+  EXPECT_EQ(sheetGrid(explorer), 8);
+  explorer.dispose();
 }
 
 }  // namespace

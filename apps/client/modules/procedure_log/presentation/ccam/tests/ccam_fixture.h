@@ -11,6 +11,7 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "billing_repository.h"
@@ -25,15 +26,24 @@ namespace tavrel::client::procedure_log::ccam::testing {
 using namespace client::bridge;
 using repositories::CatalogRepository;
 
+// Waits for a core answer. The sanitized core on a loaded machine can take
+// over a minute. An answer that never comes fails the test by an exception:
+// reading an unfinished future would block the event loop that delivers it.
+inline void awaitFinished(const QFuture<void>& future) {
+  if (!QTest::qWaitFor([&] { return future.isFinished(); }, 120000)) {
+    throw std::runtime_error("the core did not answer within two minutes");
+  }
+}
+
 template <class T>
 T await(QFuture<T> future) {
-  EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 30000));
+  awaitFinished(QFuture<void>(future));
+  // A future dropped unanswered has no result to read.
+  if (future.isCanceled()) throw std::runtime_error("the answer was dropped");
   return future.result();
 }
 
-inline void await(QFuture<void> future) {
-  EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 30000));
-}
+inline void await(QFuture<void> future) { awaitFinished(future); }
 
 // Lets the core's answers and queued events through.
 inline void settle(int ms = 50) { QTest::qWait(ms); }

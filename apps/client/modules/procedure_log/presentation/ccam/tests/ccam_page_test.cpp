@@ -1,18 +1,22 @@
 // The CCAM page in the real interface, offscreen, on the real core with the
 // shipped nomenclature: the route's act, the keys of the search field and
-// the page, and the layouts at 1300, 1000 and 700 wide. Frames are kept in
-// $TAVREL_SCREENSHOT_DIR; the simulation date is fixed for those compared
-// with the reference frames.
+// the page, and the layouts at 1300, 1000 and 700 wide; and a sheet on the
+// seeder's small nomenclature, priced in the stored profile's grid. Frames
+// are kept in $TAVREL_SCREENSHOT_DIR; the simulation date is fixed for those
+// compared with the reference frames.
 #include <QClipboard>
 #include <QDate>
 #include <QStyleHints>
 #include <functional>
 
+#include "bridge/record_list.h"
+#include "client_calls.h"
 #include "gate_fixture.h"
 #include "presentation/billing/billing_profile_store.h"
 #include "presentation/ccam/ccam_page_model.h"
 #include "presentation/ccam/simulator/simulation_controller.h"
 #include "screen_check/screen_check.h"
+#include "seeded_vault.h"
 #include "vault_fixture.h"
 
 void qml_register_types_OrvaneApp();
@@ -21,21 +25,32 @@ Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)
 namespace tavrel::client::procedure_log::ccam {
 namespace {
 
-// The simulation panel docked at the right is its own screen's, with its
-// own reference frames: these frames leave it out.
-const QStringList kOwnPanel{QStringLiteral("simulationSlot")};
+// How long a core answer may take: the sanitized core, with several pages
+// opening the shipped nomenclature at once, can take over a minute.
+constexpr int kAnswerMs = 120000;
 
 class CcamPageTest : public vault::testing::GateTest {
  protected:
   void openCcam(int width, const QString& query = {}) {
     view_.resize(width, 860);
+    std::optional<tavrel::testing::SeededVault> seeded;
+    if (seeded_) {
+      seeded = tavrel::testing::seedReference(data_.path());
+      ASSERT_TRUE(seeded) << "the seeder failed";
+    }
     start();
-    auto created = security::testing::wait(vault()->create(QStringLiteral("123456")));
-    ASSERT_TRUE(created);
+    if (seeded) {
+      const auto unlocked = security::testing::wait(
+          bridge::unlock(seeded->pin, bridge::makeBytes(seeded->deviceSecret)));
+      ASSERT_TRUE(unlocked) << bridge::describe(unlocked.error()).toStdString();
+    } else {
+      auto created = security::testing::wait(vault()->create(QStringLiteral("123456")));
+      ASSERT_TRUE(created);
+    }
     ASSERT_TRUE(session()->refresh());
     ASSERT_TRUE(navigator().go(QStringLiteral("/procedures/ccam") + query));
     ASSERT_TRUE(QTest::qWaitFor([this] { return model() != nullptr; }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return model()->listState() == "list"; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return model()->listState() == "list"; }, kAnswerMs));
     // The page, not the window, is `width` wide: the shell's navigation
     // takes the rest.
     QQuickItem* page = item("ccamView");
@@ -58,7 +73,7 @@ class CcamPageTest : public vault::testing::GateTest {
     typeText(text);
     ASSERT_TRUE(QTest::qWaitFor(
         [this, text] { return model()->query() == text && model()->caption() != QString(); },
-        30000));
+        kAnswerMs));
     settle();
   }
   // Types any text, accented letters included, key by key.
@@ -71,7 +86,7 @@ class CcamPageTest : public vault::testing::GateTest {
   // The date the frames compared with the references are drawn on.
   void fixDate() {
     model()->setDate(QDate(2026, 3, 1));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return model()->listState() == "list"; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return model()->listState() == "list"; }, kAnswerMs));
     settle();
   }
   // Opens every disclosure under `from`, the closed ones made by opening
@@ -94,15 +109,48 @@ class CcamPageTest : public vault::testing::GateTest {
     visit(at);
     for (QQuickItem* child : at->childItems()) walk(child, visit);
   }
+  // The shown items named `name`, in item order.
+  QList<QQuickItem*> items(const QString& name) {
+    QList<QQuickItem*> found;
+    walk(view_.contentItem(), [&](QQuickItem* at) {
+      if (at->objectName() == name && shown(at)) found << at;
+    });
+    return found;
+  }
+  // The texts of the shown text items under `from`, in item order.
+  QStringList textsUnder(QQuickItem* from) {
+    QStringList out;
+    walk(from, [&](QQuickItem* at) {
+      if (shown(at) && QByteArray(at->metaObject()->className()) == "QQuickText")
+        out << at->property("text").toString();
+    });
+    return out;
+  }
+  bool saveProfile(const bridge::BillingProfile& profile) {
+    auto* profiles = qobject_cast<billing::BillingProfileStore*>(model()->profilesObject());
+    if (profiles == nullptr) return false;
+    return static_cast<bool>(security::testing::wait(profiles->save(profile)));
+  }
   QString sheetCode() {
     QQuickItem* code = item("sheetCode");
     return code ? code->property("text").toString() : QString();
   }
+
+  // Whether the page opens on the seeder's vault and nomenclature.
+  bool seeded_ = false;
+};
+
+// The page on the seeder's vault, whose sealed nomenclature replaces the
+// shipped one.
+class CcamFixturePageTest : public CcamPageTest {
+ protected:
+  CcamFixturePageTest() { seeded_ = true; }
 };
 
 TEST_F(CcamPageTest, TheRoutesActAndTheKeysAtTheDockedWidth) {
   openCcam(1300, QStringLiteral("?act=ndca002"));
-  ASSERT_TRUE(QTest::qWaitFor([this] { return sheetCode() == QStringLiteral("NDCA002"); }, 30000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([this] { return sheetCode() == QStringLiteral("NDCA002"); }, kAnswerMs));
   EXPECT_EQ(item("simulationButton"), nullptr) << "docked: no button";
   EXPECT_NE(item("simulationSlot"), nullptr);
   keep("ccam-root-1300.png");
@@ -114,7 +162,7 @@ TEST_F(CcamPageTest, TheRoutesActAndTheKeysAtTheDockedWidth) {
   key(Qt::Key_Up);
   EXPECT_EQ(model()->selectedIndex(), 0);
   const QString first = model()->selected();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return sheetCode() == first; }, 30000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sheetCode() == first; }, kAnswerMs));
 
   // Ctrl+Enter twice: in, then out; docked, nothing is said.
   int messages = 0;
@@ -162,15 +210,59 @@ TEST_F(CcamPageTest, NarrowTheSheetCoversTheListUntilEscape) {
   key(Qt::Key_Down);
   EXPECT_EQ(item("actSheet"), nullptr);
   key(Qt::Key_Return);
-  ASSERT_TRUE(QTest::qWaitFor([this] { return sheetCode() == QStringLiteral("NFFC004"); }, 30000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([this] { return sheetCode() == QStringLiteral("NFFC004"); }, kAnswerMs));
   EXPECT_NE(item("actSheet"), nullptr);
   fixDate();
-  ASSERT_TRUE(QTest::qWaitFor([this] { return sheetCode() == QStringLiteral("NFFC004"); }, 30000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([this] { return sheetCode() == QStringLiteral("NFFC004"); }, kAnswerMs));
   settle();
   EXPECT_TRUE(screen_check::windowMatchesReference(&view_, QStringLiteral("ccam-sheet-700")));
   key(Qt::Key_Escape);
   EXPECT_EQ(item("actSheet"), nullptr);
   EXPECT_NE(item("actList"), nullptr);
+}
+
+// A list scrolled down shows another answer from its top; inside a chapter
+// the star under the breadcrumb follows the chapter's favourite.
+TEST_F(CcamPageTest, AnotherAnswerStartsAtTheTopAndTheChaptersStarFollowsItsFavourite) {
+  openCcam(1000);
+  search(QStringLiteral("D"));
+  ASSERT_EQ(model()->rows()->rowCount(), 50);
+  QQuickItem* list = item("actListView");
+  ASSERT_NE(list, nullptr);
+  QMetaObject::invokeMethod(list, "positionViewAtEnd");
+  settle();
+  ASSERT_FALSE(list->property("atYBeginning").toBool());
+  typeAny(QStringLiteral("E"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [this] { return model()->query() == QStringLiteral("DE") && !model()->caption().isEmpty(); },
+      kAnswerMs));
+  settle();
+  ASSERT_EQ(model()->rows()->rowCount(), 50);
+  EXPECT_TRUE(list->property("atYBeginning").toBool());
+
+  const QVariantList chapters = model()->chapterRows();
+  ASSERT_TRUE(chapters.isEmpty()) << "searching lists no chapter";
+  key(Qt::Key_A, Qt::ControlModifier);
+  key(Qt::Key_Backspace);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !model()->chapterRows().isEmpty(); }, kAnswerMs));
+  const int id = model()->chapterRows()[0].toMap().value(QStringLiteral("id")).toInt();
+  model()->openChapter(id);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return model()->currentChapter().value(QStringLiteral("id")).toInt() == id; },
+      kAnswerMs));
+  settle();
+  QQuickItem* star = nullptr;
+  walk(item("breadcrumb"), [&](QQuickItem* at) {
+    if (at->objectName() == QStringLiteral("favoriteToggle") && shown(at)) star = at;
+  });
+  ASSERT_NE(star, nullptr);
+  EXPECT_FALSE(star->property("favorite").toBool());
+  model()->toggleFavorite(id);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return star->property("favorite").toBool(); }, kAnswerMs));
+  model()->toggleFavorite(id);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !star->property("favorite").toBool(); }, kAnswerMs));
 }
 
 TEST_F(CcamPageTest, ThirtyActsAtMostWithItsText) {
@@ -196,30 +288,67 @@ TEST_F(CcamPageTest, ReferenceFramesOfTheRootTheSearchAndTheSheet) {
   for (int at : {1, 3}) {
     const int id = chapters[at].toMap().value(QStringLiteral("id")).toInt();
     model()->toggleFavorite(id);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model()->isFavorite(id); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model()->isFavorite(id); }, kAnswerMs));
   }
-  ASSERT_TRUE(QTest::qWaitFor([this] { return model()->favoriteRows().size() == 2; }, 30000));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return model()->favoriteRows().size() == 2; }, kAnswerMs));
   settle(600);
-  EXPECT_TRUE(screen_check::windowMatchesReference(
-      &view_, QStringLiteral("ccam-root-favorites-1300"), kOwnPanel));
+  EXPECT_TRUE(
+      screen_check::windowMatchesReference(&view_, QStringLiteral("ccam-root-favorites-1300")));
 
   // NFFC004's sheet with a stored profile, every disclosure open.
-  auto* profiles = qobject_cast<billing::BillingProfileStore*>(model()->profilesObject());
-  ASSERT_NE(profiles, nullptr);
-  const auto saved = security::testing::wait(profiles->save(
-      bridge::BillingProfile(bridge::Specialty::surgeryObstetrics, bridge::ConventionSector::two,
-                             bridge::PracticeOption::optam)));
-  ASSERT_TRUE(saved);
+  ASSERT_TRUE(saveProfile(bridge::BillingProfile(bridge::Specialty::surgeryObstetrics,
+                                                 bridge::ConventionSector::two,
+                                                 bridge::PracticeOption::optam)));
   model()->openAct(QStringLiteral("NFFC004"));
-  ASSERT_TRUE(QTest::qWaitFor([this] { return sheetCode() == QStringLiteral("NFFC004"); }, 30000));
-  ASSERT_TRUE(QTest::qWaitFor([this] { return model()->sheetState() == "sheet"; }, 30000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([this] { return sheetCode() == QStringLiteral("NFFC004"); }, kAnswerMs));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return model()->sheetState() == "sheet"; }, kAnswerMs));
   settle();
   QQuickItem* sheet = item("actSheet");
   ASSERT_NE(sheet, nullptr);
   openDisclosures(sheet);
   settle(600);
-  EXPECT_TRUE(screen_check::windowMatchesReference(
-      &view_, QStringLiteral("ccam-sheet-nffc004-1300"), kOwnPanel));
+  EXPECT_TRUE(
+      screen_check::windowMatchesReference(&view_, QStringLiteral("ccam-sheet-nffc004-1300")));
+
+  // The shipped data has no grid table: even with a stored profile the
+  // core names no grid, so the sheet asks for a profile, prices nothing at
+  // the right and highlights no grid.
+  const QStringList tariffs = textsUnder(item("actTariffs"));
+  EXPECT_TRUE(tariffs.contains(
+      QStringLiteral("Définissez votre profil de facturation pour afficher votre tarif.")));
+  EXPECT_FALSE(model()->sheet().value(QStringLiteral("hasGrid")).toBool());
+  EXPECT_TRUE(items(QStringLiteral("gridRowHighlighted")).isEmpty());
+  EXPECT_EQ(items(QStringLiteral("gridRow")).size(), 28);
+  EXPECT_TRUE(showsText(QStringLiteral("Historique (3)")));
+  // Copying puts the code on the clipboard.
+  QGuiApplication::clipboard()->clear();
+  click(item("sheetCode")->parentItem()->childItems().at(1));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("NFFC004"));
+}
+
+TEST_F(CcamPageTest, UnstarringAChapterOffersToUndoIt) {
+  openCcam(1000);
+  const QVariantList chapters = model()->chapterRows();
+  ASSERT_FALSE(chapters.isEmpty());
+  const int id = chapters[0].toMap().value(QStringLiteral("id")).toInt();
+  model()->toggleFavorite(id);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model()->isFavorite(id); }, kAnswerMs));
+  QString said, action;
+  int actionId = 0;
+  QObject::connect(model(), &CcamPageModel::message,
+                   [&](const QString& text, const QString& label, int at) {
+                     said = text;
+                     action = label;
+                     actionId = at;
+                   });
+  model()->toggleFavorite(id);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !model()->isFavorite(id) && actionId > 0; }, kAnswerMs));
+  EXPECT_EQ(said, QStringLiteral("Chapitre retiré des favoris"));
+  EXPECT_EQ(action, QStringLiteral("Annuler"));
+  model()->runMessageAction(actionId);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model()->isFavorite(id); }, kAnswerMs));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return model()->favoriteRows().size() == 1; }, kAnswerMs));
 }
 
 TEST_F(CcamPageTest, ReferenceFrameOfASearchBelowTheDockedWidth) {
@@ -231,10 +360,58 @@ TEST_F(CcamPageTest, ReferenceFrameOfASearchBelowTheDockedWidth) {
       [this] {
         return model()->query() == QStringLiteral("ménisc") && model()->caption() != QString();
       },
-      30000));
+      kAnswerMs));
   settle(600);
   EXPECT_TRUE(
       screen_check::windowMatchesReference(&view_, QStringLiteral("ccam-search-menisc-1000")));
+}
+
+// The fixture's surgeons in sector one bill in grid 7; its act AAAA001 is
+// 100 € there and carries four modifiers: ×1200, ×900, +15 € and one of no
+// effect, in letter order D, K, N, U.
+TEST_F(CcamFixturePageTest, TheSheetHighlightsTheProfilesGridAndTellsEachModifiersEffect) {
+  openCcam(1300);
+  fixDate();
+  ASSERT_TRUE(saveProfile(bridge::BillingProfile(bridge::Specialty::surgeryObstetrics,
+                                                 bridge::ConventionSector::one,
+                                                 bridge::PracticeOption::none)));
+  model()->openAct(QStringLiteral("AAAA001"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [this] {
+        QQuickItem* tariffs = item("actTariffs");
+        return sheetCode() == QStringLiteral("AAAA001") && model()->sheetState() == "sheet" &&
+               tariffs && tariffs->property("subtitle").toString() == QStringLiteral("Grille 7");
+      },
+      kAnswerMs));
+  settle();
+  QQuickItem* sheet = item("actSheet");
+  ASSERT_NE(sheet, nullptr);
+  openDisclosures(sheet);
+  settle(600);
+
+  const QString nbsp = QStringLiteral("\u00A0");
+  // The price in the user's grid at the right of the phase line, no notice.
+  const QStringList tariffs = textsUnder(item("actTariffs"));
+  EXPECT_TRUE(tariffs.contains(QStringLiteral("100") + nbsp + u'€'))
+      << tariffs.join(u'|').toStdString();
+  EXPECT_FALSE(tariffs.contains(
+      QStringLiteral("Définissez votre profil de facturation pour afficher votre tarif.")));
+  const auto highlighted = items(QStringLiteral("gridRowHighlighted"));
+  ASSERT_EQ(highlighted.size(), 1);
+  EXPECT_EQ(textsUnder(highlighted[0]).value(0), QStringLiteral("7"));
+  const auto plain = items(QStringLiteral("gridRow"));
+  ASSERT_EQ(plain.size(), 1);
+  EXPECT_EQ(textsUnder(plain[0]).value(0), QStringLiteral("8"));
+
+  QStringList effects;
+  for (QQuickItem* effect : items(QStringLiteral("modifierEffect")))
+    effects << effect->property("text").toString();
+  EXPECT_EQ(effects,
+            (QStringList{
+                QStringLiteral("\u221210") + nbsp + u'%', QStringLiteral("+20") + nbsp + u'%',
+                QStringLiteral("Sans effet sur le tarif"), QStringLiteral("+15") + nbsp + u'€'}));
+  EXPECT_TRUE(
+      screen_check::windowMatchesReference(&view_, QStringLiteral("ccam-sheet-fixture-1300")));
 }
 
 }  // namespace

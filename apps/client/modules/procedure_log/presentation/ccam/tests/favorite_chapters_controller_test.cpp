@@ -61,6 +61,46 @@ TEST_F(FavoritesTest, AStarShowsAtOnceAtTheEndThenTheCoresOrderComes) {
   EXPECT_EQ(favorites_->stores, stores);
 }
 
+// The core answers calls in parallel: a star and its unstar sent together
+// could be stored the other way round, so the second waits for the first.
+TEST_F(FavoritesTest, QuickChangesReachTheCoreOneAfterTheOtherAndTheLastHolds) {
+  const auto& chapter = chapters_[1];
+  favorites_->gate.holding = true;
+  auto starring = controller_->setFavorite(chapter, true);
+  auto unstarring = controller_->setFavorite(chapter, false);
+  auto starringAgain = controller_->setFavorite(chapter, true);
+  EXPECT_TRUE(controller_->contains(chapter.id()));
+  EXPECT_EQ(favorites_->stores, 1);
+  favorites_->gate.holding = false;
+  favorites_->gate.release(0);
+  ASSERT_TRUE(await(starring));
+  ASSERT_TRUE(await(unstarring));
+  ASSERT_TRUE(await(starringAgain));
+  EXPECT_EQ(favorites_->stores, 3);
+  const auto stored = await(favoriteChapters(kSimulationDate));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(idsOf(**stored), (std::vector{chapter.id()}));
+  EXPECT_EQ(idsOf(controller_->favorites()), (std::vector{chapter.id()}));
+}
+
+// The page goes while its first change is with the core: the change made
+// after it is still stored, after the first.
+TEST_F(FavoritesTest, AChangeWaitingWhenThePageGoesStillReachesTheCore) {
+  const auto& chapter = chapters_[2];
+  favorites_->gate.holding = true;
+  auto starring = controller_->setFavorite(chapter, true);
+  auto unstarring = controller_->setFavorite(chapter, false);
+  EXPECT_EQ(favorites_->stores, 1);
+  controller_.reset();
+  favorites_->gate.holding = false;
+  favorites_->gate.release(0);
+  ASSERT_TRUE(await(unstarring));
+  EXPECT_EQ(favorites_->stores, 2);
+  const auto stored = await(favoriteChapters(kSimulationDate));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(idsOf(**stored), std::vector<quint32>{});
+}
+
 TEST_F(FavoritesTest, ARefusedChangeIsUndoneAndFailsWithTheCoresError) {
   const ReferenceChapter unknown(999999, QStringLiteral("99.99"), QStringLiteral("Inconnu"), 0);
   int notifications = 0;

@@ -2,7 +2,8 @@
 // empty, the shipped nomenclature's unpriced acts, a billable set with its
 // calculation open, a set that cannot be billed, the panel laid over the
 // CCAM page at 1000, and the panel in the dark theme. Each frame is checked
-// against its reference picture.
+// against its reference picture. Then the panel's dialogs, driven by clicks
+// and keys: the surgery type's name, "Définir le profil" and "Changer".
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <QDir>
@@ -11,7 +12,10 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
+#include <functional>
 
+#include "presentation/catalogs/catalog_store.h"
 #include "presentation/ccam/ccam_page_model.h"
 #include "presentation/ccam/explorer/ccam_explorer_controller.h"
 #include "presentation/ccam/favorites/favorite_chapters_controller.h"
@@ -57,6 +61,22 @@ Rectangle {
         panel: parent.panel
         simulationOpen: true
     }
+}
+)";
+
+// The panel with the overlay and snack-bar hosts its dialogs and messages
+// need.
+constexpr auto kDialogHost = R"(
+import QtQuick
+import DesignSystem
+import OrvaneProcedureLog
+Rectangle {
+    property var panel: null
+    color: AppPalette.canvas
+    function setDark(dark) { AppPalette.switchTo(dark, false); }
+    SimulationPanel { objectName: "panelUnderTest"; anchors.fill: parent; model: parent.panel }
+    OverlayHost { objectName: "overlays"; anchors.fill: parent }
+    SnackBarHost { objectName: "snackBars"; anchors.fill: parent }
 }
 )";
 
@@ -109,6 +129,63 @@ class Host {
     list->setProperty("contentY", std::max<qreal>(0, end));
     settle(50);
   }
+  // The first visible item, in item order, that `match` accepts.
+  QQuickItem* findVisible(const std::function<bool(QQuickItem*)>& match,
+                          QQuickItem* from = nullptr) const {
+    QQuickItem* item = from ? from : root_.get();
+    if (!item || !item->isVisible()) return nullptr;
+    if (match(item)) return item;
+    for (QQuickItem* child : item->childItems())
+      if (QQuickItem* found = findVisible(match, child)) return found;
+    return nullptr;
+  }
+  QQuickItem* visible(const char* name) const {
+    const QString wanted = QString::fromLatin1(name);
+    return findVisible([&](QQuickItem* item) { return item->objectName() == wanted; });
+  }
+  // The visible button (or menu item) showing `label` inside `within`.
+  QQuickItem* button(QQuickItem* within, const QString& label) const {
+    return findVisible(
+        [&](QQuickItem* item) {
+          return item->property("label").toString() == label &&
+                 item->property("interactive").isValid();
+        },
+        within);
+  }
+  // A left click in the middle of `item`.
+  void click(QQuickItem* item) {
+    ASSERT_NE(item, nullptr);
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(&window_, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    settle(50);
+  }
+  void key(Qt::Key key) {
+    QTest::keyClick(&window_, key);
+    settle(30);
+  }
+  // Types plain ASCII text, a key at a time.
+  void type(const char* text) {
+    for (const char* c = text; *c; ++c) QTest::keyClick(&window_, *c);
+    settle(30);
+  }
+  // Picks the entry of that value in a select: opens its menu with a
+  // click, moves there with the arrow keys and takes it with Enter.
+  void pick(QQuickItem* select, int value) {
+    ASSERT_NE(select, nullptr);
+    click(select);
+    const int from = std::max(0, select->property("currentIndex").toInt());
+    for (int i = from; i < value; ++i) key(Qt::Key_Down);
+    for (int i = from; i > value; --i) key(Qt::Key_Up);
+    key(Qt::Key_Return);
+    ASSERT_EQ(select->property("value").toInt(), value);
+  }
+  QString snackBar() const {
+    QQuickItem* host = find("snackBars");
+    return host && host->property("showing").toBool() ? host->property("message").toString()
+                                                      : QString();
+  }
+  QQuickWindow& window() { return window_; }
+
   void setDark(bool dark) {
     QMetaObject::invokeMethod(root_.get(), "setDark", Q_ARG(QVariant, dark));
     settle(100);
@@ -215,6 +292,140 @@ TEST_F(ShippedPanel, TheShippedActsUnpriced) {
   ASSERT_NE(host.root(), nullptr) << host.errors.toStdString();
   host.showResults();
   EXPECT_TRUE(host.matches("simulation-notariff-shipped"));
+  EXPECT_TRUE(host.warnings.isEmpty()) << host.warnings.join(u'\n').toStdString();
+}
+
+TEST_F(FixturePanel, TheNameDialogKeepsABlankNameFromSavingAndEnterSavesTheTrimmedOne) {
+  p_.addAll({QStringLiteral("AAAA002"), QStringLiteral("AAAA001")});
+  Host host(kDialogHost, withPanel(p_.panel.get()), kPanelSize);
+  ASSERT_NE(host.root(), nullptr) << host.errors.toStdString();
+  host.click(host.find("simulationMenuButton"));
+  host.click(host.visible("menuCreateSurgeryType"));
+  QQuickItem* dialog = host.visible("surgeryTypeNameDialog");
+  ASSERT_NE(dialog, nullptr) << "the name dialog opens from the menu";
+  EXPECT_EQ(host.visible("surgeryTypeCodes")->property("text").toString(),
+            QStringLiteral("AAAA001, AAAA002"));
+  QQuickItem* save = host.button(dialog, QStringLiteral("Enregistrer"));
+  ASSERT_NE(save, nullptr);
+  EXPECT_FALSE(save->property("interactive").toBool()) << "nothing typed yet";
+
+  // The field has the focus: blanks keep the button off, and Enter on
+  // them neither saves nor closes.
+  host.type("   ");
+  EXPECT_FALSE(save->property("interactive").toBool());
+  host.key(Qt::Key_Return);
+  settle(100);
+  EXPECT_TRUE(dialog->property("opened").toBool());
+  EXPECT_TRUE(host.snackBar().isEmpty());
+
+  host.type("Arthroscopie  ");
+  EXPECT_TRUE(save->property("interactive").toBool());
+  host.key(Qt::Key_Return);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !host.snackBar().isEmpty(); }, 30000));
+  EXPECT_EQ(host.snackBar(),
+            QStringLiteral("Type d\u2019intervention «\u00A0Arthroscopie\u00A0» enregistré"));
+  EXPECT_EQ(host.visible("surgeryTypeNameDialog"), nullptr) << "Enter closed the dialog";
+
+  // What the catalogs page lists, read afresh from the core.
+  catalogs::CatalogStore fresh(std::make_shared<repositories::CoreCatalogRepository>(),
+                               p_.procedures);
+  ASSERT_TRUE(await(fresh.refresh()));
+  QStringList codes;
+  for (const auto& item : fresh.items(CatalogKind::surgeryType)) {
+    if (item.label() != QStringLiteral("Arthroscopie")) continue;
+    for (const auto& id : *item.actIds()) codes << fresh.byId(id)->code().value_or(QString());
+  }
+  EXPECT_EQ(codes, (QStringList{QStringLiteral("AAAA001"), QStringLiteral("AAAA002")}));
+  EXPECT_TRUE(host.warnings.isEmpty()) << host.warnings.join(u'\n').toStdString();
+}
+
+class UnprofiledPanel : public SeededCoreTest {
+ protected:
+  void SetUp() override {
+    SeededCoreTest::SetUp();
+    if (HasFatalFailure()) return;
+    p_.make(false);
+  }
+  Panel p_;
+};
+
+TEST_F(UnprofiledPanel, DefiningTheProfileInItsDialogStoresItAndQuotesAgain) {
+  p_.addAll({QStringLiteral("AAAA001")});
+  Host host(kDialogHost, withPanel(p_.panel.get()), kPanelSize);
+  ASSERT_NE(host.root(), nullptr) << host.errors.toStdString();
+  ASSERT_NE(host.visible("simulationProfileMissing"), nullptr);
+  host.click(host.visible("simulationDefineProfile"));
+  QQuickItem* specialty = host.visible("profileSpecialty");
+  ASSERT_NE(specialty, nullptr) << "the profile dialog opens";
+  host.pick(specialty, static_cast<int>(Specialty::surgeryObstetrics));
+  host.pick(host.visible("profileSector"), static_cast<int>(ConventionSector::one));
+  const int sent = p_.billing->sent;
+  host.click(host.button(host.find("overlays"), QStringLiteral("Enregistrer")));
+
+  EXPECT_TRUE(QTest::qWaitFor([&] { return p_.panel->profileSet(); }, 30000));
+  ASSERT_TRUE(p_.profiles->profile());
+  EXPECT_EQ(p_.profiles->profile()->profile(), kSurgeonSectorOne);
+  p_.settleQuotes();
+  EXPECT_GT(p_.billing->sent, sent) << "the stored profile is quoted";
+  settle(100);
+  EXPECT_EQ(host.visible("simulationProfileMissing"), nullptr);
+  EXPECT_EQ(host.visible("profileSpecialty"), nullptr) << "the dialog closed";
+  EXPECT_EQ(host.visible("simulationProfileCaption")->property("text").toString(),
+            QStringLiteral("Grille 7 · Tarifs au 01/03/2026"));
+  EXPECT_TRUE(host.warnings.isEmpty()) << host.warnings.join(u'\n').toStdString();
+}
+
+TEST_F(FixturePanel, ChangingTheProfileInItsDialogHoldsForThisSimulationUntilRevertedOrStored) {
+  p_.addAll({QStringLiteral("AAAA001")});
+  Host host(kDialogHost, withPanel(p_.panel.get()), kPanelSize);
+  ASSERT_NE(host.root(), nullptr) << host.errors.toStdString();
+  const auto caption = [&] {
+    return host.visible("simulationProfileCaption")->property("text").toString();
+  };
+  const auto changeToSectorTwo = [&] {
+    host.click(host.visible("simulationChangeProfile"));
+    QQuickItem* sector = host.visible("profileSector");
+    ASSERT_NE(sector, nullptr) << "the profile dialog opens";
+    EXPECT_EQ(sector->property("value").toInt(), static_cast<int>(ConventionSector::one));
+    host.pick(sector, static_cast<int>(ConventionSector::two));
+  };
+
+  // Escape gives the dialog up: nothing changes.
+  changeToSectorTwo();
+  host.key(Qt::Key_Escape);
+  settle(100);
+  EXPECT_EQ(host.visible("profileSector"), nullptr);
+  EXPECT_FALSE(p_.panel->overridden());
+
+  changeToSectorTwo();
+  host.click(host.button(host.find("overlays"), QStringLiteral("Enregistrer")));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return p_.panel->overridden(); }, 30000));
+  p_.settleQuotes();
+  settle(100);
+  ASSERT_NE(host.visible("simulationOverrideBadge"), nullptr);
+  EXPECT_EQ(host.visible("simulationOverrideBadge")->property("label").toString(),
+            QStringLiteral("Pour cette simulation uniquement"));
+  EXPECT_EQ(caption(), QStringLiteral("Grille 8 · Tarifs au 01/03/2026"));
+
+  host.click(host.visible("simulationRevertProfile"));
+  p_.settleQuotes();
+  settle(100);
+  EXPECT_FALSE(p_.panel->overridden());
+  EXPECT_EQ(host.visible("simulationOverrideBadge"), nullptr);
+  EXPECT_EQ(caption(), QStringLiteral("Grille 7 · Tarifs au 01/03/2026"));
+  EXPECT_EQ(p_.profiles->profile()->profile(), kSurgeonSectorOne);
+
+  changeToSectorTwo();
+  host.click(host.button(host.find("overlays"), QStringLiteral("Enregistrer")));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return p_.panel->overridden(); }, 30000));
+  settle(100);
+  host.click(host.visible("simulationSaveProfile"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !p_.panel->overridden(); }, 30000));
+  EXPECT_EQ(p_.profiles->profile()->profile(), kSurgeonSectorTwo);
+  p_.settleQuotes();
+  settle(100);
+  EXPECT_EQ(host.visible("simulationOverrideBadge"), nullptr);
+  EXPECT_EQ(caption(), QStringLiteral("Grille 8 · Tarifs au 01/03/2026"));
   EXPECT_TRUE(host.warnings.isEmpty()) << host.warnings.join(u'\n').toStdString();
 }
 
