@@ -119,6 +119,7 @@ QFuture<void> AnalyticsController::reload() {
                     // while there is none.
                     error_.emplace(answer.error());
                   }
+                  answered_ = ticket;
                   loading_ = false;
                   changedState();
                 });

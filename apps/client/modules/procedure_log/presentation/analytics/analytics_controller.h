@@ -81,6 +81,9 @@ class AnalyticsController : public controllers::ControllerBase {
   const std::optional<bridge::CallError>& error() const { return error_; }
   bool loading() const { return loading_; }
   quint64 requests() const { return generation_.value(); }
+  // The number of the request whose answer (report or failure) is the one
+  // on view; 0 before any.
+  quint64 answered() const { return answered_; }
   QObject* store() const { return store_; }
 
   // For the view.
@@ -130,6 +133,7 @@ class AnalyticsController : public controllers::ControllerBase {
   QMetaObject::Connection remoteChanges_;
   QMetaObject::Connection storeChanges_;
   controllers::Generation generation_;
+  quint64 answered_ = 0;
   AnalyticsSection section_ = AnalyticsSection::activity;
   std::optional<bridge::TimeframePreset> preset_ = bridge::TimeframePreset::yearToDate;
   std::optional<bridge::DateRange> range_;

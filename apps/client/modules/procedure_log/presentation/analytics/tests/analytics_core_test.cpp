@@ -18,6 +18,7 @@
 #include "presentation/analytics/analytics_controller.h"
 #include "presentation/analytics/cross_filter_values.h"
 #include "presentation/billing/billing_profile_store.h"
+#include "procedure_inputs.h"
 #include "procedure_log_repository.h"
 #include "sync_repository.h"
 
@@ -25,26 +26,13 @@ namespace tavrel::client::procedure_log::analytics {
 namespace {
 
 using namespace bridge;
+using testing::dateOf;
+using testing::procedure;
 
 template <class T>
 T await(QFuture<T> future) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 30000));
   return future.result();
-}
-
-CalendarDate dateOf(QDate d) {
-  return CalendarDate(d.year(), static_cast<quint32>(d.month()), static_cast<quint32>(d.day()));
-}
-
-ProcedureInput procedure(QDate date, std::optional<QString> laboratory,
-                         std::optional<qint64> overFee, std::optional<Sex> sex) {
-  return ProcedureInput(dateOf(date), QStringLiteral("MARTIN"), QStringLiteral("Anne"),
-                        std::nullopt, sex, makeList<QString>({}), makeList<QString>({}),
-                        std::nullopt, makeList<SurgeryInput>({}), std::move(laboratory),
-                        std::nullopt, QString(), makeList<BilledActInput>({}), overFee,
-                        Beneficiary::standard, false, std::nullopt, false, makeList<QString>({}),
-                        makeList<PaymentInput>({}), false, false, std::nullopt, std::nullopt,
-                        QString(), std::nullopt, QString(), std::nullopt, makeList<QString>({}));
 }
 
 // The card of `title` among the blocks of the tab on view.
@@ -95,12 +83,13 @@ class AnalyticsCoreTest : public ::testing::Test {
     }
   }
 
-  // Waits for the controller's answer to its latest request.
+  // Waits until request number `requests` (or a later one) has left and
+  // the answer to the latest is in.
   void settled(AnalyticsController& controller, quint64 requests) {
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-          return controller.requests() >= requests && !controller.loading() &&
-                 (controller.report() || controller.error());
+          return controller.requests() >= requests &&
+                 controller.answered() == controller.requests();
         },
         30000));
     QTest::qWait(50);

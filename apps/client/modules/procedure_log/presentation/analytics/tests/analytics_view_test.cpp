@@ -2,8 +2,8 @@
 // test gives: every tab renders without a QML warning in both themes at
 // two widths, the breakpoints move the comparison menu and the margins, a
 // click on a doughnut section filters and dims the others, "Autres"
-// ignores clicks, and the painted pixels match the geometry. Frames go to
-// the build's test-artifacts/analytics/ folder.
+// ignores clicks, and the painted pixels match the geometry. Frames are
+// compared with the references in tests/reference/.
 #include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 #include "answered_repository.h"
 #include "app_motion.h"
@@ -24,6 +25,7 @@
 #include "presentation/analytics/widgets/axis_scale.h"
 #include "presentation/analytics/widgets/chart_metrics.h"
 #include "presentation/analytics/widgets/share_chart_item.h"
+#include "screen_check/screen_check.h"
 
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)
 Q_IMPORT_QML_PLUGIN(OrvaneProcedureLogPlugin)
@@ -120,12 +122,18 @@ class AnalyticsViewTest : public ::testing::Test {
     return view_.engine()->singletonInstance<design_system::AppPalette*>(id);
   }
 
+  // The current frame, compared with its reference (and kept beside it).
+  // It waits until two grabs 50 ms apart are the same (at most a second).
   QImage frame(const char* name) {
     QTest::qWait(30);
-    const QImage image = view_.grabWindow();
-    const QString dir = QStringLiteral(TAVREL_ARTIFACTS_DIR "/analytics");
-    QDir().mkpath(dir);
-    image.save(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+    QImage image = view_.grabWindow();
+    for (int i = 0; i < 20; ++i) {
+      QTest::qWait(50);
+      QImage now = view_.grabWindow();
+      if (now == image) break;
+      image = std::move(now);
+    }
+    EXPECT_TRUE(screen_check::matchesReference(image, QString::fromLatin1(name))) << name;
     return image;
   }
 
@@ -157,6 +165,44 @@ TEST_F(AnalyticsViewTest, EveryTabRendersInBothThemesAtBothWidths) {
     }
   }
   palette()->switchTo(false, false);
+}
+
+// The finance tab of a report without a billing profile, then a dashboard
+// whose first request failed: its error text in place of the sections.
+TEST_F(AnalyticsViewTest, WithoutAProfileAndAfterAFailedFirstRequest) {
+  controller_->selectPreset(TimeframePreset::yearToDate);
+  answer(repository_->ranges.at(1), Result<DateRange>(range(2025, 3, 31)));
+  answer(repository_->reports.at(1), Result<AnalyticsReport>(dashboardReport(3, true, false)));
+  controller_->chooseSection(1);
+  for (const bool dark : {false, true}) {
+    palette()->switchTo(dark, false);
+    frame(dark ? "page-finance-no-profile-dark" : "page-finance-no-profile-light");
+  }
+  palette()->switchTo(false, false);
+
+  auto failing = std::make_shared<AnsweredRepository>();
+  AnalyticsController failed(failing, nullptr, clock_);
+  failed.start();
+  answer(failing->ranges.at(0), Result<DateRange>(range(2025, 3, 31)));
+  answer(failing->reports.at(0), Result<AnalyticsReport>(tavrel::make_unexpected(storageError())));
+  ASSERT_FALSE(failed.errorText().isEmpty());
+  root()->setProperty("controller", QVariant::fromValue(&failed));
+  for (const bool dark : {false, true}) {
+    palette()->switchTo(dark, false);
+    frame(dark ? "page-error-dark" : "page-error-light");
+  }
+  palette()->switchTo(false, false);
+  QStringList shown;
+  std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+    if (!item->isVisible()) return;
+    if (qstrcmp(item->metaObject()->className(), "QQuickText") == 0)
+      shown << item->property("text").toString();
+    for (QQuickItem* child : item->childItems()) walk(child);
+  };
+  walk(root());
+  EXPECT_TRUE(shown.contains(failed.errorText())) << qPrintable(shown.join('|'));
+  root()->setProperty("controller", QVariant::fromValue(controller_.get()));
+  EXPECT_TRUE(qmlWarnings().isEmpty()) << qPrintable(qmlWarnings().join('\n'));
 }
 
 TEST_F(AnalyticsViewTest, BreakpointsMoveTheMenuAndTheMargins) {
@@ -240,7 +286,8 @@ TEST_F(AnalyticsViewTest, ADoughnutSectionFiltersAndDimsTheOthers) {
 }
 
 // Each chart alone in its states, in one frame: empty, all zeros, one
-// item selected, 1, 16, 17 and 20 points, with a comparison, a tooltip.
+// item selected, 1, 16, 17 and 20 points, with a comparison, and the
+// 20-point chart's tooltip drawn in the gallery's own overlay host.
 TEST_F(AnalyticsViewTest, ChartGallery) {
   QFile gallery(folder_.filePath(QStringLiteral("Gallery.qml")));
   ASSERT_TRUE(gallery.open(QIODevice::WriteOnly));
@@ -268,7 +315,7 @@ Rectangle {
     AnalyticsSeriesChart { width: 380; height: 200; colors: AppPalette; kind: "volume"; points: gallery.seriesOf(1, false) }
     AnalyticsSeriesChart { objectName: "sixteen"; width: 380; height: 200; colors: AppPalette; kind: "volume"; points: gallery.seriesOf(16, true); comparison: true }
     AnalyticsSeriesChart { objectName: "seventeen"; width: 380; height: 200; colors: AppPalette; kind: "volume"; points: gallery.seriesOf(17, false) }
-    AnalyticsSeriesChart { objectName: "twenty"; width: 380; height: 200; colors: AppPalette; kind: "overFee"; points: gallery.seriesOf(20, true); comparison: true }
+    AnalyticsSeriesChart { id: twenty; objectName: "twenty"; width: 380; height: 200; colors: AppPalette; kind: "overFee"; points: gallery.seriesOf(20, true); comparison: true }
     AnalyticsSeriesChart { width: 380; height: 200; colors: AppPalette; kind: "revenue"; points: gallery.seriesOf(8, false); ccamColor: "series:2" }
     AnalyticsShareChart { width: 380; height: 200; colors: AppPalette; kind: "doughnut"; items: [gallery.share("A", 0, false, false), gallery.share("B", 0, false, false)] }
     AnalyticsShareChart { width: 380; height: 200; colors: AppPalette; kind: "doughnut"; items: [gallery.share("A", 3, false, false), gallery.share("B", 1, true, false), gallery.share("C", 0, false, false), gallery.share("Autres", 4, false, true)] }
@@ -276,6 +323,8 @@ Rectangle {
     AnalyticsShareChart { width: 380; height: 28; colors: AppPalette; kind: "stacked"; items: [gallery.share("A", 2, false, false), gallery.share("B", 0, false, false), gallery.share("C", 5, true, false)] }
     AnalyticsShareChart { width: 380; height: 200; colors: AppPalette; kind: "columns"; items: [gallery.share("A", 0, false, false), gallery.share("B", 0, false, false)] }
   }
+  AnalyticsChartTooltip { chart: twenty; lines: twenty.tooltipLines; rect: twenty.tooltipRect }
+  OverlayHost { anchors.fill: parent }
 })");
   gallery.close();
   view_.setInitialProperties({});
@@ -298,7 +347,14 @@ Rectangle {
   QQuickItem* twenty = find(root(), QStringLiteral("twenty"));
   QMetaObject::invokeMethod(twenty, "touch", Q_ARG(double, 200.0));
   EXPECT_EQ(twenty->property("tooltipLines").toStringList().size(), 4) << "both bars of the point";
-  frame("chart-gallery");
+  const QImage image = frame("chart-gallery");
+  // The tooltip is drawn in the frame: its background, inside its padding,
+  // is the text colour.
+  const QRectF tip = twenty->property("tooltipRect").toRectF();
+  ASSERT_FALSE(tip.isEmpty());
+  const QPoint inside = twenty->mapToScene(QPointF(tip.left() + 4, tip.center().y())).toPoint();
+  EXPECT_TRUE(near(image.pixelColor(inside), palette()->text()))
+      << qPrintable(image.pixelColor(inside).name());
   EXPECT_TRUE(qmlWarnings().isEmpty()) << qPrintable(qmlWarnings().join('\n'));
 }
 
