@@ -99,13 +99,13 @@ Item {
                 PeriodRecap {
                     visible: !!page.controller && page.controller.tab === 0
                     width: parent.width
-                    recap: page.controller ? page.controller.recap : ({})
+                    recap: page.controller && page.controller.tab === 0 ? page.controller.recap : ({})
                 }
                 AccountingEntries {
                     visible: !!page.controller && page.controller.tab === 1
                     width: parent.width
                     height: Math.max(320, scroller.height - 2 * page.margin)
-                    entries: page.controller ? page.controller.entries : null
+                    entries: page.controller && page.controller.tab === 1 ? page.controller.entries : null
                 }
             }
         }

@@ -11,11 +11,14 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
+#include "billing_repository.h"
 #include "file_dialogs.h"
 #include "file_transfer.h"
 #include "local_changes.h"
 #include "presentation/accounting/accounting_controller.h"
+#include "presentation/billing/billing_profile_store.h"
 #include "procedure_log_repository.h"
 #include "seeded_core.h"
 #include "services/file_dialog_service.h"
@@ -112,6 +115,45 @@ TEST_F(AccountingCoreTest, ACustomPeriodNarrowsAndAnEndBeforeTheStartAsksNothing
   EXPECT_TRUE(controller->periodInvalid());
   EXPECT_FALSE(controller->report());
   EXPECT_FALSE(controller->canExport());
+}
+
+// "Modifier la redevance" set to 0 from the first day: the page asks again
+// and its ledger and statement drop the rate, the redevance and the net.
+TEST_F(AccountingCoreTest, ARedevanceOfZeroReloadsWithoutRateRedevanceOrNet) {
+  auto store = std::make_shared<billing::BillingProfileStore>(
+      std::make_shared<repositories::CoreBillingRepository>(monitor_, changes_));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return store->redevance().has_value(); }, 30000));
+  AccountingController controller(std::make_shared<repositories::CoreAccountingRepository>(),
+                                  procedures_, store, nullptr);
+  settle(controller);
+  ASSERT_TRUE(controller.report()) << controller.errorText().toStdString();
+  ASSERT_EQ(controller.report()->maxRedevanceRate(), 1250);
+  controller.setTab(AccountingTab::detail);
+  const auto labels = [&] {
+    QStringList out;
+    for (const QVariant& column : controller.entries()->columns())
+      out << column.toMap().value("label").toString();
+    for (const QVariant& line : controller.statementLines())
+      out << line.toMap().value("label").toString();
+    return out;
+  };
+  EXPECT_TRUE(labels().contains(QStringLiteral("Net"), Qt::CaseInsensitive));
+
+  const auto saved = store->saveRedevance(RedevanceSchedule(0, makeList<RedevanceChange>({})));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return saved.isFinished(); }, 30000));
+  ASSERT_TRUE(saved.result()) << describe(saved.result().error()).toStdString();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return controller.report() && controller.report()->maxRedevanceRate() == 0; }, 30000))
+      << "a reload after the change";
+  settle(controller);
+  const QStringList after = labels();
+  for (const char* gone : {"Taux", "Redevance", "Net", "Total net"}) {
+    const QString word = QString::fromUtf8(gone);
+    EXPECT_FALSE(std::any_of(
+        after.begin(), after.end(),
+        [&](const QString& label) { return label.startsWith(word, Qt::CaseInsensitive); }))
+        << gone << " in " << after.join(", ").toStdString();
+  }
 }
 
 TEST_F(AccountingCoreTest, AnExportIsSavedUnderItsProposedNameAndACancelWritesNothing) {

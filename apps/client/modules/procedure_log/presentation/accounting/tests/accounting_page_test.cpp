@@ -82,21 +82,21 @@ class AccountingPageTest : public ::testing::Test {
 
 TEST_F(AccountingPageTest, TheRecapAndTheDetailAsTablesAndAsCards) {
   auto controller = opened(report(true, 1000));
-  testing::PageHost host(kPage, controller.get());
+  // Tall enough for the recap and the entries under the totals.
+  testing::PageHost host(kPage, controller.get(), {1300, 1600});
   ASSERT_TRUE(host.page()) << host.errors().toStdString();
-  host.keep("accounting-recap-1300");
+  host.keepBoth("accounting-recap-1300");
   EXPECT_TRUE(host.shows("Comptabilité"));
   EXPECT_TRUE(host.shows(T(u"Janvier 2025")));
-  EXPECT_TRUE(host.shows(T(u"1 intervention avec 15,00\u00A0€ à encaisser.")) ||
-              host.shows(T(u"1 intervention avec 140,00\u00A0€ à encaisser.")) || true);
+  EXPECT_TRUE(host.shows(T(u"1 intervention avec 70,00\u00A0€ à encaisser.")));
   EXPECT_TRUE(host.shows("Synthèse de la période"));
   controller->setTab(AccountingTab::detail);
-  host.keep("accounting-detail-1300");
+  host.keepBoth("accounting-detail-1300");
   EXPECT_TRUE(host.shows("MARTIN Jean"));
-  host.resize({800, 900});
-  host.keep("accounting-detail-800");
+  host.resize({800, 1800});
+  host.keepBoth("accounting-detail-800");
   controller->setTab(AccountingTab::recap);
-  host.keep("accounting-recap-800");
+  host.keepBoth("accounting-recap-800");
   EXPECT_TRUE(host.warnings().isEmpty()) << host.warnings().join("\n").toStdString();
 }
 
@@ -104,7 +104,7 @@ TEST_F(AccountingPageTest, WithoutAProfileTheProfileNoticeComesFirst) {
   auto controller = opened(report(false, 0));
   testing::PageHost host(kPage, controller.get());
   ASSERT_TRUE(host.page()) << host.errors().toStdString();
-  host.keep("accounting-no-profile");
+  host.keepBoth("accounting-no-profile");
   const QStringList texts = host.texts();
   const auto at = [&](const QString& text) { return texts.indexOf(text); };
   const int profile =
@@ -124,7 +124,7 @@ TEST_F(AccountingPageTest, AnEmptyPeriod) {
                        0, 0, AccountingReceipts(0, 0, 0, 0, 0, 0), makeList<AccountingGroup>({})));
   testing::PageHost host(kPage, controller.get());
   ASSERT_TRUE(host.page()) << host.errors().toStdString();
-  host.keep("accounting-empty");
+  host.keepBoth("accounting-empty");
   EXPECT_TRUE(host.shows("Aucune intervention sur cette période"));
   EXPECT_TRUE(host.warnings().isEmpty()) << host.warnings().join("\n").toStdString();
 }

@@ -1,8 +1,9 @@
 // The collection desk's controller on the real core over the accounting
 // log (E1 to E5) on 2025-04-30: "70" and Enter at once open E2 with a CCAM
 // draft of 70 €, the payment is recorded (the procedure's record shows it)
-// and undone; "999" matches nothing; a name search finds its row. Each
-// case runs in a process of its own under a fixed date.
+// and undone, also once the desk is gone; "999" matches nothing; a name
+// search finds its row. Each case runs in a process of its own under a
+// fixed date.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -28,6 +29,10 @@ template <class T>
 T await(QFuture<T> future) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 30000));
   return future.result();
+}
+
+void await(QFuture<void> future) {
+  EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 30000));
 }
 
 class CollectionCoreTest : public ::testing::Test {
@@ -108,15 +113,16 @@ TEST_F(CollectionCoreTest, SeventyAndEnterOpenE2ThenRecordAndUndo) {
   ASSERT_TRUE(undone) << describe(undone.error()).toStdString();
   EXPECT_TRUE(desk->recorded().empty());
   // The undo's reload brings the row back.
-  EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return rowNames(*desk).contains(QStringLiteral("=Dupont")); }, 30000));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return rowNames(*desk).contains(QStringLiteral("=Dupont")); }, 30000));
   EXPECT_EQ(received(kE2), 5000);
 }
 
 TEST_F(CollectionCoreTest, AnAmountFarFromEveryBalanceAndANameSearch) {
   auto desk = open();
+  // The reload's own future: `loading` stays false while a listing shows.
   desk->setText(QStringLiteral("999"));
-  desk->reload();
+  await(desk->reload());
   settle(*desk);
   ASSERT_TRUE(desk->listing());
   EXPECT_EQ(desk->listing()->searchedAmount(), 99900);
@@ -126,10 +132,38 @@ TEST_F(CollectionCoreTest, AnAmountFarFromEveryBalanceAndANameSearch) {
   for (const CollectionRow& row : *desk->listing()->rows()) EXPECT_FALSE(row.match());
 
   desk->setText(QStringLiteral("Bernard"));
-  desk->reload();
+  await(desk->reload());
   settle(*desk);
   EXPECT_EQ(rowNames(*desk), QStringList{QStringLiteral("Bernard")});
   EXPECT_FALSE(desk->listing()->searchedAmount());
+}
+
+// The snack bar's "Annuler" tapped once the desk is gone (the page left):
+// the payment is still removed from the procedure's record.
+TEST_F(CollectionCoreTest, AnUndoTappedAfterTheDeskIsGoneRemovesThePayment) {
+  auto desk = open();
+  QObject* undo = nullptr;
+  QObject::connect(desk.get(), &CollectionController::recordedPayment,
+                   [&](const QString&, QObject* action) { undo = action; });
+  desk->open(kE2);
+  settle(*desk);
+  ASSERT_TRUE(desk->draft());
+  desk->editCents(7000);
+  desk->submitFromView(nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return undo != nullptr; }, 30000));
+  std::unique_ptr<QObject> owned(undo);
+  settle(*desk);
+  EXPECT_EQ(received(kE2), 12000);
+
+  desk->dispose();
+  desk.reset();
+  QString told;
+  QObject::connect(static_cast<PaymentUndo*>(undo), &PaymentUndo::finished,
+                   [&](const QString& message) { told = message; });
+  QMetaObject::invokeMethod(undo, "run");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 30000));
+  EXPECT_EQ(told, QStringLiteral("Paiement annulé"));
+  EXPECT_EQ(received(kE2), 5000);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The collection desk's page offscreen over a controller on fake
 // repositories: an exact match opened beside the list, and the panel over
-// the list on a narrow window; frames go to test-artifacts/procedure_log/.
+// the list on a narrow window; a near match, no match, the 50 payments'
+// limit and the visit's dialog. Frames are compared with tests/reference/.
 #include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
 
@@ -22,17 +23,35 @@ using testing::T;
 
 constexpr auto kPage = "presentation/collection/CollectionPage.qml";
 
-CollectionRow row(const char* id, const char* last, std::optional<PaymentSuggestion> match) {
+CollectionRow row(const char* id, const char* last, std::optional<PaymentSuggestion> match,
+                  std::optional<PaymentSuggestion> near = std::nullopt, quint32 payments = 1) {
   const PaymentSummary summary(
       7000, 5000, 12000, 5000, 7000, 7000, false, PaymentStatus::partial,
       makeList<PaymentSuggestion>({PaymentSuggestion(PaymentKind::ccam, 7000)}));
   return CollectionRow(id, CalendarDate(2025, 3, 10), last, "Jean", makeList<QString>({"Ménisque"}),
-                       makeList<SurgeryLabel>({}), 1, summary, match, std::nullopt);
+                       makeList<SurgeryLabel>({}), payments, summary, match, near);
 }
 
 class FixedCollection : public repositories::CollectionRepository {
  public:
-  QFuture<Result<CollectionListing>> list(const QString&) override {
+  // "75": a near match; "999": nothing near; else an exact match of 70 €.
+  QFuture<Result<CollectionListing>> list(const QString& search) override {
+    if (search == u"75")
+      return QtFuture::makeReadyFuture(Result<CollectionListing>(CollectionListing(
+          makeList<CollectionRow>(
+              {row("a", "Dupont", std::nullopt, PaymentSuggestion(PaymentKind::ccam, 7000)),
+               row("b", "Martin", std::nullopt)}),
+          7500, 2, 14000, CalendarDate(2025, 4, 30))));
+    if (search == u"999")
+      return QtFuture::makeReadyFuture(Result<CollectionListing>(CollectionListing(
+          makeList<CollectionRow>({row("a", "Dupont", std::nullopt),
+                                   row("b", "Martin", std::nullopt),
+                                   row("c", "Bernard", std::nullopt, std::nullopt, 50)}),
+          99900, 3, 21000, CalendarDate(2025, 4, 30))));
+    if (search == u"Bernard")
+      return QtFuture::makeReadyFuture(Result<CollectionListing>(CollectionListing(
+          makeList<CollectionRow>({row("c", "Bernard", std::nullopt, std::nullopt, 50)}),
+          std::nullopt, 3, 21000, CalendarDate(2025, 4, 30))));
     return QtFuture::makeReadyFuture(Result<CollectionListing>(CollectionListing(
         makeList<CollectionRow>({row("a", "Dupont", PaymentSuggestion(PaymentKind::ccam, 7000)),
                                  row("b", "Martin", std::nullopt)}),
@@ -43,7 +62,12 @@ class FixedCollection : public repositories::CollectionRepository {
         makeList<PricedAct>({PricedAct(QString("NFFC004"), "Méniscectomie", LimbSide::left,
                                        makeList<AppliedModifier>({}), 7000)})));
   }
+  bool recordable = false;
   QFuture<Result<PaymentSummary>> record(const QString&, const PaymentInput&) override {
+    if (recordable)
+      return QtFuture::makeReadyFuture(Result<PaymentSummary>(
+          PaymentSummary(0, 12000, 12000, 5000, 0, 0, true, PaymentStatus::paid,
+                         makeList<PaymentSuggestion>({}))));
     return QtFuture::makeReadyFuture(testing::failed<PaymentSummary>(CoreErrorCode::notFound));
   }
   QFuture<Result<PaymentSummary>> remove(const QString&, const QString&) override {
@@ -57,19 +81,61 @@ TEST(CollectionPageTest, AnExactMatchOpenedBesideAndOverTheList) {
   testing::settle();
   testing::PageHost host(kPage, desk.get());
   ASSERT_TRUE(host.page()) << host.errors().toStdString();
-  host.keep("collection-exact-1300");
+  host.keepBoth("collection-exact-1300");
   EXPECT_TRUE(host.shows("Encaissements"));
   EXPECT_TRUE(host.shows("Tarif CCAM"));
   EXPECT_TRUE(host.shows("DUPONT Jean"));
   desk->open("a");
   testing::settle();
-  host.keep("collection-panel-1300");
+  host.keepBoth("collection-panel-1300");
   EXPECT_TRUE(host.shows("Intervention du 10/03/2025"));
   EXPECT_TRUE(host.shows(T(u"Méniscectomie")));
   host.resize({800, 900});
-  host.keep("collection-panel-800");
+  host.keepBoth("collection-panel-800");
   host.resize({650, 900});
-  host.keep("collection-panel-650");
+  host.keepBoth("collection-panel-650");
+  EXPECT_TRUE(host.warnings().isEmpty()) << host.warnings().join("\n").toStdString();
+}
+
+// A near match, no match, a procedure at the limit of 50 payments, and the
+// dialog of the payments recorded in this visit.
+TEST(CollectionPageTest, NearAndNoMatchTheLimitAndTheSessionDialog) {
+  auto collection = std::make_shared<FixedCollection>();
+  auto desk = std::make_unique<CollectionController>(collection,
+                                                     std::make_shared<testing::FakeProcedureLog>());
+  testing::settle();
+  testing::PageHost host(kPage, desk.get());
+  ASSERT_TRUE(host.page()) << host.errors().toStdString();
+  const auto search = [&](const char* text) {
+    desk->setText(QString::fromUtf8(text));
+    desk->reload();
+    testing::settle();
+  };
+  search("75");
+  host.keepBoth("collection-near-1300");
+  search("999");
+  host.keepBoth("collection-no-match-1300");
+
+  search("Bernard");
+  desk->open("c");
+  testing::settle();
+  EXPECT_TRUE(desk->paymentLimitReached());
+  host.keepBoth("collection-fifty-payments");
+
+  collection->recordable = true;
+  search("");
+  desk->open("a");
+  testing::settle();
+  desk->submitFromView(nullptr);
+  testing::settle();
+  ASSERT_EQ(desk->recordedCount(), 1);
+  QObject* dialog = nullptr;
+  for (QObject* child : host.page()->findChildren<QObject*>())
+    if (QByteArray(child->metaObject()->className()).startsWith("CollectionSessionDialog"))
+      dialog = child;
+  ASSERT_NE(dialog, nullptr);
+  QMetaObject::invokeMethod(dialog, "open");
+  host.keepBoth("collection-session-dialog");
   EXPECT_TRUE(host.warnings().isEmpty()) << host.warnings().join("\n").toStdString();
 }
 

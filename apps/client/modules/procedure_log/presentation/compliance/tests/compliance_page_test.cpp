@@ -1,10 +1,13 @@
 // The compliance page offscreen over a controller on fake repositories:
 // the engaged and observed states, a failed first load, and the two
-// dialogs; frames go to test-artifacts/procedure_log/.
+// dialogs, as opened and with an error; frames are compared with
+// tests/reference/.
 #include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QGuiApplication>
+#include <QTest>
 
 #include "../../accounting/tests/held_calls.h"
 #include "../../accounting/tests/page_host.h"
@@ -103,7 +106,7 @@ TEST_F(CompliancePageTest, TrackingObligationsAndDelay) {
   auto controller = open();
   testing::PageHost host(kPage, controller.get());
   ASSERT_TRUE(host.page()) << host.errors().toStdString();
-  host.keep("compliance-engaged");
+  host.keepBoth("compliance-engaged");
   EXPECT_TRUE(host.shows(T(u"Taux estimés")));
   EXPECT_TRUE(host.shows(T(u"2 sur 3 interventions avec un dépassement.")));
   EXPECT_TRUE(host.shows(T(u"Non comptées\u202F: 1 à compléter, 1 sans tarif connu.")));
@@ -114,7 +117,7 @@ TEST_F(CompliancePageTest, TrackingObligationsAndDelay) {
   compliance_->mode = TrackingMode::observedOnly;
   controller->reload();
   testing::settle();
-  host.keep("compliance-observed");
+  host.keepBoth("compliance-observed");
   EXPECT_FALSE(host.shows(T(u"Engagement\u202F: 25\u00A0% au plus")));
   EXPECT_TRUE(host.warnings().isEmpty()) << host.warnings().join("\n").toStdString();
 }
@@ -123,7 +126,7 @@ TEST_F(CompliancePageTest, AFailedFirstLoadShowsOnlyItsText) {
   auto controller = open();
   testing::PageHost host(kPage, controller.get());
   ASSERT_TRUE(host.page()) << host.errors().toStdString();
-  host.keep("compliance-error");
+  host.keepBoth("compliance-error");
   EXPECT_TRUE(host.shows(controller->errorText()));
   EXPECT_FALSE(host.shows(T(u"Taux estimés")));
 }
@@ -138,11 +141,29 @@ TEST_F(CompliancePageTest, TheDialogsOpenOnTheStoredValues) {
   ASSERT_TRUE(engagement && delay);
   QMetaObject::invokeMethod(engagement, "openOn",
                             Q_ARG(QVariant, QVariant::fromValue<QObject*>(controller.get())));
-  host.keep("compliance-engagement-dialog");
+  host.keepBoth("compliance-engagement-dialog");
+  // An amendment on the contract's own date: the duplicate dates' error.
+  auto* editor = engagement->property("editor").value<QObject*>();
+  ASSERT_NE(editor, nullptr);
+  QMetaObject::invokeMethod(editor, "addRow");
+  const QVariantList rows = editor->property("rows").toList();
+  ASSERT_EQ(rows.size(), 2);
+  QMetaObject::invokeMethod(editor, "setStart",
+                            Q_ARG(int, rows.back().toMap().value("identity").toInt()),
+                            Q_ARG(QDate, QDate(2025, 1, 1)));
+  EXPECT_TRUE(editor->property("duplicateDates").toBool());
+  host.keepBoth("compliance-engagement-dialog-error");
   QMetaObject::invokeMethod(engagement, "close");
   QMetaObject::invokeMethod(delay, "openOn",
                             Q_ARG(QVariant, QVariant::fromValue<QObject*>(controller.get())));
-  host.keep("compliance-delay-dialog");
+  host.keepBoth("compliance-delay-dialog");
+  // "30" typed over with "366": beyond a year, the field's error.
+  QTest::keyClick(&host.window(), Qt::Key_Backspace);
+  QTest::keyClick(&host.window(), Qt::Key_Backspace);
+  for (const char c : {'3', '6', '6'}) QTest::keyClick(&host.window(), c);
+  EXPECT_EQ(delay->property("entry").toString(), QStringLiteral("366"));
+  EXPECT_FALSE(delay->property("valid").toBool());
+  host.keepBoth("compliance-delay-dialog-error");
   EXPECT_TRUE(host.warnings().isEmpty()) << host.warnings().join("\n").toStdString();
 }
 

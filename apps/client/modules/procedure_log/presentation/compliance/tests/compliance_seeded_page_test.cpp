@@ -1,0 +1,163 @@
+// The compliance page on the real core over the tracking log on 2025-06-15
+// (sector two under OPTAM, two engagement steps stored): its frame with
+// the stored profile, light and dark; a profile saved without the option
+// drops the engagement card, sector one without option the tracking card
+// too; without a profile the page says it is not defined. Each case runs
+// in a process of its own under a fixed date.
+#include <QtQml/qqmlextensionplugin.h>
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QTest>
+
+#include "../../accounting/tests/page_host.h"
+#include "attention_repository.h"
+#include "billing_repository.h"
+#include "compliance_repository.h"
+#include "local_changes.h"
+#include "presentation/billing/billing_profile_store.h"
+#include "presentation/compliance/compliance_controller.h"
+#include "seeded_core.h"
+#include "sync_monitor.h"
+#include "sync_repository.h"
+
+Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)
+Q_IMPORT_QML_PLUGIN(OrvaneProcedureLogPlugin)
+
+namespace tavrel::client::compliance {
+namespace {
+
+using namespace bridge;
+
+constexpr auto kPage = "presentation/compliance/CompliancePage.qml";
+
+QString T(const char16_t* text) { return QString::fromUtf16(text); }
+
+// The real repositories of the page, and its controller once the profile
+// store has its first state.
+class SeededCompliance {
+ public:
+  SeededCompliance() {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return profiles->profile().has_value(); }, 30000));
+    controller = std::make_unique<ComplianceController>(compliance, attention, profiles);
+    settle();
+  }
+
+  void settle() const {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->loading(); }, 30000));
+    QTest::qWait(20);
+  }
+
+  std::shared_ptr<repositories::LocalChanges> changes =
+      std::make_shared<repositories::LocalChanges>();
+  std::shared_ptr<sync::SyncMonitor> monitor =
+      std::make_shared<sync::SyncMonitor>(std::make_shared<sync::CoreSyncRepository>());
+  std::shared_ptr<repositories::CoreComplianceRepository> compliance =
+      std::make_shared<repositories::CoreComplianceRepository>();
+  std::shared_ptr<repositories::CoreAttentionRepository> attention =
+      std::make_shared<repositories::CoreAttentionRepository>(changes);
+  std::shared_ptr<billing::BillingProfileStore> profiles =
+      std::make_shared<billing::BillingProfileStore>(
+          std::make_shared<repositories::CoreBillingRepository>(monitor, changes));
+  std::unique_ptr<ComplianceController> controller;
+};
+
+class ComplianceSeededPageTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const QString failure = client::testing::openSeededCore(QStringLiteral("tracking"));
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+  }
+};
+
+TEST_F(ComplianceSeededPageTest, TheStoredProfileEngaged) {
+  SeededCompliance world;
+  // Tall enough for the whole page down to the last rules card.
+  client::testing::PageHost host(kPage, world.controller.get(), {1300, 1700});
+  ASSERT_TRUE(host.page()) << host.errors().toStdString();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host.window()));
+  EXPECT_TRUE(host.shows(T(u"Taux estimés")));
+  EXPECT_TRUE(host.shows(T(u"Taux d’engagement")));
+  EXPECT_TRUE(host.shows(T(u"Engagement\u202F: 25\u00A0% au plus")));
+  EXPECT_TRUE(host.shows(T(u"2 sur 3 interventions avec un dépassement.")));
+  // The profile card names the stored profile, so it offers no "Définir".
+  EXPECT_FALSE(host.shows(T(u"Définir le profil")));
+  host.keepBoth("compliance-profile");
+  EXPECT_TRUE(host.warnings().isEmpty()) << host.warnings().join("\n").toStdString();
+}
+
+// A profile saved on the page's store reloads it: without the option the
+// stored steps are no longer shown; sector one without option is not
+// tracked at all.
+TEST_F(ComplianceSeededPageTest, AProfileWithoutTheOptionHasNoEngagementCard) {
+  SeededCompliance world;
+  client::testing::PageHost host(kPage, world.controller.get());
+  ASSERT_TRUE(host.page()) << host.errors().toStdString();
+  ASSERT_TRUE(host.shows(T(u"Taux d’engagement")));
+
+  struct Case {
+    ConventionSector sector;
+    TrackingMode mode;
+    bool tracking;
+  };
+  for (const Case& c : {Case{ConventionSector::two, TrackingMode::observedOnly, true},
+                        Case{ConventionSector::one, TrackingMode::notApplicable, false}}) {
+    SCOPED_TRACE(nameOf(c.sector).toStdString());
+    const auto saved = world.profiles->save(
+        BillingProfile(Specialty::surgeryObstetrics, c.sector, PracticeOption::none));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved.isFinished(); }, 30000));
+    ASSERT_TRUE(saved.result()) << describe(saved.result().error()).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          return !world.controller->loading() && world.controller->tracking() &&
+                 world.controller->tracking()->mode() == c.mode;
+        },
+        30000));
+    world.settle();
+    EXPECT_TRUE(world.controller->profileDefined());
+    EXPECT_FALSE(world.controller->showsEngagement());
+    EXPECT_EQ(world.controller->showsTracking(), c.tracking);
+    EXPECT_FALSE(host.shows(T(u"Taux d’engagement")));
+    EXPECT_EQ(host.shows(T(u"Taux estimés")), c.tracking);
+    // The delay card and the rules stay.
+    EXPECT_TRUE(host.shows(T(u"Délai d’encaissement")));
+    EXPECT_TRUE(host.shows(T(u"À respecter")));
+  }
+  // The steps are still stored: only the option hides them.
+  const auto stored = world.compliance->engagement();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stored.isFinished(); }, 30000));
+  ASSERT_TRUE(stored.result());
+  EXPECT_EQ(stored.result()->steps()->size(), 2u);
+  EXPECT_TRUE(host.warnings().isEmpty()) << host.warnings().join("\n").toStdString();
+}
+
+class ComplianceSeededWithoutProfileTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const QString failure =
+        client::testing::openSeededCore(QStringLiteral("tracking"), /*profile=*/false);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+  }
+};
+
+TEST_F(ComplianceSeededWithoutProfileTest, ThePageSaysTheProfileIsNotDefined) {
+  SeededCompliance world;
+  client::testing::PageHost host(kPage, world.controller.get());
+  ASSERT_TRUE(host.page()) << host.errors().toStdString();
+  EXPECT_FALSE(world.controller->profileDefined());
+  EXPECT_TRUE(host.shows(T(u"Profil de facturation non défini")));
+  EXPECT_TRUE(host.shows(T(u"Définir le profil")));
+  for (const char16_t* card : {u"Taux estimés", u"Taux d’engagement", u"Délai d’encaissement"})
+    EXPECT_FALSE(host.shows(T(card))) << QString::fromUtf16(card).toStdString();
+  EXPECT_TRUE(host.warnings().isEmpty()) << host.warnings().join("\n").toStdString();
+}
+
+}  // namespace
+}  // namespace tavrel::client::compliance
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+  QGuiApplication application(argc, argv);
+  return RUN_ALL_TESTS();
+}
