@@ -24,6 +24,7 @@
 #include "app_navigator.h"
 #include "app_session.h"
 #include "client_calls.h"
+#include "offscreen_gui.h"
 #include "presentation/journal/journal_controller.h"
 #include "startup.h"
 
@@ -232,16 +233,8 @@ BENCHMARK(PageDownFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterat
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Offscreen with the software renderer and the interface's own fonts,
-  // unless the caller chose otherwise.
-  auto fallback = [](const char* name, const QByteArray& value) {
-    if (qEnvironmentVariableIsEmpty(name)) qputenv(name, value);
-  };
-  fallback("QT_QPA_PLATFORM", "offscreen");
-  fallback("QT_QUICK_BACKEND", "software");
-  fallback("FONTCONFIG_FILE", QByteArray(TAVREL_FONTS_DIR) + "/fonts.conf");
   QTemporaryDir runtime;
-  fallback("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+  chooseOffscreen(runtime.path().toUtf8());
   QGuiApplication application(argc, argv);
   qml_register_types_OrvaneApp();
   benchmark::Initialize(&argc, argv);

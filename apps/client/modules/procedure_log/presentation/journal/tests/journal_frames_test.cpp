@@ -43,7 +43,16 @@ class JournalFrames : public testing::JournalPageWorld {
       masked
           << entry->mapRectToScene(QRectF(0, 0, entry->width(), entry->height())).toAlignedRect();
     }
-    return screen_check::matchesReference(view_.grabWindow(), QString::fromLatin1(name), masked);
+    // A theme change fades the colours in: the frame is taken once two
+    // grabs 100 ms apart agree, however slow the machine.
+    QImage frame = view_.grabWindow();
+    for (int i = 0; i < 50; ++i) {
+      QTest::qWait(100);
+      QImage next = view_.grabWindow();
+      if (next == frame) break;
+      frame = std::move(next);
+    }
+    return screen_check::matchesReference(frame, QString::fromLatin1(name), masked);
   }
   // Clicks `item`, then takes the pointer to the window's corner, where it
   // hovers nothing and opens no tooltip.

@@ -1,9 +1,14 @@
 // The journal page in the whole interface, offscreen, on the real core in
 // a fresh data folder with the fixture journal: the table or the list by
-// width, the route's filter, the empty states, the search shortcut, a
-// column drag, and that the list makes only the rows in view. Frames go
+// width, the route's filter, the empty states, the search shortcut, the
+// column handles (drag, double-click, slider), the table's keys, and that
+// the list makes only the rows in view. Frames go
 // to $TAVREL_SCREENSHOT_DIR when it is set.
+#include <QAccessible>
+#include <QKeySequence>
 #include <QSet>
+#include <cmath>
+#include <map>
 
 #include "journal_page_world.h"
 #include "presentation/journal/journal_facets_model.h"
@@ -89,6 +94,18 @@ TEST_F(JournalPageTest, ARowsListMakesOnlyTheRowsInView) {
   EXPECT_LT(made, static_cast<int>(fixture.procedures.size()));
 }
 
+// The date column's resolved width as the table lays it out now (the
+// preview included).
+double shownWidth(QQuickItem* table, const QString& key) {
+  const QVariantMap resolved = table->property("resolved").toMap();
+  for (const QVariant& column : resolved.value(QStringLiteral("columns")).toList()) {
+    const QVariantMap map = column.toMap();
+    if (map.value(QStringLiteral("key")).toString() == key)
+      return map.value(QStringLiteral("width")).toDouble();
+  }
+  return -1;
+}
+
 TEST_F(JournalPageTest, DraggingAHandlePreviewsAndStoresOneClampedWidth) {
   testing::JournalFixture fixture;
   fixture.build();
@@ -97,30 +114,277 @@ TEST_F(JournalPageTest, DraggingAHandlePreviewsAndStoresOneClampedWidth) {
   auto* columns = qobject_cast<JournalColumnsController*>(
       navigator().outletObject(QStringLiteral("journalColumns")));
   ASSERT_NE(columns, nullptr);
+  QQuickItem* table = procedureTable();
+  ASSERT_NE(table, nullptr);
+  struct Drag {
+    int distance;  // pixels, in ten moves
+    int expected;  // previewed during the drag, then stored
+  };
+  // Past the widest and below the narrowest width a column may take.
+  const Drag drags[] = {{700, 600}, {-700, 60}};
+  for (const Drag& drag : drags) {
+    SCOPED_TRACE(drag.distance);
+    settleFrame();
+    auto* handle = findNamed(root(), "resize-date");
+    ASSERT_NE(handle, nullptr);
+    const QPoint start =
+        handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+    const double before = columns->storedWidth(QStringLiteral("date"));
+    QTest::mousePress(&view_, Qt::LeftButton, {}, start);
+    ASSERT_TRUE(handle->property("dragging").toBool()) << start.x() << "," << start.y();
+    for (int step = 1; step <= 10; ++step) {
+      QTest::mouseMove(&view_, start + QPoint(step * drag.distance / 10, 0));
+    }
+    // The column follows within its bounds; nothing is stored yet.
+    EXPECT_EQ(shownWidth(table, QStringLiteral("date")), drag.expected);
+    EXPECT_EQ(columns->storedWidth(QStringLiteral("date")), before);
+    QTest::mouseRelease(&view_, Qt::LeftButton, {}, start + QPoint(drag.distance, 0));
+    EXPECT_EQ(table->property("previewKey").toString(), QString());
+    EXPECT_EQ(columns->storedWidth(QStringLiteral("date")), drag.expected);
+    // The write itself ends later, on the core's side.
+    const QString written = QStringLiteral("\"date\":%1").arg(drag.expected);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return storedColumns().contains(written); }, 10000))
+        << storedColumns().toStdString();
+  }
+
+  // A double-click gives the automatic width back.
+  settleFrame();
   auto* handle = findNamed(root(), "resize-date");
+  ASSERT_NE(handle, nullptr);
+  const QPoint again =
+      handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+  QTest::mouseDClick(&view_, Qt::LeftButton, {}, again);
+  EXPECT_EQ(columns->storedWidth(QStringLiteral("date")), -1);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return !storedColumns().isEmpty() && !storedColumns().contains("\"date\":"); }, 10000))
+      << storedColumns().toStdString();
+}
+
+TEST_F(JournalPageTest, HidingTheDraggedColumnDropsItsPreview) {
+  testing::JournalFixture fixture;
+  fixture.build();
+  auto* journal = open(QStringLiteral("/procedures"));
+  ASSERT_NE(journal, nullptr);
+  auto* columns = qobject_cast<JournalColumnsController*>(
+      navigator().outletObject(QStringLiteral("journalColumns")));
+  ASSERT_NE(columns, nullptr);
+  QQuickItem* table = procedureTable();
+  ASSERT_NE(table, nullptr);
+  settleFrame();
+  const double automatic = shownWidth(table, QStringLiteral("patient"));
+  auto* handle = findNamed(root(), "resize-patient");
   ASSERT_NE(handle, nullptr);
   const QPoint start =
       handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
   QTest::mousePress(&view_, Qt::LeftButton, {}, start);
-  EXPECT_TRUE(handle->property("dragging").toBool()) << start.x() << "," << start.y();
-  for (int step = 1; step <= 10; ++step) {
-    QTest::mouseMove(&view_, start + QPoint(step * 70, 0));
-  }
-  // Nothing is stored during the drag.
-  EXPECT_EQ(columns->storedWidth(QStringLiteral("date")), -1);
-  QTest::mouseRelease(&view_, Qt::LeftButton, {}, start + QPoint(700, 0));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return columns->storedWidth("date") == 600; }, 5000));
-  const auto stored = bridge::journalColumnsPreference();
-  ASSERT_TRUE(stored && stored->has_value());
-  EXPECT_TRUE((*stored)->contains(QStringLiteral("\"date\":600")));
+  for (int step = 1; step <= 4; ++step) QTest::mouseMove(&view_, start + QPoint(step * 20, 0));
+  ASSERT_EQ(table->property("previewKey").toString(), QStringLiteral("patient"));
 
-  // A double-click gives the automatic width back.
-  QTest::qWait(300);
-  handle = findNamed(root(), "resize-date");
-  const QPoint again =
-      handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
-  QTest::mouseDClick(&view_, Qt::LeftButton, {}, again);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return columns->storedWidth("date") == -1; }, 5000));
+  // The columns menu hides it mid-drag: the preview goes with it, and the
+  // release that follows stores no width.
+  columns->toggleColumn(QStringLiteral("patient"));
+  EXPECT_EQ(table->property("previewKey").toString(), QString());
+  EXPECT_EQ(shownWidth(table, QStringLiteral("patient")), -1);
+  QTest::mouseRelease(&view_, Qt::LeftButton, {}, start + QPoint(80, 0));
+  EXPECT_EQ(columns->storedWidth(QStringLiteral("patient")), -1);
+
+  // Shown again, it has its automatic width, not the dragged one.
+  columns->toggleColumn(QStringLiteral("patient"));
+  EXPECT_EQ(shownWidth(table, QStringLiteral("patient")), automatic);
+  EXPECT_EQ(columns->storedWidth(QStringLiteral("patient")), -1);
+}
+
+TEST_F(JournalPageTest, TheHandleIsASliderStepping16PixelsWithinBounds) {
+  testing::JournalFixture fixture;
+  fixture.build();
+  auto* journal = open(QStringLiteral("/procedures"));
+  ASSERT_NE(journal, nullptr);
+  auto* columns = qobject_cast<JournalColumnsController*>(
+      navigator().outletObject(QStringLiteral("journalColumns")));
+  ASSERT_NE(columns, nullptr);
+  QQuickItem* table = procedureTable();
+  ASSERT_NE(table, nullptr);
+  auto* handle = findNamed(root(), "resize-date");
+  ASSERT_NE(handle, nullptr);
+  QAccessibleInterface* slider = QAccessible::queryAccessibleInterface(handle);
+  ASSERT_NE(slider, nullptr);
+  ASSERT_NE(slider->actionInterface(), nullptr);
+  EXPECT_EQ(slider->role(), QAccessible::Slider);
+  EXPECT_EQ(slider->text(QAccessible::Name), QStringLiteral("Largeur de la colonne Date"));
+  // The handle never takes the keyboard focus itself.
+  EXPECT_FALSE(handle->activeFocusOnTab());
+
+  const auto step = [&](const QString& action) {
+    slider->actionInterface()->doAction(action);
+    return columns->storedWidth(QStringLiteral("date"));
+  };
+  const double start = std::round(shownWidth(table, QStringLiteral("date")));
+  EXPECT_EQ(step(QAccessibleActionInterface::increaseAction()), start + 16);
+  EXPECT_EQ(step(QAccessibleActionInterface::decreaseAction()), start);
+  EXPECT_EQ(slider->text(QAccessible::Description), QStringLiteral("%1 px").arg(start));
+  // At the bounds the steps stop there.
+  columns->resizeColumn(QStringLiteral("date"), 595);
+  EXPECT_EQ(step(QAccessibleActionInterface::increaseAction()), 600);
+  EXPECT_EQ(step(QAccessibleActionInterface::increaseAction()), 600);
+  columns->resizeColumn(QStringLiteral("date"), 70);
+  EXPECT_EQ(step(QAccessibleActionInterface::decreaseAction()), 60);
+  EXPECT_EQ(step(QAccessibleActionInterface::decreaseAction()), 60);
+}
+
+TEST_F(JournalPageTest, TheTableKeysMoveTheSelectionAndEnterOpensIt) {
+  testing::JournalFixture fixture;
+  fixture.build();
+  resize(1440, 500);
+  auto* journal = open(QStringLiteral("/procedures"));
+  ASSERT_NE(journal, nullptr);
+  // Ten rows: NOM00 to NOM09.
+  journal->setSearch(QStringLiteral("NOM0"));
+  journal->reload();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return journal->rowCount() == 10; }, 10000))
+      << journal->rowCount();
+  const auto ids = testing::rowIds(*journal->listing());
+  QQuickItem* table = procedureTable();
+  ASSERT_NE(table, nullptr);
+  table->forceActiveFocus();
+  ASSERT_TRUE(table->hasActiveFocus());
+
+  // Enter with nothing selected opens nothing.
+  QTest::keyClick(&view_, Qt::Key_Return);
+  QTest::qWait(50);
+  EXPECT_EQ(journal->editor(), nullptr);
+  EXPECT_EQ(journal->selectedId(), std::nullopt);
+
+  struct Press {
+    Qt::Key key;
+    int expected;  // the selected row's index afterwards
+  };
+  const Press presses[] = {
+      {Qt::Key_End, 0},   // no selection: the first row, not the last
+      {Qt::Key_Home, 0},  // on the first row it stays
+      {Qt::Key_Down, 1},     {Qt::Key_Down, 2}, {Qt::Key_Down, 3},   {Qt::Key_Down, 4},
+      {Qt::Key_PageDown, 9},  // from the 5th: clamped to the last
+      {Qt::Key_Down, 9},     {Qt::Key_Up, 8},   {Qt::Key_End, 9},    {Qt::Key_Home, 0},
+      {Qt::Key_Down, 1},     {Qt::Key_Down, 2}, {Qt::Key_PageUp, 0},  // from the 3rd: the first
+  };
+  for (const Press& press : presses) {
+    QTest::keyClick(&view_, press.key);
+    ASSERT_TRUE(journal->selectedId().has_value()) << press.key;
+    EXPECT_EQ(*journal->selectedId(), ids[static_cast<size_t>(press.expected)])
+        << QKeySequence(press.key).toString().toStdString();
+  }
+
+  // Enter opens the selected one.
+  QTest::keyClick(&view_, Qt::Key_Down);
+  QTest::keyClick(&view_, Qt::Key_Enter);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return journal->editor() != nullptr; }, 10000));
+  EXPECT_EQ(journal->editor()->id(), ids[1]);
+}
+
+TEST_F(JournalPageTest, AMoveBringsTheSelectedRowIntoView) {
+  testing::JournalFixture fixture;
+  fixture.build();
+  resize(1440, 500);
+  auto* journal = open(QStringLiteral("/procedures"));
+  ASSERT_NE(journal, nullptr);
+  QQuickItem* table = procedureTable();
+  auto* rows = findNamed(root(), "journalRows");
+  ASSERT_NE(table, nullptr);
+  ASSERT_NE(rows, nullptr);
+  table->forceActiveFocus();
+  const double rowHeight = 38;
+  const double count = journal->rowCount();
+  const auto top = [&] { return rows->property("contentY").toDouble(); };
+  QTest::keyClick(&view_, Qt::Key_Home);
+  EXPECT_EQ(top(), 0);
+  // The last row becomes the last one in view, at once.
+  QTest::keyClick(&view_, Qt::Key_End);
+  EXPECT_DOUBLE_EQ(top(), count * rowHeight - rows->height());
+  // A row already in view scrolls nothing.
+  QTest::keyClick(&view_, Qt::Key_Up);
+  EXPECT_DOUBLE_EQ(top(), count * rowHeight - rows->height());
+  // Above the view: it becomes the first one in view.
+  QTest::keyClick(&view_, Qt::Key_PageUp);
+  QTest::keyClick(&view_, Qt::Key_PageUp);
+  EXPECT_DOUBLE_EQ(top(), (count - 22) * rowHeight);
+  QTest::keyClick(&view_, Qt::Key_Home);
+  EXPECT_EQ(top(), 0);
+}
+
+// The header cells of the table, by column key.
+void headerCells(QQuickItem* item, std::map<QString, QQuickItem*>& out) {
+  if (!item->isVisible()) return;
+  if (QByteArray(item->metaObject()->className()).startsWith("JournalHeaderCell")) {
+    out[item->property("column").toMap().value(QStringLiteral("key")).toString()] = item;
+  }
+  for (QQuickItem* child : item->childItems()) headerCells(child, out);
+}
+
+TEST_F(JournalPageTest, AHeaderClickSortsItsColumnDescendingThenTogglesAndOthersDoNothing) {
+  testing::JournalFixture fixture;
+  fixture.build(false);
+  resize(2400);  // every column below in view
+  auto* journal = open(QStringLiteral("/procedures"));
+  ASSERT_NE(journal, nullptr);
+  // The sortable columns hidden by default, shown as the columns menu does.
+  auto* columns = qobject_cast<JournalColumnsController*>(
+      navigator().outletObject(QStringLiteral("journalColumns")));
+  ASSERT_NE(columns, nullptr);
+  for (const char* key : {"ccam_total", "total", "received", "outstanding"})
+    columns->toggleColumn(QString::fromLatin1(key));
+  settleFrame();
+  std::map<QString, QQuickItem*> cells;
+  headerCells(root(), cells);
+  struct Header {
+    const char* key;
+    const char* sort;  // empty: the column does not sort
+  };
+  const Header headers[] = {
+      {"patient", "patient"},
+      {"date", "surgeryDate"},
+      {"pathology", "pathology"},
+      {"surgery", "surgeryType"},
+      {"over_fee", "overFee"},
+      {"tags", ""},
+      {"side", ""},
+      {"laboratory", ""},
+      {"codification", ""},
+      {"payment", ""},
+      {"follow_up", ""},
+  };
+  // Near the cell's left edge: on the title or beside a numeric column's
+  // right-aligned content, away from the filter button and the handle.
+  const auto clickHeader = [&](QQuickItem* cell) {
+    const QPointF local(6, cell->height() / 2);
+    QTest::mouseClick(&view_, Qt::LeftButton, {}, cell->mapToScene(local).toPoint());
+  };
+  for (const Header& header : headers) {
+    SCOPED_TRACE(header.key);
+    QQuickItem* cell = cells[QString::fromLatin1(header.key)];
+    ASSERT_NE(cell, nullptr);
+    const QString sortedBefore = journal->sortFieldName();
+    const bool ascendingBefore = journal->sortAscending();
+    const int serial = journal->listingSerial();
+    clickHeader(cell);
+    if (QByteArray(header.sort).isEmpty()) {
+      QTest::qWait(50);
+      EXPECT_EQ(journal->sortFieldName(), sortedBefore);
+      EXPECT_EQ(journal->sortAscending(), ascendingBefore);
+      EXPECT_EQ(journal->listingSerial(), serial);
+      continue;
+    }
+    EXPECT_EQ(journal->sortFieldName(), QString::fromLatin1(header.sort));
+    EXPECT_FALSE(journal->sortAscending());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return journal->listingSerial() > serial; }, 10000));
+    if (QByteArray(header.key) == "date") {
+      EXPECT_EQ(testing::rowIds(*journal->listing()), fixture.byDateDescending());
+    }
+    clickHeader(cell);
+    EXPECT_TRUE(journal->sortAscending());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return journal->listingSerial() > serial + 1; }, 10000));
+    if (QByteArray(header.key) == "patient") {
+      EXPECT_EQ(testing::rowIds(*journal->listing()), fixture.byNameAscending());
+    }
+  }
 }
 
 TEST_F(JournalPageTest, ANewProcedureOpensBesideTheListAndClosingStoresItsInput) {

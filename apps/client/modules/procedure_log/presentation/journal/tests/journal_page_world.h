@@ -4,6 +4,7 @@
 // a fresh data folder: the application's window at 1440 × 900, the
 // navigation to the journal, and lookups of the items on screen by name.
 #include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest/quicktest.h>
 
 #include <QDir>
 #include <QGuiApplication>
@@ -57,7 +58,16 @@ class JournalPageWorld : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(data_.isValid());
-    qputenv("OV_DATA_DIR", data_.path().toUtf8());
+    startOn(data_.path());
+    if (HasFatalFailure()) return;
+    auto created = await(bridge::createVault(QStringLiteral("123456")));
+    ASSERT_TRUE(created) << bridge::describe(created.error()).toStdString();
+    ASSERT_TRUE(navigator().container().get<session::AppSession>()->refresh());
+  }
+
+  // The whole interface started on the data folder `dir`, its core running.
+  void startOn(const QString& dir) {
+    qputenv("OV_DATA_DIR", dir.toUtf8());
     view_.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view_.setResizeMode(QQuickView::SizeRootObjectToView);
     view_.resize(1440, 900);
@@ -71,11 +81,8 @@ class JournalPageWorld : public ::testing::Test {
           return startup_->stage() == startup::Startup::Stage::Running ||
                  startup_->stage() == startup::Startup::Stage::Failed;
         },
-        20000));
+        60000));
     ASSERT_EQ(startup_->stage(), startup::Startup::Stage::Running);
-    auto created = await(bridge::createVault(QStringLiteral("123456")));
-    ASSERT_TRUE(created) << bridge::describe(created.error()).toStdString();
-    ASSERT_TRUE(navigator().container().get<session::AppSession>()->refresh());
   }
 
   app::AppNavigator& navigator() { return *startup_->navigator(); }
@@ -90,7 +97,7 @@ class JournalPageWorld : public ::testing::Test {
               qobject_cast<JournalController*>(navigator().outletObject(QStringLiteral("journal")));
           return journal && !journal->loading() && findNamed(root(), "journalView");
         },
-        20000));
+        60000));
     QTest::qWait(100);
     return journal;
   }
@@ -110,6 +117,30 @@ class JournalPageWorld : public ::testing::Test {
   void resize(int width, int height = 900) {
     view_.resize(width, height);
     QTest::qWait(150);
+  }
+  // The table of the wide page, or null.
+  QQuickItem* procedureTable() {
+    QQuickItem* rows = findNamed(root(), "journalRows");
+    for (QQuickItem* item = rows; item; item = item->parentItem()) {
+      if (QByteArray(item->metaObject()->className()).startsWith("ProcedureTable")) return item;
+    }
+    return nullptr;
+  }
+  // Waits until the window has laid its items out and drawn a frame of
+  // that layout, so that positions read now are where a pointer lands.
+  void settleFrame() {
+    EXPECT_TRUE(QQuickTest::qWaitForPolish(&view_, 30000));
+    bool drawn = false;
+    auto connection =
+        QObject::connect(&view_, &QQuickWindow::frameSwapped, &view_, [&] { drawn = true; });
+    view_.update();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return drawn; }, 30000));
+    QObject::disconnect(connection);
+  }
+  // The journal's column layout as the device stores it ("" when none).
+  QString storedColumns() {
+    const auto stored = bridge::journalColumnsPreference();
+    return stored && stored->has_value() ? **stored : QString();
   }
   void keep(const char* name) {
     const QString folder = qEnvironmentVariable("TAVREL_SCREENSHOT_DIR");

@@ -27,6 +27,9 @@ class BedDevice {
     process_.setProgram(QStringLiteral(TAVREL_SYNC_BED_DEVICE));
     process_.setArguments({dir, QStringLiteral("127.0.0.2")});
     process_.start();
+    // The program first says it is ready ({"ok":true,"pid":...}); every
+    // later line answers one command.
+    (void)next();
   }
   ~BedDevice() {
     process_.kill();
@@ -34,10 +37,7 @@ class BedDevice {
   }
   QJsonObject run(const QString& command) {
     process_.write((command + QLatin1Char('\n')).toUtf8());
-    while (!process_.canReadLine()) {
-      if (!process_.waitForReadyRead(60000)) return {{QStringLiteral("ok"), false}};
-    }
-    return QJsonDocument::fromJson(process_.readLine()).object();
+    return next();
   }
   // Runs operation `id` there with a request written here by the
   // interface's own encoders; the whole reply, or empty when refused.
@@ -58,6 +58,13 @@ class BedDevice {
   }
 
  private:
+  QJsonObject next() {
+    while (!process_.canReadLine()) {
+      if (!process_.waitForReadyRead(60000)) return {{QStringLiteral("ok"), false}};
+    }
+    return QJsonDocument::fromJson(process_.readLine()).object();
+  }
+
   QProcess process_;
 };
 
@@ -66,6 +73,8 @@ constexpr int kDeleteProcedure = 25;
 constexpr int kGetProcedure = 38;
 constexpr int kSaveProcedure = 86;
 constexpr int kUpdateCatalogItem = 107;
+// The phase of the sync status that says a peer is connected.
+constexpr int kConnectedPhase = 5;
 
 class JournalTwoDevices : public testing::JournalEditorWorld {
  protected:
@@ -78,7 +87,11 @@ class JournalTwoDevices : public testing::JournalEditorWorld {
     monitor_->stop();
   }
 
-  // B restored from A's pairing text with sync on, then sighted by A.
+  // B restored from A's pairing text with sync on, then sighted by A as the
+  // LAN browser does: each advertisement B publishes is reported, until B
+  // says it is connected. (B's `sync on` restarts its transports, so the
+  // advertisement read just after it may be the one whose listener is
+  // closing.)
   void pair() {
     ASSERT_TRUE(await(bridge::updateSyncSettings(std::nullopt, true)));
     const auto text =
@@ -87,20 +100,28 @@ class JournalTwoDevices : public testing::JournalEditorWorld {
     ASSERT_TRUE(bed_.run(QStringLiteral("restore ") + *text).value("ok").toBool());
     ASSERT_TRUE(bed_.run(QStringLiteral("unlock")).value("ok").toBool());
     ASSERT_TRUE(bed_.run(QStringLiteral("sync on")).value("ok").toBool());
-    QJsonObject beacon;
-    ASSERT_TRUE(QTest::qWaitFor(
+    QJsonObject reported;
+    const bool connected = QTest::qWaitFor(
         [&] {
-          beacon = bed_.run(QStringLiteral("beacon")).value("beacon").toObject();
-          return !beacon.isEmpty();
+          const QJsonObject beacon = bed_.run(QStringLiteral("beacon")).value("beacon").toObject();
+          if (!beacon.isEmpty() && beacon != reported) {
+            reported = beacon;
+            report(beacon);
+          }
+          return bed_.run(QStringLiteral("status")).value("phase").toInt() == kConnectedPhase;
         },
-        10000));
+        30000);
+    ASSERT_FALSE(reported.isEmpty()) << "no beacon from B";
+    ASSERT_TRUE(connected) << "B not connected within 30 s";
+  }
+  static void report(const QJsonObject& beacon) {
     std::vector<bridge::BeaconAttribute> attributes;
     for (const QJsonValue& pair : beacon.value("attributes").toArray())
       attributes.emplace_back(pair.toArray().at(0).toString(), pair.toArray().at(1).toString());
     const auto sighted = await(bridge::syncDeviceSighted(
         static_cast<quint16>(beacon.value("port").toInt()), bridge::makeList(std::move(attributes)),
         bridge::makeList<QString>({QStringLiteral("127.0.0.2")})));
-    ASSERT_TRUE(sighted) << bridge::describe(sighted.error()).toStdString();
+    EXPECT_TRUE(sighted) << bridge::describe(sighted.error()).toStdString();
   }
 
   // Whether B holds procedure `id`: its reply is the success byte, then
