@@ -101,7 +101,9 @@ bool ProcedureEditorController::updateTo(ProcedureField field, ProcedureInput ne
   if (sameAs(next, input_)) return false;
   const ProcedureInput old = input_;
   setInput(std::move(next));
+  cardsUnchanged_ = !shownOnCards(field);
   notify();
+  cardsUnchanged_ = false;
   autosave_.start(kAutosaveDelay, [this] { flush(); });
   if (!sameField(old, input_, ProcedureField::surgeryTypes)) {
     const auto before = itemsOf(old.surgeryTypes());
@@ -164,8 +166,9 @@ payments::PaymentsCardModel* ProcedureEditorController::paymentsCard() {
   if (!paymentsCard_) {
     ledger_ = std::make_unique<EditorPaymentLedger>(*this);
     paymentsCard_ = new payments::PaymentsCardModel(*ledger_, paymentsNow_, this);
-    connect(this, &ProcedureEditorController::changed, paymentsCard_,
-            &payments::PaymentsCardModel::refresh);
+    connect(this, &ProcedureEditorController::changed, paymentsCard_, [this] {
+      if (!cardsUnchanged_) paymentsCard_->refresh();
+    });
   }
   return paymentsCard_;
 }
@@ -176,8 +179,9 @@ billing::BillingCardModel* ProcedureEditorController::billingCard() {
   if (!billingCard_) {
     billingSource_ = std::make_unique<EditorBillingSource>(*this);
     billingCard_ = new billing::BillingCardModel(*billingSource_, catalog_, profiles_, this);
-    connect(this, &ProcedureEditorController::changed, billingCard_,
-            &billing::BillingCardModel::refresh);
+    connect(this, &ProcedureEditorController::changed, billingCard_, [this] {
+      if (!cardsUnchanged_) billingCard_->refresh();
+    });
   }
   return billingCard_;
 }

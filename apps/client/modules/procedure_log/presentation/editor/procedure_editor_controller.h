@@ -206,6 +206,8 @@ class ProcedureEditorController : public controllers::ControllerBase {
   bridge::ProcedureInput baseline_;
   bool isPersisted_;
   bool saving_ = false;
+  // Set while telling of a change no card shows (shownOnCards).
+  bool cardsUnchanged_ = false;
   bool resave_ = false;
   quint64 quoteSequence_ = 0;
   controllers::OneShotTimer autosave_{*this};

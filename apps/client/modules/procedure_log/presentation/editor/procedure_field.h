@@ -94,6 +94,16 @@ constexpr bool requotes(ProcedureField field) {
   return index >= 0 && index < kProcedureFieldCount && table[index];
 }
 
+// Whether the billing or payments card shows the field, or what the quote
+// makes of it: the cards are refreshed after a change of such a field only,
+// so that a keystroke in the patient's name or the notes leaves their rows
+// alone. The surgery types bring linked acts and rank the picker's acts;
+// the attention dismissed filters the compliance notices.
+constexpr bool shownOnCards(ProcedureField field) {
+  return requotes(field) || field == ProcedureField::surgeryTypes ||
+         field == ProcedureField::dismissedAttention;
+}
+
 // Whether `index` names a field.
 constexpr bool isProcedureFieldIndex(int index) {
   return index >= 0 && index < kProcedureFieldCount;

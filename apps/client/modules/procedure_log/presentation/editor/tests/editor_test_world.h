@@ -182,10 +182,11 @@ class EditorWorld : public ::testing::Test {
     const auto ready = await(bridge::CoreLibrary::instance().init());
     ASSERT_TRUE(ready) << bridge::describe(ready.error()).toStdString();
     const auto initialised = await(bridge::initCore(
-        bridge::CoreConfig(data_.path(), QStringLiteral("linux"), QStringLiteral("test"))));
+        bridge::CoreConfig(dataFolder(), QStringLiteral("linux"), QStringLiteral("test"))));
     ASSERT_TRUE(initialised) << bridge::describe(initialised.error()).toStdString();
     const auto created = await(bridge::createVault(QStringLiteral("123456")));
     ASSERT_TRUE(created) << bridge::describe(created.error()).toStdString();
+    deviceSecret_ = created->deviceSecret();
     catalogStore_ = std::make_unique<catalogs::CatalogStore>(catalogs_, realProcedures_);
     profileStore_ = std::make_unique<billing::BillingProfileStore>(realBilling_);
     settle();
@@ -196,6 +197,13 @@ class EditorWorld : public ::testing::Test {
     controller_.reset();
     catalogStore_->dispose();
     profileStore_->dispose();
+  }
+
+  // The core's folder: a temporary one, or the one a restart test's halves
+  // share (TAVREL_RESTART_DATA).
+  QString dataFolder() const {
+    const QString shared = qEnvironmentVariable("TAVREL_RESTART_DATA");
+    return shared.isEmpty() ? data_.path() : shared;
   }
 
   // Lets queued events and answers already in flight through.
@@ -236,6 +244,7 @@ class EditorWorld : public ::testing::Test {
   }
 
   QTemporaryDir data_;
+  bridge::ByteList deviceSecret_;
   std::shared_ptr<repositories::LocalChanges> changes_ =
       std::make_shared<repositories::LocalChanges>();
   std::shared_ptr<sync::SyncMonitor> monitor_ =

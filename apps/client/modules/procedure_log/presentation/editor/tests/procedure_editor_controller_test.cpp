@@ -1,14 +1,18 @@
-// The editor's controller on the real core: the automatic save and its
-// single flight, numbered quotes, merging other devices' versions, and
-// the save that keeps a peer's change.
+// The editor's controller on the real core: the automatic save (read back
+// by the next process too) and its single flight, numbered quotes, merging other devices' versions,
+// the save that keeps a peer's change, the cards refreshed only for what they show, and the sides
+// leaving a bilateral procedure.
 #include <QCoreApplication>
 #include <QDate>
+#include <QFile>
 
 #include "error_message.h"
 #include "formatting/app_formats.h"
 #include "presentation/billing/billing_card_model.h"
 #include "presentation/editor/procedure_input_fields.h"
 #include "presentation/editor/tests/editor_test_world.h"
+#include "presentation/payments/payments_card_model.h"
+#include "restart_phases.h"
 
 namespace tavrel::client::procedure_editor::testing {
 namespace {
@@ -141,6 +145,60 @@ TEST_F(EditorAutosave, AFailedSaveIsShownAndTheNextEditSavesAgain) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return editor.saveState() == SaveState::saved; }, 30000));
   EXPECT_FALSE(editor.saveError());
   EXPECT_EQ(reread(id)->input().overFee(), 15'000);
+}
+
+// The autosave's record as the next process reads it: a first process
+// types the name and lets the timer save it, a second one opens the same
+// folder and reads the procedure back.
+TEST(EditorRestart, TheNextProcessReadsTheAutosavedName) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  tavrel::testing::runRestartPhases({{"save", "EditorAutosave.RestartFirstTypesAndSaves"},
+                                     {"read", "EditorRestart.RestartThenReadsTheRecord"}},
+                                    root.filePath(QStringLiteral("data")));
+}
+
+TEST_F(EditorAutosave, RestartFirstTypesAndSaves) {
+  if (!tavrel::testing::inRestartPhase("save")) {
+    GTEST_SKIP() << "a half of TheNextProcessReadsTheAutosavedName";
+  }
+  const QString id = newId();
+  auto& editor = open(id, blank(), false);
+  settle();
+  QString typed;
+  for (int i = 0; i < 10; ++i) {
+    typed += QChar(u'A' + i);
+    editor.update(ProcedureField::lastName, typed);
+    clock_.advance(100ms);
+  }
+  clock_.advance(400ms);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return editor.saveState() == SaveState::saved; }, 30000));
+  // What the next process needs to open the vault and find the record.
+  QFile handover(dataFolder() + QStringLiteral(".handover"));
+  ASSERT_TRUE(handover.open(QIODevice::WriteOnly));
+  handover.write(id.toUtf8() + '\n' + deviceSecret_->toHex() + '\n');
+}
+
+TEST(EditorRestart, RestartThenReadsTheRecord) {
+  if (!tavrel::testing::inRestartPhase("read")) {
+    GTEST_SKIP() << "a half of TheNextProcessReadsTheAutosavedName";
+  }
+  const QString data = qEnvironmentVariable("TAVREL_RESTART_DATA");
+  QFile handover(data + QStringLiteral(".handover"));
+  ASSERT_TRUE(handover.open(QIODevice::ReadOnly));
+  const QList<QByteArray> lines = handover.readAll().split('\n');
+  ASSERT_GE(lines.size(), 2);
+  const QString id = QString::fromUtf8(lines[0]);
+  ASSERT_TRUE(await(bridge::CoreLibrary::instance().init()));
+  ASSERT_TRUE(await(
+      bridge::initCore(bridge::CoreConfig(data, QStringLiteral("linux"), QStringLiteral("test")))));
+  const auto unlocked = await(
+      bridge::unlock(QStringLiteral("123456"), bridge::makeBytes(QByteArray::fromHex(lines[1]))));
+  ASSERT_TRUE(unlocked) << bridge::describe(unlocked.error()).toStdString();
+  const auto record = await(bridge::getProcedure(id));
+  ASSERT_TRUE(record) << bridge::describe(record.error()).toStdString();
+  ASSERT_TRUE(record->has_value());
+  EXPECT_EQ((*record)->input().lastName(), QStringLiteral("ABCDEFGHIJ"));
 }
 
 using EditorQuotes = EditorWorld;
@@ -374,6 +432,65 @@ TEST_F(EditorPayments, TheFiftyFirstIsRefusedBothWays) {
   EXPECT_TRUE(editor.restorePayment(last));
   EXPECT_EQ(editor.input().payments()->size(), 50u);
   EXPECT_EQ(editor.input().payments()->back().id(), last.id());
+}
+
+TEST_F(EditorPayments, TheCardsFollowWhatTheyShowOnly) {
+  auto& editor = open(newId(), blank(), false);
+  auto* payments = editor.paymentsCard();
+  auto* billing = editor.billingCard();
+  settle();
+  int paymentsChanges = 0;
+  int billingChanges = 0;
+  QObject::connect(payments, &payments::PaymentsCardModel::changed, [&] { ++paymentsChanges; });
+  QObject::connect(billing, &billing::BillingCardModel::changed, [&] { ++billingChanges; });
+
+  // A keystroke in the name or the notes: neither card is rebuilt.
+  EXPECT_TRUE(editor.update(ProcedureField::lastName, QStringLiteral("Durand")));
+  EXPECT_TRUE(editor.update(ProcedureField::notes, QStringLiteral("Vu")));
+  EXPECT_EQ(paymentsChanges, 0);
+  EXPECT_EQ(billingChanges, 0);
+
+  // What they show: both follow, at once and again with the new quote.
+  EXPECT_TRUE(editor.addPayment(bridge::PaymentInput(
+      *editor.newPaymentId(), bridge::CalendarDate(2026, 1, 2), QString(), 100, std::nullopt)));
+  EXPECT_EQ(payments->payments().size(), 1);
+  EXPECT_GT(paymentsChanges, 0);
+  EXPECT_TRUE(editor.update(ProcedureField::overFee, qint64(5'000)));
+  EXPECT_EQ(billing->overFee(), QVariant(qint64(5'000)));
+  EXPECT_GT(billingChanges, 0);
+}
+
+using EditorSurgeries = EditorWorld;
+
+// The surgery types as "id<" (left), "id>" (right) or "id" (no side).
+QStringList sidesOf(const ProcedureInput& input) {
+  QStringList out;
+  if (!input.surgeryTypes()) return out;
+  for (const bridge::SurgeryInput& s : *input.surgeryTypes()) {
+    QString item = s.surgeryTypeId();
+    if (s.side()) item += *s.side() == bridge::LimbSide::left ? u'<' : u'>';
+    out.append(item);
+  }
+  return out;
+}
+
+TEST_F(EditorSurgeries, LeavingBilateralKeepsEachTypeOnceWithoutSideAndRequotes) {
+  const auto type = await(
+      catalogStore_->ensure(bridge::CatalogKind::surgeryType, QStringLiteral("Ménisectomie")));
+  ASSERT_TRUE(type) << bridge::describe(type.error()).toStdString();
+  const QString id = type->id();
+  auto& editor = open(newId(), blank(), false);
+  settle();
+  editor.update(ProcedureField::laterality, static_cast<int>(bridge::Laterality::bilateral));
+  editor.setSurgeryTypeIds({id, id});
+  EXPECT_EQ(sidesOf(editor.input()), (QStringList{id + u'<', id + u'>'}));
+  settle();
+
+  const int quotes = billing_->quoteCalls;
+  editor.update(ProcedureField::laterality, static_cast<int>(bridge::Laterality::left));
+  EXPECT_EQ(sidesOf(editor.input()), QStringList{id});
+  settle();
+  EXPECT_GT(billing_->quoteCalls, quotes);
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <QDeadlineTimer>
 #include <QJSEngine>
 #include <QMetaEnum>
+#include <QStringList>
 
 #include "bridge/core_library.h"
+#include "bridge/record_list.h"
 #include "client_calls.h"
 #include "presentation/editor/catalog_select_model.h"
 #include "presentation/editor/editor_action.h"
@@ -21,6 +23,14 @@ namespace {
 using namespace bridge;
 
 EditorFixture* theFixture = nullptr;
+
+// The seeder's nomenclature ("rules"): a main act with modifiers and its
+// complementary act, acts priced by association up to its cap of two, an
+// adult-only act, and an act incompatible with two others.
+const QStringList kSeededActs{QStringLiteral("AAAA001"), QStringLiteral("AAAA002"),
+                              QStringLiteral("AAAA003"), QStringLiteral("AGES001"),
+                              QStringLiteral("INCA001"), QStringLiteral("INCB001"),
+                              QStringLiteral("INCC001"), QStringLiteral("ZZZZ001")};
 
 // Runs the event loop until `future` is done (at most 60 s).
 template <class T>
@@ -64,7 +74,8 @@ EditorFixture* EditorFixture::create(QQmlEngine*, QJSEngine*) {
   return theFixture;
 }
 
-bool EditorFixture::start(const QString& dataDir, bool withProfile) {
+bool EditorFixture::start(const QString& dataDir, bool withProfile,
+                          const std::optional<ExistingVault>& existing) {
   QString dir = dataDir;
   if (dir.isEmpty()) {
     temporary_ = std::make_unique<QTemporaryDir>();
@@ -82,8 +93,17 @@ bool EditorFixture::start(const QString& dataDir, bool withProfile) {
   if (!initialised || !*initialised) {
     return fail(QStringLiteral("init"), initialised ? initialised->error() : CallError{});
   }
-  const auto vault = wait(createVault(QStringLiteral("123456")));
-  if (!vault || !*vault) return fail(QStringLiteral("vault"), vault ? vault->error() : CallError{});
+  if (existing) {
+    const auto unlocked = wait(unlock(existing->pin, makeBytes(existing->deviceSecret)));
+    if (!unlocked || !*unlocked) {
+      return fail(QStringLiteral("unlock"), unlocked ? unlocked->error() : CallError{});
+    }
+  } else {
+    const auto vault = wait(createVault(QStringLiteral("123456")));
+    if (!vault || !*vault) {
+      return fail(QStringLiteral("vault"), vault ? vault->error() : CallError{});
+    }
+  }
 
   changes_ = std::make_shared<repositories::LocalChanges>();
   monitor_ = std::make_shared<sync::SyncMonitor>(std::make_shared<sync::CoreSyncRepository>());
@@ -94,8 +114,11 @@ bool EditorFixture::start(const QString& dataDir, bool withProfile) {
   profileStore_ = std::make_unique<billing::BillingProfileStore>(billing_);
 
   if (withProfile) {
-    const auto profile = wait(profileStore_->save(BillingProfile(
-        Specialty::surgeryObstetrics, ConventionSector::two, PracticeOption::optam)));
+    // The seeder's nomenclature has grids for sectors one and two without
+    // option only.
+    const auto profile = wait(profileStore_->save(
+        BillingProfile(Specialty::surgeryObstetrics, ConventionSector::two,
+                       existing ? PracticeOption::none : PracticeOption::optam)));
     if (!profile || !*profile) {
       return fail(QStringLiteral("profile"), profile ? profile->error() : CallError{});
     }
@@ -105,12 +128,21 @@ bool EditorFixture::start(const QString& dataDir, bool withProfile) {
   wait(catalogStore_->refresh());
 
   // Eight acts of the nomenclature, as the user adds them.
-  const auto found = wait(catalogStore_->searchReference(QStringLiteral("genou"), 8));
-  if (found && *found && **found) {
-    for (const ReferenceAct& act : ***found) {
-      const auto item = wait(catalogStore_->addReferenceAct(act.code()));
-      if (item && *item) actIds_.append((*item)->id());
+  QStringList codes;
+  if (existing) {
+    codes = kSeededActs;
+  } else {
+    const auto found = wait(catalogStore_->searchReference(QStringLiteral("genou"), 8));
+    if (found && *found && **found) {
+      for (const ReferenceAct& act : ***found) codes.append(act.code());
     }
+  }
+  for (const QString& code : codes) {
+    const auto item = wait(catalogStore_->addReferenceAct(code));
+    if (!item || !*item) {
+      return fail(QStringLiteral("act ") + code, item ? item->error() : CallError{});
+    }
+    actIds_.append((*item)->id());
   }
   return true;
 }

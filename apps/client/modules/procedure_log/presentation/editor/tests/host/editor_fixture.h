@@ -7,6 +7,7 @@
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
 
 #include "billing_repository.h"
 #include "catalog_repository.h"
@@ -20,12 +21,20 @@
 
 // The editor's screens on a real core, for the Quick Tests and the test
 // host: the core in the data folder given (a temporary one when empty),
-// a vault made through client calls, a billing profile, the real stores,
-// and editor controllers on a manual clock. `start` blocks until the core
-// answers.
+// a vault made through client calls (or one made beforehand in that
+// folder, unlocked), a billing profile, the real stores, and editor
+// controllers on a manual clock. `start` blocks until the core answers.
 //
 // Thread rules: the application's thread only.
 namespace tavrel::client::procedure_editor::testing {
+
+// A vault already in the data folder, as the seeder leaves it with its small
+// priced nomenclature: the fixture unlocks it instead of making one, and
+// takes the fixture procedure's acts from that nomenclature.
+struct ExistingVault {
+  QString pin;
+  QByteArray deviceSecret;
+};
 
 class EditorFixture : public QObject {
   Q_OBJECT
@@ -43,10 +52,11 @@ class EditorFixture : public QObject {
   static EditorFixture* instance();
   static EditorFixture* create(QQmlEngine*, QJSEngine*);
 
-  // Starts the core in `dataDir` (a temporary folder when empty) and makes
-  // the vault, the profile and the stores; false with `error` set on
-  // failure.
-  bool start(const QString& dataDir, bool withProfile = true);
+  // Starts the core in `dataDir` (a temporary folder when empty), makes the
+  // vault (or unlocks `existing`), the profile and the stores; false with
+  // `error` set on failure.
+  bool start(const QString& dataDir, bool withProfile = true,
+             const std::optional<ExistingVault>& existing = std::nullopt);
   const QString& error() const { return error_; }
   QObject* profileStore() const { return profileStore_.get(); }
   // The date-time the payments cards of new controllers take as now.

@@ -2,8 +2,9 @@
 // at them and for screenshots. The core runs in the data folder of
 // OV_DATA_DIR (which must be empty: the host makes the vault through the
 // client's calls), or in a temporary one. `--view panel` shows a fixture
-// procedure (eight priced acts, payments, an adverse event) after a failed
-// save; `profile-card` the billing profile card (`--no-profile` before any
+// procedure (eight acts priced on the seeder's small nomenclature, payments,
+// an adverse event) after a failed save: the seeder makes the vault there
+// first; `profile-card` the billing profile card (`--no-profile` before any
 // profile is set); `redevance` the redevance dialog with two changes on
 // the same date. --grab saves the frame as a PNG and quits.
 #include <QtQml/qqmlextensionplugin.h>
@@ -17,12 +18,14 @@
 #include <QQuickView>
 #include <QQuickWindow>
 #include <QStyleHints>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 #include <cstdlib>
 #include <cstring>
 
 #include "editor_fixture.h"
+#include "seeded_vault.h"
 
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)
 Q_IMPORT_QML_PLUGIN(OrvaneProcedureLogPlugin)
@@ -72,15 +75,29 @@ int main(int argc, char** argv) {
     err << "procedure_editor_host: bad --view, --theme, --zoom or --size (see --help)\n";
     return 2;
   }
-  const QString dataDir = qEnvironmentVariable("OV_DATA_DIR");
+  QString dataDir = qEnvironmentVariable("OV_DATA_DIR");
   if (!dataDir.isEmpty() && !QDir(dataDir).isEmpty()) {
     err << "procedure_editor_host: OV_DATA_DIR must be an empty folder\n";
     return 2;
   }
 
+  // The panel's acts are priced: its vault holds the seeder's nomenclature.
+  std::optional<tavrel::client::procedure_editor::testing::ExistingVault> existing;
+  QTemporaryDir temporary;
+  if (viewName == "panel") {
+    const QString folder = dataDir.isEmpty() ? temporary.path() : dataDir;
+    const auto seeded = tavrel::testing::seedReference(folder, QStringLiteral("editor"));
+    if (!seeded) {
+      err << "procedure_editor_host: the seeder failed\n";
+      return 1;
+    }
+    existing = {seeded->pin, seeded->deviceSecret};
+    if (dataDir.isEmpty()) dataDir = folder;
+  }
+
   EditorFixture fixture(nullptr);
   fixture.setNow(QDateTime(QDate(2026, 3, 20), QTime(10, 0)));
-  if (!fixture.start(dataDir, !parser.isSet(noProfile))) {
+  if (!fixture.start(dataDir, !parser.isSet(noProfile), existing)) {
     err << "procedure_editor_host: " << fixture.error() << '\n';
     return 1;
   }
