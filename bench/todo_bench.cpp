@@ -8,20 +8,29 @@
 //   BareListAttention   the same core call alone, awaited;
 //   FrameAlone          one frame of the page with nothing changed, the
 //                       floor of anything "to the rendered frame" costs.
-// The goal: TodoReload less BareListAttention under 16 ms. Run with
+// The goal: TodoReload less BareListAttention under 16 ms. TodoReload's
+// counters (medians): over_bare_ms, that difference paired call by call;
+// listed_ms, from reload to its future done (state, model and bindings
+// applied); frame_ms, from there to the frame shown. Run with
 // QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software and the fonts'
 // FONTCONFIG_FILE, as the GUI tests do.
 #include <QtQml/qqmlextensionplugin.h>
 #include <benchmark/benchmark.h>
 
 #include <QDate>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 #include "attention_repository.h"
 #include "billing_repository.h"
@@ -47,13 +56,30 @@ using procedure_editor::ProcedureField;
 
 constexpr int kProcedures = 2000;
 
+// Runs the event loop until `ready` holds (or ten minutes pass), woken by
+// the events that make it so. A polling wait (QTest::qWaitFor) sleeps up
+// to 10 ms between looks, and that sleep would be timed as the page's work.
+template <class Ready>
+void runUntil(Ready ready) {
+  QTimer guard;
+  guard.setSingleShot(true);
+  guard.start(600000);
+  QEventLoop loop;
+  while (!ready() && guard.isActive()) loop.processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// The watcher's notice wakes the loop when the call ends on another thread.
 template <class T>
 T await(QFuture<T> future) {
-  (void)QTest::qWaitFor([&] { return future.isFinished(); }, 600000);
+  QFutureWatcher<T> watcher;
+  watcher.setFuture(future);
+  runUntil([&] { return future.isFinished(); });
   return future.result();
 }
 void await(QFuture<void> future) {
-  (void)QTest::qWaitFor([&] { return future.isFinished(); }, 600000);
+  QFutureWatcher<void> watcher;
+  watcher.setFuture(future);
+  runUntil([&] { return future.isFinished(); });
 }
 
 // The core, the repositories, the stores and the page, made once.
@@ -98,7 +124,7 @@ struct World {
     controller = std::make_shared<todo::TodoController>(attention, procedures, catalog.get(),
                                                         billing, profiles.get());
     model = std::make_unique<todo::TodoViewModel>(controller);
-    (void)QTest::qWaitFor([&] { return !controller->loading(); }, 600000);
+    runUntil([&] { return !controller->loading(); });
     if (!page.open()) return;
     page.write(
         "import QtQuick\nimport DesignSystem\nimport OrvaneProcedureLog\n"
@@ -123,7 +149,7 @@ struct World {
     auto connection =
         QObject::connect(view.get(), &QQuickWindow::frameSwapped, [&] { swapped = true; });
     view->update();
-    (void)QTest::qWaitFor([&] { return swapped; }, 5000);
+    runUntil([&] { return swapped; });
     QObject::disconnect(connection);
   }
 };
@@ -148,10 +174,38 @@ void BM_TodoReload(benchmark::State& state) {
     state.SkipWithError("the world could not be made");
     return;
   }
+  // Each reload is paired with a bare call made right after it, out of the
+  // timing: the median of their differences holds up on a loaded machine,
+  // where the two benchmarks' separate runs see different loads.
+  using Clock = std::chrono::steady_clock;
+  const auto ms = [](Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+  };
+  std::vector<double> over, applied, framed;
   for (auto _ : state) {
+    const auto start = Clock::now();
     await(w.controller->reload());
+    const auto listed = Clock::now();
     w.nextFrame();
+    const auto reloaded = Clock::now() - start;
+    applied.push_back(ms(listed - start));
+    framed.push_back(ms(Clock::now() - listed));
+    state.PauseTiming();
+    const auto bareStart = Clock::now();
+    {
+      const auto listed = await(w.attention->list(bridge::AttentionFilter::all));
+      benchmark::DoNotOptimize(listed);
+    }
+    over.push_back(ms(reloaded) - ms(Clock::now() - bareStart));
+    state.ResumeTiming();
   }
+  const auto median = [](std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+  };
+  state.counters["over_bare_ms"] = median(over);
+  state.counters["listed_ms"] = median(applied);
+  state.counters["frame_ms"] = median(framed);
   state.counters["rows"] = static_cast<double>(w.controller->rows().size());
 }
 BENCHMARK(BM_TodoReload)->Name("TodoReload/2000")->Unit(benchmark::kMillisecond)->UseRealTime();

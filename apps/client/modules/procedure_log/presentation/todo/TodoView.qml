@@ -99,9 +99,11 @@ Item {
                         color: AppPalette.warning
                     }
                     StyledText {
+                        objectName: "todoProfileNoticeText"
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - 40 - defineButton.width
                         wrapMode: Text.Wrap
+                        maximumLineCount: 4
                         text: TodoTexts.profileMissing
                     }
                     AppTextButton {

@@ -56,6 +56,13 @@ int indexOf(const std::vector<AttentionRow>& rows, const QString& id) {
   return -1;
 }
 
+// Whether the listing has the procedure's row (read in place: a listing
+// holds thousands of rows).
+bool lists(const bridge::List<AttentionRow>& rows, const QString& id) {
+  return rows && std::any_of(rows->begin(), rows->end(),
+                             [&id](const AttentionRow& row) { return idOf(row) == id; });
+}
+
 // The section the filter points at, if any.
 std::optional<TodoSection> sectionOfFilter(AttentionFilter filter) {
   switch (filter) {
@@ -184,8 +191,7 @@ QFuture<void> TodoController::reload() {
           return QtFuture::makeReadyFuture();
         }
         const auto* editor = self->editor_;
-        const auto rows = listOf(listed->rows());
-        if (!editor || indexOf(rows, editor->id()) >= 0) {
+        if (!editor || lists(listed->rows(), editor->id())) {
           finish(std::move(*listed), std::nullopt, std::nullopt);
           return QtFuture::makeReadyFuture();
         }

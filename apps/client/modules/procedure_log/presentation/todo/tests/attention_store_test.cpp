@@ -46,6 +46,14 @@ class AttentionStoreTest : public TodoWorld {
     EXPECT_TRUE(QTest::qWaitFor([&] { return store.count() == count; }, 30000))
         << "count " << store.count() << " instead of " << count;
   }
+  // Runs every event posted so far (the answers' continuations among
+  // them): a marker posted now runs after them.
+  static void handlePostedEvents() {
+    bool reached = false;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&reached] { reached = true; }, Qt::QueuedConnection);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reached; }, 30000));
+  }
   int notified_ = 0;
 };
 
@@ -109,14 +117,17 @@ TEST_F(AttentionStoreTest, ALockWhileLockedAndItsNotificationsKeepTheBadgeEmpty)
 }
 
 // Two counts in flight: whatever the order of their answers, the badge
-// ends with the later one's.
+// ends with the later one's. Each step waits on what the store shows or on
+// the answers being handled, never on a delay.
 TEST_F(AttentionStoreTest, OfTwoCountsInFlightTheLaterWins) {
   for (const bool laterFirst : {true, false}) {
     SCOPED_TRACE(laterFirst ? "later answers first" : "earlier answers first");
     auto store = makeStore();
-    waitForCount(*store, store->count());
-    settle();
-    const int known = store->count();
+    // What the core counts now, and the store showing it.
+    const auto counted = await(attention_->counts());
+    ASSERT_TRUE(counted);
+    const int known = badgeOf(*counted) ? badgeOf(*counted)->count : 0;
+    waitForCount(*store, known);
     attention_->counted.holding = true;
     const std::size_t first = attention_->counted.count();
     store->refresh();  // counts `known`
@@ -125,16 +136,15 @@ TEST_F(AttentionStoreTest, OfTwoCountsInFlightTheLaterWins) {
     ASSERT_EQ(attention_->counted.count(), first + 2);
     if (laterFirst) {
       attention_->counted.release(first + 1);
+      waitForCount(*store, known + 1);
       attention_->counted.release(first);
     } else {
       attention_->counted.release(first);
       attention_->counted.release(first + 1);
     }
-    settle();
+    handlePostedEvents();
     EXPECT_EQ(store->count(), known + 1);
     attention_->counted.holding = false;
-    clock_.advance(timing::Millis(400));  // the save's own recount
-    settle();
   }
 }
 

@@ -1,8 +1,5 @@
-// The to-do list on the sealed rules nomenclature, dated 01/03/2026, with
-// five patients saved by the client calls: DURAND without acts, MARTIN
-// priced at 100 € and unpaid, PETIT paid without follow-up, BERNARD with an
-// incompatible pair, LEROY with an 80 € over-fee and no estimate in sector
-// two. The chips, the order, the tiles, the badge, and fixing DURAND.
+// The to-do list on the seeded data (todo_seeded_world.h): the chips, the
+// order, the tiles, the badge, and fixing DURAND.
 #include <gtest/gtest.h>
 
 #include "l10n/procedure_log_labels.h"
@@ -11,8 +8,7 @@
 #include "presentation/todo/attention_store.h"
 #include "presentation/todo/todo_controller.h"
 #include "presentation/todo/todo_view_model.h"
-#include "seed_reference/seeded_vault.h"
-#include "todo_test_world.h"
+#include "todo_seeded_world.h"
 
 namespace tavrel::client::todo::testing {
 namespace {
@@ -20,73 +16,16 @@ namespace {
 using bridge::AttentionFilter;
 using F = procedure_editor::ProcedureField;
 
-class TodoSeededTest : public TodoWorld {
+class TodoSeededTest : public Seeded<TodoWorld> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(data_.isValid());
     ASSERT_EQ(QDate::currentDate(), QDate(2026, 3, 1)) << "run under faketime";
-    const auto seeded = tavrel::testing::seedReference(data_.path());
-    ASSERT_TRUE(seeded);
-    const auto ready = await(bridge::CoreLibrary::instance().init());
-    ASSERT_TRUE(ready);
-    ASSERT_TRUE(await(bridge::initCore(
-        bridge::CoreConfig(data_.path(), QStringLiteral("linux"), QStringLiteral("test")))));
-    ASSERT_TRUE(await(bridge::unlock(seeded->pin, secretOf(seeded->deviceSecret))));
-    monitor_->start();
-    session_ = std::make_shared<session::AppSession>(
-        std::make_shared<security::VaultService>(std::make_shared<security::CoreVaultRepository>(),
-                                                 std::make_shared<NoSecrets>(),
-                                                 std::make_shared<security::NoBiometricKeyStore>()),
-        std::make_shared<NoService>(), std::make_shared<NoService>());
-    catalogStore_ = std::make_unique<catalogs::CatalogStore>(catalogs_, realProcedures_);
-    profileStore_ = std::make_unique<billing::BillingProfileStore>(realBilling_);
-    settle();
-    const auto profile = await(profileStore_->save(
-        bridge::BillingProfile(bridge::Specialty::surgeryObstetrics, bridge::ConventionSector::two,
-                               bridge::PracticeOption::none)));
-    ASSERT_TRUE(profile) << bridge::describe(profile.error()).toStdString();
-    seedFive();
+    Seeded<TodoWorld>::SetUp();
   }
 
   void TearDown() override {
     if (model_) model_->dispose();
     TodoWorld::TearDown();
-  }
-
-  static bridge::ByteList secretOf(const QByteArray& bytes) {
-    return std::make_shared<const QByteArray>(bytes);
-  }
-
-  QString act(const char* code) {
-    const auto item = await(bridge::addReferenceAct(QString::fromLatin1(code)));
-    EXPECT_TRUE(item) << code;
-    return item ? item->id() : QString();
-  }
-  static bridge::BilledActInput billed(const QString& id) {
-    return bridge::BilledActInput(id, std::nullopt, std::nullopt, QString(), std::nullopt,
-                                  std::nullopt);
-  }
-  static std::function<bridge::ProcedureInput(bridge::ProcedureInput)> acts(QStringList ids,
-                                                                            qint64 overFee,
-                                                                            bool settled = false) {
-    return [ids, overFee, settled](bridge::ProcedureInput input) {
-      std::vector<bridge::BilledActInput> list;
-      for (const QString& id : ids) list.push_back(billed(id));
-      input = with(input, F::acts, QVariant::fromValue(bridge::makeList(std::move(list))));
-      input = with(input, F::overFee, overFee);
-      return with(input, F::settled, settled);
-    };
-  }
-
-  void seedFive() {
-    durand_ = save(QStringLiteral("DURAND"), QDate(2026, 2, 25)).id();
-    martin_ = save(QStringLiteral("MARTIN"), QDate(2026, 1, 15), acts({act("AAAA001")}, 0)).id();
-    petit_ =
-        save(QStringLiteral("PETIT"), QDate(2025, 12, 1), acts({act("AAAA002")}, 0, true)).id();
-    bernard_ = save(QStringLiteral("BERNARD"), QDate(2026, 2, 20),
-                    acts({act("INCA001"), act("INCB001")}, 0))
-                   .id();
-    leroy_ = save(QStringLiteral("LEROY"), QDate(2026, 2, 25), acts({act("AAAA003")}, 8000)).id();
   }
 
   TodoController& make() {
@@ -124,7 +63,6 @@ class TodoSeededTest : public TodoWorld {
 
   std::shared_ptr<TodoController> controller_;
   std::unique_ptr<TodoViewModel> model_;
-  QString durand_, martin_, petit_, bernard_, leroy_;
 };
 
 TEST_F(TodoSeededTest, ChipsOrderAndTiles) {

@@ -126,14 +126,8 @@ class TodoWorld : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(data_.isValid());
-    const auto ready = await(bridge::CoreLibrary::instance().init());
-    ASSERT_TRUE(ready) << bridge::describe(ready.error()).toStdString();
-    const auto initialised = await(bridge::initCore(
-        bridge::CoreConfig(data_.path(), QStringLiteral("linux"), QStringLiteral("test"))));
-    ASSERT_TRUE(initialised) << bridge::describe(initialised.error()).toStdString();
-    const auto created = await(bridge::createVault(QString::fromLatin1(kPin)));
-    ASSERT_TRUE(created) << bridge::describe(created.error()).toStdString();
-    enrollment_.emplace(*created);
+    openVault();
+    if (HasFatalFailure()) return;
     monitor_->start();
     session_ = std::make_shared<session::AppSession>(
         std::make_shared<security::VaultService>(std::make_shared<security::CoreVaultRepository>(),
@@ -143,7 +137,26 @@ class TodoWorld : public ::testing::Test {
     catalogStore_ = std::make_unique<catalogs::CatalogStore>(catalogs_, realProcedures_);
     profileStore_ = std::make_unique<billing::BillingProfileStore>(realBilling_);
     settle();
+    populate();
   }
+
+  // Starts the core on the data folder and opens a vault there: by default
+  // a new one made by the client call.
+  virtual void openVault() {
+    startCore();
+    const auto created = await(bridge::createVault(QString::fromLatin1(kPin)));
+    ASSERT_TRUE(created) << bridge::describe(created.error()).toStdString();
+    enrollment_.emplace(*created);
+  }
+  void startCore() {
+    const auto ready = await(bridge::CoreLibrary::instance().init());
+    ASSERT_TRUE(ready) << bridge::describe(ready.error()).toStdString();
+    const auto initialised = await(bridge::initCore(
+        bridge::CoreConfig(data_.path(), QStringLiteral("linux"), QStringLiteral("test"))));
+    ASSERT_TRUE(initialised) << bridge::describe(initialised.error()).toStdString();
+  }
+  // What the case finds saved once the session runs: nothing by default.
+  virtual void populate() {}
 
   void TearDown() override {
     if (catalogStore_) catalogStore_->dispose();

@@ -1,6 +1,7 @@
 // The to-do page's real view, offscreen, on the real core dated 01/03/2026:
-// the keys of the list and the panel, and the page's frames compared with
-// their references (reference/).
+// the keys of the list and the panel, the profile notice beside the panel,
+// and the page's frames on the seeded data compared with their references
+// (reference/).
 #include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <QQuickView>
 #include <QTemporaryFile>
 #include <QTest>
+#include <string_view>
 
 #include "app_motion.h"
 #include "app_palette.h"
@@ -19,15 +21,13 @@
 #include "presentation/todo/todo_controller.h"
 #include "presentation/todo/todo_view_model.h"
 #include "screen_check/screen_check.h"
-#include "todo_test_world.h"
+#include "todo_seeded_world.h"
 
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)
 Q_IMPORT_QML_PLUGIN(OrvaneProcedureLogPlugin)
 
 namespace tavrel::client::todo::testing {
 namespace {
-
-using F = procedure_editor::ProcedureField;
 
 // Never destroyed: the application may still log while it goes at exit.
 QStringList& qmlWarnings() {
@@ -45,6 +45,15 @@ QQuickItem* visibleNamed(QQuickItem* item, const QString& name) {
   if (item->objectName() == name) return item;
   for (QQuickItem* child : item->childItems())
     if (QQuickItem* found = visibleNamed(child, name)) return found;
+  return nullptr;
+}
+
+// The filter chip showing that label.
+QQuickItem* chipLabelled(QQuickItem* item, const QString& label) {
+  if (item->objectName() == QStringLiteral("todoChip") && item->property("label") == label)
+    return item;
+  for (QQuickItem* child : item->childItems())
+    if (QQuickItem* found = chipLabelled(child, label)) return found;
   return nullptr;
 }
 
@@ -169,15 +178,43 @@ TEST_F(TodoViewTest, TheListAndThePanelAnswerTheirKeys) {
   EXPECT_TRUE(qmlWarnings().isEmpty()) << qPrintable(qmlWarnings().join('\n'));
 }
 
-TEST_F(TodoViewTest, FramesOfTheListThePanelAndTheEmptyPage) {
-  save(QStringLiteral("AUBERT"), QDate(2026, 2, 20));
+// Without a profile the notice above the list says so; beside the open
+// procedure, where the list is 559 wide, it wraps rather than cut.
+TEST_F(TodoViewTest, TheProfileNoticeWrapsBesideThePanel) {
   const QString durand = save(QStringLiteral("DURAND"), QDate(2026, 2, 25)).id();
-  save(QStringLiteral("PETIT"), QDate(2025, 12, 1), [](bridge::ProcedureInput input) {
-    return with(with(input, F::firstName, QStringLiteral("Louise")), F::settled, true);
-  });
   show(1100, 800);
-  frame("todo-list");
+  QQuickItem* notice = named("todoProfileNotice");
+  ASSERT_NE(notice, nullptr);
+  QQuickItem* text = visibleNamed(notice, QStringLiteral("todoProfileNoticeText"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->property("lineCount").toInt(), 1) << "one line across the page";
   model_->openProcedure(durand);
+  settleAll();
+  ASSERT_NE(named("todoNext"), nullptr);
+  QTest::qWait(50);
+  EXPECT_LT(notice->width(), 560);
+  EXPECT_FALSE(text->property("truncated").toBool());
+  EXPECT_GE(text->property("lineCount").toInt(), 2);
+  EXPECT_GE(notice->height(), text->height() + 16) << "the notice holds its lines";
+  EXPECT_TRUE(qmlWarnings().isEmpty()) << qPrintable(qmlWarnings().join('\n'));
+}
+
+TEST_F(TodoViewTest, FrameOfTheEmptyPage) {
+  show(1100, 800);
+  ASSERT_NE(named("todoEmpty"), nullptr);
+  frame("todo-empty");
+  EXPECT_TRUE(qmlWarnings().isEmpty()) << qPrintable(qmlWarnings().join('\n'));
+}
+
+// The page's frames on the seeded data: the five patients, then DURAND
+// open beside the list, over it at 700, and beside it in the dark theme.
+class TodoSeededViewTest : public Seeded<TodoViewTest> {};
+
+TEST_F(TodoSeededViewTest, FramesOfTheListAndThePanel) {
+  show(1100, 800);
+  ASSERT_EQ(model_->rows()->rowCount(), 5);
+  frame("todo-list");
+  model_->openProcedure(durand_);
   settleAll();
   ASSERT_NE(named("todoNext"), nullptr);
   frame("todo-panel-1100");
@@ -192,10 +229,55 @@ TEST_F(TodoViewTest, FramesOfTheListThePanelAndTheEmptyPage) {
   EXPECT_TRUE(qmlWarnings().isEmpty()) << qPrintable(qmlWarnings().join('\n'));
 }
 
-TEST_F(TodoViewTest, FrameOfTheEmptyPage) {
+// Under "Facturation", DURAND gets an act typed into the panel's acts
+// picker and taken with Enter: after the save and the reload it is still
+// listed, its billing point is now the missing over-fee, and "Suivante"
+// stays secondary.
+TEST_F(TodoSeededViewTest, AnActTakenInThePanelsPickerKeepsDurandListed) {
   show(1100, 800);
-  ASSERT_NE(named("todoEmpty"), nullptr);
-  frame("todo-empty");
+  QQuickItem* chip = chipLabelled(view_.contentItem(), QStringLiteral("Facturation"));
+  ASSERT_NE(chip, nullptr);
+  QTest::mouseClick(&view_, Qt::LeftButton, Qt::NoModifier,
+                    chip->mapToScene(QPointF(chip->width() / 2, chip->height() / 2)).toPoint());
+  settleAll();
+  ASSERT_EQ(controller_->filter(), bridge::AttentionFilter::billing);
+  model_->openProcedure(durand_);
+  settleAll();
+  QQuickItem* query = named("actsQuery");
+  ASSERT_NE(query, nullptr);
+  QTest::mouseClick(&view_, Qt::LeftButton, Qt::NoModifier,
+                    query->mapToScene(QPointF(query->width() / 2, query->height() / 2)).toPoint());
+  for (const char c : std::string_view("AAAA001")) QTest::keyClick(&view_, c);
+  QQuickItem* picker = named("actsPicker");
+  ASSERT_NE(picker, nullptr);
+  QObject* pickerModel = picker->property("model").value<QObject*>();
+  ASSERT_NE(pickerModel, nullptr);
+  EXPECT_EQ(pickerModel->property("query").toString(), QStringLiteral("AAAA001"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !picker->property("rows").toList().isEmpty(); }, 30000))
+      << "the picker offers the act";
+  key(Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return named("billedActs") != nullptr; }, 30000))
+      << "the act is on the procedure";
+
+  const auto saves = procedures_->saved.size();
+  clock_.advance(procedure_editor::ProcedureEditorController::kAutosaveDelay);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return procedures_->saved.size() > saves; }, 30000));
+  const auto& acts = procedures_->saved.back().acts();
+  ASSERT_TRUE(acts);
+  EXPECT_EQ(acts->size(), 1u);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return controller_->editor()->saveState() == procedure_editor::SaveState::saved; },
+      30000));
+  clock_.advance(TodoController::kReloadAfterSave);
+  settleAll();
+  QStringList listed;
+  for (const auto& row : controller_->rows()) listed << row.procedure().id();
+  EXPECT_TRUE(listed.contains(durand_));
+  const auto billing = controller_->itemsOf(TodoSection::billing);
+  ASSERT_EQ(billing.size(), 1u);
+  EXPECT_EQ(billing[0].kind(), bridge::AttentionKind::overFeeMissing);
+  ASSERT_NE(named("todoNext"), nullptr);
+  EXPECT_EQ(named("todoNext")->property("variant").toString(), QStringLiteral("secondary"));
   EXPECT_TRUE(qmlWarnings().isEmpty()) << qPrintable(qmlWarnings().join('\n'));
 }
 
