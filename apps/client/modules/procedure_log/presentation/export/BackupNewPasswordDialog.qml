@@ -16,6 +16,7 @@ AppDialog {
 
     signal chosen(string password)
 
+    objectName: "newPasswordDialog"
     title: DataPageTexts.newPasswordTitle
     preferredWidth: 460
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
 #include <QSignalSpy>
 
 #include "data_page_fixture.h"
@@ -20,6 +21,19 @@ using testing::wait;
 const QString kPassword = QStringLiteral("cheval-agrafe");
 
 QString today() { return QDate::currentDate().toString(Qt::ISODate); }
+
+// A probe dump without the creation times of the catalog values `ids`.
+QJsonObject withoutTimesOf(const QString& dump, const QSet<QString>& ids) {
+  QJsonObject logbook = QJsonDocument::fromJson(dump.toUtf8()).object();
+  QJsonArray catalog;
+  for (const QJsonValue& value : logbook.value("catalog").toArray()) {
+    QJsonObject item = value.toObject();
+    if (ids.contains(item.value("id").toString())) item.remove("created_at");
+    catalog.append(item);
+  }
+  logbook["catalog"] = catalog;
+  return logbook;
+}
 
 class BackupControllerTest : public testing::DataPageTest {
  protected:
@@ -110,6 +124,10 @@ TEST_F(BackupControllerTest, AFreshVaultImportsAnEncryptedBackupThroughThePasswo
   QSignalSpy imported(c.get(), &BackupController::imported);
 
   QSignalSpy messages(c.get(), &BackupController::message);
+  QSet<QString> seeded;
+  for (const QJsonValue& value :
+       QJsonDocument::fromJson(ownDump().toUtf8()).object().value("catalog").toArray())
+    seeded << value.toObject().value("id").toString();
   answer({backup, backup});
   c->startImport();
   ASSERT_TRUE(asked.wait(60000)) << (messages.isEmpty()
@@ -131,6 +149,11 @@ TEST_F(BackupControllerTest, AFreshVaultImportsAnEncryptedBackupThroughThePasswo
   EXPECT_EQ(lines.join(u'|').toStdString(),
             "29 interventions ajoutées|3 modèles ajoutés|10 valeurs ajoutées aux "
             "référentiels|Profil de facturation importé");
+  // Both logbooks now hold the same data, but for the creation times of
+  // the values each new vault seeds itself (kept, not imported).
+  const QJsonObject source = withoutTimesOf(probeDump(sources_.back()->path()), seeded);
+  ASSERT_FALSE(source.isEmpty());
+  EXPECT_EQ(withoutTimesOf(ownDump(), seeded), source);
 
   // The same file again: nothing new.
   c->startImport();
@@ -149,6 +172,8 @@ TEST_F(BackupControllerTest, AWorkbookAsksNoPasswordAndBadFilesLeaveTheLogbookAl
   QSignalSpy asked(c.get(), &BackupController::passwordRequested);
   QSignalSpy imported(c.get(), &BackupController::imported);
   QSignalSpy messages(c.get(), &BackupController::message);
+  const QString before = ownDump();
+  ASSERT_TRUE(before.startsWith(u'{')) << before.toStdString();
 
   // A file one byte over the limit is refused before it is read.
   const QString large = output(QStringLiteral("large.tavrel"));
@@ -186,6 +211,7 @@ TEST_F(BackupControllerTest, AWorkbookAsksNoPasswordAndBadFilesLeaveTheLogbookAl
     EXPECT_EQ(backups_->coreCalls > calls, row.coreCalled);
     EXPECT_FALSE(c->importing());
     EXPECT_FALSE(c->creating());
+    EXPECT_EQ(ownDump(), before) << "the logbook is unchanged";
   }
   EXPECT_EQ(imported.size(), 0);
   const auto empty = wait(bridge::dataInventory());
@@ -226,6 +252,8 @@ TEST_F(BackupControllerTest, AnEncryptedFileOfAnotherVersionOrCutShortIsRefusedB
   QSignalSpy done(c.get(), &BackupController::passwordDialogDone);
   QSignalSpy messages(c.get(), &BackupController::message);
   QSignalSpy imported(c.get(), &BackupController::imported);
+  const QString before = ownDump();
+  ASSERT_TRUE(before.startsWith(u'{')) << before.toStdString();
 
   const QString invalid =
       QStringLiteral("Ce fichier n’est pas une sauvegarde valide, ou il est endommagé.");
@@ -250,6 +278,7 @@ TEST_F(BackupControllerTest, AnEncryptedFileOfAnotherVersionOrCutShortIsRefusedB
     EXPECT_EQ(messages.takeFirst().at(0).toString(), row.text);
     EXPECT_EQ(done.size(), dialogs + 1) << "the dialog closes";
     EXPECT_FALSE(c->importing());
+    EXPECT_EQ(ownDump(), before) << "the logbook is unchanged";
   }
 
   answer({file(QStringLiteral("cut.tavrel"), bytes.left(bytes.size() - 100))});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -170,6 +171,37 @@ class DataPageTest : public ::testing::Test {
     const QString target = QDir(folder).filePath(QFileInfo(path).fileName());
     QFile::remove(target);
     QFile::copy(path, target);
+  }
+
+  // core-data-probe's canonical dump of the logbook in `dir`, opened with
+  // the probe's PIN and the device secret kept beside it; else what failed.
+  static QString probeDump(const QString& dir) {
+    QProcess probe;
+    probe.start(QStringLiteral(TAVREL_DATA_PROBE), {QStringLiteral("dump"), dir});
+    if (!probe.waitForFinished(120000)) return QStringLiteral("<the probe hung>");
+    const QString out = QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
+    return probe.exitCode() == 0 ? out : QStringLiteral("<dump failed: %1>").arg(out);
+  }
+  // This process's own logbook, as the probe dumps it: the core here keeps
+  // its store locked, so the probe reads a copy of the data folder (the
+  // files are quiet between calls), with the device secret beside it (the
+  // vault has the probe's PIN).
+  QString ownDump() {
+    QTemporaryDir copy;
+    if (!copy.isValid() || !secrets_->held) return QStringLiteral("<no copy>");
+    const QDir from(data_.path());
+    QDirIterator files(data_.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+      const QString path = files.next();
+      const QString target = QDir(copy.path()).filePath(from.relativeFilePath(path));
+      QDir().mkpath(QFileInfo(target).path());
+      if (!QFile::copy(path, target)) return QStringLiteral("<not copied: %1>").arg(path);
+    }
+    QFile secret(QDir(copy.path()).filePath(QStringLiteral("device_secret")));
+    if (!secret.open(QIODevice::WriteOnly)) return QStringLiteral("<no secret>");
+    secret.write(*secrets_->held);
+    secret.close();
+    return probeDump(copy.path());
   }
 
   // Runs `script` with Debian's python3 (where openpyxl is) and the arguments; its standard output.

@@ -1,13 +1,21 @@
 // The data page and the on-computer page in the whole interface,
-// offscreen, on a new vault: the tabs, each tab's content, the layouts and
-// themes, compared with the references in tests/reference/ and kept in
-// $TAVREL_SCREENSHOT_DIR.
+// offscreen, on a new vault or on core-data-probe's filled logbook: the
+// tabs, each tab's content and dialogs, the layouts and themes, compared
+// with the references in tests/reference/ and kept in
+// $TAVREL_SCREENSHOT_DIR. The runner's file-dialog service answers the
+// dialogs in its test mode.
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <QSignalSpy>
+
+#include "app_module.h"
+#include "bootstrap_config.h"
 #include "gate_fixture.h"
 #include "presentation/export/data_page_texts.h"
 #include "presentation/export/export_controller.h"
 #include "screen_check/screen_check.h"
+#include "secure_device_secret_store.h"
+#include "services/file_dialog_service.h"
 #include "vault_fixture.h"
 
 void qml_register_types_OrvaneApp();
@@ -20,15 +28,76 @@ using vault::testing::GateTest;
 
 bool secretServiceRunning() { return qEnvironmentVariable("TAVREL_SECRET_SERVICE") == "1"; }
 
+const QString kProbePin = QStringLiteral("274915");
+
 class DataPageView : public GateTest {
  protected:
-  void openPage(const char* path) {
+  void SetUp() override {
+    GateTest::SetUp();
+    registry_.setProperty(platform_services::kFileDialogs,
+                          QVariant::fromValue<QObject*>(&dialogs_));
+  }
+  // A new vault, or the probe's filled logbook (its device secret put in
+  // the keyring first), then the page at `path`.
+  void openPage(const char* path, bool filled = false) {
+    if (filled) {
+      fill(data_.path());
+      QFile secret(QDir(data_.path()).filePath(QStringLiteral("device_secret")));
+      ASSERT_TRUE(secret.open(QIODevice::ReadOnly));
+      QSignalSpy stored(&store_, &vault::testing::RecordingSecureStore::finished);
+      store_.write(1, security::deviceSecretKey(QStringLiteral("default")),
+                   QString::fromLatin1(secret.readAll().toBase64()));
+      ASSERT_TRUE(stored.wait(15000));
+      ASSERT_EQ(stored.at(0).at(1).toString(), QString());
+    }
     start();
-    auto created = security::testing::wait(vault()->create(QStringLiteral("123456")));
-    ASSERT_TRUE(created && created->secretStored);
+    if (filled) {
+      ASSERT_TRUE(security::testing::wait(vault()->unlockWithPin(kProbePin)));
+    } else {
+      auto created = security::testing::wait(vault()->create(QStringLiteral("123456")));
+      ASSERT_TRUE(created && created->secretStored);
+    }
     ASSERT_TRUE(session()->refresh());
     ASSERT_TRUE(navigator().go(QString::fromLatin1(path)));
     settle(800);
+  }
+  // core-data-probe's fixture logbook in `dir`.
+  static void fill(const QString& dir) {
+    QProcess probe;
+    probe.start(QStringLiteral(TAVREL_DATA_PROBE), {QStringLiteral("fill"), dir});
+    ASSERT_TRUE(probe.waitForFinished(120000));
+    ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardOutput().toStdString();
+  }
+  // Scrolls the nearest Flickable that holds `target` so that it is in view.
+  void reveal(QQuickItem* target) {
+    for (QQuickItem* at = target->parentItem(); at != nullptr; at = at->parentItem()) {
+      auto* content = at->property("contentItem").value<QQuickItem*>();
+      if (content == nullptr || !at->property("contentY").isValid()) continue;
+      const double y = target->mapToItem(content, QPointF(0, 0)).y();
+      const double most = std::max(0.0, at->property("contentHeight").toDouble() - at->height());
+      at->setProperty("contentY", std::clamp(y - 80, 0.0, most));
+      settle();
+      return;
+    }
+  }
+  void clickText(const QString& wanted, QQuickItem* within = nullptr) {
+    QQuickItem* target = text(wanted, within);
+    ASSERT_NE(target, nullptr) << wanted.toStdString();
+    reveal(target);
+    click(target);
+  }
+  void press(const char* name) {
+    QQuickItem* target = item(name);
+    ASSERT_NE(target, nullptr) << name;
+    reveal(target);
+    click(target);
+  }
+  void openTab(const QString& label) {
+    clickText(label);
+    settle(500);
+  }
+  bool waitForText(const QString& wanted, int ms = 30000) {
+    return QTest::qWaitFor([&] { return showsText(wanted); }, ms);
   }
   // The window against its reference, the period's dates left out.
   void check(const char* name) {
@@ -49,6 +118,8 @@ class DataPageView : public GateTest {
     return qobject_cast<ExportController*>(
         navigator().outletObject(QString::fromLatin1(kExportControllerName)));
   }
+
+  runner::services::FileDialogService dialogs_{nullptr};
 };
 
 TEST_F(DataPageView, TheTabsAndTheirContentInBothThemesAndLayouts) {
@@ -91,6 +162,157 @@ TEST_F(DataPageView, TheTabsAndTheirContentInBothThemesAndLayouts) {
   EXPECT_TRUE(showsText(texts::eraseCard()));
   EXPECT_TRUE(showsText(QStringLiteral("Aucune intervention")));
   check("data-erase");
+}
+
+// Seven characters and a submit: the rule's error under the first field,
+// and the dialog stays.
+TEST_F(DataPageView, ANewPasswordTooShortShowsItsRuleUnderTheField) {
+  if (!secretServiceRunning()) GTEST_SKIP() << "no Secret Service here";
+  openPage("/procedures/export");
+  openTab(texts::tabBackup());
+  click("createBackup");
+  ASSERT_TRUE(QTest::qWaitFor([this] { return item("newPasswordDialog") != nullptr; }, 5000));
+  settle();
+  typeText(QStringLiteral("abcdefg"));
+  clickText(texts::createBackup(), item("newPasswordDialog"));
+  ASSERT_TRUE(waitForText(QStringLiteral("Au moins 8 caractères"), 5000));
+  ASSERT_NE(item("newPasswordDialog"), nullptr) << "the dialog stays";
+  check("data-password-error");
+  QTest::keyClick(&view_, Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(item("newPasswordDialog"), nullptr);
+}
+
+// The probe's encrypted backup, made in a folder of its own, imported into
+// the new vault through the tab: the file dialog, a wrong password kept in
+// the dialog, the right one, then the report; the same file again reports
+// only that nothing is new.
+TEST_F(DataPageView, AnEncryptedBackupImportedThroughTheTabShowsItsReport) {
+  if (!secretServiceRunning()) GTEST_SKIP() << "no Secret Service here";
+  QTemporaryDir source;
+  ASSERT_TRUE(source.isValid());
+  fill(source.path());
+  const QString file = QDir(source.path()).filePath(QStringLiteral("sauvegarde.tavrel"));
+  QProcess probe;
+  probe.start(QStringLiteral(TAVREL_DATA_PROBE),
+              {QStringLiteral("encrypted"), source.path(), QStringLiteral("correct horse"), file});
+  ASSERT_TRUE(probe.waitForFinished(120000));
+  ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardOutput().toStdString();
+
+  openPage("/procedures/export");
+  openTab(texts::tabBackup());
+  dialogs_.setTestAnswers({file});
+  click("importBackup");
+  ASSERT_TRUE(QTest::qWaitFor([this] { return item("backupPassword") != nullptr; }, 30000));
+  settle();
+  // A wrong password: its text under the field, the typed text selected
+  // (typing replaces it) and "Importer" still enabled.
+  typeText(QStringLiteral("wrong horse"));
+  QTest::keyClick(&view_, Qt::Key_Return);
+  ASSERT_TRUE(waitForText(QStringLiteral("Mot de passe incorrect."), 120000));
+  settle();
+  QQuickItem* field = item("backupPassword");
+  ASSERT_NE(field, nullptr) << "the dialog stays";
+  auto* input = field->property("input").value<QObject*>();
+  ASSERT_NE(input, nullptr);
+  EXPECT_EQ(input->property("selectedText").toString(), QStringLiteral("wrong horse"));
+  // The label's button: the nearest ancestor that says whether it acts.
+  QQuickItem* importButton = text(texts::importAction());
+  while (importButton != nullptr && !importButton->property("interactive").isValid())
+    importButton = importButton->parentItem();
+  ASSERT_NE(importButton, nullptr);
+  EXPECT_TRUE(importButton->property("interactive").toBool());
+
+  // Typing replaces the selected text.
+  typeText(QStringLiteral("correct horse"));
+  QTest::keyClick(&view_, Qt::Key_Return);
+  ASSERT_TRUE(waitForText(texts::importReportTitle(), 120000));
+  settle();
+  EXPECT_EQ(item("backupPassword"), nullptr);
+  check("data-import-report");
+  clickText(texts::close());
+  EXPECT_FALSE(showsText(texts::importReportTitle()));
+
+  // The same file again: the report holds that one line.
+  dialogs_.setTestAnswers({file});
+  click("importBackup");
+  ASSERT_TRUE(QTest::qWaitFor([this] { return item("backupPassword") != nullptr; }, 30000));
+  typeText(QStringLiteral("correct horse"));
+  QTest::keyClick(&view_, Qt::Key_Return);
+  ASSERT_TRUE(waitForText(texts::importNothingNew(), 120000));
+  EXPECT_TRUE(showsText(texts::importReportTitle()));
+  EXPECT_FALSE(showsText(QStringLiteral("29 interventions ajoutées")));
+}
+
+// The filled logbook's procedures and tags: the confirmation with what
+// stays, the PIN, then the report.
+TEST_F(DataPageView, AnEraseOfTheFilledLogbookConfirmsThenReports) {
+  if (!secretServiceRunning()) GTEST_SKIP() << "no Secret Service here";
+  openPage("/procedures/export", true);
+  openTab(texts::tabErase());
+  ASSERT_TRUE(waitForText(QStringLiteral("Tags")));
+  press("eraseProcedures");
+  clickText(QStringLiteral("Tags"));
+  press("eraseButton");
+  ASSERT_TRUE(waitForText(texts::confirmEraseTitle()));
+  settle();
+  EXPECT_TRUE(showsText(QStringLiteral("2 valeurs conservées car encore utilisées")));
+  check("data-erase-confirm");
+  clickText(texts::confirmEraseAction());
+  ASSERT_TRUE(waitForText(texts::pinTitle()));
+  type(kProbePin);
+  ASSERT_TRUE(waitForText(texts::erasedTitle(), 120000));
+  settle();
+  EXPECT_FALSE(showsText(texts::pinTitle()));
+  check("data-erase-report");
+}
+
+// The mobile edition's page, in a navigator of its own over the same core:
+// the backup tab first and no export tab; "En savoir plus" opens the
+// on-computer page.
+TEST_F(DataPageView, TheMobileEditionOpensOnTheBackupTab) {
+  if (!secretServiceRunning()) GTEST_SKIP() << "no Secret Service here";
+  openPage("/procedures/export");
+  const auto config = startup::BootstrapConfig::load();
+  ASSERT_TRUE(config);
+  app::AppEnvironment environment;
+  environment.platform = &registry_;
+  environment.clock = &clock_;
+  environment.lifecycle = &lifecycle_;
+  app::AppNavigator mobile(app::createAppModule(*config, bridge::AppEdition::mobile, environment),
+                           bridge::AppEdition::mobile);
+  QQuickView window;
+  window.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+  window.setInitialProperties({{QStringLiteral("navigator"), QVariant::fromValue(&mobile)}});
+  window.setResizeMode(QQuickView::SizeRootObjectToView);
+  window.resize(400, 800);
+  window.setSource(QUrl(QStringLiteral("qrc:/qt/qml/OrvaneApp/AppRoot.qml")));
+  ASSERT_EQ(window.status(), QQuickView::Ready);
+  window.show();
+  ASSERT_TRUE(mobile.container().get<session::AppSession>()->refresh());
+  ASSERT_TRUE(mobile.go(QStringLiteral("/procedures/export")));
+  settle(800);
+  QQuickItem* tabs = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        tabs = window.contentItem()->findChild<QQuickItem*>(QStringLiteral("dataTabs"));
+        return tabs != nullptr;
+      },
+      10000));
+  QStringList labels;
+  for (const QVariant& tab : tabs->property("tabs").toList())
+    labels << tab.toMap().value(QStringLiteral("label")).toString();
+  EXPECT_EQ(labels, (QStringList{texts::tabBackup(), texts::tabErase()}));
+  EXPECT_EQ(tabs->property("selected").toString(), QStringLiteral("backup"));
+  QQuickItem* learnMore = text(texts::learnMore(), window.contentItem());
+  ASSERT_NE(learnMore, nullptr);
+  const QPointF centre =
+      learnMore->mapToScene(QPointF(learnMore->width() / 2, learnMore->height() / 2));
+  QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return mobile.path() == QStringLiteral("/procedures/computer"); }, 5000));
+  settle();
+  EXPECT_NE(text(texts::computerTitle(), window.contentItem()), nullptr);
 }
 
 TEST_F(DataPageView, TheOnComputerPage) {

@@ -100,6 +100,8 @@ TEST_F(EraseControllerTest, AWrongPinStaysInsideAndTheRightOneEmptiesTheLogbook)
   exports->setEnd(QDate(2025, 3, 31).startOfDay());
   ASSERT_TRUE(QTest::qWaitFor([&] { return exports->preview().has_value(); }, 30000));
 
+  const QJsonObject before = QJsonDocument::fromJson(ownDump().toUtf8()).object();
+  ASSERT_FALSE(before.value("procedures").toArray().isEmpty());
   c->setProcedures(true);
   c->setCatalog(CatalogKind::tag, true);
   QSignalSpy confirmations(c.get(), &EraseController::confirmationRequested);
@@ -143,6 +145,11 @@ TEST_F(EraseControllerTest, AWrongPinStaysInsideAndTheRightOneEmptiesTheLogbook)
   EXPECT_EQ(c->inventory()->procedures(), 0u);
   EXPECT_EQ(c->catalogCount(CatalogKind::tag), 2u) << "kept for the templates";
   EXPECT_FALSE(c->property("proceduresEnabled").toBool());
+  // The store holds no procedure any more and everything else as it was
+  // (both tags are kept for the templates).
+  QJsonObject expected = before;
+  expected["procedures"] = QJsonArray();
+  EXPECT_EQ(QJsonDocument::fromJson(ownDump().toUtf8()).object(), expected);
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return exports->summary() == QStringLiteral("Aucune intervention sur cette période"); },
       30000));
