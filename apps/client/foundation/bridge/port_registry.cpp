@@ -89,8 +89,10 @@ bool PortRegistry::accept(int64_t port, const OrvaneExternalArray& message) {
   if (shutDown_ || it == accepting_.end()) return false;
   // A reply port takes one message; its receiver is dropped when it runs.
   if (it->second) accepting_.erase(it);
-  QCoreApplication::postEvent(this, new PortEvent(port, message));
+  // Counted before it is handed on: the receiver may run on the event loop
+  // before this thread goes on, and whoever it wakes reads the count.
   accepted_.fetch_add(1, std::memory_order_relaxed);
+  QCoreApplication::postEvent(this, new PortEvent(port, message));
   return true;
 }
 

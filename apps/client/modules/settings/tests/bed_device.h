@@ -38,18 +38,37 @@ class BedDevice {
     return next();
   }
 
-  // B's advertisement, reported to this process's core as seen at
-  // 127.0.0.2 (waits up to 10 s for B to publish one). Empty on success,
-  // else why not.
+  // Reports B's advertisements to this process's core as seen at
+  // 127.0.0.2, as the LAN browser does: each new one B publishes, until B
+  // says it is connected (up to 30 s). A `sync on` restarts B's transports,
+  // so the advertisement read just after it may be the one whose listener
+  // is closing; the next one is reported too. Empty on success, else why not.
   QString sightedHere() {
-    QJsonObject beacon;
-    (void)QTest::qWaitFor(
+    QJsonObject reported;
+    QString refused;
+    const bool connected = QTest::qWaitFor(
         [&] {
-          beacon = run(QStringLiteral("beacon")).value("beacon").toObject();
-          return !beacon.isEmpty();
+          const QJsonObject beacon = run(QStringLiteral("beacon")).value("beacon").toObject();
+          if (!beacon.isEmpty() && beacon != reported) {
+            reported = beacon;
+            refused = report(beacon);
+            if (!refused.isEmpty()) return true;
+          }
+          return run(QStringLiteral("status")).value("phase").toInt() == kConnectedPhase;
         },
-        10000);
-    if (beacon.isEmpty()) return QStringLiteral("no beacon from B");
+        30000);
+    if (!refused.isEmpty()) return refused;
+    if (reported.isEmpty()) return QStringLiteral("no beacon from B");
+    return connected ? QString() : QStringLiteral("B not connected within 30 s");
+  }
+
+ private:
+  // The phase of the sync status that says a peer is connected.
+  static constexpr int kConnectedPhase = 5;
+
+  // One sighting of `beacon` at 127.0.0.2 reported to this process's core;
+  // empty when the core took it, else its refusal.
+  static QString report(const QJsonObject& beacon) {
     std::vector<bridge::BeaconAttribute> attributes;
     for (const QJsonValue& pair : beacon.value("attributes").toArray())
       attributes.emplace_back(pair.toArray().at(0).toString(), pair.toArray().at(1).toString());
@@ -59,7 +78,6 @@ class BedDevice {
     return sighted ? QString() : bridge::describe(sighted.error());
   }
 
- private:
   QJsonObject next() {
     while (!process_.canReadLine()) {
       if (!process_.waitForReadyRead(30000)) return {{QStringLiteral("ok"), false}};

@@ -271,11 +271,20 @@ TEST_F(SettingsFlowsTest, TheBiometricRowFollowsTheStoreAndItsPrompt) {
   EXPECT_EQ(page_->biometricTitle(), l10n::vaultBiometricUnlock(QStringLiteral("fingerprint")));
   EXPECT_EQ(page_->biometricHint(), texts::biometricHint());
 
-  // The system prompt cancelled: nothing shown, the switch stays off.
+  // The system prompt cancelled: nothing shown, the switch stays off. The
+  // flow ends with the biometric state read again after the prompt (the
+  // PIN's check before it takes its time under load).
+  bool readAfterPrompt = false;
+  const QMetaObject::Connection reread = QObject::connect(
+      controller_.get(), &SettingsController::changed, controller_.get(),
+      [&] { readAfterPrompt = readAfterPrompt || !biometrics_->prompts.isEmpty(); });
   biometrics_->cancel = true;
   page_->setBiometricUnlock(true);
   answer("pin", kPin);
-  EXPECT_TRUE(nothingShown().isEmpty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return readAfterPrompt; }, 30000));
+  QObject::disconnect(reread);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(shown_.isEmpty()) << shown_.join(u'|').toStdString();
   EXPECT_FALSE(page_->biometricEnabled());
   EXPECT_EQ(biometrics_->prompts,
             QStringList{l10n::settingsBiometricReason(QStringLiteral("fingerprint"))});

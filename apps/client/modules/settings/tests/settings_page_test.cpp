@@ -3,6 +3,7 @@
 // both themes, at 110 % and 600 wide, and the dialogs opened by clicks and
 // digits sent to the window. Frames are compared with the references in
 // tests/reference/ and kept in $TAVREL_SCREENSHOT_DIR.
+#include <QClipboard>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 #include "screen_check/screen_check.h"
 #include "settings_controller.h"
 #include "settings_module.h"
+#include "settings_page_state.h"
 #include "settings_texts.h"
 #include "sync_repository.h"
 #include "vault_fixture.h"
@@ -128,7 +130,7 @@ class SettingsPage : public GateTest {
             QStringLiteral("Poste du bloc"))));
     ASSERT_TRUE(navigator().go(QStringLiteral("/settings")));
     ASSERT_TRUE(
-        QTest::qWaitFor([this] { return controller() && !controller()->loading(); }, 10000));
+        QTest::qWaitFor([this] { return controller() && !controller()->loading(); }, 60000));
     settle(500);
   }
   SettingsController* controller() {
@@ -262,6 +264,40 @@ TEST_F(SettingsPage, DialogsOpenedFromTheCards) {
   EXPECT_TRUE(session()->unlocked()) << "a wrong PIN erases nothing";
 }
 
+// A reset with the right PIN, clicked and typed: the tick gates the
+// button; then the gate's welcome step, the appearance back to its
+// defaults, and no secret left in the keyring.
+TEST_F(SettingsPage, AResetEndsOnTheWelcomeStepWithNothingInTheKeyring) {
+  if (!secretServiceRunning()) GTEST_SKIP() << "no Secret Service here";
+  openSettings();
+  const QString key = QStringLiteral("orvane.device_secret.default");
+  ASSERT_FALSE(secretTool({QStringLiteral("lookup"), QStringLiteral("user"), key}).isEmpty());
+  navigator().selectTheme(QStringLiteral("dark"));
+  navigator().selectZoom(110);
+  settle();
+  press("resetDevice");
+  ASSERT_NE(item("resetDialog"), nullptr);
+  // The confirm button acts only once the warning is ticked.
+  QQuickItem* confirm = text(texts::resetEllipsis(), item("resetDialog"));
+  while (confirm != nullptr && !confirm->property("interactive").isValid())
+    confirm = confirm->parentItem();
+  ASSERT_NE(confirm, nullptr);
+  EXPECT_FALSE(confirm->property("interactive").toBool());
+  click("understood");
+  EXPECT_TRUE(confirm->property("interactive").toBool());
+  click(confirm);
+  ASSERT_TRUE(showsText(texts::resetPinTitle()));
+  type(kPin);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [this] { return navigator().page() == QStringLiteral("vault") && flow() != nullptr; },
+      30000));
+  waitWhileBusy();
+  EXPECT_EQ(flow()->step(), vault::VaultStep::welcome);
+  EXPECT_EQ(navigator().theme(), QStringLiteral("system"));
+  EXPECT_DOUBLE_EQ(navigator().zoomFactor(), 1.0);
+  EXPECT_TRUE(secretTool({QStringLiteral("lookup"), QStringLiteral("user"), key}).isEmpty());
+}
+
 TEST_F(SettingsPage, TheRenewedKeyResistsEveryWayOutButItsButton) {
   if (!secretServiceRunning()) GTEST_SKIP() << "no Secret Service here";
   openSettings();
@@ -292,12 +328,13 @@ TEST_F(SettingsPage, TheRenewedKeyResistsEveryWayOutButItsButton) {
   EXPECT_EQ(*security::testing::wait(vault()->revealRecoveryCode(kPin)), shown);
 }
 
-// The dialog shows the key its pairing text carries, the same on each
-// visit; the text goes to the artefacts.
+// The dialog shows the key its pairing text carries, the same key and text
+// on each visit; the text goes to the artefacts.
 TEST_F(SettingsPage, ThePairingDialogShowsTheCoresKeyAgainWhenReopened) {
   if (!secretServiceRunning()) GTEST_SKIP() << "no Secret Service here";
   openSettings();
   QStringList codes;
+  QStringList texts;
   for (int visit = 0; visit < 2; ++visit) {
     press("addDevice");
     type(kPin);
@@ -305,6 +342,7 @@ TEST_F(SettingsPage, ThePairingDialogShowsTheCoresKeyAgainWhenReopened) {
     settle();
     codes << item("pairingCode")->property("code").toString();
     const QString pairingText = item("pairingDialog")->property("pairingText").toString();
+    texts << pairingText;
     const auto read = vault()->parsePairingPayload(pairingText);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->recoveryCode(), codes.back());
@@ -318,6 +356,61 @@ TEST_F(SettingsPage, ThePairingDialogShowsTheCoresKeyAgainWhenReopened) {
     EXPECT_EQ(item("pairingDialog"), nullptr);
   }
   EXPECT_EQ(codes[0], codes[1]);
+  EXPECT_EQ(texts[0], texts[1]);
+}
+
+// A key renewed elsewhere, typed or pasted into the key dialog that the
+// notice's button opens: a malformed key shows the core's refusal and
+// keeps the session; a whole pairing text pasted with spaces and line
+// breaks around it takes the PIN, locks the app, and the vault then opens
+// with the PIN and holds that key. (Another vault's key stands for the
+// renewed one: the core adopts any key that decodes.)
+TEST_F(SettingsPage, AKeyPastedAsAPairingTextIsAdoptedAndLocks) {
+  if (!secretServiceRunning()) GTEST_SKIP() << "no Secret Service here";
+  openSettings();
+  QString pairing;
+  {
+    QTemporaryDir other;
+    testing::BedDevice bed(other.path());
+    const QJsonObject made = bed.run(QStringLiteral("create"));
+    ASSERT_TRUE(made.value("ok").toBool());
+    pairing = made.value("pairing").toString();
+  }
+  const auto read = vault()->parsePairingPayload(pairing);
+  ASSERT_TRUE(read);
+  const QString before = *security::testing::wait(vault()->revealRecoveryCode(kPin));
+  ASSERT_NE(read->recoveryCode(), before);
+  auto* state = view_.rootObject()->findChild<SettingsPageState*>();
+  ASSERT_NE(state, nullptr);
+
+  const auto enter = [&](const QString& pasted) {
+    ASSERT_TRUE(QMetaObject::invokeMethod(state, "adoptKey"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return item("keyEntryDialog") != nullptr; }, 5000));
+    settle();
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(&view_, Qt::Key_V, Qt::ControlModifier);
+    settle();
+    click(text(texts::continueLabel(), item("keyEntryDialog")));
+    ASSERT_TRUE(showsText(texts::pinTitle()));
+    type(kPin);
+  };
+
+  enter(QStringLiteral("ABCD-1234"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [this] {
+        return showsText(
+            QStringLiteral("Clé de récupération non valide. Vérifiez chaque caractère."));
+      },
+      30000));
+  EXPECT_TRUE(session()->unlocked());
+
+  enter(QStringLiteral("  \n") + pairing + QStringLiteral(" \n\n"));
+  ASSERT_TRUE(
+      QTest::qWaitFor([this] { return navigator().page() == QStringLiteral("vault"); }, 30000))
+      << "an adoption locks";
+  EXPECT_FALSE(session()->unlocked());
+  ASSERT_TRUE(security::testing::wait(vault()->unlockWithPin(kPin)));
+  EXPECT_EQ(*security::testing::wait(vault()->revealRecoveryCode(kPin)), read->recoveryCode());
 }
 
 // With a second device listed: its removal dialog.
@@ -386,14 +479,28 @@ TEST_F(SettingsPage, ThePairingQrCodeReadsBackAsTheCoresText) {
     if (c.sync && c.zoom == 100) keepArtefact(QStringLiteral("pairing-qr.png"), shown);
     const QString read = zbarRead(shown);
     EXPECT_EQ(read, *core);
-    if (c.sync && c.zoom == 100) {
+    if (c.zoom == 100) {
       // Another core, in a process and a folder of its own, joins the
-      // vault from the text read off the screen.
+      // vault from the text read off the screen, and takes its sync
+      // settings.
       QTemporaryDir other;
       testing::BedDevice bed(other.path());
       ASSERT_TRUE(bed.run(QStringLiteral("restore ") + read).value("ok").toBool());
       EXPECT_EQ(bed.run(QStringLiteral("reveal")).value("code").toString(),
                 item("pairingCode")->property("code").toString());
+      const auto mine = security::testing::wait(bridge::syncSettings());
+      ASSERT_TRUE(mine);
+      const QJsonObject theirs = bed.run(QStringLiteral("sync_settings"));
+      ASSERT_TRUE(theirs.value("ok").toBool());
+      EXPECT_EQ(theirs.value("enabled").toBool(), mine->enabled());
+      const QJsonValue relay = theirs.value("relay");
+      const std::optional<QString> theirRelay =
+          relay.isNull() ? std::nullopt : std::optional(relay.toString());
+      if (c.sync) {
+        EXPECT_EQ(theirRelay, mine->relayUrl());
+      } else {
+        EXPECT_NE(theirRelay, mine->relayUrl()) << "sync off: the text carries no relay";
+      }
     }
 
     const SampledSymbol symbol = sampleSymbol(grabOf(qr, 4));

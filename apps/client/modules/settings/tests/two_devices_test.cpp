@@ -1,13 +1,15 @@
 // This device with a second one on loopback: the core's sync-bed device
 // program on 127.0.0.2, restored from this device's pairing text and
 // sighted through its beacon. The page's flows run on this device with the
-// test answering their dialogs.
+// test answering their dialogs; this device is also locked and unlocked
+// again while sync runs.
 #include <gtest/gtest.h>
 
 #include <QTest>
 
 #include "bed_device.h"
 #include "error_message.h"
+#include "lan_sync.h"
 #include "settings_controller.h"
 #include "settings_page_state.h"
 #include "settings_texts.h"
@@ -28,6 +30,44 @@ struct Asked {
   QString kind;
 };
 
+// The LAN browser of this device, played by the test: it keeps the
+// advertisement this device publishes and the browse of its current
+// session, and reports B's advertisement to that browse once per browse
+// and advertisement (as a browse finds every service already up).
+class Browser : public sync::LanDiscovery {
+ public:
+  sync::Cancel around(const bridge::SyncBeacon& beacon,
+                      std::function<void(const sync::SightedService&)> onSighted,
+                      std::function<void()>) override {
+    advertised_ = beacon;
+    onSighted_ = std::move(onSighted);
+    reported_ = {};
+    const int browse = ++browses_;
+    return [this, browse] {
+      if (browse == browses_) onSighted_ = nullptr;
+    };
+  }
+  bool browsing() const { return onSighted_ != nullptr; }
+  const std::optional<bridge::SyncBeacon>& advertised() const { return advertised_; }
+  void find(BedDevice& bed) {
+    const QJsonObject beacon = bed.run(QStringLiteral("beacon")).value("beacon").toObject();
+    if (!onSighted_ || beacon.isEmpty() || beacon == reported_) return;
+    reported_ = beacon;
+    sync::SightedService service;
+    service.port = beacon.value("port").toInt();
+    for (const QJsonValue& pair : beacon.value("attributes").toArray())
+      service.attributes.append({pair.toArray().at(0).toString(), pair.toArray().at(1).toString()});
+    service.hostAddresses = {QStringLiteral("127.0.0.2")};
+    onSighted_(service);
+  }
+
+ private:
+  std::optional<bridge::SyncBeacon> advertised_;
+  std::function<void(const sync::SightedService&)> onSighted_;
+  QJsonObject reported_;
+  int browses_ = 0;
+};
+
 class TwoDevicesTest : public CoreVaultTest {
  protected:
   void SetUp() override {
@@ -36,7 +76,8 @@ class TwoDevicesTest : public CoreVaultTest {
         std::make_shared<security::CoreVaultRepository>(), secrets_,
         std::make_shared<security::NoBiometricKeyStore>());
     monitor_ = std::make_shared<sync::SyncMonitor>(sync_);
-    session_ = std::make_shared<session::AppSession>(vault_, monitor_, nullptr);
+    lanSync_ = std::make_shared<sync::LanSync>(sync_, browser_);
+    session_ = std::make_shared<session::AppSession>(vault_, monitor_, lanSync_);
     ASSERT_TRUE(wait(vault_->create(kPin)));
     ASSERT_TRUE(session_->refresh());
     controller_ = std::make_unique<SettingsController>(sync_, vault_, session_, monitor_);
@@ -87,6 +128,8 @@ class TwoDevicesTest : public CoreVaultTest {
   std::shared_ptr<sync::CoreSyncRepository> sync_ = std::make_shared<sync::CoreSyncRepository>();
   std::shared_ptr<security::VaultService> vault_;
   std::shared_ptr<sync::SyncMonitor> monitor_;
+  std::shared_ptr<Browser> browser_ = std::make_shared<Browser>();
+  std::shared_ptr<sync::LanSync> lanSync_;
   std::shared_ptr<session::AppSession> session_;
   std::unique_ptr<SettingsController> controller_;
   std::unique_ptr<SettingsPageState> page_;
@@ -114,9 +157,13 @@ TEST_F(TwoDevicesTest, TheOtherDeviceIsListedConnectedThenRemoved) {
   page_->answer(next("pin"), QVariant());
   ASSERT_TRUE(QTest::qWaitFor([this] { return shown_.size() >= 2; }, 10000));
   EXPECT_EQ(shown_, (QStringList{texts::removed(), texts::removedKeyNotRenewed()}));
-  EXPECT_TRUE(QTest::qWaitFor(
-      [this] { return bed_.run(QStringLiteral("status")).value("phase").toInt() == 3; }, 5000))
-      << "B's status says removed";
+  // B's status stream (113) reports the removed phase.
+  const auto streamSaysRemoved = [this] {
+    for (const QJsonValue& item : bed_.run(QStringLiteral("status_items")).value("items").toArray())
+      if (item.toObject().value("phase").toInt() == 3) return true;
+    return false;
+  };
+  EXPECT_TRUE(QTest::qWaitFor(streamSaysRemoved, 5000)) << "B's status stream says removed";
 }
 
 TEST_F(TwoDevicesTest, ARemovalWithRenewalShowsTheNewKeyThenLocks) {
@@ -176,6 +223,47 @@ TEST_F(TwoDevicesTest, EraseEverywhereWithTheOtherDeviceGoneAfterTheCheckWipesNo
   EXPECT_TRUE(session_->unlocked());
   EXPECT_TRUE(secrets_->held);
   EXPECT_TRUE(wait(controller_->revealRecoveryCode(kPin))) << "the vault is still here";
+}
+
+// This device locked (as the idle lock does) and unlocked again while sync
+// runs: B sees it go, its LAN service follows the new session's beacon, the
+// new browse finds B, and each device then takes the other's changes.
+TEST_F(TwoDevicesTest, LockedAndUnlockedWhileSyncRunsTheDevicesConvergeAgain) {
+  pair();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return other() && other()->connected(); }, 30000));
+  const auto bConnected = [this] {
+    return bed_.run(QStringLiteral("status")).value("phase").toInt() == 5;
+  };
+  ASSERT_TRUE(browser_->advertised());
+  const quint16 before = browser_->advertised()->port();
+
+  ASSERT_TRUE(session_->lock(session::LockReason::idle));
+  EXPECT_FALSE(browser_->browsing()) << "nothing browsed while locked";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !bConnected(); }, 10000)) << "B sees A go";
+
+  ASSERT_TRUE(wait(vault_->unlockWithPin(kPin)));
+  ASSERT_TRUE(session_->refresh());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        browser_->find(bed_);
+        return bConnected() && other() && other()->connected();
+      },
+      30000))
+      << "connected again";
+  ASSERT_TRUE(browser_->advertised());
+  EXPECT_NE(browser_->advertised()->port(), before) << "the new session's beacon";
+
+  ASSERT_TRUE(bed_.run(QStringLiteral("rename Relu")).value("ok").toBool());
+  EXPECT_TRUE(QTest::qWaitFor(
+      [this] { return other() && other()->name() == QStringLiteral("Relu"); }, 30000))
+      << "B's rename reaches A";
+  ASSERT_TRUE(wait(controller_->renameDevice(QStringLiteral("Poste A relu"))));
+  const auto bListsA = [this] {
+    for (const QJsonValue& device : bed_.run(QStringLiteral("linked")).value("devices").toArray())
+      if (device.toObject().value("name").toString() == QStringLiteral("Poste A relu")) return true;
+    return false;
+  };
+  EXPECT_TRUE(QTest::qWaitFor(bListsA, 30000)) << "A's rename reaches B";
 }
 
 }  // namespace
