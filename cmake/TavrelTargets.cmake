@@ -148,7 +148,8 @@ function(tavrel_component_tests)
   endforeach()
 endfunction()
 
-# tavrel_add_seeded_test(NAME DAY YYYY-MM-DD SOURCES files... [LIBS libs...] [PREFIX text])
+# tavrel_add_seeded_test(NAME DAY YYYY-MM-DD SOURCES files... [LIBS libs...] [PREFIX text]
+#                        [REFERENCES folder])
 # An interface test on the real core over a report log that
 # tests/fixtures/report_log_seed writes (see tests/fixtures/seeded_core.h),
 # every case run on DAY at 10:00 UTC through libfaketime (the monotonic
@@ -156,7 +157,7 @@ endfunction()
 # the address sanitizer both wrap the clock and memory calls, so the test
 # exists only without TAVREL_SANITIZE (and only where libfaketime is).
 function(tavrel_add_seeded_test name)
-  cmake_parse_arguments(ARG "" "DAY;PREFIX" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DAY;PREFIX;REFERENCES" "SOURCES;LIBS" ${ARGN})
   if(NOT TAVREL_TESTS OR TAVREL_SANITIZE)
     return()
   endif()
@@ -166,7 +167,11 @@ function(tavrel_add_seeded_test name)
     message(STATUS "libfaketime not found: ${name} is not built")
     return()
   endif()
-  tavrel_add_test(${name} PREFIX "${ARG_PREFIX}" SOURCES ${ARG_SOURCES}
+  set(references "")
+  if(ARG_REFERENCES)
+    set(references REFERENCES "${ARG_REFERENCES}")
+  endif()
+  tavrel_add_test(${name} PREFIX "${ARG_PREFIX}" SOURCES ${ARG_SOURCES} ${references}
     LIBS ${ARG_LIBS} Qt6::Test
     ENVIRONMENT ${TAVREL_GUI_TEST_ENV} TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1
       "FAKETIME=@${ARG_DAY} 10:00:00" "LD_PRELOAD=${TAVREL_FAKETIME_LIBRARY}")

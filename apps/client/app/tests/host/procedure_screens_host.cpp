@@ -31,16 +31,18 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QStyleHints>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include "app_motion.h"
 #include "app_navigator.h"
 #include "app_session.h"
-#include "overlay_registry.h"
 #include "bridge/record_list.h"
 #include "client_calls.h"
+#include "overlay_registry.h"
 #include "presentation/analytics/widgets/series_chart_item.h"
 #include "presentation/analytics/widgets/share_chart_item.h"
 #include "services/file_dialog_service.h"
@@ -378,7 +380,14 @@ int run(const Options& o) {
 }  // namespace tavrel::client::app
 
 int main(int argc, char** argv) {
+  // The interface fonts (the icon font among them) must be known before the
+  // application exists, as in every main of the interface.
+  if (std::getenv("FONTCONFIG_FILE") == nullptr) {
+    setenv("FONTCONFIG_FILE", TAVREL_FONTS_DIR "/fonts.conf", 1);
+  }
   QGuiApplication application(argc, argv);
+  // A still has no blinking cursor.
+  QGuiApplication::styleHints()->setCursorFlashTime(0);
   qml_register_types_OrvaneApp();
   const auto options = tavrel::client::app::parse(QCoreApplication::arguments());
   return tavrel::client::app::run(options);
