@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <stdexcept>
 #include <thread>
 
 #include "services/file_dialog_service.h"
@@ -24,7 +25,9 @@ constexpr qint64 kBackupLimit = 64 * 1024 * 1024;
 
 template <class T>
 T await(QFuture<T> future) {
-  EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 10000));
+  // An answer that never comes fails the case instead of blocking it.
+  if (!QTest::qWaitFor([&] { return future.isFinished(); }, 10000) || future.isCanceled())
+    throw std::runtime_error("the transfer did not finish");
   return future.result();
 }
 

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QTemporaryDir>
 #include <QTest>
+#include <stdexcept>
 
 #include "billing_repository.h"
 #include "bridge/core_library.h"
@@ -31,7 +32,9 @@ using testing::procedure;
 
 template <class T>
 T await(QFuture<T> future) {
-  EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 30000));
+  // An answer that never comes fails the case instead of blocking it.
+  if (!QTest::qWaitFor([&] { return future.isFinished(); }, 30000) || future.isCanceled())
+    throw std::runtime_error("the core did not answer");
   return future.result();
 }
 

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 
 #include "app_motion.h"
@@ -63,7 +64,9 @@ void visibleTexts(QQuickItem* item, QStringList& out) {
 
 template <class T>
 T await(QFuture<T> future) {
-  EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 30000));
+  // An answer that never comes fails the case instead of blocking it.
+  if (!QTest::qWaitFor([&] { return future.isFinished(); }, 30000) || future.isCanceled())
+    throw std::runtime_error("the core did not answer");
   return future.result();
 }
 

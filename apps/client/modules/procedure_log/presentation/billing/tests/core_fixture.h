@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 #include "bridge/core_library.h"
 #include "client_calls.h"
@@ -23,7 +24,9 @@ namespace tavrel::client::testing {
 
 template <class T>
 T await(QFuture<T> future) {
-  EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 30000));
+  // An answer that never comes fails the case instead of blocking it.
+  if (!QTest::qWaitFor([&] { return future.isFinished(); }, 30000) || future.isCanceled())
+    throw std::runtime_error("the core did not answer");
   return future.result();
 }
 

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QTest>
+#include <stdexcept>
 
 #include "collection_repository.h"
 #include "local_changes.h"
@@ -27,7 +28,9 @@ const QString kE2 = QStringLiteral("60000000-0000-4000-8000-000000000002");
 
 template <class T>
 T await(QFuture<T> future) {
-  EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 30000));
+  // An answer that never comes fails the case instead of blocking it.
+  if (!QTest::qWaitFor([&] { return future.isFinished(); }, 30000) || future.isCanceled())
+    throw std::runtime_error("the core did not answer");
   return future.result();
 }
 

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QTest>
+#include <stdexcept>
 
 #include "attention_repository.h"
 #include "billing_repository.h"
@@ -29,7 +30,9 @@ QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 template <class T>
 T await(QFuture<T> future) {
-  EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 30000));
+  // An answer that never comes fails the case instead of blocking it.
+  if (!QTest::qWaitFor([&] { return future.isFinished(); }, 30000) || future.isCanceled())
+    throw std::runtime_error("the core did not answer");
   return future.result();
 }
 

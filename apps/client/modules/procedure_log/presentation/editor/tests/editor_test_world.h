@@ -12,6 +12,7 @@
 #include <QTest>
 #include <deque>
 #include <memory>
+#include <stdexcept>
 
 #include "billing_repository.h"
 #include "bridge/core_library.h"
@@ -29,7 +30,9 @@ namespace tavrel::client::procedure_editor::testing {
 
 template <class T>
 T await(QFuture<T> future) {
-  EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, 30000));
+  // An answer that never comes fails the case instead of blocking it.
+  if (!QTest::qWaitFor([&] { return future.isFinished(); }, 30000) || future.isCanceled())
+    throw std::runtime_error("the core did not answer");
   return future.result();
 }
 
