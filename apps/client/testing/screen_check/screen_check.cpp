@@ -1,9 +1,12 @@
 #include "screen_check/screen_check.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
+#include <utility>
 
 #include "screen_check/frame_compare.h"
 
@@ -13,6 +16,10 @@ namespace {
 constexpr char kFramesVariable[] = "TAVREL_SCREENSHOT_DIR";
 constexpr char kReferencesVariable[] = "TAVREL_REFERENCE_DIR";
 constexpr char kRefreshVariable[] = "TAVREL_REFRESH_REFERENCES";
+// A frame is taken once two grabs this far apart agree, or the last one
+// after the limit.
+constexpr int kSettleStepMs = 100;
+constexpr int kSettleLimitMs = 5000;
 
 QString folderOf(const char* variable) {
   const QString folder = qEnvironmentVariable(variable);
@@ -22,13 +29,30 @@ QString folderOf(const char* variable) {
   return folder;
 }
 
+QRect frameArea(QQuickItem* item, qreal ratio) {
+  const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+  return QRectF(scene.topLeft() * ratio, scene.size() * ratio).toAlignedRect();
+}
+
+void collectParents(QQuickItem* item, const QString& name, qreal ratio, QList<QRect>& areas) {
+  if (item == nullptr) {
+    return;
+  }
+  QQuickItem* parent = item->parentItem();
+  if (item->objectName() == name && parent != nullptr && parent->isVisible()) {
+    areas.append(frameArea(parent, ratio));
+  }
+  for (QQuickItem* child : item->childItems()) {
+    collectParents(child, name, ratio, areas);
+  }
+}
+
 void collect(QQuickItem* item, const QStringList& names, qreal ratio, QList<QRect>& areas) {
   if (item == nullptr || !item->isVisible()) {
     return;
   }
   if (names.contains(item->objectName())) {
-    const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    areas.append(QRectF(scene.topLeft() * ratio, scene.size() * ratio).toAlignedRect());
+    areas.append(frameArea(item, ratio));
   }
   for (QQuickItem* child : item->childItems()) {
     collect(child, names, ratio, areas);
@@ -36,6 +60,12 @@ void collect(QQuickItem* item, const QStringList& names, qreal ratio, QList<QRec
 }
 
 }  // namespace
+
+QList<QRect> parentAreas(QQuickItem* root, const QString& objectName, qreal pixelRatio) {
+  QList<QRect> areas;
+  collectParents(root, objectName, pixelRatio, areas);
+  return areas;
+}
 
 QList<QRect> maskedAreas(QQuickItem* root, const QStringList& objectNames, qreal pixelRatio) {
   QList<QRect> areas;
@@ -77,12 +107,25 @@ QList<QRect> maskedAreas(QQuickItem* root, const QStringList& objectNames, qreal
          << name.toStdString() << ": " << comparison.message.toStdString();
 }
 
+QImage settledGrab(QQuickWindow* window) {
+  QImage frame = window->grabWindow();
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < kSettleLimitMs) {
+    QTest::qWait(kSettleStepMs);
+    QImage next = window->grabWindow();
+    if (next == frame) break;
+    frame = std::move(next);
+  }
+  return frame;
+}
+
 ::testing::AssertionResult windowMatchesReference(QQuickWindow* window, const QString& name,
                                                   const QStringList& maskedObjectNames) {
   if (window == nullptr) {
     return ::testing::AssertionFailure() << "no window to grab for " << name.toStdString();
   }
-  const QImage frame = window->grabWindow();
+  const QImage frame = settledGrab(window);
   return matchesReference(
       frame, name, maskedAreas(window->contentItem(), maskedObjectNames, frame.devicePixelRatio()));
 }

@@ -26,12 +26,24 @@ namespace tavrel::screen_check {
 ::testing::AssertionResult matchesReference(const QImage& frame, const QString& name,
                                             const QList<QRect>& masked = {});
 
-// Grabs the window and compares it, leaving out the visible items whose
-// objectName is listed (dates, codes, anything that depends on the day).
+// Grabs the window once two grabs 100 ms apart agree (at most 5 s) and
+// compares it, leaving out the visible items whose objectName is listed
+// (dates, codes, anything that depends on the day).
 ::testing::AssertionResult windowMatchesReference(QQuickWindow* window, const QString& name,
                                                   const QStringList& maskedObjectNames = {});
 
 // The frame rectangles of the visible items under `root` with those names.
 QList<QRect> maskedAreas(QQuickItem* root, const QStringList& objectNames, qreal pixelRatio);
+
+// The frame rectangles of the visible parents of the items under `root`
+// named `objectName`, shown or not: the whole row of an item that comes and
+// goes with data the frame does not fix (the to-do badge's count).
+QList<QRect> parentAreas(QQuickItem* root, const QString& objectName, qreal pixelRatio);
+
+// The window's frame once it stands still: the first of two grabs 100 ms
+// apart that agree, or the last after 5 s. An animation still running (a
+// disclosure opening, a colour fading) would otherwise make the frame
+// depend on how busy the machine is.
+QImage settledGrab(QQuickWindow* window);
 
 }  // namespace tavrel::screen_check

@@ -99,20 +99,18 @@ class DataPageView : public GateTest {
   bool waitForText(const QString& wanted, int ms = 30000) {
     return QTest::qWaitFor([&] { return showsText(wanted); }, ms);
   }
-  // The window against its reference, the period's dates left out.
+  // The window against its reference once it stands still (the theme's
+  // blend, a segment's highlight), the period's dates left out and so is
+  // the "À traiter" entry: its badge counts the day's open points and comes
+  // from the core whenever its count ends.
   void check(const char* name) {
-    // Transitions (the theme's blend, a segment's highlight) end first:
-    // two frames 150 ms apart are the same, or 5 s have passed.
-    QImage last = view_.grabWindow();
-    for (int waited = 0; waited < 5000; waited += 150) {
-      QTest::qWait(150);
-      const QImage now = view_.grabWindow();
-      if (now == last) break;
-      last = now;
-    }
-    EXPECT_TRUE(screen_check::windowMatchesReference(
-        &view_, QString::fromLatin1(name),
-        {QStringLiteral("exportStart"), QStringLiteral("exportEnd")}));
+    const QImage frame = screen_check::settledGrab(&view_);
+    const qreal ratio = frame.devicePixelRatio();
+    QList<QRect> masked = screen_check::maskedAreas(
+        view_.contentItem(), {QStringLiteral("exportStart"), QStringLiteral("exportEnd")}, ratio);
+    masked << screen_check::parentAreas(view_.contentItem(), QStringLiteral("shellNavBadge"),
+                                        ratio);
+    EXPECT_TRUE(screen_check::matchesReference(frame, QString::fromLatin1(name), masked));
   }
   ExportController* exports() {
     return qobject_cast<ExportController*>(

@@ -33,36 +33,17 @@ class JournalFrames : public testing::JournalPageWorld {
   // or not.
   ::testing::AssertionResult matches(const char* name) {
     (void)QTest::qWaitFor([&] { return navigator().todoBadgeCount() > 0; }, 3000);
-    QTest::qWait(100);
-    QList<QQuickItem*> badges;
-    badgesUnder(root(), badges);
-    QList<QRect> masked;
-    for (QQuickItem* badge : badges) {
-      QQuickItem* entry = badge->parentItem();
-      if (!entry || !entry->isVisible()) continue;
-      masked
-          << entry->mapRectToScene(QRectF(0, 0, entry->width(), entry->height())).toAlignedRect();
-    }
-    // A theme change fades the colours in: the frame is taken once two
-    // grabs 100 ms apart agree, however slow the machine.
-    QImage frame = view_.grabWindow();
-    for (int i = 0; i < 50; ++i) {
-      QTest::qWait(100);
-      QImage next = view_.grabWindow();
-      if (next == frame) break;
-      frame = std::move(next);
-    }
-    return screen_check::matchesReference(frame, QString::fromLatin1(name), masked);
+    const QImage frame = screen_check::settledGrab(&view_);
+    return screen_check::matchesReference(
+        frame, QString::fromLatin1(name),
+        screen_check::parentAreas(root(), QStringLiteral("shellNavBadge"),
+                                  frame.devicePixelRatio()));
   }
   // Clicks `item`, then takes the pointer to the window's corner, where it
   // hovers nothing and opens no tooltip.
   void press(QQuickItem* item) {
     click(item);
     QTest::mouseMove(&view_, QPoint(2, 2));
-  }
-  static void badgesUnder(QQuickItem* item, QList<QQuickItem*>& out) {
-    if (item->objectName() == QStringLiteral("shellNavBadge")) out << item;
-    for (QQuickItem* child : item->childItems()) badgesUnder(child, out);
   }
 
   testing::JournalFixture fixture_;
