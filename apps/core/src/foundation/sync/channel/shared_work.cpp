@@ -8,8 +8,12 @@ namespace tavrel::core {
 namespace {
 
 // How long the caller waits for a piece a helper is running before it runs
-// the piece again itself: about the time a piece takes when it runs.
-constexpr std::chrono::microseconds kPatience{50};
+// the piece again itself: twice as long as its own pieces took on average
+// (a helper that started a piece just before the caller's last one ended
+// needs about one piece's time), within these bounds, so that a stopped
+// helper costs one piece again and never a long wait.
+constexpr std::chrono::microseconds kLeastPatience{50};
+constexpr std::chrono::microseconds kMostPatience{2000};
 
 // One job's progress, shared with its helpers (which may outlive the call:
 // a late helper only finds nothing left to take).
@@ -49,15 +53,24 @@ std::vector<std::uint8_t> run_shared(const HelperPost& post, std::size_t helpers
     post([job] { job->help(); });
   }
   std::vector<std::uint8_t> mine(count, 0);
+  std::size_t taken = 0;
+  const auto start = std::chrono::steady_clock::now();
   for (;;) {
     const std::size_t index = job->next.fetch_add(1, std::memory_order_relaxed);
     if (index >= count) break;
     (*job->piece)(index, false);
     mine[index] = 1;
+    ++taken;
+  }
+  auto patience = kLeastPatience;
+  if (taken > 0) {
+    const auto mean = (std::chrono::steady_clock::now() - start) / taken;
+    patience = std::clamp(std::chrono::duration_cast<std::chrono::microseconds>(2 * mean),
+                          kLeastPatience, kMostPatience);
   }
   for (std::size_t index = 0; index < count; ++index) {
     if (mine[index] != 0) continue;
-    const auto give_up = std::chrono::steady_clock::now() + kPatience;
+    const auto give_up = std::chrono::steady_clock::now() + patience;
     while (job->done[index].load(std::memory_order_acquire) == 0 &&
            std::chrono::steady_clock::now() < give_up) {
     }
