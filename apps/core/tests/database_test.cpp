@@ -196,6 +196,11 @@ TEST(DatabaseTest, ChunksSortByNameThenUnsignedNumber) {
   std::vector<std::string> names;
   for (const ChunkEntry& entry : *all) names.push_back(entry.name);
   EXPECT_EQ(names, (std::vector<std::string>{"do", "doc", "doc", "doc", "doc", "doc.incoming"}));
+  // One chunk by its number: the same key encoding, and only that name's.
+  EXPECT_EQ(read->chunk("doc", huge).value(), bytes_of(std::to_string(huge)));
+  EXPECT_EQ(read->chunk("doc", 9).value(), bytes_of("9"));
+  EXPECT_FALSE(read->chunk("doc", 3).value().has_value());
+  EXPECT_FALSE(read->chunk("doc.incoming", 9).value().has_value());
 
   auto write = database->begin_write();
   ASSERT_TRUE(write);

@@ -80,6 +80,8 @@ constexpr std::array<TextTableSql, 4> kTextTables = {{
 
 constexpr const char* kChunksOfName =
     "SELECT chunk, value FROM document_chunks WHERE name = ?1 ORDER BY chunk";
+constexpr const char* kChunkOfName =
+    "SELECT value FROM document_chunks WHERE name = ?1 AND chunk = ?2";
 constexpr const char* kChunkRange =
     "SELECT count(*), max(chunk) FROM document_chunks WHERE name = ?1";
 constexpr const char* kAllChunks =
@@ -299,6 +301,21 @@ Expected<std::vector<ChunkEntry>, StorageError> TransactionReads::chunks(std::st
   }
   if (rc != SQLITE_DONE) return make_unexpected(connection_->error());
   return out;
+}
+
+Expected<std::optional<Bytes>, StorageError> TransactionReads::chunk(std::string_view name,
+                                                                     std::uint64_t chunk) {
+  auto statement = connection_->statement(detail::kChunkOfName);
+  if (!statement) return make_unexpected(statement.error());
+  StatementUse use(*statement);
+  const auto key = detail::chunk_key(chunk);
+  if (!use.bind_text(1, name) || !use.bind_bytes(2, key)) {
+    return make_unexpected(connection_->error());
+  }
+  const int rc = sqlite3_step(use.get());
+  if (rc == SQLITE_DONE) return std::optional<Bytes>();
+  if (rc != SQLITE_ROW) return make_unexpected(connection_->error());
+  return std::optional<Bytes>(detail::column_bytes(use.get(), 0));
 }
 
 Expected<std::vector<ChunkEntry>, StorageError> TransactionReads::all_chunks() {

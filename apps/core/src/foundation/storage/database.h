@@ -70,6 +70,8 @@ class TransactionReads {
   // The chunks of document `name`, ascending by chunk number; the chunks of a
   // longer name that begins with `name` are not among them.
   Expected<std::vector<ChunkEntry>, StorageError> chunks(std::string_view name);
+  // The value of chunk `chunk` of document `name`, or none when absent.
+  Expected<std::optional<Bytes>, StorageError> chunk(std::string_view name, std::uint64_t chunk);
   // Every entry of `document_chunks`, in key order.
   Expected<std::vector<ChunkEntry>, StorageError> all_chunks();
   // How many chunks document `name` has, and the highest chunk number (none

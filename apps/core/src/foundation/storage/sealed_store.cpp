@@ -46,12 +46,9 @@ Expected<bool, StorageError> still_marked(WriteTransaction& transaction, std::st
   auto snapshot = transaction.get(TextTable::kDocuments, name);
   if (!snapshot) return make_unexpected(snapshot.error());
   if (*snapshot != mark.snapshot_blob) return false;
-  auto chunks = transaction.chunks(name);
-  if (!chunks) return make_unexpected(chunks.error());
-  for (const ChunkEntry& entry : *chunks) {
-    if (entry.chunk == mark.last_chunk) return entry.value == mark.last_chunk_blob;
-  }
-  return false;
+  auto chunk = transaction.chunk(name, mark.last_chunk);
+  if (!chunk) return make_unexpected(chunk.error());
+  return *chunk && **chunk == mark.last_chunk_blob;
 }
 
 }  // namespace
