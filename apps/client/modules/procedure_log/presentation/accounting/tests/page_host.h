@@ -109,7 +109,6 @@ class PageHost {
   // Compares the current frame with the reference `name` (the frame is
   // kept as an artefact beside it).
   ::testing::AssertionResult matches(const char* name) {
-    settleFrame();
     return screen_check::windowMatchesReference(&window_, QString::fromLatin1(name));
   }
   void keep(const char* name) { EXPECT_TRUE(matches(name)) << name; }
@@ -153,18 +152,6 @@ class PageHost {
     if (auto* motion = engine_.singletonInstance<design_system::AppMotion*>(
             qmlTypeId("DesignSystem", 1, 0, "AppMotion")))
       motion->setForced(1);
-  }
-
-  // Waits until two frames 50 ms apart are the same (at most a second), so
-  // that a layout still moving after an answer is not compared.
-  void settleFrame() {
-    QImage last = window_.grabWindow();
-    for (int i = 0; i < 20; ++i) {
-      QTest::qWait(50);
-      QImage now = window_.grabWindow();
-      if (now == last) return;
-      last = std::move(now);
-    }
   }
 
   // The host the page's dialogs and menus draw in, over the page, as the

@@ -122,17 +122,10 @@ class AnalyticsViewTest : public ::testing::Test {
     return view_.engine()->singletonInstance<design_system::AppPalette*>(id);
   }
 
-  // The current frame, compared with its reference (and kept beside it).
-  // It waits until two grabs 50 ms apart are the same (at most a second).
+  // The current frame once the window stands still, compared with its
+  // reference (and kept beside it).
   QImage frame(const char* name) {
-    QTest::qWait(30);
-    QImage image = view_.grabWindow();
-    for (int i = 0; i < 20; ++i) {
-      QTest::qWait(50);
-      QImage now = view_.grabWindow();
-      if (now == image) break;
-      image = std::move(now);
-    }
+    const QImage image = screen_check::settledGrab(&view_);
     EXPECT_TRUE(screen_check::matchesReference(image, QString::fromLatin1(name))) << name;
     return image;
   }

@@ -104,17 +104,7 @@ TEST_F(CatalogsPageTest, ReferenceFramesOfTheCodificationAndTheArchivedTags) {
       [this] { return controller()->hasArchived() && controller()->rows().size() == 3; }, 30000));
   controller()->setShowArchived(true);
   showKind(bridge::CatalogKind::tag, 4);
-  // The box's check mark animates in: compare once two grabs agree.
-  QImage before = view_.grabWindow();
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        QTest::qWait(100);
-        QImage now = view_.grabWindow();
-        const bool still = now == before;
-        before = now;
-        return still;
-      },
-      10000));
+  // The box's check mark animates in; the comparison waits for it to end.
   EXPECT_TRUE(
       screen_check::windowMatchesReference(&view_, QStringLiteral("catalogs-tags-archived")));
 }
