@@ -9,6 +9,9 @@
 //                   of the writes that stored a full save, the chunk size,
 //                   and how many writes found the chunks full and waited for
 //                   the worker or built the full save themselves.
+//   PacedFieldEdit  the same edits 2 ms apart (far quicker than a hand, but
+//                   not a loop), so that the worker ends before the cap: what
+//                   the full save costs an edit once nothing waits for it.
 //   BareCommit      the same number of plain SQLite commits of one row of the
 //                   same sealed chunk size into an identical WITHOUT ROWID
 //                   table, one transaction each, same journal settings.
@@ -119,7 +122,10 @@ std::size_t last_chunk_size(tavrel::core::Database& database) {
   return chunks->back().value.size();
 }
 
-void FieldEdit(benchmark::State& state) {
+// Between two paced edits (outside the timed part).
+constexpr auto kPacedGap = std::chrono::milliseconds(2);
+
+void run_field_edits(benchmark::State& state, std::chrono::milliseconds gap) {
   for (auto _ : state) {
     ScratchDir dir;
     auto database = *tavrel::core::open_database(dir.path() / "orvane.sqlite3");
@@ -132,6 +138,11 @@ void FieldEdit(benchmark::State& state) {
     std::size_t chunk_size = 0;
     const auto counts_before = tavrel::core::background_save_counts();
     for (int i = 0; i < kEdits; ++i) {
+      // The gap is spun, not slept: a sleeping virtual processor can take
+      // milliseconds to be woken, which would be measured as the edit's.
+      const auto resume = std::chrono::steady_clock::now() + gap;
+      while (std::chrono::steady_clock::now() < resume) {
+      }
       const auto stored_before = tavrel::core::background_save_counts();
       const auto start = std::chrono::steady_clock::now();
       edit_field(handle, i);
@@ -164,6 +175,9 @@ void FieldEdit(benchmark::State& state) {
         static_cast<double>(counts.built_in_line - counts_before.built_in_line);
   }
 }
+
+void FieldEdit(benchmark::State& state) { run_field_edits(state, std::chrono::milliseconds(0)); }
+void PacedFieldEdit(benchmark::State& state) { run_field_edits(state, kPacedGap); }
 
 // The sealed size of one field edit's chunk, measured as FieldEdit does.
 std::size_t measured_chunk_size() {
@@ -248,6 +262,7 @@ void Reopen(benchmark::State& state) {
 
 BENCHMARK(BareCommit)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(FieldEdit)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(PacedFieldEdit)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(Reopen)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 void print_load(const char* when) {
@@ -285,6 +300,18 @@ int main(int argc, char** argv) {
        Row{"edits that saved in line", runs.counter("FieldEdit", "built_in_line"), std::nullopt,
            ""},
        Row{"reopen with 63 chunks p50", ms("Reopen", "p50_ns"), std::nullopt, "ms"}},
+      "bare commit");
+  tavrel::bench::print_rows(
+      "the same edits 2 ms apart (medians of 5):",
+      {Row{"p50", ms("PacedFieldEdit", "p50_ns"), ms("BareCommit", "p50_ns"), "ms"},
+       Row{"p99 (all edits)", ms("PacedFieldEdit", "p99_ns"), ms("BareCommit", "p99_ns"), "ms"},
+       Row{"p99 of chunk-only edits", ms("PacedFieldEdit", "chunk_p99_ns"),
+           ms("BareCommit", "p99_ns"), "ms"},
+       Row{"mean of full-save edits", ms("PacedFieldEdit", "full_save_mean_ns"),
+           ms("BareCommit", "p50_ns"), "ms"},
+       Row{"worker saves stored", runs.counter("PacedFieldEdit", "worker_saves"), std::nullopt, ""},
+       Row{"edits that waited at the cap", runs.counter("PacedFieldEdit", "waited"), std::nullopt,
+           ""}},
       "bare commit");
   return 0;
 }
