@@ -287,31 +287,26 @@ int main(int argc, char** argv) {
     return *v / 1e6;
   };
   using tavrel::bench::Row;
+  // The rows both edit runs print, beside the bare commit.
+  auto edit_rows = [&](const char* bench) {
+    return std::vector<Row>{
+        Row{"p50", ms(bench, "p50_ns"), ms("BareCommit", "p50_ns"), "ms"},
+        Row{"p99 (all edits)", ms(bench, "p99_ns"), ms("BareCommit", "p99_ns"), "ms"},
+        Row{"p99 of chunk-only edits", ms(bench, "chunk_p99_ns"), ms("BareCommit", "p99_ns"), "ms"},
+        Row{"mean of full-save edits", ms(bench, "full_save_mean_ns"), ms("BareCommit", "p50_ns"),
+            "ms"},
+        Row{"worker saves stored", runs.counter(bench, "worker_saves"), std::nullopt, ""},
+        Row{"edits that waited at the cap", runs.counter(bench, "waited"), std::nullopt, ""}};
+  };
+  std::vector<Row> back_to_back = edit_rows("FieldEdit");
+  back_to_back.push_back(Row{"edits that saved in line", runs.counter("FieldEdit", "built_in_line"),
+                             std::nullopt, ""});
+  back_to_back.push_back(
+      Row{"reopen with 63 chunks p50", ms("Reopen", "p50_ns"), std::nullopt, "ms"});
   tavrel::bench::print_rows(
       "one field edit beside a bare SQLite commit of its chunk (medians of 5; goal: p99 < 5 ms):",
-      {Row{"p50", ms("FieldEdit", "p50_ns"), ms("BareCommit", "p50_ns"), "ms"},
-       Row{"p99 (all edits)", ms("FieldEdit", "p99_ns"), ms("BareCommit", "p99_ns"), "ms"},
-       Row{"p99 of chunk-only edits", ms("FieldEdit", "chunk_p99_ns"), ms("BareCommit", "p99_ns"),
-           "ms"},
-       Row{"mean of full-save edits", ms("FieldEdit", "full_save_mean_ns"),
-           ms("BareCommit", "p50_ns"), "ms"},
-       Row{"worker saves stored", runs.counter("FieldEdit", "worker_saves"), std::nullopt, ""},
-       Row{"edits that waited at the cap", runs.counter("FieldEdit", "waited"), std::nullopt, ""},
-       Row{"edits that saved in line", runs.counter("FieldEdit", "built_in_line"), std::nullopt,
-           ""},
-       Row{"reopen with 63 chunks p50", ms("Reopen", "p50_ns"), std::nullopt, "ms"}},
-      "bare commit");
+      back_to_back, "bare commit");
   tavrel::bench::print_rows(
-      "the same edits 2 ms apart (medians of 5):",
-      {Row{"p50", ms("PacedFieldEdit", "p50_ns"), ms("BareCommit", "p50_ns"), "ms"},
-       Row{"p99 (all edits)", ms("PacedFieldEdit", "p99_ns"), ms("BareCommit", "p99_ns"), "ms"},
-       Row{"p99 of chunk-only edits", ms("PacedFieldEdit", "chunk_p99_ns"),
-           ms("BareCommit", "p99_ns"), "ms"},
-       Row{"mean of full-save edits", ms("PacedFieldEdit", "full_save_mean_ns"),
-           ms("BareCommit", "p50_ns"), "ms"},
-       Row{"worker saves stored", runs.counter("PacedFieldEdit", "worker_saves"), std::nullopt, ""},
-       Row{"edits that waited at the cap", runs.counter("PacedFieldEdit", "waited"), std::nullopt,
-           ""}},
-      "bare commit");
+      "the same edits 2 ms apart (medians of 5):", edit_rows("PacedFieldEdit"), "bare commit");
   return 0;
 }
