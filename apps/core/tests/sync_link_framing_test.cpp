@@ -264,6 +264,40 @@ TEST(LinkFramingTest, ADocumentKeptAsHeadAndBodyDecodesAsTheWholeMessage) {
   }
 }
 
+// A large message's buffer has its pages faulted in by helpers: whether
+// they run at once, never, or only once the message is complete (and its
+// channel gone), the message arrives as it was sent.
+TEST(LinkFramingTest, ALargeMessageArrivesWholeWhateverItsPageHelpersDo) {
+  HelperThread helper;
+  std::vector<std::function<void()>> late;
+  struct Case {
+    const char* name;
+    HelperPost post;
+  };
+  const Case cases[] = {
+      {"on a runtime thread", helper.post()},
+      {"never run", [](std::function<void()>) {}},
+      {"run only after the message",
+       [&late](std::function<void()> job) { late.push_back(std::move(job)); }},
+  };
+  Bytes message(std::size_t{9} << 20);
+  for (std::size_t i = 0; i < message.size(); ++i) message[i] = static_cast<std::uint8_t>(i * 11);
+  const std::size_t size = message.size();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      ChannelPair pair;
+      pair.b->hint_message_sizes([](ByteView) -> std::size_t { return std::size_t{9} << 20; });
+      pair.b->share_work(c.post);
+      ASSERT_TRUE(pair.a->seal_message(message));
+      ASSERT_TRUE(pair.deliver(size));
+      EXPECT_EQ(pair.b->take_received(), message);
+    }
+    for (auto& job : late) job();
+    late.clear();
+  }
+}
+
 TEST(LinkFramingTest, ReceiveLimitAllowsExactlyTheLimit) {
   for (std::size_t limit : {std::size_t{4096}, std::size_t{65518 * 2 + 100}}) {
     SCOPED_TRACE(limit);

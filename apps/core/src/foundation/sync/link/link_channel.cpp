@@ -8,6 +8,7 @@
 #include <memory>
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 #include "foundation/sync/channel/fair_select.h"
@@ -20,9 +21,10 @@ namespace {
 // page it costs a fault per 4 KiB (16,384 for 64 MiB), a large part of
 // receiving it. Where the system offers huge pages on request, its aligned
 // interior asks for them before anything is written there.
+constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+
 void prefer_huge_pages(const Bytes& buffer) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
   if (buffer.capacity() < 4 * kHugePage) return;
   const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
   const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
@@ -31,6 +33,35 @@ void prefer_huge_pages(const Bytes& buffer) {
   if (last > first) (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 #else
   (void)buffer;
+#endif
+}
+
+// The rest of those faults are taken off the link's thread: the buffer's
+// pages, the unaligned head and tail (small pages) as well as the huge
+// pages between, are faulted in by helpers, a slice per job from the front,
+// while the first chunks are still arriving. A job only asks the system to
+// map pages writable (it reads and writes no byte) and does nothing once
+// `wanted` is gone: the message was complete, all of it written here.
+void prefault_pages(const Bytes& buffer, const HelperPost& post, std::weak_ptr<const void> wanted) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  if (!post || buffer.capacity() < 4 * kHugePage) return;
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data()) & ~(page - 1);
+  const std::uintptr_t end =
+      (reinterpret_cast<std::uintptr_t>(buffer.data()) + buffer.capacity()) & ~(page - 1);
+  for (std::uintptr_t at = begin; at < end;) {
+    const std::uintptr_t next = std::min(end, (at + kHugePage) & ~(kHugePage - 1));
+    post([at, size = next - at, wanted] {
+      if (wanted.expired()) return;
+      // Only a hint: a refusal leaves the faults to the writes.
+      (void)::madvise(reinterpret_cast<void*>(at), size, MADV_POPULATE_WRITE);
+    });
+    at = next;
+  }
+#else
+  (void)buffer;
+  (void)post;
+  (void)wanted;
 #endif
 }
 
@@ -336,6 +367,7 @@ bool LinkChannel::accept_chunk(std::uint8_t flag, ByteView chunk, std::size_t li
     received_.push_back(ReceivedMessage{std::move(assembly_), std::move(body_)});
     assembly_ = Bytes();
     body_ = Bytes();
+    prefaulting_.reset();
     split_ = false;
   }
   return true;
@@ -368,6 +400,8 @@ void LinkChannel::start_message(ByteView first_chunk, std::size_t limit) {
     assembly_.assign(first_chunk.begin(), first_chunk.begin() + static_cast<std::ptrdiff_t>(body));
     body_.reserve(room - body);
     prefer_huge_pages(body_);
+    prefaulting_ = std::make_shared<const bool>(true);
+    prefault_pages(body_, post_, prefaulting_);
     body_.insert(body_.end(), first_chunk.begin() + static_cast<std::ptrdiff_t>(body),
                  first_chunk.end());
     return;
@@ -375,6 +409,8 @@ void LinkChannel::start_message(ByteView first_chunk, std::size_t limit) {
   if (room > 0) {
     assembly_.reserve(room);
     prefer_huge_pages(assembly_);
+    prefaulting_ = std::make_shared<const bool>(true);
+    prefault_pages(assembly_, post_, prefaulting_);
   }
   assembly_.insert(assembly_.end(), first_chunk.begin(), first_chunk.end());
 }

@@ -30,6 +30,8 @@
 // only the run it was given, which owns all it reads and writes: the task
 // does not wait for a helper stopped mid-frame (it seals or opens that
 // frame again itself), so a helper may finish after the task moved on.
+// The fresh buffer of a large message being reassembled has its pages
+// faulted in by helpers too; those jobs read and write none of its bytes.
 #pragma once
 
 #include <cstddef>
@@ -182,6 +184,9 @@ class LinkChannel {
   Bytes assembly_;
   Bytes body_;
   bool split_ = false;
+  // Held while helpers may still fault in the pages of the message being
+  // reassembled.
+  std::shared_ptr<const bool> prefaulting_;
   Bytes opened_;  // the last frame's plaintext
   HelperPost post_;
   // The frames taken from the transport for the next run.
