@@ -83,6 +83,18 @@ class Device {
     EXPECT_TRUE(send_engine_command(*session()->sync, PeerSightedCommand{sighting}));
   }
 
+  // Reports `other`'s advertisement until `done` holds, once a second, as
+  // the network browser keeps reporting a service it sees: a dial that
+  // fails before its session (the other device still opening) is not
+  // retried until the next sighting.
+  bool sight_until(const Device& other, const std::function<bool()>& done) const {
+    return eventually([&] {
+      if (done()) return true;
+      sight(other);
+      return eventually(done, std::chrono::seconds(1));
+    });
+  }
+
   ids::DeviceId id() const { return session()->device_id; }
 
  private:
@@ -112,8 +124,7 @@ TEST(EngineLoopback, TwoDevicesFindEachOtherAndConverge) {
   b.unlock();
   EXPECT_TRUE(eventually([&] { return a.status().phase == SyncPhase::searching; }));
 
-  b.sight(a);
-  ASSERT_TRUE(eventually([&] { return connected_to(a, b) && connected_to(b, a); }));
+  ASSERT_TRUE(b.sight_until(a, [&] { return connected_to(a, b) && connected_to(b, a); }));
   ASSERT_TRUE(eventually([&] { return converged(a, b); }));
   // Each now knows the other's record.
   auto records = list_device_records(b.session()->devices);
@@ -142,8 +153,7 @@ TEST(EngineLoopback, ARemovedDeviceLearnsItAndStaysRemoved) {
   Device b(5, 0x55);
   a.unlock();
   b.unlock();
-  b.sight(a);
-  ASSERT_TRUE(eventually([&] { return connected_to(a, b) && connected_to(b, a); }));
+  ASSERT_TRUE(b.sight_until(a, [&] { return connected_to(a, b) && connected_to(b, a); }));
 
   const ids::DeviceId removed = b.id();
   ASSERT_TRUE(remove_device_record(a.session()->devices, removed));
