@@ -12,7 +12,10 @@
 // op first. Deletions appear only as successors. Loading rebuilds every
 // change from the ops and checks the rebuilt hashes against the heads.
 #include <algorithm>
+#include <functional>
+#include <future>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -29,6 +32,56 @@ namespace crdt {
 using tavrel::make_unexpected;
 
 namespace {
+
+// Saves with at least this many op rows encode their columns on helper
+// threads; below it, starting the threads costs more than it saves.
+constexpr std::size_t kParallelSaveRows = 8192;
+// How many rows ahead the row walks ask for an op's memory.
+constexpr std::size_t kPrefetchRows = 8;
+
+// The ops of one map key or one list element, in the op columns.
+struct RowGroup {
+  const Object* obj = nullptr;
+  const std::string* key = nullptr;  // null for a list element
+  const Element* elem = nullptr;     // null for a map key
+  std::uint64_t rows = 0;
+};
+
+// Runs `tasks` and returns their results in order: the first on the calling
+// thread and each other one on a thread of its own when `parallel`, else
+// one after the other. A task whose thread cannot be started runs when its
+// result is taken; an exception reaches the caller once every task is over.
+std::vector<PackedColumns> run_tasks(std::span<const std::function<PackedColumns()>> tasks,
+                                     bool parallel) {
+  std::vector<PackedColumns> out(tasks.size());
+  if (!parallel || tasks.size() < 2) {
+    for (std::size_t i = 0; i < tasks.size(); ++i) out[i] = tasks[i]();
+    return out;
+  }
+  std::vector<std::future<PackedColumns>> helpers;
+  helpers.reserve(tasks.size() - 1);
+  for (std::size_t i = 1; i < tasks.size(); ++i) helpers.push_back(std::async(tasks[i]));
+  out[0] = tasks[0]();
+  for (std::size_t i = 1; i < tasks.size(); ++i) out[i] = helpers[i - 1].get();
+  return out;
+}
+
+// The columns of `parts` as one list, in ascending column order.
+PackedColumns merge_columns(std::vector<PackedColumns> parts) {
+  std::vector<std::pair<ColumnMeta, std::vector<std::uint8_t>>> all;
+  for (auto& p : parts)
+    for (std::size_t i = 0; i < p.metas.size(); ++i)
+      all.emplace_back(p.metas[i], std::move(p.data[i]));
+  std::sort(all.begin(), all.end(), [](const auto& x, const auto& y) {
+    return (x.first.spec & ~column::kDeflateBit) < (y.first.spec & ~column::kDeflateBit);
+  });
+  PackedColumns out;
+  for (auto& [meta, data] : all) {
+    out.metas.push_back(meta);
+    out.data.push_back(std::move(data));
+  }
+  return out;
+}
 
 #define CRDT_TRY_ASSIGN(var, expr)                                 \
   auto var##_result = (expr);                                      \
@@ -670,9 +723,33 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
   write_uleb(body, heads.size());
   for (const auto& h : heads) write_bytes(body, h);
 
-  // Change columns.
-  std::vector<RawColumn> change_cols;
-  {
+  // The op rows in document order: the ops of one map key or one list
+  // element form a group, which shares its object (and its key, in a map).
+  std::vector<const Object*> objs;
+  for (const auto& o : ops_.objects())
+    if (o.alive) objs.push_back(&o);
+  // Usually in that order already (objects are added as they are made).
+  const auto by_id = [&](const Object* x, const Object* y) { return ops_.less(x->id, y->id); };
+  if (!std::is_sorted(objs.begin(), objs.end(), by_id)) std::sort(objs.begin(), objs.end(), by_id);
+  std::vector<RowGroup> groups;
+  std::vector<const OpRec*> rows;
+  for (const Object* o : objs) {
+    if (o->type == ObjType::kMap || o->type == ObjType::kTable) {
+      for (const auto& [k, key_ops] : o->map) {
+        groups.push_back({o, &k, nullptr, key_ops.ops.size()});
+        for (const auto& rec : key_ops.ops) rows.push_back(&rec);
+      }
+    } else {
+      for (const auto& e : o->list) {
+        groups.push_back({o, nullptr, &e, e.ops.size()});
+        for (const auto& rec : e.ops) rows.push_back(&rec);
+      }
+    }
+  }
+
+  // Each task encodes and deflates a few columns; they read the document
+  // and write only their own encoders.
+  const auto change_columns = [&] {
     RleEncoder<std::uint64_t> actor, deps_group;
     DeltaEncoder seq, max_op, time, deps_index;
     RleEncoder<std::string_view> message;
@@ -703,58 +780,98 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
       extra.append(ScalarValue::bytes(std::string_view(
           reinterpret_cast<const char*>(c.extra_bytes.data()), c.extra_bytes.size())));
     }
-    change_cols.push_back({column::kChActor, actor.finish()});
-    change_cols.push_back({column::kChSeq, seq.finish()});
-    change_cols.push_back({column::kChMaxOp, max_op.finish()});
-    change_cols.push_back({column::kChTime, time.finish()});
-    change_cols.push_back({column::kChMessage, message.finish()});
-    change_cols.push_back({column::kChDepsGroup, deps_group.finish()});
-    change_cols.push_back({column::kChDepsIndex, deps_index.finish()});
-    change_cols.push_back({column::kChExtraMeta, extra.finish_meta()});
-    change_cols.push_back({column::kChExtraRaw, extra.finish_raw()});
-  }
-
-  // Op columns.
-  std::vector<RawColumn> op_cols;
-  {
-    RleEncoder<std::uint64_t> obj_actor, obj_ctr, key_actor, id_actor, action, succ_group,
-        succ_actor;
-    DeltaEncoder key_ctr, id_ctr, succ_ctr;
+    std::vector<RawColumn> cols;
+    cols.push_back({column::kChActor, actor.finish()});
+    cols.push_back({column::kChSeq, seq.finish()});
+    cols.push_back({column::kChMaxOp, max_op.finish()});
+    cols.push_back({column::kChTime, time.finish()});
+    cols.push_back({column::kChMessage, message.finish()});
+    cols.push_back({column::kChDepsGroup, deps_group.finish()});
+    cols.push_back({column::kChDepsIndex, deps_index.finish()});
+    cols.push_back({column::kChExtraMeta, extra.finish_meta()});
+    cols.push_back({column::kChExtraRaw, extra.finish_raw()});
+    return pack_columns(std::move(cols), true);
+  };
+  // Object, key and insert columns: a group's rows share their object, and
+  // a map key's rows their key too, so these take a run at a time.
+  const auto place_columns = [&] {
+    RleEncoder<std::uint64_t> obj_actor, obj_ctr, key_actor;
+    DeltaEncoder key_ctr;
     RleEncoder<std::string_view> key_str;
     BooleanEncoder insert;
-    ValueEncoder value;
-    std::vector<const Object*> objs;
-    for (const auto& o : ops_.objects())
-      if (o.alive) objs.push_back(&o);
-    // Usually in that order already (objects are added as they are made).
-    const auto by_id = [&](const Object* x, const Object* y) { return ops_.less(x->id, y->id); };
-    if (!std::is_sorted(objs.begin(), objs.end(), by_id))
-      std::sort(objs.begin(), objs.end(), by_id);
-    // The rows of one key or one list element share their object, and those
-    // of a key their key too: those columns take a run at a time, the others
-    // a row at a time.
-    auto emit_object = [&](const Object& o, std::uint64_t rows) {
+    for (const RowGroup& g : groups) {
+      const Object& o = *g.obj;
       if (o.id.ctr == 0) {
-        obj_actor.append_nulls(rows);
-        obj_ctr.append_nulls(rows);
+        obj_actor.append_nulls(g.rows);
+        obj_ctr.append_nulls(g.rows);
       } else {
-        obj_actor.append_values(doc_index[o.id.actor], rows);
-        obj_ctr.append_values(o.id.ctr, rows);
+        obj_actor.append_values(doc_index[o.id.actor], g.rows);
+        obj_ctr.append_values(o.id.ctr, g.rows);
       }
-    };
-    auto emit_elem_key = [&](const Id& elem) {
-      if (elem.ctr == 0)
-        key_actor.append_null();
-      else
-        key_actor.append_value(doc_index[elem.actor]);
-      key_ctr.append_value(static_cast<std::int64_t>(elem.ctr));
-    };
-    std::vector<Id> succ;
-    auto emit_op = [&](const OpRec& rec) {
+      if (g.key) {
+        key_actor.append_nulls(g.rows);
+        key_ctr.append_nulls(g.rows);
+        key_str.append_values(*g.key, g.rows);
+        insert.append_run(false, g.rows);
+        continue;
+      }
+      key_str.append_nulls(g.rows);
+      insert.append_run(true, 1);
+      insert.append_run(false, g.rows - 1);
+      for (std::size_t i = 0; i < g.rows; ++i) {
+        const Id& elem = i == 0 ? g.elem->ref : g.elem->id;
+        if (elem.ctr == 0)
+          key_actor.append_null();
+        else
+          key_actor.append_value(doc_index[elem.actor]);
+        key_ctr.append_value(static_cast<std::int64_t>(elem.ctr));
+      }
+    }
+    std::vector<RawColumn> cols;
+    cols.push_back({column::kObjActor, obj_actor.finish()});
+    cols.push_back({column::kObjCtr, obj_ctr.finish()});
+    cols.push_back({column::kKeyActor, key_actor.finish()});
+    cols.push_back({column::kKeyCtr, key_ctr.finish()});
+    cols.push_back({column::kKeyStr, key_str.finish()});
+    cols.push_back({column::kInsert, insert.finish()});
+    return pack_columns(std::move(cols), true);
+  };
+  // The row walks ask for the memory of the op a few rows ahead: the ops of
+  // successive keys sit in separate allocations.
+  const auto id_columns = [&] {
+    RleEncoder<std::uint64_t> id_actor, action;
+    DeltaEncoder id_ctr;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (i + kPrefetchRows < rows.size()) __builtin_prefetch(&rows[i + kPrefetchRows]->id);
+      const OpRec& rec = *rows[i];
       id_actor.append_value(doc_index[rec.id.actor]);
       id_ctr.append_value(static_cast<std::int64_t>(rec.id.ctr));
       action.append_value(static_cast<std::uint64_t>(rec.action));
-      value.append(rec.value);
+    }
+    std::vector<RawColumn> cols;
+    cols.push_back({column::kIdActor, id_actor.finish()});
+    cols.push_back({column::kIdCtr, id_ctr.finish()});
+    cols.push_back({column::kAction, action.finish()});
+    return pack_columns(std::move(cols), true);
+  };
+  const auto value_columns = [&] {
+    ValueEncoder value;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (i + kPrefetchRows < rows.size()) __builtin_prefetch(&rows[i + kPrefetchRows]->value);
+      value.append(rows[i]->value);
+    }
+    std::vector<RawColumn> cols;
+    cols.push_back({column::kValMeta, value.finish_meta()});
+    cols.push_back({column::kValRaw, value.finish_raw()});
+    return pack_columns(std::move(cols), true);
+  };
+  const auto succ_columns = [&] {
+    RleEncoder<std::uint64_t> succ_group, succ_actor;
+    DeltaEncoder succ_ctr;
+    std::vector<Id> succ;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (i + kPrefetchRows < rows.size()) __builtin_prefetch(&rows[i + kPrefetchRows]->succ);
+      const OpRec& rec = *rows[i];
       succ_group.append_value(rec.succ.size());
       std::span<const Id> sorted_succ(rec.succ.begin(), rec.succ.size());
       if (sorted_succ.size() > 1) {
@@ -767,49 +884,19 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
         succ_actor.append_value(doc_index[s.actor]);
         succ_ctr.append_value(static_cast<std::int64_t>(s.ctr));
       }
-    };
-    for (const Object* o : objs) {
-      if (o->type == ObjType::kMap || o->type == ObjType::kTable) {
-        for (const auto& [k, key_ops] : o->map) {
-          const std::uint64_t rows = key_ops.ops.size();
-          emit_object(*o, rows);
-          key_actor.append_nulls(rows);
-          key_ctr.append_nulls(rows);
-          key_str.append_values(k, rows);
-          insert.append_run(false, rows);
-          for (const auto& rec : key_ops.ops) emit_op(rec);
-        }
-      } else {
-        for (const auto& e : o->list) {
-          const std::uint64_t rows = e.ops.size();
-          emit_object(*o, rows);
-          key_str.append_nulls(rows);
-          insert.append_run(true, 1);
-          insert.append_run(false, rows - 1);
-          for (std::size_t i = 0; i < e.ops.size(); ++i) {
-            emit_elem_key(i == 0 ? e.ref : e.id);
-            emit_op(e.ops[i]);
-          }
-        }
-      }
     }
-    op_cols.push_back({column::kObjActor, obj_actor.finish()});
-    op_cols.push_back({column::kObjCtr, obj_ctr.finish()});
-    op_cols.push_back({column::kKeyActor, key_actor.finish()});
-    op_cols.push_back({column::kKeyCtr, key_ctr.finish()});
-    op_cols.push_back({column::kKeyStr, key_str.finish()});
-    op_cols.push_back({column::kIdActor, id_actor.finish()});
-    op_cols.push_back({column::kIdCtr, id_ctr.finish()});
-    op_cols.push_back({column::kInsert, insert.finish()});
-    op_cols.push_back({column::kAction, action.finish()});
-    op_cols.push_back({column::kValMeta, value.finish_meta()});
-    op_cols.push_back({column::kValRaw, value.finish_raw()});
-    op_cols.push_back({column::kSuccGroup, succ_group.finish()});
-    op_cols.push_back({column::kSuccActor, succ_actor.finish()});
-    op_cols.push_back({column::kSuccCtr, succ_ctr.finish()});
-  }
-  const PackedColumns pc = pack_columns(std::move(change_cols), true);
-  const PackedColumns po = pack_columns(std::move(op_cols), true);
+    std::vector<RawColumn> cols;
+    cols.push_back({column::kSuccGroup, succ_group.finish()});
+    cols.push_back({column::kSuccActor, succ_actor.finish()});
+    cols.push_back({column::kSuccCtr, succ_ctr.finish()});
+    return pack_columns(std::move(cols), true);
+  };
+  const std::function<PackedColumns()> tasks[] = {value_columns, id_columns, succ_columns,
+                                                  place_columns, change_columns};
+  std::vector<PackedColumns> parts = run_tasks(tasks, rows.size() >= kParallelSaveRows);
+  const PackedColumns pc = std::move(parts.back());
+  parts.pop_back();
+  const PackedColumns po = merge_columns(std::move(parts));
   write_column_meta(body, pc);
   write_column_meta(body, po);
   write_column_data(body, pc);

@@ -10,6 +10,7 @@
 #include "chunk.h"
 #include "column_layout.h"
 #include "crdt/document.h"
+#include "large_document.h"
 #include "oracle_support.h"
 
 namespace crdt {
@@ -120,6 +121,20 @@ TEST_F(DocumentOracle, ReferenceLoadsOurFullAndIncrementalSaves) {
   ASSERT_EQ(reference.size(), mine.size());
   for (std::size_t i = 0; i < mine.size(); ++i)
     EXPECT_EQ(mine[i], reference[i]) << "seed " << kFirstSeed + static_cast<int>(i);
+}
+
+// A save large enough to be encoded on helper threads reads the same in the
+// reference engine as in ours.
+TEST_F(DocumentOracle, ReferenceLoadsOurSaveOfALargeDocument) {
+  Document doc = testing::large_document();
+  const auto path = file("ours.large.full").string();
+  testing::write_file(path, doc.save());
+  int status = -1;
+  const json mine = ours({path}, &status);
+  ASSERT_EQ(status, 0);
+  const json reference = theirs({path}, &status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(mine, reference);
 }
 
 // The inflated columns of a document chunk.

@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 
+#include "large_document.h"
+
 namespace crdt {
 namespace {
 
@@ -427,6 +429,38 @@ TEST(Document, SaveLoadAndIncrementalSaves) {
   auto cut = full;
   cut.pop_back();
   EXPECT_FALSE(Document::load(cut, actor(4)));
+}
+
+// A large document's save (its columns encoded on helper threads) loads
+// with every change hash checked, reads the same, and is the save of the
+// same changes applied in another document and of its own reload.
+TEST(Document, LargeDocumentSavesTheSameBytesWhereverItIsRebuilt) {
+  Document a = testing::large_document();
+  const auto saved = a.save();
+  auto reloaded = Document::load(saved, actor(3));
+  ASSERT_TRUE(reloaded) << static_cast<int>(reloaded.error());
+  EXPECT_EQ(reloaded->heads(), a.heads());
+  EXPECT_EQ(reloaded->save(), saved);
+  Document replayed(actor(4));
+  ASSERT_TRUE(replayed.apply_changes(a.get_changes_since({})));
+  EXPECT_EQ(replayed.save(), saved);
+
+  for (const char* key : {"items", "notes", "nested"}) {
+    const ObjId here = a.get(kRoot, key).value()->id;
+    const ObjId there = reloaded->get(kRoot, key).value()->id;
+    EXPECT_EQ(reloaded->length(there).value(), a.length(here).value()) << key;
+  }
+  const ObjId notes = reloaded->get(kRoot, "notes").value()->id;
+  EXPECT_EQ(reloaded->text(notes).value(), a.text(a.get(kRoot, "notes").value()->id).value());
+  EXPECT_EQ(winner(*reloaded, kRoot, "total"), winner(a, kRoot, "total"));
+  const ObjId rec = a.get(kRoot, "rec-7").value()->id;
+  const ObjId rec_there = reloaded->get(kRoot, "rec-7").value()->id;
+  for (int f = 0; f < 8; ++f) {
+    const std::string key = "field_" + std::to_string(f);
+    EXPECT_EQ(reloaded->get_all(rec_there, key).value().size(), a.get_all(rec, key).value().size())
+        << key;
+    EXPECT_EQ(winner(*reloaded, rec_there, key), winner(a, rec, key)) << key;
+  }
 }
 
 // The borrowed reads give what the copying ones give: the winner of each
