@@ -1,7 +1,8 @@
 // Work shared between a caller and helpers on a real runtime: every piece
 // has one result, a helper that never runs, runs late or stops mid-piece
-// changes nothing, and jobs on both runtime threads at once never wait for
-// each other.
+// changes nothing, jobs on both runtime threads at once never wait for
+// each other, and a helper lets other work on its thread run between its
+// pieces.
 #include <gtest/gtest.h>
 
 #include <asio/executor_work_guard.hpp>
@@ -120,6 +121,35 @@ TEST(SharedWorkTest, TheCallerRunsAgainAPieceAStoppedHelperHolds) {
   // The helper got to the runtime before the caller took every piece, or
   // it did not: at most the one piece it held is run again.
   EXPECT_LE(again, 1u);
+}
+
+TEST(SharedWorkTest, OtherWorkRunsBetweenAHelpersPieces) {
+  // A task posted on the helper's thread while the helper runs a piece (a
+  // connection's reading, say) runs before the job's last piece starts,
+  // not only once the helper has run out of pieces.
+  Runtime runtime(1);
+  constexpr std::size_t kPieces = 6;
+  const auto caller = std::this_thread::get_id();
+  auto helper_started = std::make_shared<std::promise<void>>();
+  std::shared_future<void> started = helper_started->get_future().share();
+  auto other_ran = std::make_shared<std::atomic<bool>>(false);
+  auto ran_before_last = std::make_shared<std::atomic<int>>(-1);
+  auto first_on_helper = std::make_shared<std::atomic<bool>>(true);
+  auto piece =
+      std::make_shared<const SharedPiece>([&runtime, caller, helper_started, started, other_ran,
+                                           ran_before_last, first_on_helper](std::size_t i, bool) {
+        if (i == kPieces - 1) ran_before_last->store(other_ran->load() ? 1 : 0);
+        if (std::this_thread::get_id() == caller) {
+          // The caller lets the helper begin before it takes its share.
+          started.wait_for(std::chrono::seconds(30));
+        } else if (first_on_helper->exchange(false)) {
+          asio::post(runtime.io, [other_ran] { other_ran->store(true); });
+          helper_started->set_value();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      });
+  run_shared(runtime.post(), 1, kPieces, piece);
+  EXPECT_EQ(ran_before_last->load(), 1);
 }
 
 TEST(SharedWorkTest, JobsOnBothRuntimeThreadsAtOnceFinish) {

@@ -28,16 +28,19 @@ struct SharedJob {
   std::atomic<std::size_t> next{0};
   // Set once a helper has finished the piece's first output.
   std::unique_ptr<std::atomic<std::uint8_t>[]> done;
-
-  void help() noexcept {
-    for (;;) {
-      const std::size_t index = next.fetch_add(1, std::memory_order_relaxed);
-      if (index >= count) return;
-      (*piece)(index, false);
-      done[index].store(1, std::memory_order_release);
-    }
-  }
 };
+
+// A helper's turn: one piece, then the next turn is queued behind whatever
+// else waits on the runtime.
+void help(const std::shared_ptr<SharedJob>& job, const HelperPost& post) noexcept {
+  const std::size_t index = job->next.fetch_add(1, std::memory_order_relaxed);
+  if (index >= job->count) return;
+  (*job->piece)(index, false);
+  job->done[index].store(1, std::memory_order_release);
+  if (job->next.load(std::memory_order_relaxed) < job->count) {
+    post([job, post] { help(job, post); });
+  }
+}
 
 }  // namespace
 
@@ -50,7 +53,7 @@ std::vector<std::uint8_t> run_shared(const HelperPost& post, std::size_t helpers
   }
   auto job = std::make_shared<SharedJob>(count, std::move(piece));
   for (std::size_t i = 0; i < std::min(helpers, count - 1); ++i) {
-    post([job] { job->help(); });
+    post([job, post] { help(job, post); });
   }
   std::vector<std::uint8_t> mine(count, 0);
   std::size_t taken = 0;

@@ -7,6 +7,11 @@
 // busy or stopped runtime makes a job slower, never stuck, and two jobs on
 // the runtime's two threads cannot wait for each other.
 //
+// A helper runs one piece and, while pieces are left, hands itself back to
+// the runtime for the next: whatever else was queued on the runtime in the
+// meantime (a connection's reading or writing) runs between its pieces
+// instead of waiting until the job has none left.
+//
 // Thread rules: any thread may run a job. Its pieces run on the caller's
 // thread and on the helpers' at once: each writes only its own outputs,
 // none may throw, and everything they touch must be owned by the piece
