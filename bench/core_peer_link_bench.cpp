@@ -28,8 +28,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -245,6 +248,31 @@ void drop_link(LinkOpened opened) {
   partner().wait_for(kEnded);
 }
 
+// CPU time used so far, in milliseconds: this process's, and the other
+// process's as the system reports it.
+double own_cpu_ms() {
+  timespec used{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  return static_cast<double>(used.tv_sec) * 1e3 + static_cast<double>(used.tv_nsec) / 1e6;
+}
+double partner_cpu_ms() {
+  std::FILE* file = std::fopen(("/proc/" + std::to_string(partner().pid) + "/stat").c_str(), "r");
+  if (file == nullptr) return 0;
+  char text[1024] = {};
+  const std::size_t read = std::fread(text, 1, sizeof text - 1, file);
+  std::fclose(file);
+  // The fields after the command's closing parenthesis; utime and stime
+  // are the 14th and 15th of the line.
+  const char* at = std::strrchr(text, ')');
+  if (read == 0 || at == nullptr) return 0;
+  unsigned long long utime = 0, stime = 0;
+  if (std::sscanf(at + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime,
+                  &stime) != 2) {
+    return 0;
+  }
+  return static_cast<double>(utime + stime) * 1e3 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
 void BM_Send(benchmark::State& state) {
   const std::string name = "journal";
   SessionDocument document{name, first_generation(), {}};
@@ -253,14 +281,27 @@ void BM_Send(benchmark::State& state) {
   document.payload.assign(kMessageSize - fixed, 0x5a);
   if (encode_session_message(document).size() != kMessageSize) fail("wrong message size");
   LinkOpened opened = open_link();
+  double send_cpu = 0;
+  double receive_cpu = 0;
   for (auto _ : state) {
     state.PauseTiming();
     LinkSend send{name, document.generation, document.payload};
+    const double own_before = own_cpu_ms();
+    const double partner_before = partner_cpu_ms();
     state.ResumeTiming();
     if (!opened.commands.push(LinkCommand(std::move(send)))) fail("the link is gone");
     partner().wait_for(kDelivered);
+    state.PauseTiming();
+    send_cpu += own_cpu_ms() - own_before;
+    receive_cpu += partner_cpu_ms() - partner_before;
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMessageSize));
+  // CPU per message on each side (the receiving side's in clock ticks).
+  const auto per_message =
+      static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+  state.counters["send_cpu_ms"] = send_cpu / per_message;
+  state.counters["receive_cpu_ms"] = receive_cpu / per_message;
   drop_link(std::move(opened));
 }
 BENCHMARK(BM_Send)->Name("Link/send_64MiB")->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -17,6 +17,7 @@
 #include "foundation/sync/link/link_verdict.h"
 #include "foundation/sync/link/peer_link.h"
 #include "foundation/sync/link/session_message.h"
+#include "foundation/sync/transport/transport_event.h"
 
 namespace tavrel::core {
 namespace {
@@ -514,6 +515,42 @@ TEST(LinkFramingTest, FramesThatArrivedAreReadBeforeAClosedConnectionEndsTheChan
     EXPECT_EQ(b.try_pump(kLimit, nullptr), LinkChannel::PumpStep::kReceived);
     EXPECT_EQ(b.take_received(), (Bytes{0x43, 0x00}));
     EXPECT_EQ(b.try_pump(kLimit, nullptr), LinkChannel::PumpStep::kFailed);
+  }
+}
+
+// The same with large frames, opened with a helper as they are taken in:
+// the end is not reported while a frame that arrived before it is still
+// being opened, so both messages come out.
+TEST(LinkFramingTest, LargeFramesThatArrivedAreReadBeforeAClosedConnectionEndsTheChannel) {
+  HelperThread helper;
+  constexpr std::size_t kLimit = std::size_t{1} << 24;
+  Bytes large(20 * kMaxLinkChunk + 5);
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>(i * 13);
+  const Bytes close{0x43, 0x04};
+  for (int round = 0; round < 16; ++round) {
+    SCOPED_TRACE(round);
+    auto transports = make_transports();
+    LinkChannel a(std::move(transports.first), QueueSender<Bytes>(), QueueReceiver<Bytes>());
+    ASSERT_TRUE(a.seal_message(large));
+    ASSERT_TRUE(a.seal_message(close));
+    auto [b_in_sender, b_in] = make_queue<Bytes>(kTransportQueueCapacity);
+    auto [b_out, b_out_receiver] = make_queue<Bytes>(4);
+    LinkChannel b(std::move(transports.second), std::move(b_out), std::move(b_in));
+    b.share_work(helper.post());
+    for (Bytes& frame : a.outgoing_frames()) ASSERT_TRUE(b_in_sender.push(std::move(frame)));
+    ASSERT_TRUE(b.seal_message(Bytes(10, 0x01)));
+    b_in_sender = QueueSender<Bytes>();
+    b_out_receiver = QueueReceiver<Bytes>();
+    std::vector<Bytes> received;
+    for (;;) {
+      const LinkChannel::PumpStep step = b.try_pump(kLimit, nullptr);
+      while (auto message = b.take_received()) received.push_back(std::move(*message));
+      if (step == LinkChannel::PumpStep::kFailed) break;
+      if (step == LinkChannel::PumpStep::kIdle) std::this_thread::yield();
+    }
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0], large);
+    EXPECT_EQ(received[1], close);
   }
 }
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <thread>
 #if defined(__linux__)
 #include <sys/mman.h>
 #include <unistd.h>
@@ -195,40 +197,105 @@ struct SealRun {
   }
 };
 
-// Sizes `out` for the plaintext of `frame` (none for a frame too short to
-// open), in a kept buffer when it is large.
-void plaintext_buffer(const Bytes& frame, Bytes& out) {
-  const std::size_t size =
-      frame.size() >= kLinkFrameOverhead ? frame.size() - ::crypto::noise::kTagSize : 0;
-  if (size >= kLargeFrame) out = take_frame_buffer();
-  out.resize(size);
-}
+}  // namespace
 
-// Everything a run of received frames being opened touches.
-struct OpenRun {
-  explicit OpenRun(::crypto::noise::NonceRun nonces) : run(std::move(nonces)) {}
-  // The received frames and the plaintexts' buffers are kept for later
-  // frames.
-  ~OpenRun() {
-    for (Bytes& frame : frames) give_back_frame_buffer(std::move(frame));
-    for (auto& outputs : plaintexts) {
-      for (Bytes& plaintext : outputs) give_back_frame_buffer(std::move(plaintext));
-    }
+// A window of received frames being opened, shared with the helper (which
+// may still hold it after the channel has let it go). Frames take the
+// window's nonces in the order they arrive; the channel's thread and the
+// helper each claim the lowest frame nobody has claimed and open it in its
+// own buffer, so opening goes on while later frames are still arriving;
+// the channel takes the opened frames into messages in order.
+//
+// A slot is written by the channel before `published` passes it, then by
+// whoever claimed it until its state leaves kWaiting, then only read by the
+// channel. A claimed frame is being opened right now (claiming is done by
+// the opener itself), so waiting for it never waits on the runtime's queue.
+struct LinkOpenWindow {
+  static constexpr std::uint8_t kWaiting = 0, kOpened = 1, kRefused = 2;
+
+  LinkOpenWindow(::crypto::noise::NonceRun nonces, WakerPtr woken)
+      : run(std::move(nonces)),
+        frames(run.size()),
+        state(new std::atomic<std::uint8_t>[run.size()]),
+        waker(std::move(woken)) {
+    for (std::size_t i = 0; i < run.size(); ++i)
+      state[i].store(kWaiting, std::memory_order_relaxed);
   }
-  OpenRun(const OpenRun&) = delete;
-  OpenRun& operator=(const OpenRun&) = delete;
+  // The frames' buffers are kept for later frames.
+  ~LinkOpenWindow() {
+    for (Bytes& frame : frames) give_back_frame_buffer(std::move(frame));
+  }
+  LinkOpenWindow(const LinkOpenWindow&) = delete;
+  LinkOpenWindow& operator=(const LinkOpenWindow&) = delete;
+
+  std::size_t capacity() const { return frames.size(); }
+  bool full() const { return published.load(std::memory_order_relaxed) == capacity(); }
+
+  // Puts the next arrived frame into the window (channel only).
+  void publish(Bytes frame) {
+    const std::size_t at = published.load(std::memory_order_relaxed);
+    frames[at] = std::move(frame);
+    published.store(at + 1, std::memory_order_release);
+  }
+
+  // Claims the lowest frame not claimed yet and opens it where it lies: its
+  // plaintext ([flag][chunk]) then fills the front of its buffer. False when
+  // every published frame is claimed.
+  bool open_one() {
+    std::size_t at = next.load(std::memory_order_relaxed);
+    do {
+      if (at >= published.load(std::memory_order_acquire)) return false;
+    } while (!next.compare_exchange_weak(at, at + 1, std::memory_order_relaxed));
+    Bytes& frame = frames[at];
+    bool opened = false;
+    if (frame.size() >= kLinkFrameOverhead) {
+      const std::span<std::uint8_t> bytes(frame);
+      opened = run.open_into(at, {}, bytes, bytes.first(frame.size() - ::crypto::noise::kTagSize))
+                   .has_value();
+    }
+    state[at].store(opened ? kOpened : kRefused, std::memory_order_release);
+    return true;
+  }
+  bool unclaimed() const {
+    return next.load(std::memory_order_relaxed) < published.load(std::memory_order_acquire);
+  }
 
   ::crypto::noise::NonceRun run;
   std::vector<Bytes> frames;
-  std::array<std::vector<Bytes>, 2> plaintexts;
-  std::array<std::vector<std::uint8_t>, 2> opened;
-
-  void open(std::size_t i, bool second) {
-    if (frames[i].size() < kLinkFrameOverhead) return;
-    Bytes& out = plaintexts[second ? 1 : 0][i];
-    opened[second ? 1 : 0][i] = run.open_into(i, {}, frames[i], out) ? 1 : 0;
-  }
+  std::unique_ptr<std::atomic<std::uint8_t>[]> state;
+  // Woken each time the helper has opened a frame (none for a channel
+  // opening frames synchronously).
+  const WakerPtr waker;
+  std::atomic<std::size_t> published{0};
+  std::atomic<std::size_t> next{0};
+  // Whether a helper turn is queued or running.
+  std::atomic<bool> helping{false};
+  // The frames taken into messages (channel only).
+  std::size_t accepted = 0;
 };
+
+namespace {
+
+// A helper's turn: one frame, then the next turn is queued behind whatever
+// else waits on the runtime (the connection's pump among it) while frames
+// are left. A helper that finds none left stops, unless frames were
+// published in the meantime (the publisher only queues a helper when none
+// is helping).
+void help_open(const std::shared_ptr<LinkOpenWindow>& window, const HelperPost& post) {
+  for (;;) {
+    if (window->open_one()) {
+      if (window->waker) window->waker->wake();
+      if (window->unclaimed()) {
+        post([window, post] { help_open(window, post); });
+        return;
+      }
+    }
+    // Both ends of the hand-over exchange the flag, so whichever comes
+    // second sees what the other published.
+    (void)window->helping.exchange(false);
+    if (!window->unclaimed() || window->helping.exchange(true)) return;
+  }
+}
 
 }  // namespace
 
@@ -304,52 +371,18 @@ bool LinkChannel::open_link_frame(ByteView frame, std::size_t limit) {
 }
 
 bool LinkChannel::open_link_frames(std::span<Bytes> frames, std::size_t limit) {
-  const std::size_t count = frames.size();
-  std::optional<::crypto::noise::NonceRun> nonces;
-  if (count > 1 && post_) {
-    if (auto started = transport_.receiving().start_run(count)) nonces.emplace(std::move(*started));
+  std::size_t taken = 0;
+  const FrameSource source = [&]() -> std::optional<Bytes> {
+    if (taken == frames.size()) return std::nullopt;
+    return std::move(frames[taken++]);
+  };
+  for (;;) {
+    const PumpStep step = open_arrivals(limit, source);
+    if (step == PumpStep::kFailed) return false;
+    if (taken == frames.size() && !window_) return true;
+    // A frame the helper is opening now is done within a moment.
+    if (step == PumpStep::kIdle) std::this_thread::yield();
   }
-  if (!nonces) {
-    for (const Bytes& frame : frames) {
-      if (!open_link_frame(frame, limit)) return false;
-    }
-    return true;
-  }
-  // Every frame is opened at its own nonce at once; then they are taken in
-  // order with the checks a single frame gets, and the counter ends where
-  // single frames would have left it: before a frame refused unopened
-  // (too short, over the limit, not authentic), after one with a bad flag.
-  auto job = std::make_shared<OpenRun>(std::move(*nonces));
-  job->frames.assign(std::make_move_iterator(frames.begin()),
-                     std::make_move_iterator(frames.end()));
-  for (auto& plaintexts : job->plaintexts) plaintexts.resize(count);
-  for (std::size_t i = 0; i < count; ++i) plaintext_buffer(job->frames[i], job->plaintexts[0][i]);
-  job->opened[0].assign(count, 0);
-  job->opened[1].assign(count, 0);
-  const std::vector<std::uint8_t> second =
-      run_shared(post_, kLinkRunHelpers, count,
-                 std::make_shared<const SharedPiece>([job](std::size_t i, bool again) {
-                   if (again) plaintext_buffer(job->frames[i], job->plaintexts[1][i]);
-                   job->open(i, again);
-                 }));
-
-  ::crypto::noise::CipherState& receiving = transport_.receiving();
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t size = job->frames[i].size();
-    const bool fits =
-        size >= kLinkFrameOverhead && assembling() + (size - kLinkFrameOverhead) <= limit;
-    if (!fits || job->opened[second[i]][i] == 0) {
-      receiving.finish_run(job->run, i);
-      return false;
-    }
-    const Bytes& plaintext = job->plaintexts[second[i]][i];
-    if (!accept_chunk(plaintext[0], ByteView(plaintext).subspan(1), limit)) {
-      receiving.finish_run(job->run, i + 1);
-      return false;
-    }
-  }
-  receiving.finish_run(job->run, count);
-  return true;
 }
 
 bool LinkChannel::accept_chunk(std::uint8_t flag, ByteView chunk, std::size_t limit) {
@@ -373,20 +406,89 @@ bool LinkChannel::accept_chunk(std::uint8_t flag, ByteView chunk, std::size_t li
   return true;
 }
 
-LinkChannel::PumpStep LinkChannel::receive_frames(std::size_t limit) {
-  incoming_run_.clear();
-  while (incoming_run_.size() < kLinkFrameRun) {
-    std::optional<Bytes> frame = incoming_.try_receive();
-    if (!frame) break;
-    incoming_run_.push_back(std::move(*frame));
+LinkChannel::PumpStep LinkChannel::open_arrivals(std::size_t limit, const FrameSource& source) {
+  bool progressed = false;
+  if (!window_) {
+    std::optional<Bytes> frame = source();
+    if (!frame) return PumpStep::kIdle;
+    // A small frame, or one on a channel that shares no work, is opened
+    // here at once; so is every frame once too few nonces are left for a
+    // window (single frames stop exactly where the nonces end).
+    std::optional<::crypto::noise::NonceRun> nonces;
+    if (post_ && frame->size() >= kLargeFrame) {
+      if (auto started = transport_.receiving().start_run(kLinkOpenWindow)) {
+        nonces.emplace(std::move(*started));
+      }
+    }
+    if (!nonces) {
+      const bool opened = open_link_frame(*frame, limit);
+      give_back_frame_buffer(std::move(*frame));
+      return opened ? PumpStep::kReceived : PumpStep::kFailed;
+    }
+    window_ = std::make_shared<LinkOpenWindow>(std::move(*nonces), attached_);
+    window_->publish(std::move(*frame));
+    progressed = true;
   }
-  if (incoming_run_.empty()) return PumpStep::kIdle;
-  const bool opened = open_link_frames(incoming_run_, limit);
-  // Frames opened here one by one are kept for later frames (those of a
-  // shared run go back with the run).
-  for (Bytes& frame : incoming_run_) give_back_frame_buffer(std::move(frame));
-  incoming_run_.clear();
-  return opened ? PumpStep::kReceived : PumpStep::kFailed;
+  LinkOpenWindow& window = *window_;
+  bool caught_up = false;
+  while (!window.full()) {
+    std::optional<Bytes> frame = source();
+    if (!frame) {
+      caught_up = true;
+      break;
+    }
+    window.publish(std::move(*frame));
+    progressed = true;
+  }
+  if (progressed && window.unclaimed() && !window.helping.exchange(true)) {
+    post_([shared = window_, post = post_] { help_open(shared, post); });
+  }
+
+  // The opened frames are taken in order with the checks a single frame
+  // gets, and the counter ends where single frames would have left it:
+  // before a frame refused unopened (too short, over the limit, not
+  // authentic), after one with a bad flag. This thread opens a frame itself
+  // when the next one in order is still waiting.
+  ::crypto::noise::CipherState& receiving = transport_.receiving();
+  const std::size_t published = window.published.load(std::memory_order_relaxed);
+  bool opened_here = false;
+  while (window.accepted < published) {
+    const std::size_t at = window.accepted;
+    const std::uint8_t state = window.state[at].load(std::memory_order_acquire);
+    if (state == LinkOpenWindow::kWaiting) {
+      if (opened_here || !window.open_one()) break;
+      opened_here = true;
+      continue;
+    }
+    Bytes& frame = window.frames[at];
+    const std::size_t size = frame.size();
+    const bool fits =
+        size >= kLinkFrameOverhead && assembling() + (size - kLinkFrameOverhead) <= limit;
+    if (!fits || state == LinkOpenWindow::kRefused) {
+      receiving.finish_run(window.run, at);
+      window_.reset();
+      return PumpStep::kFailed;
+    }
+    if (!accept_chunk(frame[0], ByteView(frame).subspan(1, size - kLinkFrameOverhead), limit)) {
+      receiving.finish_run(window.run, at + 1);
+      window_.reset();
+      return PumpStep::kFailed;
+    }
+    give_back_frame_buffer(std::move(frame));
+    ++window.accepted;
+    progressed = true;
+  }
+  // The window closes once all of it is taken, or when it has caught up
+  // with the arrivals; the next frame starts a new one.
+  if (window.accepted == window.capacity() || (window.accepted == published && caught_up)) {
+    receiving.finish_run(window.run, window.accepted);
+    window_.reset();
+  }
+  return progressed || opened_here ? PumpStep::kReceived : PumpStep::kIdle;
+}
+
+LinkChannel::PumpStep LinkChannel::receive_frames(std::size_t limit) {
+  return open_arrivals(limit, [this] { return incoming_.try_receive(); });
 }
 
 void LinkChannel::start_message(ByteView first_chunk, std::size_t limit) {
@@ -446,9 +548,11 @@ LinkChannel::PumpStep LinkChannel::try_pump(std::size_t limit, const WakerPtr& w
       const SendStatus status = outgoing_.try_send(outgoing_frames_.front(), waker);
       if (status == SendStatus::kClosed) {
         // The connection is gone, but what the peer sent before it went
-        // (its session's Close with the reason) is still read first.
+        // (its session's Close with the reason) is still read first,
+        // including frames the helper is opening now.
         const PumpStep step = receive_frames(limit);
-        return step == PumpStep::kIdle ? PumpStep::kFailed : step;
+        if (step != PumpStep::kIdle) return step;
+        return window_ ? PumpStep::kIdle : PumpStep::kFailed;
       }
       if (status == SendStatus::kSent) {
         outgoing_frames_.pop_front();
@@ -457,7 +561,7 @@ LinkChannel::PumpStep LinkChannel::try_pump(std::size_t limit, const WakerPtr& w
     } else {
       const PumpStep step = receive_frames(limit);
       if (step != PumpStep::kIdle) return step;
-      if (incoming_.closed()) return PumpStep::kFailed;
+      if (incoming_.closed() && !window_) return PumpStep::kFailed;
     }
   }
   return PumpStep::kIdle;

@@ -15,12 +15,13 @@
 // large message is encrypted while its first frames are already on the
 // wire, and never held sealed in full.
 //
-// A large message is sealed a run of frames at a time, and frames that have
-// arrived together are opened together: each frame's nonce is known before
-// it is sealed or opened, so the frames of a run are shared out between
-// the link's thread and a helper on the runtime's other thread. The bytes
-// on the wire and the cipher states' counters end as if every frame had
-// been sealed and opened one after the other, also when a frame fails.
+// A large message is sealed a run of frames at a time, and its frames are
+// opened as they arrive: each frame's nonce is known before it is sealed or
+// opened (received frames take the nonces of a window in arrival order), so
+// the frames are shared out between the link's thread and a helper on the
+// runtime's other thread, and the link takes the opened ones in order. The
+// bytes on the wire and the cipher states' counters end as if every frame
+// had been sealed and opened one after the other, also when a frame fails.
 //
 // The buffers of large frames, sealed or received, are the process's kept
 // frame buffers (frame_buffers.h): taken for a frame, given back once it
@@ -37,6 +38,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -50,12 +52,16 @@
 
 namespace tavrel::core {
 
+struct LinkOpenWindow;
+
 inline constexpr std::size_t kMaxLinkChunk = 65518;
 inline constexpr std::size_t kLinkFrameOverhead = 17;  // flag byte and tag
 inline constexpr std::uint8_t kMoreChunks = 0;
 inline constexpr std::uint8_t kLastChunk = 1;
-// The most frames sealed, or opened, as one shared run.
+// The most frames sealed as one shared run.
 inline constexpr std::size_t kLinkFrameRun = 16;
+// The most received frames given nonces ahead of being taken in order.
+inline constexpr std::size_t kLinkOpenWindow = 64;
 // Helpers a run is shared with: the sync runtime has two threads.
 inline constexpr std::size_t kLinkRunHelpers = 1;
 
@@ -103,9 +109,10 @@ class LinkChannel {
   // order), is empty, would make the message exceed `limit` bytes, or has
   // a flag other than 0 and 1. After a false the channel must not be used.
   bool open_link_frame(ByteView frame, std::size_t limit);
-  // Opens consecutive received frames (taken from `frames`) as one run,
-  // shared with the helpers: the same messages, result and receiving
-  // counter as open_link_frame on each in turn up to the first that fails.
+  // Opens consecutive received frames (taken from `frames`), shared with
+  // the helpers as frames arriving from the transport are: the same
+  // messages, result and receiving counter as open_link_frame on each in
+  // turn up to the first that fails.
   bool open_link_frames(std::span<Bytes> frames, std::size_t limit);
 
   // The size of a message told by its first chunk (0 when it does not
@@ -141,9 +148,10 @@ class LinkChannel {
   // One step without waiting, polling its two directions from a random
   // start: hands the oldest sealed frame to the transport when there is
   // room (kSent), sealing the next frame of a queued message first when no
-  // sealed one waits (kFailed when it cannot be sealed), or opens the next incoming frame under
-  // `limit` (kReceived, or kFailed when it does not open). A closed queue gives kFailed; nothing
-  // ready gives kIdle, and `waker` is then woken when the transport has room or a frame arrives.
+  // sealed one waits (kFailed when it cannot be sealed), or takes in and opens the incoming
+  // frames under `limit` (kReceived, or kFailed when one does not open). A closed queue gives
+  // kFailed once every frame received before it is taken; nothing ready gives kIdle, and `waker`
+  // is then woken when the transport has room, a frame arrives or the helper has opened one.
   PumpStep try_pump(std::size_t limit, const WakerPtr& waker);
 
  private:
@@ -168,7 +176,15 @@ class LinkChannel {
   // Takes a frame that opened (its flag and chunk) into the message being
   // reassembled; false for a flag other than 0 and 1.
   bool accept_chunk(std::uint8_t flag, ByteView chunk, std::size_t limit);
-  // Opens the next incoming frame and any that arrived with it.
+  // The next arrived frame, if any.
+  using FrameSource = std::function<std::optional<Bytes>()>;
+  // Takes the frames arrived from `source` into the open window (opening
+  // a new one as needed), opens one itself when the next in order waits,
+  // and takes the opened ones in order into messages: kReceived when any
+  // of that happened, kIdle when nothing arrived and the next frame is
+  // still being opened by the helper.
+  PumpStep open_arrivals(std::size_t limit, const FrameSource& source);
+  // open_arrivals over the incoming queue.
   PumpStep receive_frames(std::size_t limit);
 
   ::crypto::noise::TransportState transport_;
@@ -189,8 +205,8 @@ class LinkChannel {
   std::shared_ptr<const bool> prefaulting_;
   Bytes opened_;  // the last frame's plaintext
   HelperPost post_;
-  // The frames taken from the transport for the next run.
-  std::vector<Bytes> incoming_run_;
+  // The received frames being opened (none between windows).
+  std::shared_ptr<LinkOpenWindow> window_;
   std::deque<ReceivedMessage> received_;
 };
 
