@@ -4,7 +4,9 @@
 // The first byte picks the decoder. What decodes must encode back to bytes
 // that decode to the same value; a checked relay address must check again
 // to itself. A session message read as a head and a body reads as the
-// whole.
+// whole. A connection's byte stream, read in pieces of varying sizes, is
+// cut into frames that are exactly what was read.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include "foundation/sync/pairing_text.h"
 #include "foundation/sync/relay_url.h"
 #include "foundation/sync/sync_settings.h"
+#include "foundation/sync/transport/wire_reader.h"
 
 namespace {
 
@@ -102,13 +105,43 @@ void pairing(std::string_view text) {
           (!info->sync || again->relay == info->relay));
 }
 
+// The stream is read in pieces whose sizes follow from its length; every
+// frame cut from it, put back behind its length, gives back what was read.
+void wire_stream(ByteView bytes) {
+  WireReader reader(70000);
+  Bytes cut;
+  std::size_t at = 0;
+  std::uint32_t state = static_cast<std::uint32_t>(bytes.size()) * 2654435761u + 1;
+  for (;;) {
+    while (auto frame = reader.next_frame()) {
+      require(frame->size() <= 65535);
+      cut.push_back(static_cast<std::uint8_t>(frame->size() >> 8));
+      cut.push_back(static_cast<std::uint8_t>(frame->size() & 0xff));
+      cut.insert(cut.end(), frame->begin(), frame->end());
+    }
+    if (at == bytes.size()) break;
+    state = state * 1103515245u + 12345u;
+    std::size_t wanted = 1 + (state >> 16) % 300;
+    std::size_t read = 0;
+    for (const auto space : reader.space()) {
+      const std::size_t n = std::min({wanted - read, space.size(), bytes.size() - at});
+      std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), n, space.begin());
+      at += n;
+      read += n;
+    }
+    require(read > 0);
+    reader.advance(read);
+  }
+  require(cut.size() <= bytes.size() && std::equal(cut.begin(), cut.end(), bytes.begin()));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const ByteView bytes{data + 1, size - 1};
   const std::string_view text{reinterpret_cast<const char*>(data + 1), size - 1};
-  switch (data[0] % 6) {
+  switch (data[0] % 7) {
     case 0:
       auth_message(bytes);
       break;
@@ -123,6 +156,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     case 4:
       relay_url(text);
+      break;
+    case 5:
+      wire_stream(bytes);
       break;
     default:
       pairing(text);

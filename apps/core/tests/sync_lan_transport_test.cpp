@@ -1,5 +1,6 @@
 // The LAN transport over real loopback sockets: the wire frames, the
-// inbound gate's limits, and the dial outcomes.
+// inbound gate's limits, and the dial outcomes; and the cutting of a byte
+// stream into frames, read in pieces of every kind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "foundation/sync/transport/inbound_gate.h"
+#include "foundation/sync/transport/wire_reader.h"
 #include "sync_link_fixture.h"
 
 namespace tavrel::core::testing {
@@ -79,6 +81,49 @@ TEST(InboundGateTest, PerAddressAndTotalLimits) {
     auto slot = acquire_inbound_slot(gate, IpAddress::v4(10, 1, 0, static_cast<std::uint8_t>(i)));
     ASSERT_TRUE(slot) << i;
     held.push_back(std::move(*slot));
+  }
+}
+
+// Frames small and large (the largest, and either side of where frames
+// get a buffer of their own), read in pieces cut inside lengths, inside
+// bodies and across many frames: each frame comes out once, whole, in
+// order, and a large one's rest is read into its own buffer with no more
+// than the next length behind it.
+TEST(WireReaderTest, FramesComeOutWholeHoweverTheReadsAreCut) {
+  const std::vector<std::size_t> sizes = {0, 3, 20000, 65535, 5, 16384, 16383, 65535, 1, 40000};
+  std::vector<Bytes> frames;
+  Bytes wire;
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    Bytes frame(sizes[i]);
+    for (std::size_t j = 0; j < frame.size(); ++j) frame[j] = static_cast<std::uint8_t>(i * 37 + j);
+    wire.push_back(static_cast<std::uint8_t>(frame.size() >> 8));
+    wire.push_back(static_cast<std::uint8_t>(frame.size() & 0xff));
+    wire.insert(wire.end(), frame.begin(), frame.end());
+    frames.push_back(std::move(frame));
+  }
+  for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{4096},
+                                  std::size_t{65537}, wire.size()}) {
+    SCOPED_TRACE(piece);
+    WireReader reader(256 << 10);
+    std::vector<Bytes> got;
+    std::size_t at = 0;
+    for (;;) {
+      while (auto frame = reader.next_frame()) got.push_back(std::move(*frame));
+      if (at == wire.size()) break;
+      const auto space = reader.space();
+      ASSERT_GT(space[0].size() + space[1].size(), 0u);
+      // While a large frame arrives, nothing beyond the next length is read.
+      ASSERT_LE(space[1].size(), 2u);
+      std::size_t read = 0;
+      for (const auto part : space) {
+        const std::size_t n = std::min({piece - read, part.size(), wire.size() - at});
+        std::copy_n(wire.begin() + static_cast<std::ptrdiff_t>(at), n, part.begin());
+        at += n;
+        read += n;
+      }
+      reader.advance(read);
+    }
+    EXPECT_EQ(got, frames);
   }
 }
 

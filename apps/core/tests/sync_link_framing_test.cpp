@@ -265,10 +265,11 @@ TEST(LinkFramingTest, ADocumentKeptAsHeadAndBodyDecodesAsTheWholeMessage) {
   }
 }
 
-// A large message's buffer has its pages faulted in by helpers: whether
-// they run at once, never, or only once the message is complete (and its
-// channel gone), the message arrives as it was sent.
-TEST(LinkFramingTest, ALargeMessageArrivesWholeWhateverItsPageHelpersDo) {
+// A large message is sealed and opened in windows shared with helpers, and
+// its buffer has its pages faulted in by helpers: whether they run at once,
+// never, or only once the message is complete (and its channels gone), the
+// message arrives as it was sent.
+TEST(LinkFramingTest, ALargeMessageArrivesWholeWhateverItsHelpersDo) {
   HelperThread helper;
   std::vector<std::function<void()>> late;
   struct Case {
@@ -289,10 +290,15 @@ TEST(LinkFramingTest, ALargeMessageArrivesWholeWhateverItsPageHelpersDo) {
     {
       ChannelPair pair;
       pair.b->hint_message_sizes([](ByteView) -> std::size_t { return std::size_t{9} << 20; });
+      pair.a->share_work(c.post);
       pair.b->share_work(c.post);
-      ASSERT_TRUE(pair.a->seal_message(message));
-      ASSERT_TRUE(pair.deliver(size));
+      pair.a->queue_message({message});
+      ASSERT_TRUE(pair.a->seal_message({}));
+      std::vector<Bytes> frames(pair.a->outgoing_frames().begin(), pair.a->outgoing_frames().end());
+      EXPECT_EQ(pair.a->transport().sending().nonce(), frames.size());
+      ASSERT_TRUE(pair.b->open_link_frames(frames, size));
       EXPECT_EQ(pair.b->take_received(), message);
+      EXPECT_EQ(pair.b->take_received(), Bytes{});
     }
     for (auto& job : late) job();
     late.clear();
@@ -554,12 +560,12 @@ TEST(LinkFramingTest, LargeFramesThatArrivedAreReadBeforeAClosedConnectionEndsTh
   }
 }
 
-// Sealed in shared runs, a queued message gives exactly the frames that
+// Sealed in shared windows, a queued message gives exactly the frames that
 // single frames give (same sizes, nonces and order: the AEAD is
 // deterministic) and leaves the sending counter where they leave it.
-TEST(LinkFramingTest, MessagesSealedInSharedRunsGiveTheSameFrames) {
+TEST(LinkFramingTest, MessagesSealedInSharedWindowsGiveTheSameFrames) {
   HelperThread helper;
-  const std::size_t run = kLinkFrameRun * kMaxLinkChunk;
+  const std::size_t window = kLinkSealWindow * kMaxLinkChunk;
   struct Case {
     const char* name;
     std::vector<std::size_t> parts;
@@ -567,9 +573,9 @@ TEST(LinkFramingTest, MessagesSealedInSharedRunsGiveTheSameFrames) {
   const Case cases[] = {
       {"empty", {0}},
       {"one frame", {100}},
-      {"exactly one run", {run}},
-      {"one run and a byte", {run + 1}},
-      {"seams inside chunks, empty parts", {10, 0, 2 * run + 3 * kMaxLinkChunk - 4, 0, 7}},
+      {"exactly one window", {window}},
+      {"one window and a byte", {window + 1}},
+      {"seams inside chunks, empty parts", {10, 0, 2 * window + 3 * kMaxLinkChunk - 4, 0, 7}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -599,7 +605,7 @@ TEST(LinkFramingTest, MessagesSealedInSharedRunsGiveTheSameFrames) {
                            one.outgoing_frames().begin()));
     EXPECT_EQ(runs.transport().sending().nonce(), one.outgoing_frames().size());
 
-    // Opened in runs of every length, the messages come out whole.
+    // Opened in batches of every length, the messages come out whole.
     LinkChannel receiver(std::move(shared.second), QueueSender<Bytes>(), QueueReceiver<Bytes>());
     receiver.share_work(helper.post());
     std::vector<Bytes> frames(runs.outgoing_frames().begin(), runs.outgoing_frames().end());
@@ -615,10 +621,11 @@ TEST(LinkFramingTest, MessagesSealedInSharedRunsGiveTheSameFrames) {
   }
 }
 
-// A run of received frames, one of them bad, against the same frames opened
-// one at a time: the same answer, the same messages received before the bad
-// frame and none from it on, and the same receiving counter.
-TEST(LinkFramingTest, AFrameThatFailsInASharedRunEndsItAsSingleFramesWould) {
+// Received frames opened in a shared window, one of them bad, against the
+// same frames opened one at a time: the same answer, the same messages
+// received before the bad frame and none from it on, and the same
+// receiving counter.
+TEST(LinkFramingTest, AFrameThatFailsInASharedWindowEndsItAsSingleFramesWould) {
   HelperThread helper;
   constexpr std::size_t kChunk = 1000;
   // Three messages: frames 0-1, 2-4 and 5; `bad` is spoiled as the case says.
@@ -675,9 +682,9 @@ TEST(LinkFramingTest, AFrameThatFailsInASharedRunEndsItAsSingleFramesWould) {
 }
 
 // Kept frame buffers come back with an earlier frame's size and bytes: a
-// message sealed and opened, in runs and frame by frame, over buffers full
-// of stale bytes gives the frames a plain encryption gives and comes out
-// whole. The kept buffers stay bounded and only those with room for a
+// message sealed and opened, in shared windows and frame by frame, over
+// buffers full of stale bytes gives the frames a plain encryption gives and
+// comes out whole. The kept buffers stay bounded and only those with room for a
 // whole frame are kept.
 TEST(LinkFramingTest, KeptFrameBuffersWithStaleBytesChangeNoFrame) {
   HelperThread helper;
@@ -687,9 +694,9 @@ TEST(LinkFramingTest, KeptFrameBuffersWithStaleBytesChangeNoFrame) {
     }
     EXPECT_EQ(kept_frame_buffers(), kKeptFrameBuffers);
   };
-  Bytes message(kLinkFrameRun * kMaxLinkChunk + 3 * kMaxLinkChunk + 20000);
+  Bytes message(kLinkSealWindow * kMaxLinkChunk + 3 * kMaxLinkChunk + 20000);
   for (std::size_t i = 0; i < message.size(); ++i) message[i] = static_cast<std::uint8_t>(i * 7);
-  const std::size_t frame_count = kLinkFrameRun + 4;
+  const std::size_t frame_count = kLinkSealWindow + 4;
 
   auto expected_keys = make_fixed_transports();
   std::vector<Bytes> expected;
@@ -703,7 +710,7 @@ TEST(LinkFramingTest, KeptFrameBuffersWithStaleBytesChangeNoFrame) {
   ASSERT_EQ(expected.size(), frame_count);
 
   for (const bool shared : {true, false}) {
-    SCOPED_TRACE(shared ? "in shared runs" : "frame by frame");
+    SCOPED_TRACE(shared ? "in shared windows" : "frame by frame");
     auto keys = make_fixed_transports();
     LinkChannel sender(std::move(keys.first), QueueSender<Bytes>(), QueueReceiver<Bytes>());
     LinkChannel receiver(std::move(keys.second), QueueSender<Bytes>(), QueueReceiver<Bytes>());

@@ -5,7 +5,6 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <thread>
 #if defined(__linux__)
@@ -40,10 +39,33 @@ void prefer_huge_pages(const Bytes& buffer) {
 
 // The rest of those faults are taken off the link's thread: the buffer's
 // pages, the unaligned head and tail (small pages) as well as the huge
-// pages between, are faulted in by helpers, a slice per job from the front,
-// while the first chunks are still arriving. A job only asks the system to
-// map pages writable (it reads and writes no byte) and does nothing once
-// `wanted` is gone: the message was complete, all of it written here.
+// pages between, are faulted in by helpers from the front, while the first
+// chunks are still arriving. One slice is faulted in per job, and the next
+// job is queued behind whatever else waits on the runtime: faulting never
+// holds more than one of its threads, so the connection's reading and the
+// opening go on meanwhile. A job only asks the system to map pages
+// writable (it reads and writes no byte) and does nothing once `wanted` is
+// gone: the message was complete, all of it written here.
+void prefault_from(std::uintptr_t at, std::uintptr_t end, HelperPost post,
+                   std::weak_ptr<const void> wanted) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  if (at >= end || wanted.expired()) return;
+  const std::uintptr_t next = std::min(end, (at + kHugePage) & ~(kHugePage - 1));
+  // Only a hint: a refusal leaves the faults to the writes.
+  (void)::madvise(reinterpret_cast<void*>(at), next - at, MADV_POPULATE_WRITE);
+  if (next >= end) return;
+  HelperPost again = post;
+  again([next, end, post = std::move(post), wanted = std::move(wanted)]() mutable {
+    prefault_from(next, end, std::move(post), std::move(wanted));
+  });
+#else
+  (void)at;
+  (void)end;
+  (void)post;
+  (void)wanted;
+#endif
+}
+
 void prefault_pages(const Bytes& buffer, const HelperPost& post, std::weak_ptr<const void> wanted) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
   if (!post || buffer.capacity() < 4 * kHugePage) return;
@@ -51,15 +73,9 @@ void prefault_pages(const Bytes& buffer, const HelperPost& post, std::weak_ptr<c
   const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data()) & ~(page - 1);
   const std::uintptr_t end =
       (reinterpret_cast<std::uintptr_t>(buffer.data()) + buffer.capacity()) & ~(page - 1);
-  for (std::uintptr_t at = begin; at < end;) {
-    const std::uintptr_t next = std::min(end, (at + kHugePage) & ~(kHugePage - 1));
-    post([at, size = next - at, wanted] {
-      if (wanted.expired()) return;
-      // Only a hint: a refusal leaves the faults to the writes.
-      (void)::madvise(reinterpret_cast<void*>(at), size, MADV_POPULATE_WRITE);
-    });
-    at = next;
-  }
+  post([begin, end, post, wanted = std::move(wanted)]() mutable {
+    prefault_from(begin, end, std::move(post), std::move(wanted));
+  });
 #else
   (void)buffer;
   (void)post;
@@ -152,68 +168,32 @@ struct ChunkCursor {
   std::size_t size = 0;
 };
 
-// Everything a run of frames being sealed touches, shared by the run's
-// pieces (a helper may finish its piece after the channel has moved on).
-struct SealRun {
-  explicit SealRun(::crypto::noise::NonceRun nonces) : run(std::move(nonces)) {}
-  // The frames not handed on (the run's spare outputs) are kept for later
-  // frames.
-  ~SealRun() {
-    for (auto& outputs : frames) {
-      for (Bytes& frame : outputs) give_back_frame_buffer(std::move(frame));
+// Moves `at` past `size` bytes of `parts`.
+void advance_cursor(const std::vector<Bytes>& parts, ChunkCursor& at, std::size_t size) {
+  for (std::size_t wanted = size; wanted > 0;) {
+    const std::size_t taken = std::min(wanted, parts[at.part].size() - at.offset);
+    at.offset += taken;
+    wanted -= taken;
+    if (at.offset == parts[at.part].size()) {
+      ++at.part;
+      at.offset = 0;
     }
   }
-  SealRun(const SealRun&) = delete;
-  SealRun& operator=(const SealRun&) = delete;
+}
 
-  ::crypto::noise::NonceRun run;
-  std::shared_ptr<const std::vector<Bytes>> parts;
-  std::vector<ChunkCursor> cursors;
-  std::vector<std::uint8_t> flags;
-  // Each frame's buffer twice over: its first output (made before the run,
-  // so helpers never allocate), and the second, made by the caller when it
-  // has to run a piece again.
-  std::array<std::vector<Bytes>, 2> frames;
-  std::array<std::vector<std::uint8_t>, 2> sealed;
-
-  void seal(std::size_t i, bool second) {
-    Bytes& frame = frames[second ? 1 : 0][i];
-    if (second) frame = frame_buffer(flags[i], cursors[i].size);
-    ChunkCursor from = cursors[i];
-    for (std::size_t wanted = from.size; wanted > 0;) {
-      const Bytes& part = (*parts)[from.part];
-      const std::size_t taken = std::min(wanted, part.size() - from.offset);
-      const auto begin = part.begin() + static_cast<std::ptrdiff_t>(from.offset);
-      frame.insert(frame.end(), begin, begin + static_cast<std::ptrdiff_t>(taken));
-      from.offset += taken;
-      wanted -= taken;
-      if (from.offset == part.size()) {
-        ++from.part;
-        from.offset = 0;
-      }
-    }
-    frame.resize(frame.size() + ::crypto::noise::kTagSize);
-    sealed[second ? 1 : 0][i] = run.seal_in_place(i, {}, frame) ? 1 : 0;
-  }
-};
-
-}  // namespace
-
-// A window of received frames being opened, shared with the helper (which
-// may still hold it after the channel has let it go). Frames take the
-// window's nonces in the order they arrive; the channel's thread and the
-// helper each claim the lowest frame nobody has claimed and open it in its
-// own buffer, so opening goes on while later frames are still arriving;
-// the channel takes the opened frames into messages in order.
+// What the windows of frames being sealed and opened share: the nonces of
+// their frames, the frames' buffers, and each frame's state. Frames are
+// claimed lowest first by the channel's thread and the helper, and whoever
+// claims a frame works on it at once, in its buffer; the channel takes the
+// frames in order once their state has left kWaiting.
 //
-// A slot is written by the channel before `published` passes it, then by
-// whoever claimed it until its state leaves kWaiting, then only read by the
-// channel. A claimed frame is being opened right now (claiming is done by
-// the opener itself), so waiting for it never waits on the runtime's queue.
-struct LinkOpenWindow {
-  static constexpr std::uint8_t kWaiting = 0, kOpened = 1, kRefused = 2;
+// A frame's buffer is written by the channel before the frame can be
+// claimed, then by whoever claimed it until its state leaves kWaiting, then
+// only touched by the channel.
+struct FrameWindow {
+  static constexpr std::uint8_t kWaiting = 0, kDone = 1, kRefused = 2;
 
-  LinkOpenWindow(::crypto::noise::NonceRun nonces, WakerPtr woken)
+  FrameWindow(::crypto::noise::NonceRun nonces, WakerPtr woken)
       : run(std::move(nonces)),
         frames(run.size()),
         state(new std::atomic<std::uint8_t>[run.size()]),
@@ -221,14 +201,92 @@ struct LinkOpenWindow {
     for (std::size_t i = 0; i < run.size(); ++i)
       state[i].store(kWaiting, std::memory_order_relaxed);
   }
-  // The frames' buffers are kept for later frames.
-  ~LinkOpenWindow() {
+  // The frames not handed on are kept for later frames.
+  ~FrameWindow() {
     for (Bytes& frame : frames) give_back_frame_buffer(std::move(frame));
   }
-  LinkOpenWindow(const LinkOpenWindow&) = delete;
-  LinkOpenWindow& operator=(const LinkOpenWindow&) = delete;
+  FrameWindow(const FrameWindow&) = delete;
+  FrameWindow& operator=(const FrameWindow&) = delete;
 
   std::size_t capacity() const { return frames.size(); }
+
+  // The lowest frame below `end` not claimed yet, now claimed.
+  std::optional<std::size_t> claim(std::size_t end) {
+    std::size_t at = next.load(std::memory_order_relaxed);
+    do {
+      if (at >= end) return std::nullopt;
+    } while (!next.compare_exchange_weak(at, at + 1, std::memory_order_relaxed));
+    return at;
+  }
+  void finish(std::size_t at, bool done) {
+    state[at].store(done ? kDone : kRefused, std::memory_order_release);
+  }
+
+  ::crypto::noise::NonceRun run;
+  std::vector<Bytes> frames;
+  std::unique_ptr<std::atomic<std::uint8_t>[]> state;
+  // Woken each time the helper has finished a frame (none for a channel
+  // working synchronously).
+  const WakerPtr waker;
+  std::atomic<std::size_t> next{0};
+  // Whether a helper turn is queued or running.
+  std::atomic<bool> helping{false};
+};
+
+}  // namespace
+
+// A window of consecutive frames of one queued message being sealed, shared
+// with the helper (which may still hold it after the channel has let it
+// go). Every frame's chunk, flag and nonce are known when the window opens,
+// so sealing goes on while the sealed frames ahead are being written; the
+// channel hands the sealed frames to the transport in order.
+struct LinkSealWindow : FrameWindow {
+  LinkSealWindow(::crypto::noise::NonceRun nonces, WakerPtr woken,
+                 std::shared_ptr<const std::vector<Bytes>> message)
+      : FrameWindow(std::move(nonces), std::move(woken)),
+        parts(std::move(message)),
+        cursors(capacity()) {}
+
+  // Claims the lowest frame not claimed yet, gathers its chunk from the
+  // parts behind its flag and seals it where it lies. False when every
+  // frame is claimed.
+  bool claim_one() {
+    const std::optional<std::size_t> at = claim(capacity());
+    if (!at) return false;
+    Bytes& frame = frames[*at];
+    ChunkCursor from = cursors[*at];
+    for (std::size_t wanted = from.size; wanted > 0;) {
+      const Bytes& part = (*parts)[from.part];
+      const std::size_t taken = std::min(wanted, part.size() - from.offset);
+      const auto begin = part.begin() + static_cast<std::ptrdiff_t>(from.offset);
+      frame.insert(frame.end(), begin, begin + static_cast<std::ptrdiff_t>(taken));
+      wanted -= taken;
+      from.offset += taken;
+      if (from.offset == part.size()) {
+        ++from.part;
+        from.offset = 0;
+      }
+    }
+    frame.resize(frame.size() + ::crypto::noise::kTagSize);
+    finish(*at, run.seal_in_place(*at, {}, frame).has_value());
+    return true;
+  }
+  bool unclaimed() const { return next.load(std::memory_order_relaxed) < capacity(); }
+
+  const std::shared_ptr<const std::vector<Bytes>> parts;
+  std::vector<ChunkCursor> cursors;
+  // The frames handed on (channel only).
+  std::size_t taken = 0;
+};
+
+// A window of received frames being opened, shared with the helper (which
+// may still hold it after the channel has let it go). Frames take the
+// window's nonces in the order they arrive, so opening goes on while later
+// frames are still arriving; the channel takes the opened frames into
+// messages in order. A frame can be claimed once `published` passes it.
+struct LinkOpenWindow : FrameWindow {
+  using FrameWindow::FrameWindow;
+
   bool full() const { return published.load(std::memory_order_relaxed) == capacity(); }
 
   // Puts the next arrived frame into the window (channel only).
@@ -241,57 +299,47 @@ struct LinkOpenWindow {
   // Claims the lowest frame not claimed yet and opens it where it lies: its
   // plaintext ([flag][chunk]) then fills the front of its buffer. False when
   // every published frame is claimed.
-  bool open_one() {
-    std::size_t at = next.load(std::memory_order_relaxed);
-    do {
-      if (at >= published.load(std::memory_order_acquire)) return false;
-    } while (!next.compare_exchange_weak(at, at + 1, std::memory_order_relaxed));
-    Bytes& frame = frames[at];
+  bool claim_one() {
+    const std::optional<std::size_t> at = claim(published.load(std::memory_order_acquire));
+    if (!at) return false;
+    Bytes& frame = frames[*at];
     bool opened = false;
     if (frame.size() >= kLinkFrameOverhead) {
       const std::span<std::uint8_t> bytes(frame);
-      opened = run.open_into(at, {}, bytes, bytes.first(frame.size() - ::crypto::noise::kTagSize))
+      opened = run.open_into(*at, {}, bytes, bytes.first(frame.size() - ::crypto::noise::kTagSize))
                    .has_value();
     }
-    state[at].store(opened ? kOpened : kRefused, std::memory_order_release);
+    finish(*at, opened);
     return true;
   }
   bool unclaimed() const {
     return next.load(std::memory_order_relaxed) < published.load(std::memory_order_acquire);
   }
 
-  ::crypto::noise::NonceRun run;
-  std::vector<Bytes> frames;
-  std::unique_ptr<std::atomic<std::uint8_t>[]> state;
-  // Woken each time the helper has opened a frame (none for a channel
-  // opening frames synchronously).
-  const WakerPtr waker;
   std::atomic<std::size_t> published{0};
-  std::atomic<std::size_t> next{0};
-  // Whether a helper turn is queued or running.
-  std::atomic<bool> helping{false};
   // The frames taken into messages (channel only).
   std::size_t accepted = 0;
 };
 
 namespace {
 
-// A helper's turn: one frame, then the next turn is queued behind whatever
-// else waits on the runtime (the connection's pump among it) while frames
-// are left. A helper that finds none left stops, unless frames were
-// published in the meantime (the publisher only queues a helper when none
-// is helping).
-void help_open(const std::shared_ptr<LinkOpenWindow>& window, const HelperPost& post) {
+// A helper's turn at a window of frames (being sealed or opened): one
+// frame, then the next turn is queued behind whatever else waits on the
+// runtime (the connection's pump among it) while frames are left. A helper
+// that finds none left stops, unless frames were added in the meantime (the
+// channel only queues a helper when none is helping).
+template <typename Window>
+void help_window(const std::shared_ptr<Window>& window, const HelperPost& post) {
   for (;;) {
-    if (window->open_one()) {
+    if (window->claim_one()) {
       if (window->waker) window->waker->wake();
       if (window->unclaimed()) {
-        post([window, post] { help_open(window, post); });
+        post([window, post] { help_window(window, post); });
         return;
       }
     }
     // Both ends of the hand-over exchange the flag, so whichever comes
-    // second sees what the other published.
+    // second sees what the other added.
     (void)window->helping.exchange(false);
     if (!window->unclaimed() || window->helping.exchange(true)) return;
   }
@@ -299,64 +347,64 @@ void help_open(const std::shared_ptr<LinkOpenWindow>& window, const HelperPost& 
 
 }  // namespace
 
-bool LinkChannel::seal_queued_frames() {
-  QueuedMessage& message = queued_.front();
-  // A run holds whole frames of this message only (an empty message is
-  // one frame); a run that cannot take its nonces falls back to single
-  // frames, which stop exactly where the nonces end.
-  const std::size_t frames_left =
-      message.left == 0 ? 1 : (message.left + kMaxLinkChunk - 1) / kMaxLinkChunk;
-  const std::size_t count = std::min(kLinkFrameRun, frames_left);
-  if (count == 1 || !post_) return seal_queued_frame();
-  auto nonces = transport_.sending().start_run(count);
-  if (!nonces) return seal_queued_frame();
+LinkChannel::PumpStep LinkChannel::seal_queued_frames() {
+  if (!sealing_) {
+    QueuedMessage& message = queued_.front();
+    // A window holds whole frames of this message only (an empty message is
+    // one frame); one that cannot take its nonces falls back to single
+    // frames, which stop exactly where the nonces end.
+    const std::size_t frames_left =
+        message.left == 0 ? 1 : (message.left + kMaxLinkChunk - 1) / kMaxLinkChunk;
+    const std::size_t count = std::min(kLinkSealWindow, frames_left);
+    if (count == 1 || !post_) return seal_queued_frame() ? PumpStep::kSent : PumpStep::kFailed;
+    auto nonces = transport_.sending().start_run(count);
+    if (!nonces) return seal_queued_frame() ? PumpStep::kSent : PumpStep::kFailed;
 
-  // The frames' buffers are made here (the pieces only copy and seal);
-  // each frame's chunk is found among the parts.
-  auto job = std::make_shared<SealRun>(std::move(*nonces));
-  job->parts = message.parts;
-  job->cursors.resize(count + 1);
-  ChunkCursor at{message.part, message.offset, 0};
-  std::size_t left = message.left;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t size = std::min(kMaxLinkChunk, left);
-    job->cursors[i] = ChunkCursor{at.part, at.offset, size};
-    job->flags.push_back(size == left ? kLastChunk : kMoreChunks);
-    job->frames[0].push_back(frame_buffer(job->flags[i], size));
-    for (std::size_t wanted = size; wanted > 0;) {
-      const std::size_t taken = std::min(wanted, (*message.parts)[at.part].size() - at.offset);
-      at.offset += taken;
-      wanted -= taken;
-      if (at.offset == (*message.parts)[at.part].size()) {
-        ++at.part;
-        at.offset = 0;
-      }
+    // The frames' buffers are made here (the sealers only copy and seal),
+    // and the message moves on past the window's chunks.
+    sealing_ = std::make_shared<LinkSealWindow>(std::move(*nonces), attached_, message.parts);
+    ChunkCursor at{message.part, message.offset, 0};
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t size = std::min(kMaxLinkChunk, message.left);
+      sealing_->cursors[i] = ChunkCursor{at.part, at.offset, size};
+      sealing_->frames[i] = frame_buffer(size == message.left ? kLastChunk : kMoreChunks, size);
+      advance_cursor(*message.parts, at, size);
+      message.left -= size;
     }
-    left -= size;
+    message.part = at.part;
+    message.offset = at.offset;
+    if (message.left == 0) queued_.pop_front();
   }
-  job->cursors[count] = at;
-  job->frames[1].resize(count);
-  job->sealed[0].assign(count, 0);
-  job->sealed[1].assign(count, 0);
-  const std::vector<std::uint8_t> second =
-      run_shared(post_, kLinkRunHelpers, count,
-                 std::make_shared<const SharedPiece>(
-                     [job](std::size_t i, bool again) { job->seal(i, again); }));
 
-  std::size_t done = 0;
-  while (done < count && job->sealed[second[done]][done] != 0) ++done;
-  transport_.sending().finish_run(job->run, done);
-  for (std::size_t i = 0; i < done; ++i) {
-    outgoing_frames_.push_back(std::move(job->frames[second[i]][i]));
+  LinkSealWindow& window = *sealing_;
+  if (window.unclaimed() && !window.helping.exchange(true)) {
+    post_([shared = sealing_, post = post_] { help_window(shared, post); });
   }
-  // The message continues after the last frame sealed.
-  const ChunkCursor& next = job->cursors[done];
-  for (std::size_t i = 0; i < done; ++i) message.left -= job->cursors[i].size;
-  message.part = next.part;
-  message.offset = next.offset;
-  if (done < count) return false;
-  if (message.left == 0) queued_.pop_front();
-  return true;
+  // The sealed frames go out in order; the counter ends before a frame
+  // that did not seal. This thread seals a frame itself when the next one
+  // in order is still waiting.
+  bool sealed_here = false;
+  while (window.taken < window.capacity()) {
+    const std::size_t at = window.taken;
+    const std::uint8_t state = window.state[at].load(std::memory_order_acquire);
+    if (state == FrameWindow::kWaiting) {
+      if (sealed_here || !window.claim_one()) break;
+      sealed_here = true;
+      continue;
+    }
+    if (state == FrameWindow::kRefused) {
+      transport_.sending().finish_run(window.run, at);
+      sealing_.reset();
+      return PumpStep::kFailed;
+    }
+    outgoing_frames_.push_back(std::move(window.frames[at]));
+    ++window.taken;
+  }
+  if (window.taken == window.capacity()) {
+    transport_.sending().finish_run(window.run, window.taken);
+    sealing_.reset();
+  }
+  return sealed_here || !outgoing_frames_.empty() ? PumpStep::kSent : PumpStep::kIdle;
 }
 
 bool LinkChannel::open_link_frame(ByteView frame, std::size_t limit) {
@@ -441,7 +489,7 @@ LinkChannel::PumpStep LinkChannel::open_arrivals(std::size_t limit, const FrameS
     progressed = true;
   }
   if (progressed && window.unclaimed() && !window.helping.exchange(true)) {
-    post_([shared = window_, post = post_] { help_open(shared, post); });
+    post_([shared = window_, post = post_] { help_window(shared, post); });
   }
 
   // The opened frames are taken in order with the checks a single frame
@@ -455,8 +503,8 @@ LinkChannel::PumpStep LinkChannel::open_arrivals(std::size_t limit, const FrameS
   while (window.accepted < published) {
     const std::size_t at = window.accepted;
     const std::uint8_t state = window.state[at].load(std::memory_order_acquire);
-    if (state == LinkOpenWindow::kWaiting) {
-      if (opened_here || !window.open_one()) break;
+    if (state == FrameWindow::kWaiting) {
+      if (opened_here || !window.claim_one()) break;
       opened_here = true;
       continue;
     }
@@ -464,7 +512,7 @@ LinkChannel::PumpStep LinkChannel::open_arrivals(std::size_t limit, const FrameS
     const std::size_t size = frame.size();
     const bool fits =
         size >= kLinkFrameOverhead && assembling() + (size - kLinkFrameOverhead) <= limit;
-    if (!fits || state == LinkOpenWindow::kRefused) {
+    if (!fits || state == FrameWindow::kRefused) {
       receiving.finish_run(window.run, at);
       window_.reset();
       return PumpStep::kFailed;
@@ -518,8 +566,11 @@ void LinkChannel::start_message(ByteView first_chunk, std::size_t limit) {
 }
 
 bool LinkChannel::seal_message(ByteView message) {
-  while (!queued_.empty()) {
-    if (!seal_queued_frames()) return false;
+  while (!queued_.empty() || sealing_) {
+    const PumpStep step = seal_queued_frames();
+    if (step == PumpStep::kFailed) return false;
+    // A frame the helper is sealing now is done within a moment.
+    if (step == PumpStep::kIdle) std::this_thread::yield();
   }
   std::size_t offset = 0;
   do {
@@ -542,8 +593,15 @@ LinkChannel::PumpStep LinkChannel::try_pump(std::size_t limit, const WakerPtr& w
   for (std::size_t i = 0; i < 2; ++i) {
     if ((start + i) % 2 == 0) {
       if (outgoing_frames_.empty()) {
-        if (queued_.empty()) continue;
-        if (!seal_queued_frames()) return PumpStep::kFailed;
+        if (queued_.empty() && !sealing_) continue;
+        const PumpStep step = seal_queued_frames();
+        if (step == PumpStep::kFailed) return PumpStep::kFailed;
+        // A frame sealed here that is not next in order is progress too;
+        // nothing sealed yet leaves the receiving direction to look at.
+        if (outgoing_frames_.empty()) {
+          if (step == PumpStep::kSent) return PumpStep::kSent;
+          continue;
+        }
       }
       const SendStatus status = outgoing_.try_send(outgoing_frames_.front(), waker);
       if (status == SendStatus::kClosed) {

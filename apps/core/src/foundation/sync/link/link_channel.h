@@ -15,24 +15,28 @@
 // large message is encrypted while its first frames are already on the
 // wire, and never held sealed in full.
 //
-// A large message is sealed a run of frames at a time, and its frames are
-// opened as they arrive: each frame's nonce is known before it is sealed or
-// opened (received frames take the nonces of a window in arrival order), so
-// the frames are shared out between the link's thread and a helper on the
-// runtime's other thread, and the link takes the opened ones in order. The
-// bytes on the wire and the cipher states' counters end as if every frame
-// had been sealed and opened one after the other, also when a frame fails.
+// The frames of a large message are sealed and opened a window of them at
+// a time: each frame's nonce is known before it is sealed or opened (frames
+// to seal take a window's nonces in message order, received frames in
+// arrival order), so the link's thread and a helper on the runtime's other
+// thread each claim the lowest frame nobody has claimed and work on it in
+// its own buffer, while the link hands the sealed frames to the transport,
+// and takes the opened ones into messages, in order. The bytes on the wire
+// and the cipher states' counters end as if every frame had been sealed
+// and opened one after the other, also when a frame fails.
 //
 // The buffers of large frames, sealed or received, are the process's kept
 // frame buffers (frame_buffers.h): taken for a frame, given back once it
 // has been opened or written.
 //
 // Thread rules: owned by its link's task alone; no lock. A helper touches
-// only the run it was given, which owns all it reads and writes: the task
-// does not wait for a helper stopped mid-frame (it seals or opens that
-// frame again itself), so a helper may finish after the task moved on.
-// The fresh buffer of a large message being reassembled has its pages
-// faulted in by helpers too; those jobs read and write none of its bytes.
+// only the window it was given, which owns all it reads and writes, so a
+// helper may finish after the task has moved on. A claimed frame is being
+// worked on right now (whoever claims it works on it at once): the task
+// never waits for a frame still queued on the runtime, only, without
+// blocking, for one a helper is on. The fresh buffer of a large message
+// being reassembled has its pages faulted in by helpers too, one slice at a
+// time; those jobs read and write none of its bytes.
 #pragma once
 
 #include <cstddef>
@@ -46,24 +50,23 @@
 
 #include "crypto/noise_transport_state.h"
 #include "foundation/bytes.h"
+#include "foundation/sync/channel/helper_post.h"
 #include "foundation/sync/channel/queue.h"
-#include "foundation/sync/channel/shared_work.h"
 #include "foundation/sync/channel/waker.h"
 
 namespace tavrel::core {
 
 struct LinkOpenWindow;
+struct LinkSealWindow;
 
 inline constexpr std::size_t kMaxLinkChunk = 65518;
 inline constexpr std::size_t kLinkFrameOverhead = 17;  // flag byte and tag
 inline constexpr std::uint8_t kMoreChunks = 0;
 inline constexpr std::uint8_t kLastChunk = 1;
-// The most frames sealed as one shared run.
-inline constexpr std::size_t kLinkFrameRun = 16;
+// The most frames of a message given nonces ahead of being sealed.
+inline constexpr std::size_t kLinkSealWindow = 16;
 // The most received frames given nonces ahead of being taken in order.
 inline constexpr std::size_t kLinkOpenWindow = 64;
-// Helpers a run is shared with: the sync runtime has two threads.
-inline constexpr std::size_t kLinkRunHelpers = 1;
 
 class LinkChannel {
  public:
@@ -83,7 +86,9 @@ class LinkChannel {
   std::deque<Bytes>& outgoing_frames() { return outgoing_frames_; }
   // Whether frames wait to leave: sealed, or still to be sealed from a
   // queued message.
-  bool has_outgoing_frames() const { return !outgoing_frames_.empty() || !queued_.empty(); }
+  bool has_outgoing_frames() const {
+    return !outgoing_frames_.empty() || !queued_.empty() || sealing_ != nullptr;
+  }
   // A received message as it was reassembled: its bytes are `head`
   // followed by `body`. The body is empty unless a body hint split the
   // message where its first chunk said the body starts.
@@ -126,8 +131,8 @@ class LinkChannel {
   using BodyHint = std::size_t (*)(ByteView first_chunk);
   void hint_message_bodies(BodyHint hint) { body_hint_ = hint; }
 
-  // Lets runs of frames be shared with helpers handed to `post` (runs stay
-  // on the calling thread without it).
+  // Lets windows of frames be shared with helpers handed to `post` (every
+  // frame is sealed and opened on the calling thread without it).
   void share_work(HelperPost post) { post_ = std::move(post); }
 
   // Cuts `message` into chunks and seals each (flag 1 on the last), after
@@ -137,9 +142,9 @@ class LinkChannel {
 
   // Queues one message, given as consecutive parts, behind everything sealed
   // or queued before it. try_pump cuts and seals its frames one at a time
-  // (a run at a time when work is shared), each when those before it have
-  // been handed to the transport; the parts are released once all of the
-  // message is sealed.
+  // (a window at a time when work is shared), each when those before it
+  // have been handed to the transport; the parts are released once all of
+  // the message is sealed.
   void queue_message(std::vector<Bytes> parts);
 
   // What one pump step did.
@@ -156,7 +161,7 @@ class LinkChannel {
 
  private:
   struct QueuedMessage {
-    // Shared with the runs sealing it; released once all of it is sealed.
+    // Shared with the windows sealing it; released once all of it is sealed.
     std::shared_ptr<const std::vector<Bytes>> parts;
     std::size_t part = 0;    // the first part not sealed in full
     std::size_t offset = 0;  // how much of it is sealed
@@ -171,8 +176,12 @@ class LinkChannel {
   void start_message(ByteView first_chunk, std::size_t limit);
   // Seals the next frame of the oldest queued message.
   bool seal_queued_frame();
-  // Seals the next frames of the oldest queued message, up to a run.
-  bool seal_queued_frames();
+  // Seals the next frames of the oldest queued message, a window of them at
+  // a time (opening one as needed), and moves the sealed ones in order to
+  // outgoing_frames: kSent when a frame waits there or this thread sealed
+  // one, kIdle when the next frame in order is still being sealed by the
+  // helper, kFailed when one does not seal.
+  PumpStep seal_queued_frames();
   // Takes a frame that opened (its flag and chunk) into the message being
   // reassembled; false for a flag other than 0 and 1.
   bool accept_chunk(std::uint8_t flag, ByteView chunk, std::size_t limit);
@@ -207,6 +216,8 @@ class LinkChannel {
   HelperPost post_;
   // The received frames being opened (none between windows).
   std::shared_ptr<LinkOpenWindow> window_;
+  // The frames being sealed (none between windows).
+  std::shared_ptr<LinkSealWindow> sealing_;
   std::deque<ReceivedMessage> received_;
 };
 

@@ -1,5 +1,6 @@
 #include "foundation/sync/transport/lan_transport.h"
 
+#include <array>
 #include <asio/co_spawn.hpp>
 #include <asio/connect.hpp>
 #include <asio/detached.hpp>
@@ -13,7 +14,6 @@
 #include <asio/use_awaitable.hpp>
 #include <asio/write.hpp>
 #include <chrono>
-#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -21,13 +21,15 @@
 #include "foundation/sync/channel/frame_buffers.h"
 #include "foundation/sync/channel/task_waker.h"
 #include "foundation/sync/transport/inbound_gate.h"
+#include "foundation/sync/transport/wire_reader.h"
 
 namespace tavrel::core {
 namespace {
 
 using asio::ip::tcp;
 constexpr auto kNoThrow = asio::experimental::as_tuple(asio::use_awaitable);
-// A pump's read buffer: room for several of the largest frames.
+// A pump's staging buffer for small frames: room for several of the
+// largest frames.
 constexpr std::size_t kPumpReadBuffer = std::size_t{256} << 10;
 // How long a connection whose link has let go waits, after its last frame,
 // for the peer to close its side.
@@ -108,27 +110,16 @@ struct Pump {
 };
 
 asio::awaitable<void> pump_reading(std::shared_ptr<Pump> pump) {
-  // Whatever the socket holds is read at once, up to the buffer's size, and
-  // every complete frame in it handed over; a large frame gets a kept frame
-  // buffer, a small one a buffer of exactly its length. The buffer holds
-  // more than the largest frame, so a frame's missing rest always fits
-  // behind it.
-  std::vector<std::uint8_t> buffer(kPumpReadBuffer);
-  std::size_t filled = 0;
+  // Every complete frame read is handed over before the next read.
+  WireReader reader(kPumpReadBuffer);
   for (;;) {
-    std::size_t at = 0;
     bool stop = false;
-    while (!stop && filled - at >= 2) {
-      const std::size_t length = static_cast<std::size_t>(buffer[at]) << 8 | buffer[at + 1];
-      if (filled - at - 2 < length) break;
-      const auto start = buffer.begin() + static_cast<std::ptrdiff_t>(at + 2);
-      const auto end = start + static_cast<std::ptrdiff_t>(length);
-      Bytes frame = length >= kLargeFrame ? take_frame_buffer() : Bytes();
-      frame.assign(start, end);
-      at += 2 + length;
+    while (!stop) {
+      std::optional<Bytes> frame = reader.next_frame();
+      if (!frame) break;
       if (pump->discarding) continue;
       // While the link lags, nothing more is read from the socket.
-      if (!co_await send_waiting(pump->incoming, std::move(frame), pump->reader_waker)) {
+      if (!co_await send_waiting(pump->incoming, std::move(*frame), pump->reader_waker)) {
         // The link let go: what the peer still sends is read and dropped
         // until it closes, so that closing resets nothing.
         stop = pump->ended;
@@ -138,12 +129,13 @@ asio::awaitable<void> pump_reading(std::shared_ptr<Pump> pump) {
       stop = pump->ended;
     }
     if (stop) break;
-    std::memmove(buffer.data(), buffer.data() + at, filled - at);
-    filled -= at;
-    const auto [error, read] = co_await pump->socket.async_read_some(
-        asio::buffer(buffer.data() + filled, buffer.size() - filled), kNoThrow);
+    const auto space = reader.space();
+    const std::array<asio::mutable_buffer, 2> pieces = {
+        asio::buffer(space[0].data(), space[0].size()),
+        asio::buffer(space[1].data(), space[1].size())};
+    const auto [error, read] = co_await pump->socket.async_read_some(pieces, kNoThrow);
     if (error || pump->ended) break;
-    filled += read;
+    reader.advance(read);
   }
   pump->end();
 }
