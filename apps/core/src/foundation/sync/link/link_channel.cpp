@@ -1,11 +1,11 @@
 #include "foundation/sync/link/link_channel.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -95,6 +95,32 @@ Bytes frame_buffer(std::uint8_t flag, std::size_t chunk_size) {
   return frame;
 }
 
+// Where a chunk starts among a message's parts, and its size.
+struct ChunkCursor {
+  std::size_t part = 0;
+  std::size_t offset = 0;
+  std::size_t size = 0;
+};
+
+// Moves `at` past `size` bytes of `parts`, appending them to `into` when
+// one is given.
+void gather_chunk(const std::vector<Bytes>& parts, ChunkCursor& at, std::size_t size, Bytes* into) {
+  for (std::size_t wanted = size; wanted > 0;) {
+    const Bytes& part = parts[at.part];
+    const std::size_t taken = std::min(wanted, part.size() - at.offset);
+    if (into != nullptr) {
+      const auto from = part.begin() + static_cast<std::ptrdiff_t>(at.offset);
+      into->insert(into->end(), from, from + static_cast<std::ptrdiff_t>(taken));
+    }
+    at.offset += taken;
+    wanted -= taken;
+    if (at.offset == part.size()) {
+      ++at.part;
+      at.offset = 0;
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<LinkChannel::ReceivedMessage> LinkChannel::take_received_parts() {
@@ -141,18 +167,10 @@ bool LinkChannel::seal_queued_frame() {
   const bool last = size == message.left;
   // The chunk is gathered from the parts straight into its frame.
   Bytes plaintext = frame_buffer(last ? kLastChunk : kMoreChunks, size);
-  for (std::size_t wanted = size; wanted > 0;) {
-    const Bytes& part = (*message.parts)[message.part];
-    const std::size_t taken = std::min(wanted, part.size() - message.offset);
-    const auto from = part.begin() + static_cast<std::ptrdiff_t>(message.offset);
-    plaintext.insert(plaintext.end(), from, from + static_cast<std::ptrdiff_t>(taken));
-    message.offset += taken;
-    wanted -= taken;
-    if (message.offset == part.size()) {
-      ++message.part;
-      message.offset = 0;
-    }
-  }
+  ChunkCursor at{message.part, message.offset, size};
+  gather_chunk(*message.parts, at, size, &plaintext);
+  message.part = at.part;
+  message.offset = at.offset;
   message.left -= size;
   if (!seal_frame(std::move(plaintext))) return false;
   if (last) queued_.pop_front();
@@ -160,26 +178,6 @@ bool LinkChannel::seal_queued_frame() {
 }
 
 namespace {
-
-// Where a frame's chunk starts among a message's parts, and its size.
-struct ChunkCursor {
-  std::size_t part = 0;
-  std::size_t offset = 0;
-  std::size_t size = 0;
-};
-
-// Moves `at` past `size` bytes of `parts`.
-void advance_cursor(const std::vector<Bytes>& parts, ChunkCursor& at, std::size_t size) {
-  for (std::size_t wanted = size; wanted > 0;) {
-    const std::size_t taken = std::min(wanted, parts[at.part].size() - at.offset);
-    at.offset += taken;
-    wanted -= taken;
-    if (at.offset == parts[at.part].size()) {
-      ++at.part;
-      at.offset = 0;
-    }
-  }
-}
 
 // What the windows of frames being sealed and opened share: the nonces of
 // their frames, the frames' buffers, and each frame's state. Frames are
@@ -210,13 +208,17 @@ struct FrameWindow {
 
   std::size_t capacity() const { return frames.size(); }
 
-  // The lowest frame below `end` not claimed yet, now claimed.
-  std::optional<std::size_t> claim(std::size_t end) {
+  // The lowest published frame not claimed yet, now claimed.
+  std::optional<std::size_t> claim() {
+    const std::size_t end = published.load(std::memory_order_acquire);
     std::size_t at = next.load(std::memory_order_relaxed);
     do {
       if (at >= end) return std::nullopt;
     } while (!next.compare_exchange_weak(at, at + 1, std::memory_order_relaxed));
     return at;
+  }
+  bool unclaimed() const {
+    return next.load(std::memory_order_relaxed) < published.load(std::memory_order_acquire);
   }
   void finish(std::size_t at, bool done) {
     state[at].store(done ? kDone : kRefused, std::memory_order_release);
@@ -228,6 +230,8 @@ struct FrameWindow {
   // Woken each time the helper has finished a frame (none for a channel
   // working synchronously).
   const WakerPtr waker;
+  // The frames that may be claimed, and the next one to claim.
+  std::atomic<std::size_t> published{0};
   std::atomic<std::size_t> next{0};
   // Whether a helper turn is queued or running.
   std::atomic<bool> helping{false};
@@ -245,33 +249,25 @@ struct LinkSealWindow : FrameWindow {
                  std::shared_ptr<const std::vector<Bytes>> message)
       : FrameWindow(std::move(nonces), std::move(woken)),
         parts(std::move(message)),
-        cursors(capacity()) {}
+        cursors(capacity()) {
+    // Every frame is known at once; the channel fills in their buffers and
+    // cursors before the window is shared or a frame claimed.
+    published.store(capacity(), std::memory_order_relaxed);
+  }
 
   // Claims the lowest frame not claimed yet, gathers its chunk from the
   // parts behind its flag and seals it where it lies. False when every
   // frame is claimed.
   bool claim_one() {
-    const std::optional<std::size_t> at = claim(capacity());
+    const std::optional<std::size_t> at = claim();
     if (!at) return false;
     Bytes& frame = frames[*at];
     ChunkCursor from = cursors[*at];
-    for (std::size_t wanted = from.size; wanted > 0;) {
-      const Bytes& part = (*parts)[from.part];
-      const std::size_t taken = std::min(wanted, part.size() - from.offset);
-      const auto begin = part.begin() + static_cast<std::ptrdiff_t>(from.offset);
-      frame.insert(frame.end(), begin, begin + static_cast<std::ptrdiff_t>(taken));
-      wanted -= taken;
-      from.offset += taken;
-      if (from.offset == part.size()) {
-        ++from.part;
-        from.offset = 0;
-      }
-    }
+    gather_chunk(*parts, from, from.size, &frame);
     frame.resize(frame.size() + ::crypto::noise::kTagSize);
     finish(*at, run.seal_in_place(*at, {}, frame).has_value());
     return true;
   }
-  bool unclaimed() const { return next.load(std::memory_order_relaxed) < capacity(); }
 
   const std::shared_ptr<const std::vector<Bytes>> parts;
   std::vector<ChunkCursor> cursors;
@@ -283,7 +279,7 @@ struct LinkSealWindow : FrameWindow {
 // may still hold it after the channel has let it go). Frames take the
 // window's nonces in the order they arrive, so opening goes on while later
 // frames are still arriving; the channel takes the opened frames into
-// messages in order. A frame can be claimed once `published` passes it.
+// messages in order, each published as it arrives.
 struct LinkOpenWindow : FrameWindow {
   using FrameWindow::FrameWindow;
 
@@ -300,7 +296,7 @@ struct LinkOpenWindow : FrameWindow {
   // plaintext ([flag][chunk]) then fills the front of its buffer. False when
   // every published frame is claimed.
   bool claim_one() {
-    const std::optional<std::size_t> at = claim(published.load(std::memory_order_acquire));
+    const std::optional<std::size_t> at = claim();
     if (!at) return false;
     Bytes& frame = frames[*at];
     bool opened = false;
@@ -312,11 +308,6 @@ struct LinkOpenWindow : FrameWindow {
     finish(*at, opened);
     return true;
   }
-  bool unclaimed() const {
-    return next.load(std::memory_order_relaxed) < published.load(std::memory_order_acquire);
-  }
-
-  std::atomic<std::size_t> published{0};
   // The frames taken into messages (channel only).
   std::size_t accepted = 0;
 };
@@ -368,7 +359,7 @@ LinkChannel::PumpStep LinkChannel::seal_queued_frames() {
       const std::size_t size = std::min(kMaxLinkChunk, message.left);
       sealing_->cursors[i] = ChunkCursor{at.part, at.offset, size};
       sealing_->frames[i] = frame_buffer(size == message.left ? kLastChunk : kMoreChunks, size);
-      advance_cursor(*message.parts, at, size);
+      gather_chunk(*message.parts, at, size, nullptr);
       message.left -= size;
     }
     message.part = at.part;
