@@ -336,6 +336,19 @@ void help_window(const std::shared_ptr<Window>& window, const HelperPost& post) 
   }
 }
 
+// The state of frame `at`, the next one to take in order. While it is still
+// waiting, the calling thread claims the lowest frame nobody has claimed and
+// works on it itself, once per step (`worked_here`), so a step never idles
+// behind frames nobody has started.
+template <typename Window>
+std::uint8_t state_in_order(Window& window, std::size_t at, bool& worked_here) {
+  for (;;) {
+    const std::uint8_t state = window.state[at].load(std::memory_order_acquire);
+    if (state != FrameWindow::kWaiting || worked_here || !window.claim_one()) return state;
+    worked_here = true;
+  }
+}
+
 }  // namespace
 
 LinkChannel::PumpStep LinkChannel::seal_queued_frames() {
@@ -377,12 +390,8 @@ LinkChannel::PumpStep LinkChannel::seal_queued_frames() {
   bool sealed_here = false;
   while (window.taken < window.capacity()) {
     const std::size_t at = window.taken;
-    const std::uint8_t state = window.state[at].load(std::memory_order_acquire);
-    if (state == FrameWindow::kWaiting) {
-      if (sealed_here || !window.claim_one()) break;
-      sealed_here = true;
-      continue;
-    }
+    const std::uint8_t state = state_in_order(window, at, sealed_here);
+    if (state == FrameWindow::kWaiting) break;
     if (state == FrameWindow::kRefused) {
       transport_.sending().finish_run(window.run, at);
       sealing_.reset();
@@ -493,12 +502,8 @@ LinkChannel::PumpStep LinkChannel::open_arrivals(std::size_t limit, const FrameS
   bool opened_here = false;
   while (window.accepted < published) {
     const std::size_t at = window.accepted;
-    const std::uint8_t state = window.state[at].load(std::memory_order_acquire);
-    if (state == FrameWindow::kWaiting) {
-      if (opened_here || !window.claim_one()) break;
-      opened_here = true;
-      continue;
-    }
+    const std::uint8_t state = state_in_order(window, at, opened_here);
+    if (state == FrameWindow::kWaiting) break;
     Bytes& frame = window.frames[at];
     const std::size_t size = frame.size();
     const bool fits =
