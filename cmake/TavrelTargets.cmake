@@ -2,9 +2,12 @@
 # every component.
 
 # tavrel_add_test(NAME SOURCES files... [LIBS libs...] [LABELS labels...]
-#                 [ENVIRONMENT VAR=value...] [LAUNCHER command...] [PREFIX text])
+#                 [ENVIRONMENT VAR=value...] [LAUNCHER command...] [PREFIX text]
+#                 [GATHERED])
 # One GoogleTest executable; its cases are listed when CTest runs, so that
 # each one reports on its own line and CTest can run them in parallel.
+# GATHERED: the executable gathers many test files; they share one
+# precompiled header and, with TAVREL_UNITY, are compiled in batches.
 # LAUNCHER runs before the executable, for listing and for every case (a
 # private session bus, a virtual display). PREFIX starts every case's CTest
 # name.
@@ -12,7 +15,8 @@ function(tavrel_add_test name)
   if(NOT TAVREL_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "PREFIX;REFERENCES" "SOURCES;LIBS;LABELS;ENVIRONMENT;LAUNCHER" ${ARGN})
+  cmake_parse_arguments(ARG "GATHERED" "PREFIX;REFERENCES" "SOURCES;LIBS;LABELS;ENVIRONMENT;LAUNCHER"
+                        ${ARGN})
   # A test of screens compares its frames with the references in that folder
   # (apps/client/testing/screen_check), and its frames go to the build's
   # test-artifacts unless the test names its own folder.
@@ -43,20 +47,99 @@ function(tavrel_add_test name)
   # file and line, and the Debug (sanitizer) build keeps full debug data for
   # its reports, so optimised tests leave the debug sections out.
   target_link_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:LINKER:--strip-debug>)
+  tavrel_test_compile_options(${name})
+  if(ARG_GATHERED)
+    tavrel_gathered_sources(${name})
+  endif()
   target_compile_definitions(${name} PRIVATE
     TAVREL_SHARED_DIR="${TAVREL_SHARED_DIR}"
     TAVREL_NODE_MODULES="${TAVREL_NODE_MODULES}"
     TAVREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  set(props "")
-  if(ARG_LABELS)
-    list(APPEND props LABELS "${ARG_LABELS}")
-  endif()
   include(GoogleTest)
-  gtest_discover_tests(${name}
-    TEST_PREFIX "${ARG_PREFIX}"
+  if(ARG_REFERENCES)
+    # The cases that compare frames (their names contain "Frame", which the
+    # screen check insists on) carry the label "screenshot"; the others of
+    # the same executable do not.
+    set(frame_labels ${ARG_LABELS} screenshot)
+    tavrel_discover_cases(${name} "${ARG_PREFIX}" "*Frame*" "${frame_labels}")
+    tavrel_discover_cases(${name} "${ARG_PREFIX}" "-*Frame*" "${ARG_LABELS}")
+  else()
+    tavrel_discover_cases(${name} "${ARG_PREFIX}" "" "${ARG_LABELS}")
+  endif()
+endfunction()
+
+# tavrel_discover_cases(TARGET PREFIX FILTER LABELS)
+# The cases of a GoogleTest executable that match FILTER (all when empty),
+# listed when CTest runs, each a CTest of its own with LABELS.
+function(tavrel_discover_cases target prefix filter labels)
+  set(props "")
+  if(labels)
+    list(APPEND props LABELS "${labels}")
+  endif()
+  set(filter_args "")
+  if(filter)
+    set(filter_args TEST_FILTER "${filter}")
+  endif()
+  # Listing a sanitized executable on a loaded two-core machine takes
+  # seconds; the limit is for a listing that hangs.
+  gtest_discover_tests(${target}
+    TEST_PREFIX "${prefix}"
+    ${filter_args}
     DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
+    DISCOVERY_TIMEOUT 300
     PROPERTIES ${props})
+endfunction()
+
+# tavrel_test_compile_options(TARGET)
+# A test's own code is compiled for a quick build rather than for speed: the
+# code under test keeps the build's optimisation in its libraries, and the
+# stripped test executables would drop debug sections anyway. At -O1, g++ 12
+# takes the members of a moved-from std::variant for uninitialised (its
+# known -Wmaybe-uninitialized false positive); the libraries keep the check.
+function(tavrel_test_compile_options target)
+  set(quick $<NOT:$<CONFIG:Debug>>)
+  target_compile_options(${target} PRIVATE $<${quick}:-O1> $<${quick}:-g0>)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE $<${quick}:-Wno-maybe-uninitialized>)
+  endif()
+endfunction()
+
+# tavrel_gathered_sources(TARGET)
+# The test files of one executable parse GoogleTest and the standard library
+# once, from a precompiled header; with TAVREL_UNITY they are also compiled
+# in batches of TAVREL_UNITY_BATCH files.
+function(tavrel_gathered_sources target)
+  target_precompile_headers(${target} PRIVATE
+    <gtest/gtest.h> <algorithm> <chrono> <cstdint> <filesystem> <functional> <map> <memory>
+    <optional> <set> <string> <string_view> <utility> <vector>)
+  if(TAVREL_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                                               UNITY_BUILD_BATCH_SIZE ${TAVREL_UNITY_BATCH})
+  endif()
+endfunction()
+
+# tavrel_batch_qml_cache(TARGET)
+# With TAVREL_UNITY, the C++ that qmlcachegen made of a QML module's files
+# (each in a namespace of its own, all over the same Qt headers) is compiled
+# in batches; the module's other sources are compiled one by one.
+function(tavrel_batch_qml_cache target)
+  if(NOT TAVREL_UNITY)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "/\\.rcc/qmlcache/.*_(qml|js|mjs)\\.cpp$")
+  set(batch 0)
+  set(in_batch 0)
+  foreach(source IN LISTS sources)
+    set_source_files_properties("${source}" TARGET_DIRECTORY ${target} PROPERTIES
+                                UNITY_GROUP "qml_${batch}")
+    math(EXPR in_batch "${in_batch} + 1")
+    if(in_batch EQUAL TAVREL_UNITY_BATCH)
+      math(EXPR batch "${batch} + 1")
+      set(in_batch 0)
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
 endfunction()
 
 # tavrel_add_quick_tests(EXE PREFIX text [DIR folder])
@@ -127,25 +210,50 @@ function(tavrel_add_benchmark name)
     TAVREL_BUILD_FLAGS="${build_flags}")
 endfunction()
 
-# tavrel_component_tests(LIBS libs... [DIR dir])
-# One test executable per tests/<subject>_test.cpp of the calling component.
-# Files named *_oracle_test.cpp compare against the npm reference packages and
-# carry the label "oracle" (the sanitizer run skips them).
+# tavrel_component_tests(LIBS libs... [DIR dir] [ALONE files...])
+# The tests/<subject>_test.cpp files of the calling component, gathered into
+# one executable (<component>_tests, or <component>_<dir>_tests for another
+# folder) so that the component's tests compile and link once; each case
+# still runs in a process of its own. Files named *_oracle_test.cpp compare
+# against the npm reference packages: they go into <...>_oracle_tests with
+# the label "oracle" (the sanitizer run skips them). The executables' names
+# are returned in TAVREL_COMPONENT_TESTS for the caller's own settings.
+# ALONE names the files (relative to DIR) whose helpers share names with
+# another file's: a unity build compiles them on their own.
 function(tavrel_component_tests)
-  cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "LIBS;ALONE" ${ARGN})
+  set(TAVREL_COMPONENT_TESTS "" PARENT_SCOPE)
+  if(NOT TAVREL_TESTS)
+    return()
+  endif()
   if(NOT ARG_DIR)
     set(ARG_DIR tests)
   endif()
   file(GLOB test_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*_test.cpp")
   get_filename_component(component "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
-  foreach(source IN LISTS test_sources)
-    get_filename_component(subject "${source}" NAME_WE)
-    set(labels "")
-    if(subject MATCHES "_oracle_test$")
-      set(labels oracle)
-    endif()
-    tavrel_add_test(${component}_${subject} SOURCES "${source}" LIBS ${ARG_LIBS} LABELS ${labels})
+  set(name ${component})
+  if(NOT ARG_DIR STREQUAL "tests")
+    get_filename_component(folder "${ARG_DIR}" NAME)
+    string(APPEND name _${folder})
+  endif()
+  foreach(file IN LISTS ARG_ALONE)
+    set_source_files_properties("${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/${file}" PROPERTIES
+                                SKIP_UNITY_BUILD_INCLUSION ON)
   endforeach()
+  set(plain ${test_sources})
+  list(FILTER plain EXCLUDE REGEX "_oracle_test\\.cpp$")
+  set(oracle ${test_sources})
+  list(FILTER oracle INCLUDE REGEX "_oracle_test\\.cpp$")
+  set(made "")
+  if(plain)
+    tavrel_add_test(${name}_tests SOURCES ${plain} LIBS ${ARG_LIBS} GATHERED)
+    list(APPEND made ${name}_tests)
+  endif()
+  if(oracle)
+    tavrel_add_test(${name}_oracle_tests SOURCES ${oracle} LIBS ${ARG_LIBS} LABELS oracle GATHERED)
+    list(APPEND made ${name}_oracle_tests)
+  endif()
+  set(TAVREL_COMPONENT_TESTS ${made} PARENT_SCOPE)
 endfunction()
 
 # tavrel_add_seeded_test(NAME DAY YYYY-MM-DD SOURCES files... [LIBS libs...] [PREFIX text]

@@ -1,34 +1,49 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: a warning-free build with the
-# system compiler, then a clang build under AddressSanitizer and
+# Builds everything and runs every test: a warning-free optimised build with
+# the system compiler, then a clang build under AddressSanitizer and
 # UndefinedBehaviorSanitizer that also runs the fuzz targets briefly.
-# Exits non-zero when any stage fails.
+# Each stage prints its wall and CPU time; exits non-zero when any stage
+# fails.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 jobs=$(nproc)
-# Clones in other folders share the compiler cache.
+# Clones in other folders share the compiler cache, when there is one; the
+# gathered tests' precompiled headers are cached too.
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 status=0
+started=$SECONDS
 
 stage() {
   local name=$1
   shift
-  local start=$SECONDS
   echo "=== $name"
-  "$@"
-  local rc=$?
-  echo "=== $name: $((SECONDS - start)) s (exit $rc)"
+  local TIMEFORMAT="=== $name: %0R s wall, %0U s user, %0S s system"
+  local rc
+  time {
+    "$@"
+    rc=$?
+  }
+  echo "=== $name: exit $rc"
   return $rc
 }
 
 stage "set-up" scripts/setup.sh || exit 1
 
-stage "configure (release)" cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTAVREL_WERROR=ON -DTAVREL_BENCH=ON || exit 1
+# The optimised build of the tests: the libraries as they ship (-O2), without
+# debug sections, which the stripped test executables would drop anyway.
+# Its test files are compiled in batches; the sanitizer build compiles each
+# on its own, so that a file that misses an include still fails somewhere.
+stage "configure (release)" cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
+  -DTAVREL_WERROR=ON -DTAVREL_BENCH=ON -DTAVREL_UNITY=ON || exit 1
 stage "build (release)" cmake --build build -j "$jobs" || exit 1
 stage "tests (release)" ctest --test-dir build -j "$jobs" --output-on-failure --timeout 600 || status=1
 
+# The frame comparisons (label screenshot) and the npm oracles run in the
+# release build only: the frames are the same pictures, and the oracles
+# check formats, not memory.
 stage "configure (sanitizers)" env CC=clang CXX=clang++ cmake -S . -B build-san -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug -DTAVREL_WERROR=ON -DTAVREL_SANITIZE=ON -DTAVREL_FUZZ=ON \
   || exit 1
@@ -36,6 +51,8 @@ stage "build (sanitizers)" cmake --build build-san -j "$jobs" || exit 1
 stage "tests (sanitizers and fuzzers)" env \
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp" \
-  ctest --test-dir build-san -j "$jobs" --output-on-failure --timeout 900 -LE oracle || status=1
+  ctest --test-dir build-san -j "$jobs" --output-on-failure --timeout 900 -LE 'oracle|screenshot' \
+  || status=1
 
+echo "=== total: $((SECONDS - started)) s (exit $status)"
 exit $status

@@ -80,23 +80,20 @@ tavrel_add_fuzzer(ccam_dbf_reader_fuzzer
   SOURCES "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/dbf_reader_fuzzer.cpp" LIBS tavrel::ccam
   CORPUS "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/dbf_reader")
 
-# The tests of the model, snapshot and import (created after this file by
-# the component's test discovery) get libzip and the fixture ZIP writer, the
-# snapshot tool (for the fresh-process check) and the embedding facts.
+# The library's tests (created after this file by the component's test
+# discovery) get libzip and the fixture ZIP writer, the snapshot tool (for
+# the fresh-process check of the model, snapshot and import) and the
+# embedding facts.
 function(ccam_import_test_setup)
-  file(GLOB import_tests "${CMAKE_CURRENT_SOURCE_DIR}/tests/snapshot_*_test.cpp"
-       "${CMAKE_CURRENT_SOURCE_DIR}/tests/ingest_*_test.cpp"
-       "${CMAKE_CURRENT_SOURCE_DIR}/tests/domain_*_test.cpp")
-  foreach(source IN LISTS import_tests)
-    get_filename_component(subject "${source}" NAME_WE)
-    if(TARGET ccam_${subject})
-      target_link_libraries(ccam_${subject} PRIVATE PkgConfig::CCAM_LIBZIP)
-      target_include_directories(ccam_${subject} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tools")
-      target_compile_definitions(ccam_${subject} PRIVATE
+  foreach(test_target IN ITEMS ccam_tests ccam_oracle_tests)
+    if(TARGET ${test_target})
+      target_link_libraries(${test_target} PRIVATE PkgConfig::CCAM_LIBZIP)
+      target_include_directories(${test_target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tools")
+      target_compile_definitions(${test_target} PRIVATE
         CCAM_SNAPSHOT_TOOL="$<TARGET_FILE:ccam_snapshot_tool>"
         CCAM_ARCHIVE_DIR="${ORVANE_CCAM_ARCHIVE}"
         CCAM_SNAPSHOT_IMPORT_DATE="${ccam_snapshot_import_date}")
-      add_dependencies(ccam_${subject} ccam_snapshot_tool)
+      add_dependencies(${test_target} ccam_snapshot_tool)
     endif()
   endforeach()
 endfunction()

@@ -37,6 +37,7 @@ function(tavrel_screen_module target)
     SOURCES ${ARG_SOURCES} ${cpp}
     QML_FILES ${qml}
     NO_LINT)
+  tavrel_batch_qml_cache(${target})
   target_include_directories(${target} PUBLIC "${here}")
   # The generated type registrations include each QML type's header by its
   # bare name.

@@ -7,20 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "byte_hex.h"
+
 namespace crypto {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-std::string to_hex(std::span<const std::uint8_t> bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (const std::uint8_t byte : bytes) {
-    out += kDigits[byte >> 4];
-    out += kDigits[byte & 0x0f];
-  }
-  return out;
-}
+using test::to_hex;
 
 // 0, 1, ..., 250, 0, 1, ...: not a multiple of the block size, so block
 // boundaries fall on different values.

@@ -6,6 +6,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <string>
 #include <utility>
 
 #include "screen_check/frame_compare.h"
@@ -20,6 +21,25 @@ constexpr char kRefreshVariable[] = "TAVREL_REFRESH_REFERENCES";
 // after the limit.
 constexpr int kSettleStepMs = 100;
 constexpr int kSettleLimitMs = 5000;
+// A case that compares frames carries this in its suite's or its own name:
+// the build declares such cases apart (label "screenshot"), so that the
+// sanitizer run, which does not compare frames, can leave them out.
+constexpr char kFrameCaseMark[] = "Frame";
+
+// Empty when the running case is named as one that compares frames.
+std::string unmarkedCase() {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  if (info == nullptr) {
+    return {};
+  }
+  const std::string suite = info->test_suite_name();
+  const std::string test = info->name();
+  if (suite.find(kFrameCaseMark) != std::string::npos ||
+      test.find(kFrameCaseMark) != std::string::npos) {
+    return {};
+  }
+  return suite + "." + test;
+}
 
 QString folderOf(const char* variable) {
   const QString folder = qEnvironmentVariable(variable);
@@ -77,6 +97,11 @@ QList<QRect> maskedAreas(QQuickItem* root, const QStringList& objectNames, qreal
 
 ::testing::AssertionResult matchesReference(const QImage& frame, const QString& name,
                                             const QList<QRect>& masked) {
+  if (const std::string unmarked = unmarkedCase(); !unmarked.empty()) {
+    return ::testing::AssertionFailure() << unmarked << " compares the frame " << name.toStdString()
+                                         << ": its name must contain \"" << kFrameCaseMark
+                                         << "\" so that it is declared with the frame cases";
+  }
   if (frame.isNull()) {
     return ::testing::AssertionFailure() << "no frame was grabbed for " << name.toStdString();
   }

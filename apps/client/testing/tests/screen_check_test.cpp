@@ -20,7 +20,7 @@ QImage flat(QColor colour) {
   return image;
 }
 
-class ScreenCheckTest : public ::testing::Test {
+class FrameCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(frames_.isValid() && references_.isValid());
@@ -33,7 +33,7 @@ class ScreenCheckTest : public ::testing::Test {
   QTemporaryDir references_;
 };
 
-TEST_F(ScreenCheckTest, ToleranceAndMasks) {
+TEST_F(FrameCheckTest, ToleranceAndMasks) {
   QImage nearly = flat(QColor(250, 250, 250));  // within the channel tolerance
   EXPECT_TRUE(matchesReference(nearly, "page"));
 
@@ -49,7 +49,7 @@ TEST_F(ScreenCheckTest, ToleranceAndMasks) {
   EXPECT_FALSE(matchesReference(QImage(100, 90, QImage::Format_ARGB32), "page"));
 }
 
-TEST_F(ScreenCheckTest, AMissingReferenceFailsAndRefreshingWritesIt) {
+TEST_F(FrameCheckTest, AMissingReferenceFailsAndRefreshingWritesIt) {
   EXPECT_FALSE(matchesReference(flat(Qt::red), "new-page"));
   qputenv("TAVREL_REFRESH_REFERENCES", "1");
   EXPECT_TRUE(matchesReference(flat(Qt::red), "new-page"));
@@ -58,7 +58,7 @@ TEST_F(ScreenCheckTest, AMissingReferenceFailsAndRefreshingWritesIt) {
   EXPECT_FALSE(matchesReference(flat(Qt::blue), "new-page"));
 }
 
-TEST_F(ScreenCheckTest, WithoutAReferenceFolderTheCheckFails) {
+TEST_F(FrameCheckTest, WithoutAReferenceFolderTheCheckFails) {
   qunsetenv("TAVREL_REFERENCE_DIR");
   EXPECT_FALSE(matchesReference(flat(Qt::white), "page"));
 }

@@ -174,7 +174,7 @@ class SettingsPage : public GateTest {
   }
 };
 
-TEST_F(SettingsPage, TheCardsInBothThemesAtEachSize) {
+TEST_F(SettingsPage, TheCardsInBothThemesAtEachSizeFrames) {
   if (!secretServiceRunning()) GTEST_SKIP() << "no Secret Service here";
   openSettings();
   ASSERT_EQ(navigator().outletPage(), QStringLiteral("settings"));
@@ -220,7 +220,7 @@ TEST_F(SettingsPage, SavingTheSwitchEnablesSyncNowAndTheEraseRow) {
   EXPECT_NE(item("eraseEverywhere"), nullptr);
 }
 
-TEST_F(SettingsPage, DialogsOpenedFromTheCards) {
+TEST_F(SettingsPage, DialogsOpenedFromTheCardsFrames) {
   if (!secretServiceRunning()) GTEST_SKIP() << "no Secret Service here";
   openSettings();
 
@@ -290,7 +290,7 @@ TEST_F(SettingsPage, AResetEndsOnTheWelcomeStepWithNothingInTheKeyring) {
   EXPECT_TRUE(secretTool({QStringLiteral("lookup"), QStringLiteral("user"), key}).isEmpty());
 }
 
-TEST_F(SettingsPage, TheRenewedKeyResistsEveryWayOutButItsButton) {
+TEST_F(SettingsPage, TheRenewedKeyResistsEveryWayOutButItsButtonFrames) {
   if (!secretServiceRunning()) GTEST_SKIP() << "no Secret Service here";
   openSettings();
   const QString before = *security::testing::wait(vault()->revealRecoveryCode(kPin));
@@ -406,7 +406,7 @@ TEST_F(SettingsPage, AKeyPastedAsAPairingTextIsAdoptedAndLocks) {
 }
 
 // With a second device listed: its removal dialog.
-TEST_F(SettingsPage, TheRemovalDialogOfAnotherDevice) {
+TEST_F(SettingsPage, TheRemovalDialogOfAnotherDeviceFrames) {
   if (!secretServiceRunning()) GTEST_SKIP() << "no Secret Service here";
   openSettings();
   ASSERT_TRUE(security::testing::wait(controller()->saveSync(true, QString())));

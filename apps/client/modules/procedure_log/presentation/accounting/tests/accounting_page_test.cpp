@@ -80,7 +80,7 @@ class AccountingPageTest : public ::testing::Test {
       std::make_shared<testing::FakeProcedureLog>();
 };
 
-TEST_F(AccountingPageTest, TheRecapAndTheDetailAsTablesAndAsCards) {
+TEST_F(AccountingPageTest, TheRecapAndTheDetailAsTablesAndAsCardsFrames) {
   auto controller = opened(report(true, 1000));
   // Tall enough for the recap and the entries under the totals.
   testing::PageHost host(kPage, controller.get(), {1300, 1600});
@@ -100,7 +100,7 @@ TEST_F(AccountingPageTest, TheRecapAndTheDetailAsTablesAndAsCards) {
   EXPECT_TRUE(host.warnings().isEmpty()) << host.warnings().join("\n").toStdString();
 }
 
-TEST_F(AccountingPageTest, WithoutAProfileTheProfileNoticeComesFirst) {
+TEST_F(AccountingPageTest, WithoutAProfileTheProfileNoticeComesFirstFrames) {
   auto controller = opened(report(false, 0));
   testing::PageHost host(kPage, controller.get());
   ASSERT_TRUE(host.page()) << host.errors().toStdString();
@@ -117,7 +117,7 @@ TEST_F(AccountingPageTest, WithoutAProfileTheProfileNoticeComesFirst) {
   EXPECT_TRUE(host.warnings().isEmpty()) << host.warnings().join("\n").toStdString();
 }
 
-TEST_F(AccountingPageTest, AnEmptyPeriod) {
+TEST_F(AccountingPageTest, AnEmptyPeriodFrames) {
   const AccountingReport full = report(true, 1000);
   auto controller = opened(
       AccountingReport(full.range(), AccountingGrouping::month, true, totals(0, 0, 0, 0, 0, 0, 0),

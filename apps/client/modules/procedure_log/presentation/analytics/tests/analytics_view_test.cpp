@@ -139,7 +139,7 @@ class AnalyticsViewTest : public ::testing::Test {
   QQuickView view_;
 };
 
-TEST_F(AnalyticsViewTest, EveryTabRendersInBothThemesAtBothWidths) {
+TEST_F(AnalyticsViewTest, EveryTabRendersInBothThemesAtBothWidthsFrames) {
   const char* tabs[] = {"activity", "finance", "quality"};
   for (const bool dark : {false, true}) {
     palette()->switchTo(dark, false);
@@ -162,7 +162,7 @@ TEST_F(AnalyticsViewTest, EveryTabRendersInBothThemesAtBothWidths) {
 
 // The finance tab of a report without a billing profile, then a dashboard
 // whose first request failed: its error text in place of the sections.
-TEST_F(AnalyticsViewTest, WithoutAProfileAndAfterAFailedFirstRequest) {
+TEST_F(AnalyticsViewTest, WithoutAProfileAndAfterAFailedFirstRequestFrames) {
   controller_->selectPreset(TimeframePreset::yearToDate);
   answer(repository_->ranges.at(1), Result<DateRange>(range(2025, 3, 31)));
   answer(repository_->reports.at(1), Result<AnalyticsReport>(dashboardReport(3, true, false)));
@@ -218,7 +218,7 @@ TEST_F(AnalyticsViewTest, BreakpointsMoveTheMenuAndTheMargins) {
   }
 }
 
-TEST_F(AnalyticsViewTest, ADoughnutSectionFiltersAndDimsTheOthers) {
+TEST_F(AnalyticsViewTest, ADoughnutSectionFiltersAndDimsTheOthersFrames) {
   resize(1440, 1600);
   QQuickItem* card = visibleNamed(root(), QStringLiteral("chartCard_doughnut"));
   ASSERT_NE(card, nullptr);
@@ -281,7 +281,7 @@ TEST_F(AnalyticsViewTest, ADoughnutSectionFiltersAndDimsTheOthers) {
 // Each chart alone in its states, in one frame: empty, all zeros, one
 // item selected, 1, 16, 17 and 20 points, with a comparison, and the
 // 20-point chart's tooltip drawn in the gallery's own overlay host.
-TEST_F(AnalyticsViewTest, ChartGallery) {
+TEST_F(AnalyticsViewTest, ChartGalleryFrames) {
   QFile gallery(folder_.filePath(QStringLiteral("Gallery.qml")));
   ASSERT_TRUE(gallery.open(QIODevice::WriteOnly));
   gallery.write(R"(import QtQuick
@@ -351,7 +351,7 @@ Rectangle {
   EXPECT_TRUE(qmlWarnings().isEmpty()) << qPrintable(qmlWarnings().join('\n'));
 }
 
-TEST_F(AnalyticsViewTest, PaintedPixelsMatchTheGeometry) {
+TEST_F(AnalyticsViewTest, PaintedPixelsMatchTheGeometryFrames) {
   QQuickItem* card = visibleNamed(root(), QStringLiteral("chartCard_volume"));
   ASSERT_NE(card, nullptr);
   QQuickItem* chart = visibleNamed(card, QStringLiteral("seriesChart"));
@@ -423,7 +423,7 @@ TEST_F(AnalyticsViewTest, TheRangePickerDrivenByKeysNarrowsThePeriod) {
   EXPECT_EQ(repository_->requests.size(), 2u);
 }
 
-TEST_F(AnalyticsViewTest, ATouchShowsTheTooltipInTheOverlayHost) {
+TEST_F(AnalyticsViewTest, ATouchShowsTheTooltipInTheOverlayHostFrames) {
   QQuickItem* card = visibleNamed(root(), QStringLiteral("chartCard_volume"));
   ASSERT_NE(card, nullptr);
   QQuickItem* chart = visibleNamed(card, QStringLiteral("seriesChart"));

@@ -204,7 +204,7 @@ TEST_F(CcamPageTest, BelowTheDockedWidthTheButtonCountsAndEachAdditionOffersToSh
   EXPECT_EQ(item("simulationSlot"), nullptr);
 }
 
-TEST_F(CcamPageTest, NarrowTheSheetCoversTheListUntilEscape) {
+TEST_F(CcamPageTest, NarrowTheSheetCoversTheListUntilEscapeFrames) {
   openCcam(700);
   search(QStringLiteral("NFFC004"));
   key(Qt::Key_Down);
@@ -369,7 +369,7 @@ TEST_F(CcamPageTest, ReferenceFrameOfASearchBelowTheDockedWidth) {
 // The fixture's surgeons in sector one bill in grid 7; its act AAAA001 is
 // 100 € there and carries four modifiers: ×1200, ×900, +15 € and one of no
 // effect, in letter order D, K, N, U.
-TEST_F(CcamFixturePageTest, TheSheetHighlightsTheProfilesGridAndTellsEachModifiersEffect) {
+TEST_F(CcamFixturePageTest, TheSheetHighlightsTheProfilesGridAndTellsEachModifiersEffectFrames) {
   openCcam(1300);
   fixDate();
   ASSERT_TRUE(saveProfile(bridge::BillingProfile(bridge::Specialty::surgeryObstetrics,

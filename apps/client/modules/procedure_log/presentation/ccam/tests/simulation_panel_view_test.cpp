@@ -260,7 +260,7 @@ TEST_F(FixturePanel, EmptyBillableAndNotBillableFrames) {
   EXPECT_TRUE(host.warnings.isEmpty()) << host.warnings.join(u'\n').toStdString();
 }
 
-TEST_F(FixturePanel, TheOverlayOverThePageAt1000) {
+TEST_F(FixturePanel, TheOverlayOverThePageAt1000Frames) {
   auto explorer = std::make_shared<CcamExplorerController>(
       std::make_shared<repositories::CoreCatalogRepository>(), p_.profiles, p_.simulation,
       timing::systemClock());
@@ -279,7 +279,7 @@ TEST_F(FixturePanel, TheOverlayOverThePageAt1000) {
   page.dispose();
 }
 
-TEST_F(ShippedPanel, TheShippedActsUnpriced) {
+TEST_F(ShippedPanel, TheShippedActsUnpricedFrames) {
   make(true);
   // Added with the labels the explorer knows.
   for (const QString& code : {QStringLiteral("NFFC004"), QStringLiteral("NFFA001")}) {

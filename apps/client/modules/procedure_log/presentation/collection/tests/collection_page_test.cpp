@@ -75,7 +75,7 @@ class FixedCollection : public repositories::CollectionRepository {
   }
 };
 
-TEST(CollectionPageTest, AnExactMatchOpenedBesideAndOverTheList) {
+TEST(CollectionPageTest, AnExactMatchOpenedBesideAndOverTheListFrames) {
   auto desk = std::make_unique<CollectionController>(std::make_shared<FixedCollection>(),
                                                      std::make_shared<testing::FakeProcedureLog>());
   testing::settle();
@@ -99,7 +99,7 @@ TEST(CollectionPageTest, AnExactMatchOpenedBesideAndOverTheList) {
 
 // A near match, no match, a procedure at the limit of 50 payments, and the
 // dialog of the payments recorded in this visit.
-TEST(CollectionPageTest, NearAndNoMatchTheLimitAndTheSessionDialog) {
+TEST(CollectionPageTest, NearAndNoMatchTheLimitAndTheSessionDialogFrames) {
   auto collection = std::make_shared<FixedCollection>();
   auto desk = std::make_unique<CollectionController>(collection,
                                                      std::make_shared<testing::FakeProcedureLog>());

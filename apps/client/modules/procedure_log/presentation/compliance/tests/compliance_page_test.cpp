@@ -101,7 +101,7 @@ class CompliancePageTest : public ::testing::Test {
   std::shared_ptr<FixedAttention> attention_ = std::make_shared<FixedAttention>();
 };
 
-TEST_F(CompliancePageTest, TrackingObligationsAndDelay) {
+TEST_F(CompliancePageTest, TrackingObligationsAndDelayFrames) {
   compliance_->obligationsState = obligations();
   auto controller = open();
   testing::PageHost host(kPage, controller.get());
@@ -122,7 +122,7 @@ TEST_F(CompliancePageTest, TrackingObligationsAndDelay) {
   EXPECT_TRUE(host.warnings().isEmpty()) << host.warnings().join("\n").toStdString();
 }
 
-TEST_F(CompliancePageTest, AFailedFirstLoadShowsOnlyItsText) {
+TEST_F(CompliancePageTest, AFailedFirstLoadShowsOnlyItsTextFrames) {
   auto controller = open();
   testing::PageHost host(kPage, controller.get());
   ASSERT_TRUE(host.page()) << host.errors().toStdString();
@@ -131,7 +131,7 @@ TEST_F(CompliancePageTest, AFailedFirstLoadShowsOnlyItsText) {
   EXPECT_FALSE(host.shows(T(u"Taux estimés")));
 }
 
-TEST_F(CompliancePageTest, TheDialogsOpenOnTheStoredValues) {
+TEST_F(CompliancePageTest, TheDialogsOpenOnTheStoredValuesFrames) {
   compliance_->obligationsState = obligations();
   auto controller = open();
   testing::PageHost host(kPage, controller.get(), {900, 900});

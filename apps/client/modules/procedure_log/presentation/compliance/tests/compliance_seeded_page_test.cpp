@@ -70,7 +70,7 @@ class ComplianceSeededPageTest : public ::testing::Test {
   }
 };
 
-TEST_F(ComplianceSeededPageTest, TheStoredProfileEngaged) {
+TEST_F(ComplianceSeededPageTest, TheStoredProfileEngagedFrames) {
   SeededCompliance world;
   // Tall enough for the whole page down to the last rules card.
   client::testing::PageHost host(kPage, world.controller.get(), {1300, 1700});

@@ -26,7 +26,7 @@ void PrintTo(const Screen& screen, std::ostream* out) { *out << screen.name; }
 
 class EditorScreens : public ::testing::TestWithParam<Screen> {};
 
-TEST_P(EditorScreens, MatchesItsReference) {
+TEST_P(EditorScreens, MatchesItsReferenceFrames) {
   const Screen& screen = GetParam();
   QTemporaryDir data;
   QTemporaryDir frames;

@@ -315,7 +315,7 @@ TEST_F(ReportPdf, EveryWordPopplerFindsIsInsideTheMargins) {
 
 // Page 1 of the fixed report as poppler draws it at 72 dpi, one pixel a
 // point, against its reference.
-TEST_F(ReportPdf, TheFirstPageAsPopplerDrawsItMatchesItsReference) {
+TEST_F(ReportPdf, TheFirstPageAsPopplerDrawsItMatchesItsReferenceFrames) {
   const QByteArray bytes = pdf({});
   QTemporaryDir dir;
   QFile file(dir.filePath(QStringLiteral("report.pdf")));

@@ -120,7 +120,7 @@ class DataPageView : public GateTest {
   runner::services::FileDialogService dialogs_{nullptr};
 };
 
-TEST_F(DataPageView, TheTabsAndTheirContentInBothThemesAndLayouts) {
+TEST_F(DataPageView, TheTabsAndTheirContentInBothThemesAndLayoutsFrames) {
   if (!secretServiceRunning()) GTEST_SKIP() << "no Secret Service here";
   openPage("/procedures/export");
   ASSERT_NE(exports(), nullptr);
@@ -164,7 +164,7 @@ TEST_F(DataPageView, TheTabsAndTheirContentInBothThemesAndLayouts) {
 
 // Seven characters and a submit: the rule's error under the first field,
 // and the dialog stays.
-TEST_F(DataPageView, ANewPasswordTooShortShowsItsRuleUnderTheField) {
+TEST_F(DataPageView, ANewPasswordTooShortShowsItsRuleUnderTheFieldFrames) {
   if (!secretServiceRunning()) GTEST_SKIP() << "no Secret Service here";
   openPage("/procedures/export");
   openTab(texts::tabBackup());
@@ -185,7 +185,7 @@ TEST_F(DataPageView, ANewPasswordTooShortShowsItsRuleUnderTheField) {
 // the new vault through the tab: the file dialog, a wrong password kept in
 // the dialog, the right one, then the report; the same file again reports
 // only that nothing is new.
-TEST_F(DataPageView, AnEncryptedBackupImportedThroughTheTabShowsItsReport) {
+TEST_F(DataPageView, AnEncryptedBackupImportedThroughTheTabShowsItsReportFrames) {
   if (!secretServiceRunning()) GTEST_SKIP() << "no Secret Service here";
   QTemporaryDir source;
   ASSERT_TRUE(source.isValid());
@@ -244,7 +244,7 @@ TEST_F(DataPageView, AnEncryptedBackupImportedThroughTheTabShowsItsReport) {
 
 // The filled logbook's procedures and tags: the confirmation with what
 // stays, the PIN, then the report.
-TEST_F(DataPageView, AnEraseOfTheFilledLogbookConfirmsThenReports) {
+TEST_F(DataPageView, AnEraseOfTheFilledLogbookConfirmsThenReportsFrames) {
   if (!secretServiceRunning()) GTEST_SKIP() << "no Secret Service here";
   openPage("/procedures/export", true);
   openTab(texts::tabErase());
@@ -313,7 +313,7 @@ TEST_F(DataPageView, TheMobileEditionOpensOnTheBackupTab) {
   EXPECT_NE(text(texts::computerTitle(), window.contentItem()), nullptr);
 }
 
-TEST_F(DataPageView, TheOnComputerPage) {
+TEST_F(DataPageView, TheOnComputerPageFrames) {
   if (!secretServiceRunning()) GTEST_SKIP() << "no Secret Service here";
   openPage("/procedures/computer");
   EXPECT_TRUE(showsText(texts::computerTitle()));
