@@ -94,13 +94,15 @@ endfunction()
 # A test's own code is compiled for a quick build rather than for speed: the
 # code under test keeps the build's optimisation in its libraries, and the
 # stripped test executables would drop debug sections anyway. At -O1, g++ 12
-# takes the members of a moved-from std::variant for uninitialised (its
-# known -Wmaybe-uninitialized false positive); the libraries keep the check.
+# takes the members of a moved-from std::variant for uninitialised and sees
+# impossible sizes inside std::string (its known -Wmaybe-uninitialized and
+# -Warray-bounds false positives); the libraries keep both checks.
 function(tavrel_test_compile_options target)
   set(quick $<NOT:$<CONFIG:Debug>>)
   target_compile_options(${target} PRIVATE $<${quick}:-O1> $<${quick}:-g0>)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${target} PRIVATE $<${quick}:-Wno-maybe-uninitialized>)
+    target_compile_options(${target} PRIVATE $<${quick}:-Wno-maybe-uninitialized>
+                                             $<${quick}:-Wno-array-bounds>)
   endif()
 endfunction()
 
@@ -237,8 +239,11 @@ function(tavrel_component_tests)
     string(APPEND name _${folder})
   endif()
   foreach(file IN LISTS ARG_ALONE)
-    set_source_files_properties("${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/${file}" PROPERTIES
-                                SKIP_UNITY_BUILD_INCLUSION ON)
+    set(path "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/${file}")
+    if(NOT EXISTS "${path}")
+      message(FATAL_ERROR "ALONE names ${ARG_DIR}/${file}, which does not exist")
+    endif()
+    set_source_files_properties("${path}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endforeach()
   set(plain ${test_sources})
   list(FILTER plain EXCLUDE REGEX "_oracle_test\\.cpp$")
