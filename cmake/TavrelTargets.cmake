@@ -95,14 +95,18 @@ endfunction()
 # code under test keeps the build's optimisation in its libraries, and the
 # stripped test executables would drop debug sections anyway. At -O1, g++ 12
 # takes the members of a moved-from std::variant for uninitialised and sees
-# impossible sizes inside std::string (its known -Wmaybe-uninitialized and
-# -Warray-bounds false positives); the libraries keep both checks.
+# impossible sizes inside std::string, depending even on the length of the
+# checkout's path in a test's file names (its known -Wmaybe-uninitialized,
+# -Warray-bounds, -Wstringop-overread, -Wstringop-overflow and -Wrestrict
+# false positives); the libraries keep these checks.
 function(tavrel_test_compile_options target)
   set(quick $<NOT:$<CONFIG:Debug>>)
   target_compile_options(${target} PRIVATE $<${quick}:-O1> $<${quick}:-g0>)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${target} PRIVATE $<${quick}:-Wno-maybe-uninitialized>
-                                             $<${quick}:-Wno-array-bounds>)
+    foreach(check IN ITEMS maybe-uninitialized array-bounds stringop-overread stringop-overflow
+                           restrict)
+      target_compile_options(${target} PRIVATE $<${quick}:-Wno-${check}>)
+    endforeach()
   endif()
 endfunction()
 
