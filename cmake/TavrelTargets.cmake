@@ -23,7 +23,6 @@ function(tavrel_add_test name)
   if(ARG_REFERENCES)
     get_filename_component(references "${ARG_REFERENCES}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     list(APPEND ARG_LIBS tavrel::screen_check)
-    list(APPEND ARG_LABELS screenshot)
     if(NOT ARG_ENVIRONMENT MATCHES "TAVREL_SCREENSHOT_DIR=")
       list(APPEND ARG_ENVIRONMENT "TAVREL_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/test-artifacts/${name}")
     endif()
@@ -98,10 +97,15 @@ endfunction()
 # impossible sizes inside std::string, depending even on the length of the
 # checkout's path in a test's file names (its known -Wmaybe-uninitialized,
 # -Warray-bounds, -Wstringop-overread, -Wstringop-overflow and -Wrestrict
-# false positives); the libraries keep these checks.
+# false positives); the libraries keep these checks. Under the sanitizers a
+# test's own code is not optimised at all, which takes a third off its
+# compile time; the libraries it runs keep -O1.
 function(tavrel_test_compile_options target)
   set(quick $<NOT:$<CONFIG:Debug>>)
   target_compile_options(${target} PRIVATE $<${quick}:-O1> $<${quick}:-g0>)
+  if(TAVREL_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     foreach(check IN ITEMS maybe-uninitialized array-bounds stringop-overread stringop-overflow
                            restrict)
@@ -124,21 +128,16 @@ function(tavrel_gathered_sources target)
   endif()
 endfunction()
 
-# tavrel_batch_qml_cache(TARGET)
-# With TAVREL_UNITY, the C++ that qmlcachegen made of a QML module's files
-# (each in a namespace of its own, all over the same Qt headers) is compiled
-# in batches; the module's other sources are compiled one by one.
-function(tavrel_batch_qml_cache target)
-  if(NOT TAVREL_UNITY)
-    return()
-  endif()
-  get_target_property(sources ${target} SOURCES)
-  list(FILTER sources INCLUDE REGEX "/\\.rcc/qmlcache/.*_(qml|js|mjs)\\.cpp$")
+# tavrel_unity_groups(TARGET PREFIX files...)
+# Puts the files into unity groups PREFIX_0, PREFIX_1, ... of
+# TAVREL_UNITY_BATCH files each, and compiles the target's grouped files in
+# those groups (its other files one by one).
+function(tavrel_unity_groups target prefix)
   set(batch 0)
   set(in_batch 0)
-  foreach(source IN LISTS sources)
+  foreach(source IN LISTS ARGN)
     set_source_files_properties("${source}" TARGET_DIRECTORY ${target} PROPERTIES
-                                UNITY_GROUP "qml_${batch}")
+                                UNITY_GROUP "${prefix}_${batch}")
     math(EXPR in_batch "${in_batch} + 1")
     if(in_batch EQUAL TAVREL_UNITY_BATCH)
       math(EXPR batch "${batch} + 1")
@@ -146,6 +145,65 @@ function(tavrel_batch_qml_cache target)
     endif()
   endforeach()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
+
+# tavrel_compile_alone(DIR files...)
+# The files (relative to DIR) are never put in a unity batch: their helpers
+# share a name with another file's, or their own names would change what a
+# later file's names resolve to. A name that is not a file stops the
+# configure, so that the list cannot go stale.
+function(tavrel_compile_alone dir)
+  foreach(file IN LISTS ARGN)
+    set(path "${dir}/${file}")
+    if(NOT EXISTS "${path}")
+      message(FATAL_ERROR "ALONE names ${path}, which does not exist")
+    endif()
+    set_source_files_properties("${path}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+endfunction()
+
+# tavrel_batch_sources(TARGET [ALONE files...])
+# With TAVREL_UNITY, a library's own C++ files (those under the calling
+# folder, not the generated ones) are compiled in batches, except the ALONE
+# files (relative to the calling folder; see tavrel_compile_alone). The
+# sanitizer build compiles every file on its own, so that a file that misses
+# an include still fails somewhere.
+function(tavrel_batch_sources target)
+  cmake_parse_arguments(ARG "" "" "ALONE" ${ARGN})
+  set(here "${CMAKE_CURRENT_SOURCE_DIR}")
+  tavrel_compile_alone("${here}" ${ARG_ALONE})
+  if(NOT TAVREL_UNITY)
+    return()
+  endif()
+  list(TRANSFORM ARG_ALONE PREPEND "${here}/")
+  get_target_property(sources ${target} SOURCES)
+  set(own "")
+  foreach(source IN LISTS sources)
+    get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${here}")
+    string(FIND "${path}" "${here}/" in_here)
+    string(FIND "${path}" "${CMAKE_BINARY_DIR}/" in_build)
+    if(path MATCHES "\\.cpp$" AND in_here EQUAL 0 AND NOT in_build EQUAL 0
+       AND NOT path IN_LIST ARG_ALONE)
+      list(APPEND own "${path}")
+    endif()
+  endforeach()
+  tavrel_unity_groups(${target} src ${own})
+endfunction()
+
+# tavrel_batch_qml_cache(TARGET)
+# The C++ that qmlcachegen makes of a QML module's files (each file's code in
+# a namespace of its own, all over the same Qt headers) is compiled in
+# batches: it is generated, so there is no include to miss. The sanitizer
+# build has the QML compiled to byte code alone: the C++ translation of the
+# bindings is Qt's own code, which the optimised build compiles and the frame
+# comparisons run.
+function(tavrel_batch_qml_cache target)
+  if(TAVREL_SANITIZE)
+    set_property(TARGET ${target} APPEND PROPERTY QT_QMLCACHEGEN_ARGUMENTS --only-bytecode)
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "/\\.rcc/qmlcache/.*_(qml|js|mjs)\\.cpp$")
+  tavrel_unity_groups(${target} qml ${sources})
 endfunction()
 
 # tavrel_add_quick_tests(EXE PREFIX text [DIR folder])
@@ -170,6 +228,36 @@ function(tavrel_add_quick_tests exe)
   endforeach()
 endfunction()
 
+# tavrel_fuzz_coverage(targets...)
+# Marks the targets, and the project's libraries they link, for the fuzzers'
+# coverage instrumentation (TAVREL_FUZZ_COVERAGE, read by the top folder).
+# Imported targets are left alone.
+function(tavrel_fuzz_coverage)
+  set(pending ${ARGN})
+  while(pending)
+    list(POP_FRONT pending item)
+    if(NOT TARGET "${item}")
+      continue()
+    endif()
+    get_target_property(aliased "${item}" ALIASED_TARGET)
+    if(aliased)
+      set(item "${aliased}")
+    endif()
+    get_target_property(imported "${item}" IMPORTED)
+    get_target_property(marked "${item}" TAVREL_FUZZ_COVERAGE)
+    if(imported OR marked)
+      continue()
+    endif()
+    set_target_properties("${item}" PROPERTIES TAVREL_FUZZ_COVERAGE ON)
+    foreach(links IN ITEMS LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+      get_target_property(linked "${item}" ${links})
+      if(linked)
+        list(APPEND pending ${linked})
+      endif()
+    endforeach()
+  endwhile()
+endfunction()
+
 # tavrel_add_fuzzer(NAME SOURCES files... [LIBS libs...] [CORPUS dir] [SECONDS n])
 # A libFuzzer target, built only with TAVREL_FUZZ (clang). It runs as a test
 # for a bounded time; a crash or a sanitizer report fails the test.
@@ -183,6 +271,7 @@ function(tavrel_add_fuzzer name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  tavrel_fuzz_coverage(${ARG_LIBS})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set(work "${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus")
@@ -222,7 +311,8 @@ endfunction()
 # folder) so that the component's tests compile and link once; each case
 # still runs in a process of its own. Files named *_oracle_test.cpp compare
 # against the npm reference packages: they go into <...>_oracle_tests with
-# the label "oracle" (the sanitizer run skips them). The executables' names
+# the label "oracle", which only the optimised build makes (the sanitizer run
+# would skip them: they check formats, not memory). The executables' names
 # are returned in TAVREL_COMPONENT_TESTS for the caller's own settings.
 # ALONE names the files (relative to DIR) whose helpers share names with
 # another file's: a unity build compiles them on their own.
@@ -242,13 +332,7 @@ function(tavrel_component_tests)
     get_filename_component(folder "${ARG_DIR}" NAME)
     string(APPEND name _${folder})
   endif()
-  foreach(file IN LISTS ARG_ALONE)
-    set(path "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/${file}")
-    if(NOT EXISTS "${path}")
-      message(FATAL_ERROR "ALONE names ${ARG_DIR}/${file}, which does not exist")
-    endif()
-    set_source_files_properties("${path}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-  endforeach()
+  tavrel_compile_alone("${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}" ${ARG_ALONE})
   set(plain ${test_sources})
   list(FILTER plain EXCLUDE REGEX "_oracle_test\\.cpp$")
   set(oracle ${test_sources})
@@ -258,7 +342,7 @@ function(tavrel_component_tests)
     tavrel_add_test(${name}_tests SOURCES ${plain} LIBS ${ARG_LIBS} GATHERED)
     list(APPEND made ${name}_tests)
   endif()
-  if(oracle)
+  if(oracle AND NOT TAVREL_SANITIZE)
     tavrel_add_test(${name}_oracle_tests SOURCES ${oracle} LIBS ${ARG_LIBS} LABELS oracle GATHERED)
     list(APPEND made ${name}_oracle_tests)
   endif()

@@ -33,8 +33,9 @@ stage "set-up" scripts/setup.sh || exit 1
 
 # The optimised build of the tests: the libraries as they ship (-O2), without
 # debug sections, which the stripped test executables would drop anyway.
-# Its test files are compiled in batches; the sanitizer build compiles each
-# on its own, so that a file that misses an include still fails somewhere.
+# The files of its libraries and tests are compiled in batches; the sanitizer
+# build compiles each on its own, so that a file that misses an include
+# still fails somewhere.
 stage "configure (release)" cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release \
   "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
   -DTAVREL_WERROR=ON -DTAVREL_BENCH=ON -DTAVREL_UNITY=ON || exit 1

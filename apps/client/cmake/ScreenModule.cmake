@@ -4,9 +4,13 @@
 # those in `tests` folders, which are added as test directories instead.
 # A QML file that begins with `pragma Singleton` is registered as one.
 #
-#   tavrel_screen_module(<target> URI <uri> [ROOT <dir>] SOURCES <files…> LIBRARIES <targets…>)
+#   tavrel_screen_module(<target> URI <uri> [ROOT <dir>] SOURCES <files…> LIBRARIES <targets…>
+#                        [ALONE <files…>])
+#
+# ALONE names the sources that a unity build compiles on their own (see
+# tavrel_batch_sources).
 function(tavrel_screen_module target)
-  cmake_parse_arguments(ARG "" "URI;ROOT" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "URI;ROOT" "SOURCES;LIBRARIES;ALONE" ${ARGN})
   if(NOT ARG_ROOT)
     set(ARG_ROOT presentation)
   endif()
@@ -38,6 +42,7 @@ function(tavrel_screen_module target)
     QML_FILES ${qml}
     NO_LINT)
   tavrel_batch_qml_cache(${target})
+  tavrel_batch_sources(${target} ALONE ${ARG_ALONE})
   target_include_directories(${target} PUBLIC "${here}")
   # The generated type registrations include each QML type's header by its
   # bare name.
