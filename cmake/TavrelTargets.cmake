@@ -49,6 +49,8 @@ function(tavrel_add_test name)
   tavrel_test_compile_options(${name})
   if(ARG_GATHERED)
     tavrel_gathered_sources(${name})
+  else()
+    set_property(GLOBAL APPEND PROPERTY TAVREL_SINGLE_FILE_TESTS ${name})
   endif()
   target_compile_definitions(${name} PRIVATE
     TAVREL_SHARED_DIR="${TAVREL_SHARED_DIR}"
@@ -126,6 +128,52 @@ function(tavrel_gathered_sources target)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON
                                                UNITY_BUILD_BATCH_SIZE ${TAVREL_UNITY_BATCH})
   endif()
+endfunction()
+
+# tavrel_quick_test_header()
+# The precompiled header that the tests of the Quick interface share: each
+# of them is one test file, and GoogleTest with Qt's core, GUI, QML and
+# Quick headers took half of its compile time. It is made once, by a target
+# of its own that links only what every such test links, so that each test
+# may define more (its QtTest, its folders) without invalidating it; QtTest
+# stays out, since what it declares depends on the modules a test links.
+function(tavrel_quick_test_header)
+  if(NOT TAVREL_TESTS)
+    return()
+  endif()
+  set(anchor "${CMAKE_BINARY_DIR}/quick_test_header.cpp")
+  file(CONFIGURE OUTPUT "${anchor}" CONTENT "// The precompiled header's own file.\n")
+  add_executable(quick_test_header "${anchor}")
+  target_link_libraries(quick_test_header PRIVATE Qt6::Quick GTest::gtest GTest::gtest_main)
+  tavrel_test_compile_options(quick_test_header)
+  target_precompile_headers(quick_test_header PRIVATE
+    <gtest/gtest.h> <algorithm> <chrono> <functional> <map> <memory> <optional> <string> <vector>
+    <QCoreApplication> <QDate> <QDateTime> <QDir> <QFuture> <QGuiApplication> <QObject> <QPointer>
+    <QPromise> <QQmlEngine> <QQuickItem> <QQuickView> <QQuickWindow> <QString> <QStringList>
+    <QTemporaryDir> <QVariant> <QVariantList> <QVariantMap>)
+endfunction()
+
+# tavrel_share_quick_test_header()
+# Once every target is declared: the tests that are not gathered and link
+# Qt Quick, directly or through the libraries they link, take the shared
+# precompiled header.
+function(tavrel_share_quick_test_header)
+  if(NOT TARGET quick_test_header)
+    return()
+  endif()
+  get_property(tests GLOBAL PROPERTY TAVREL_SINGLE_FILE_TESTS)
+  foreach(test IN LISTS tests)
+    get_target_property(libs ${test} LINK_LIBRARIES)
+    _tavrel_qt_modules(qt "${libs}")
+    if("Qt6::Quick" IN_LIST qt)
+      target_precompile_headers(${test} REUSE_FROM quick_test_header)
+      # A test's own moc file is mostly empty; g++ would take seconds to
+      # load the header into it.
+      get_target_property(binary_dir ${test} BINARY_DIR)
+      set_source_files_properties("${binary_dir}/${test}_autogen/mocs_compilation.cpp"
+        TARGET_DIRECTORY ${test} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
 endfunction()
 
 # tavrel_unity_groups(TARGET PREFIX files...)
@@ -381,4 +429,70 @@ function(tavrel_add_seeded_test name)
     TAVREL_REPORT_LOG_SEED="$<TARGET_FILE:report_log_seed>")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
   add_dependencies(${name} orvane_core report_log_seed)
+endfunction()
+
+# _tavrel_qt_modules(OUT libs...)
+# The Qt modules that the libraries link, directly or through the others.
+function(_tavrel_qt_modules out libs)
+  set(found "")
+  set(seen "")
+  while(libs)
+    list(POP_FRONT libs lib)
+    if(lib IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${lib})
+    if(lib MATCHES "^Qt6::")
+      list(APPEND found ${lib})
+    elseif(TARGET ${lib})
+      get_target_property(more ${lib} INTERFACE_LINK_LIBRARIES)
+      if(more)
+        list(APPEND libs ${more})
+      endif()
+    endif()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# tavrel_sanitized_interface(DIR)
+# Under the sanitizers, the interface's libraries (the static and object
+# libraries under DIR that link Qt) are compiled unoptimised: their time
+# goes to Qt, which is not instrumented, while instrumenting their templates
+# at -O1 took twice as long as at -O0. Those of many files also parse Qt's
+# common headers once, from a precompiled header; the optimised build
+# compiles them in batches instead.
+function(tavrel_sanitized_interface dir)
+  if(NOT TAVREL_SANITIZE)
+    return()
+  endif()
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    tavrel_sanitized_interface("${sub}")
+  endforeach()
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC|OBJECT)_LIBRARY$")
+      continue()
+    endif()
+    get_target_property(libs ${target} LINK_LIBRARIES)
+    _tavrel_qt_modules(qt "${libs}")
+    if(NOT qt)
+      continue()
+    endif()
+    target_compile_options(${target} PRIVATE -O0)
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.cpp$")
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_BINARY_DIR}")
+    list(LENGTH sources count)
+    if(count LESS 4)
+      continue()
+    endif()
+    set(headers <functional> <memory> <optional> <string> <vector> <QDate> <QDateTime> <QFuture>
+                <QObject> <QPointer> <QString> <QStringList> <QVariant> <QVariantList> <QVariantMap>)
+    if(qt MATCHES "Qt6::(Qml|Quick)")
+      list(APPEND headers <QQmlEngine> <QtQml/qqmlregistration.h>)
+    endif()
+    target_precompile_headers(${target} PRIVATE ${headers})
+  endforeach()
 endfunction()

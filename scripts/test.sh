@@ -40,15 +40,31 @@ stage "configure (release)" cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Rele
   "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
   -DTAVREL_WERROR=ON -DTAVREL_BENCH=ON -DTAVREL_UNITY=ON || exit 1
 stage "build (release)" cmake --build build -j "$jobs" || exit 1
-stage "tests (release)" ctest --test-dir build -j "$jobs" --output-on-failure --timeout 600 || status=1
+# The sanitizer build is configured now and built beside the optimised
+# tests, at the lowest priority: those tests wait on windows, processes and
+# sockets for about a third of their time, and the build takes the idle
+# cores without taking them from a test. Its output follows the tests'.
+stage "configure (sanitizers)" env CC=clang CXX=clang++ cmake -S . -B build-san -G Ninja \
+  -DCMAKE_BUILD_TYPE=Debug -DTAVREL_WERROR=ON -DTAVREL_SANITIZE=ON -DTAVREL_FUZZ=ON \
+  || exit 1
+san_log=$(mktemp)
+stage "build (sanitizers, beside the optimised tests)" \
+  nice -n 19 cmake --build build-san -j "$jobs" >"$san_log" 2>&1 &
+san_build=$!
 
 # The frame comparisons (label screenshot) and the npm oracles run in the
 # release build only: the frames are the same pictures, and the oracles
 # check formats, not memory.
-stage "configure (sanitizers)" env CC=clang CXX=clang++ cmake -S . -B build-san -G Ninja \
-  -DCMAKE_BUILD_TYPE=Debug -DTAVREL_WERROR=ON -DTAVREL_SANITIZE=ON -DTAVREL_FUZZ=ON \
-  || exit 1
-stage "build (sanitizers)" cmake --build build-san -j "$jobs" || exit 1
+stage "tests (release)" ctest --test-dir build -j "$jobs" --output-on-failure --timeout 600 || status=1
+
+wait "$san_build"
+san_status=$?
+cat "$san_log"
+rm -f "$san_log"
+if [ "$san_status" -ne 0 ]; then
+  echo "=== total: $((SECONDS - started)) s (exit 1)"
+  exit 1
+fi
 stage "tests (sanitizers and fuzzers)" env \
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp" \
