@@ -23,7 +23,7 @@
 namespace {
 
 std::vector<std::uint8_t> zipped_tables() {
-  const std::filesystem::path dir = std::filesystem::path(TAVREL_SHARED_DIR) / "ccam/archive";
+  const std::filesystem::path dir = std::filesystem::path(CCAM_ARCHIVE_DIR);
   std::vector<std::filesystem::path> paths;
   if (std::filesystem::is_directory(dir)) {
     for (const auto& e : std::filesystem::directory_iterator(dir)) paths.push_back(e.path());
