@@ -301,6 +301,26 @@ TEST_F(EditorQuotes, TheCardShowsTheCoreTotalAndAProfileSaveRequotes) {
   ASSERT_FALSE(card->issues().isEmpty());
   EXPECT_EQ(card->issues()[0].toMap().value(QStringLiteral("text")).toString(),
             QStringLiteral("Aucun tarif dans votre grille."));
+
+  // Back in sector 1, NFFC004 alone with an over-fee, in an editor of its
+  // own.
+  ASSERT_TRUE(await(profileStore_->save(bridge::BillingProfile(bridge::Specialty::surgeryObstetrics,
+                                                               bridge::ConventionSector::one,
+                                                               bridge::PracticeOption::none))));
+  const auto nffc = await(catalogStore_->addReferenceAct(QStringLiteral("NFFC004")));
+  ASSERT_TRUE(nffc) << bridge::describe(nffc.error()).toStdString();
+  auto& single = open(
+      newId(),
+      with(with(input, ProcedureField::acts,
+                QVariant::fromValue(bridge::makeList(
+                    std::vector<bridge::BilledActInput>{{nffc->id(), std::nullopt, std::nullopt,
+                                                         QString(), std::nullopt, std::nullopt}}))),
+           ProcedureField::overFee, qint64(5'000)),
+      false);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return single.hasQuote() && single.billingCard()->ccamTariff() != unknown; }, 30000));
+  EXPECT_EQ(single.billingCard()->ccamTariff(), QStringLiteral("199,53\u00A0€"));
+  EXPECT_EQ(single.billingCard()->total(), QStringLiteral("249,53\u00A0€"));
 }
 
 using EditorMerge = EditorWorld;
