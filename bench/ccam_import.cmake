@@ -7,7 +7,7 @@ endif()
 if(TARGET tavrel::ccam)
   tavrel_add_benchmark(ccam_import_bench
                        SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/ccam_import_bench.cpp
-                       LIBS tavrel::ccam PkgConfig::CCAM_BENCH_LIBZIP)
+                       LIBS tavrel::ccam tavrel::ccam_shipped_data PkgConfig::CCAM_BENCH_LIBZIP)
   if(TARGET ccam_import_bench)
     target_include_directories(ccam_import_bench PRIVATE
                                "${PROJECT_SOURCE_DIR}/apps/ccam/tools")

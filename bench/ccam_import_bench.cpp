@@ -3,6 +3,10 @@
 //                     tables, 42 MB, zipped in memory once before timing),
 //                     with the process's peak resident memory as a counter;
 //   BM_DecodeShipped  decoding the snapshot built into the library;
+//   BM_DecodeFile     decoding the snapshot file named by
+//                     CCAM_BENCH_SNAPSHOT (written by ccam_snapshot_tool
+//                     --bin from other tables), beside the shipped one in the
+//                     same run; skipped without it;
 //   BM_EncodeShipped  encoding that nomenclature again.
 // Run BM_ImportTables alone (--benchmark_filter=Import) for a peak memory
 // figure that belongs to the import only.
@@ -10,6 +14,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,7 +28,7 @@
 namespace {
 
 std::vector<std::uint8_t> zipped_tables() {
-  const std::filesystem::path dir = std::filesystem::path(TAVREL_SHARED_DIR) / "ccam/archive";
+  const std::filesystem::path dir = std::filesystem::path(CCAM_ARCHIVE_DIR);
   std::vector<std::filesystem::path> paths;
   if (std::filesystem::is_directory(dir)) {
     for (const auto& e : std::filesystem::directory_iterator(dir)) paths.push_back(e.path());
@@ -79,6 +84,27 @@ void BM_DecodeShipped(benchmark::State& state) {
   state.counters["snapshot_bytes"] = static_cast<double>(bytes.size());
 }
 BENCHMARK(BM_DecodeShipped)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeFile(benchmark::State& state) {
+  const char* path = std::getenv("CCAM_BENCH_SNAPSHOT");
+  if (path == nullptr || *path == '\0') {
+    state.SkipWithError("CCAM_BENCH_SNAPSHOT names no snapshot file");
+    return;
+  }
+  std::ifstream f(path, std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(f),
+                                        std::istreambuf_iterator<char>()};
+  for (auto _ : state) {
+    auto n = ccam::decode_nomenclature(bytes);
+    if (!n) {
+      state.SkipWithError("the snapshot file does not decode");
+      return;
+    }
+    benchmark::DoNotOptimize(n->acts().data());
+  }
+  state.counters["snapshot_bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_DecodeFile)->Unit(benchmark::kMillisecond);
 
 void BM_EncodeShipped(benchmark::State& state) {
   auto n = ccam::load_builtin_nomenclature();

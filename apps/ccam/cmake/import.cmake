@@ -18,8 +18,24 @@ if(NOT TARGET PkgConfig::CCAM_LIBZIP)
 endif()
 target_link_libraries(ccam PRIVATE PkgConfig::CCAM_LIBZIP)
 
-set(ORVANE_CCAM_ARCHIVE "${TAVREL_SHARED_DIR}/ccam/archive" CACHE PATH
+# The shipped reference data: the folder of CCAM tables and the companion-acts
+# text beside them. Each is named here alone; the snapshot, the embedded
+# companion table, the tests and the benchmarks all take them from these two
+# variables (the targets that read them at run time link ccam_shipped_data).
+set(ORVANE_CCAM_ARCHIVE "${TAVREL_SHARED_DIR}/ccam/v81/archive" CACHE PATH
     "Folder of the CCAM tables (dBase III) embedded as the shipped nomenclature")
+set(ORVANE_CCAM_COMPANIONS "${TAVREL_SHARED_DIR}/ccam/v81/companions.txt" CACHE FILEPATH
+    "Companion-acts text embedded beside the shipped nomenclature")
+# A build folder configured before the tables moved to v81/ still holds the
+# former default in its cache: it follows the new one.
+if(ORVANE_CCAM_ARCHIVE STREQUAL "${TAVREL_SHARED_DIR}/ccam/archive")
+  set_property(CACHE ORVANE_CCAM_ARCHIVE PROPERTY VALUE "${TAVREL_SHARED_DIR}/ccam/v81/archive")
+endif()
+add_library(ccam_shipped_data INTERFACE)
+add_library(tavrel::ccam_shipped_data ALIAS ccam_shipped_data)
+target_compile_definitions(ccam_shipped_data INTERFACE
+  CCAM_ARCHIVE_DIR="${ORVANE_CCAM_ARCHIVE}"
+  CCAM_COMPANIONS_FILE="${ORVANE_CCAM_COMPANIONS}")
 set(ccam_snapshot_import_date 2026-01-01)
 
 set(ccam_host_sources ${ccam_sources})
@@ -90,9 +106,9 @@ function(ccam_import_test_setup)
     if(TARGET ${test_target})
       target_link_libraries(${test_target} PRIVATE PkgConfig::CCAM_LIBZIP)
       target_include_directories(${test_target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tools")
+      target_link_libraries(${test_target} PRIVATE ccam_shipped_data)
       target_compile_definitions(${test_target} PRIVATE
         CCAM_SNAPSHOT_TOOL="$<TARGET_FILE:ccam_snapshot_tool>"
-        CCAM_ARCHIVE_DIR="${ORVANE_CCAM_ARCHIVE}"
         CCAM_SNAPSHOT_IMPORT_DATE="${ccam_snapshot_import_date}")
       add_dependencies(${test_target} ccam_snapshot_tool)
     endif()

@@ -35,7 +35,7 @@ find_package(tomlplusplus REQUIRED)
 target_link_libraries(ccam PRIVATE ICU::uc tomlplusplus::tomlplusplus)
 
 set(ccam_rules_gen "${CMAKE_CURRENT_BINARY_DIR}/rules_generated")
-set(ccam_companions_input "${TAVREL_SHARED_DIR}/ccam/companions.txt")
+set(ccam_companions_input "${ORVANE_CCAM_COMPANIONS}")  # import.cmake names it
 set(ccam_companions_depends "${CMAKE_CURRENT_LIST_FILE}")
 if(EXISTS "${ccam_companions_input}")
   list(APPEND ccam_companions_depends "${ccam_companions_input}")

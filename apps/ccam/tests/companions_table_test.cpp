@@ -20,9 +20,7 @@ ActCode code(std::string_view text) { return *ActCode::from_bytes(text); }
 // first data line start at 5.
 const std::string kHeader = "# one\n# two\n# three\n# four\n";
 
-std::string shared_companions_path() {
-  return std::string(TAVREL_SHARED_DIR) + "/ccam/companions.txt";
-}
+std::string shared_companions_path() { return CCAM_COMPANIONS_FILE; }
 
 TEST(ParseCompanionTable, RefusesEveryErrorWithItsLineAndText) {
   struct Case {

@@ -132,6 +132,63 @@ TEST(EmbeddedSnapshot, CountsOfTheTables) {
   EXPECT_EQ(*n.labels().phase_labels.at(*phase_code(0)), "Phase par defaut");
 }
 
+// Every rule and label table of the shipped archive reaches the
+// nomenclature: the sizes of the import check, and a few rows of each.
+TEST(EmbeddedSnapshot, RuleAndLabelTablesReachTheNomenclature) {
+  if (!tables_present()) GTEST_SKIP() << "no CCAM tables at " << CCAM_ARCHIVE_DIR;
+  const Nomenclature& n = shipped();
+  const RuleTables& rules = n.rules();
+  const auto entries = [](const auto& table) {
+    std::size_t count = 0;
+    for (const auto& [key, rows] : table) count += rows.size();
+    return count;
+  };
+  EXPECT_EQ(rules.association_rates.size(), 70u);
+  EXPECT_EQ(rules.complementary_rates.size(), 14u);
+  EXPECT_EQ(rules.modifier_age_limits.size(), 3u);
+  EXPECT_EQ(rules.modifier_combinations.size(), 159u);
+  EXPECT_EQ(entries(rules.modifier_combinations), 312u);
+  EXPECT_EQ(rules.modifier_once_per_claim.size(), 29u);
+  EXPECT_EQ(rules.modifier_rates.size(), 286u);
+  EXPECT_EQ(entries(rules.modifier_rates), 289u);
+  EXPECT_EQ(rules.max_modifiers.size(), 1u);
+  EXPECT_EQ(rules.grid_assignments.size(), 36u);
+
+  const auto single = [](const auto& rows) {
+    EXPECT_EQ(rows.size(), 1u);
+    return rows.empty() ? decltype(rows.front().value){} : rows.front().value;
+  };
+  EXPECT_EQ(single(rules.max_modifiers), 4u);
+  EXPECT_EQ(single(rules.association_rates.at({*association_code(2), 3})), 500u);
+  EXPECT_EQ(single(rules.association_rates.at({*association_code(3), 16})), 750u);
+  EXPECT_EQ(single(rules.complementary_rates.at(3)), 1000u);
+  EXPECT_EQ(single(rules.grid_assignments.at({32, 1})), 3u);
+  EXPECT_EQ(single(rules.grid_assignments.at({52, 1})), 7u);
+  EXPECT_FALSE(rules.grid_assignments.contains({47, 1})) << "a non-contracted context";
+  EXPECT_EQ(single(rules.modifier_once_per_claim.at(*modifier_code(U'F'))), 1u);
+  EXPECT_EQ(single(rules.modifier_once_per_claim.at(*modifier_code(U'J'))), 0u);
+  // K in a sector-1 surgeon's grid: +25 % through 2025, +30 % from 2026.
+  const auto& k = rules.modifier_rates.at({*modifier_code(U'K'), 3});
+  ASSERT_EQ(k.size(), 2u);
+  EXPECT_EQ(k[0].rate, 1250u);
+  EXPECT_EQ(k[0].start, make_date(2025, 2, 1));
+  EXPECT_EQ(k[1].rate, 1300u);
+  EXPECT_EQ(k[1].start, make_date(2026, 1, 1));
+  EXPECT_FALSE(k[1].label->empty());
+  EXPECT_EQ(rules.modifier_rates.at({*modifier_code(U'F'), 3}).front().amount, 4000);
+
+  const LabelTables& labels = n.labels();
+  EXPECT_EQ(labels.practitioner_context_labels.size(), 41u);
+  EXPECT_EQ(*labels.practitioner_context_labels.at(32),
+            "Secteur 1, Chirurgie ou gyn\u00E9cologie-obst\u00E9trique");
+  EXPECT_EQ(labels.modifier_labels.size(), 28u);
+  EXPECT_TRUE(labels.beneficiary_context_labels.empty());
+  for (std::uint16_t grid = 3; grid <= 16; ++grid) {
+    ASSERT_TRUE(labels.grid_labels.contains(grid)) << grid;
+    EXPECT_FALSE(labels.grid_labels.at(grid)->empty()) << grid;
+  }
+}
+
 TEST(EmbeddedSnapshot, SpotChecksOfTariffs) {
   if (!tables_present()) GTEST_SKIP() << "no CCAM tables at " << CCAM_ARCHIVE_DIR;
   const Nomenclature& n = shipped();

@@ -281,23 +281,44 @@ TEST_F(EntryPricingTest, FindingsUseTheTotal) {
                 {ComplianceRule::writtenEstimate, ComplianceSeverity::info, 7000}}));
 }
 
-TEST(EntryPricingShipped, AProcedurePricedWithAProfileOnTheShippedDataHasNoCcamAmount) {
+// On the shipped data a sector-1 surgeon's procedure is priced in grid 3
+// and its payment summary counts the CCAM amount; a non-contracted
+// surgeon's has no grid: its acts carry noTariff and its summary no CCAM
+// amount (the procedure's total stays the plain sum, 0).
+TEST(EntryPricingShipped, AProcedureOnTheShippedDataIsPricedInTheProfilesGrid) {
   ReferenceSession session;
   const CatalogIndex catalogs =
       index_catalog_items({item(id(1), CatalogKind::codification, "Arthroscopie", "NFFC004")});
   EntryContent content = procedure({billed(1)});
   content.over_fee = 5000;
+
   const EntryPricing pricing =
       price_entry_acts(PricingContext{catalogs, session.reference(), kSectorOne}, content);
-  EXPECT_EQ(pricing.total, 0);
+  ASSERT_TRUE(pricing.grid.has_value());
+  EXPECT_EQ(pricing.grid->code, 3);
+  EXPECT_EQ(pricing.total, 19953);
   ASSERT_EQ(pricing.lines.size(), 1u);
-  EXPECT_EQ(pricing.lines[0].priced.issues,
-            (std::vector<PricingIssue>{{BillingIssueKind::noTariff, {}, {}, {}, {}}}));
+  EXPECT_EQ(pricing.lines[0].priced.issues, std::vector<PricingIssue>{});
+  EXPECT_EQ(pricing.lines[0].priced.base_amount, 19953);
   const PaymentSummary summary = payment_summary(pricing.payments);
-  EXPECT_EQ(summary.ccam_total, std::nullopt);
-  EXPECT_EQ(summary.total, std::nullopt);
-  EXPECT_EQ(summary.balance, std::nullopt);
-  EXPECT_EQ(summary.over_fee, 5000);
+  EXPECT_EQ(summary.ccam_total, 19953);
+  EXPECT_EQ(summary.total, 24953);
+  EXPECT_EQ(summary.balance, 24953);
+
+  const BillingProfile not_contracted{Specialty::surgeryObstetrics, ConventionSector::notContracted,
+                                      PracticeOption::none};
+  const EntryPricing unpriced =
+      price_entry_acts(PricingContext{catalogs, session.reference(), not_contracted}, content);
+  EXPECT_EQ(unpriced.grid, std::nullopt);
+  EXPECT_EQ(unpriced.total, 0);
+  ASSERT_EQ(unpriced.lines.size(), 1u);
+  EXPECT_EQ(unpriced.lines[0].priced.issues,
+            (std::vector<PricingIssue>{{BillingIssueKind::noTariff, {}, {}, {}, {}}}));
+  const PaymentSummary none = payment_summary(unpriced.payments);
+  EXPECT_EQ(none.ccam_total, std::nullopt);
+  EXPECT_EQ(none.total, std::nullopt);
+  EXPECT_EQ(none.balance, std::nullopt);
+  EXPECT_EQ(none.over_fee, 5000);
 }
 
 TEST(CodedActs, WalkSkipsTheLinesWithoutCode) {

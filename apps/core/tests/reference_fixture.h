@@ -1,5 +1,5 @@
 // Test helpers for the reference holder: a session over a fresh store file,
-// the shared CCAM tables read from the shared folder and zipped in memory, a
+// the shipped CCAM tables read from the shared folder and zipped in memory, a
 // dBase append helper that adds one act version, and the storing of a small
 // nomenclature as the imported snapshot.
 #pragma once
@@ -30,7 +30,7 @@ namespace tavrel::core::testing {
 inline const std::map<std::string, Bytes>& shared_tables() {
   static const std::map<std::string, Bytes> tables = [] {
     std::map<std::string, Bytes> out;
-    const std::filesystem::path folder = std::filesystem::path(TAVREL_SHARED_DIR) / "ccam/archive";
+    const std::filesystem::path folder = std::filesystem::path(CCAM_ARCHIVE_DIR);
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
       std::ifstream in(entry.path(), std::ios::binary);
       out[entry.path().filename().string()] =

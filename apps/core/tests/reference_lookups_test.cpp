@@ -1,5 +1,7 @@
 // The reference lookups, on the shipped nomenclature and on a small one
 // stored as the imported snapshot, over a real session.
+#include "modules/procedure_log/infrastructure/ccam/reference_lookups.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,11 +12,10 @@
 #include <vector>
 
 #include "domain/codes.h"
-#include "modules/procedure_log/infrastructure/ccam/reference_lookups.h"
 #include "queries/billing_profile.h"
-#include "search/synonyms.h"
 #include "reference_fixture.h"
 #include "rules_fixture.h"
+#include "search/synonyms.h"
 
 namespace tavrel::core::procedure_log {
 namespace {
@@ -49,23 +50,41 @@ TEST(ReferenceLookupsShipped, ActSheetAndPricesOnTheShippedData) {
   EXPECT_EQ(act->tariff, std::nullopt);
   EXPECT_EQ(reference.find_act("LMMA00", kMarch2026, std::nullopt), std::nullopt);
 
-  const std::optional<BillingProfile> profiles[] = {
-      std::nullopt, kSurgeon, kAnesthetist,
-      profile(Specialty::other, ConventionSector::notContracted)};
-  for (const std::optional<BillingProfile>& each : profiles) {
+  // The profile's grid, the price of NFFC004's first phase there and the
+  // act's price for the profile (an anaesthetist's is activity 4's); none
+  // without profile or for a non-contracted practitioner.
+  struct Row {
+    std::optional<BillingProfile> profile;
+    std::optional<std::uint16_t> grid;
+    std::optional<std::int64_t> tariff;
+    std::optional<std::int64_t> act_tariff;
+  };
+  const Row rows[] = {
+      {std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+      {kSurgeon, 3, 19953, 19953},
+      {kAnesthetist, 7, 19953, 8063},
+      {profile(Specialty::surgeryObstetrics, ConventionSector::two), 4, 18595, 18595},
+      {profile(Specialty::other, ConventionSector::notContracted), std::nullopt, std::nullopt,
+       std::nullopt}};
+  for (const Row& row : rows) {
+    const std::optional<BillingProfile>& each = row.profile;
     SCOPED_TRACE(each ? static_cast<int>(each->specialty) * 10 + static_cast<int>(each->sector)
                       : -1);
     auto sheet = reference.act_details("NFFC004", kMarch2026, each);
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->versions.size(), 3u);
-    EXPECT_EQ(sheet->grid, std::nullopt);
+    EXPECT_EQ(sheet->grid.has_value(), row.grid.has_value());
+    if (sheet->grid && row.grid) {
+      EXPECT_EQ(sheet->grid->code, *row.grid);
+      EXPECT_FALSE(sheet->grid->label.empty());
+    }
     ASSERT_FALSE(sheet->activities.empty());
     const ReferenceActivity& first = sheet->activities.front();
     EXPECT_EQ(first.number, 1);
     ASSERT_FALSE(first.phases.empty());
     const ReferencePhase& phase = first.phases.front();
     EXPECT_EQ(phase.number, 0);
-    EXPECT_EQ(phase.tariff, std::nullopt);
+    EXPECT_EQ(phase.tariff, row.tariff);
     EXPECT_EQ(phase.grid_tariffs.size(), 14u);
     const auto amount_in = [&](std::uint16_t grid) -> std::optional<std::int64_t> {
       for (const GridTariff& tariff : phase.grid_tariffs) {
@@ -75,11 +94,16 @@ TEST(ReferenceLookupsShipped, ActSheetAndPricesOnTheShippedData) {
     };
     EXPECT_EQ(amount_in(3), 19953);
     EXPECT_EQ(amount_in(4), 18595);
-    for (const ReferenceActVersion& version : sheet->versions)
-      EXPECT_EQ(version.tariff, std::nullopt);
+    for (const GridTariff& tariff : phase.grid_tariffs) {
+      EXPECT_FALSE(tariff.grid.label.empty()) << "grid " << tariff.grid.code;
+    }
+    if (!row.grid) {
+      for (const ReferenceActVersion& version : sheet->versions)
+        EXPECT_EQ(version.tariff, std::nullopt);
+    }
     auto priced = reference.find_act("NFFC004", kMarch2026, each);
     ASSERT_TRUE(priced);
-    EXPECT_EQ(priced->tariff, std::nullopt);
+    EXPECT_EQ(priced->tariff, row.act_tariff);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -266,9 +267,17 @@ TEST_F(ReferencePricing, GridChoiceAndTheEarlyAnswer) {
   EXPECT_FALSE(before.lines[0].billable);
 }
 
-TEST(ReferencePricingShipped, EveryProfileGetsTheEarlyAnswerInTheHistory) {
+// Every contracted profile the core supports reaches a grid of the shipped
+// context table, and NFFC004 is priced there at the amount of that grid's
+// price column (the first: 199.53 €, the second: 185.95 €), an
+// anaesthetist's at its activity 4 (80.63 € in both columns); a
+// non-contracted profile, or a combination the core does not support, has
+// no grid and gets the early answer.
+TEST(ReferencePricingShipped, EveryContractedProfileIsPricedInItsGridAndNoneBeforeTheHistory) {
   ReferenceSession session;
   CcamReference& reference = session.reference();
+  const std::set<std::uint16_t> first_column = {3, 5, 7, 9, 11, 15, 16};
+  std::size_t priced = 0;
   for (std::uint8_t s = 0; s < 5; ++s) {
     for (std::uint8_t c = 0; c < 4; ++c) {
       for (std::uint8_t o = 0; o < 3; ++o) {
@@ -278,10 +287,26 @@ TEST(ReferencePricingShipped, EveryProfileGetsTheEarlyAnswerInTheHistory) {
         const PricingResult in_history =
             reference.price_acts(request({act("NFFC004")}, profile, ccam::make_date(2026, 3, 1)));
         ASSERT_EQ(in_history.lines.size(), 1u);
-        EXPECT_EQ(in_history.lines[0].issues,
-                  (std::vector<PricingIssue>{issue(BillingIssueKind::noTariff)}));
-        EXPECT_EQ(in_history.lines[0].label, std::nullopt);
-        EXPECT_EQ(in_history.grid, std::nullopt);
+        const PricingLine& line = in_history.lines[0];
+        const bool contracted =
+            supported_billing_profile(profile) && profile.sector != ConventionSector::notContracted;
+        ASSERT_EQ(in_history.grid.has_value(), contracted);
+        if (contracted) {
+          ++priced;
+          EXPECT_FALSE(in_history.grid->label.empty()) << "grid " << in_history.grid->code;
+          EXPECT_EQ(line.issues, std::vector<PricingIssue>{});
+          EXPECT_TRUE(line.billable);
+          const std::int64_t expected =
+              profile.specialty == Specialty::anesthesia
+                  ? 8063
+                  : (first_column.contains(in_history.grid->code) ? 19953 : 18595);
+          EXPECT_EQ(line.base_amount, expected) << "grid " << in_history.grid->code;
+          EXPECT_EQ(line.final_amount, line.base_amount);
+        } else {
+          EXPECT_EQ(line.issues, (std::vector<PricingIssue>{issue(BillingIssueKind::noTariff)}));
+          EXPECT_EQ(line.label, std::nullopt);
+          EXPECT_FALSE(line.billable);
+        }
         const PricingResult before =
             reference.price_acts(request({act("NFFC004")}, profile, ccam::make_date(2024, 12, 31)));
         EXPECT_EQ(before.issues,
@@ -291,6 +316,7 @@ TEST(ReferencePricingShipped, EveryProfileGetsTheEarlyAnswerInTheHistory) {
       }
     }
   }
+  EXPECT_EQ(priced, 36u) << "the contracted profiles the core supports";
 }
 
 }  // namespace

@@ -133,6 +133,9 @@ Item {
                 label: BillingTexts.modifiersLabel
                 ToggleChips {
                     objectName: "actModifiers"
+                    // An act can offer more modifiers than one line holds:
+                    // the chips wrap within the tile.
+                    width: Math.min(implicitWidth, controls.width)
                     label: BillingTexts.modifiersLabel
                     options: root.ready ? root.view.modifiers : []
                     selected: root.ready ? root.view.modifierLetters : []

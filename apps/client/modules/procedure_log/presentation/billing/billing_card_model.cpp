@@ -8,6 +8,7 @@
 #include "l10n/procedure_log_labels.h"
 #include "l10n/procedure_texts.h"
 #include "presentation/billing/billed_act_view.h"
+#include "presentation/billing/billing_texts.h"
 #include "presentation/compliance/compliance_labels.h"
 
 namespace tavrel::client::billing {
@@ -142,7 +143,15 @@ QVariant BillingCardModel::overFeeReason() const {
 
 bool BillingCardModel::estimateGiven() const { return source_.input().estimateGiven(); }
 
+bool BillingCardModel::tariffKnown() const {
+  const auto acts = source_.input().acts();
+  if (!acts || acts->empty()) return true;
+  const auto quote = source_.quote();
+  return quote && quote->total();
+}
+
 QString BillingCardModel::ccamTariff() const {
+  if (!tariffKnown()) return BillingTexts::unknownAmount();
   const auto quote = source_.quote();
   return formatting::AppFormats().money(quote ? quote->total().value_or(0) : 0);
 }
@@ -157,6 +166,7 @@ QString BillingCardModel::overFeeAmount() const {
 }
 
 QString BillingCardModel::total() const {
+  if (!tariffKnown()) return BillingTexts::unknownAmount();
   return formatting::AppFormats().money(source_.totalCents());
 }
 

@@ -116,6 +116,11 @@ class BillingCardModel : public QObject {
   QVariantList findings_;
   QVariantList issues_;
   bool profileMissing_ = false;
+
+  // False while the procedure has acts and no quote, or a quote without
+  // total (nothing could be priced): then neither the CCAM tariff nor the
+  // total is shown as an amount.
+  bool tariffKnown() const;
 };
 
 }  // namespace tavrel::client::billing

@@ -158,6 +158,8 @@ class BillingTexts : public QObject {
   }
   static QString ccamTariffLabel() { return QStringLiteral("Tarif CCAM"); }
   static QString totalLabel() { return QStringLiteral("Total"); }
+  // The amount of "Tarif CCAM" and "Total" while acts have no tariff yet.
+  static QString unknownAmount() { return QStringLiteral("\u2014"); }
 };
 
 }  // namespace tavrel::client::billing

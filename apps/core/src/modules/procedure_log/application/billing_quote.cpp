@@ -60,8 +60,19 @@ Expected<EntryPricing, ProcedureLogError> quote_entry(const ProcedureLogServices
                                                       const EntryContent& content) {
   auto inputs = load_pricing_inputs(services);
   if (!inputs) return make_unexpected(std::move(inputs).error());
-  return price_entry_acts(PricingContext{inputs->catalogs, *services.reference, inputs->profile},
-                          content);
+  EntryPricing pricing = price_entry_acts(
+      PricingContext{inputs->catalogs, *services.reference, inputs->profile}, content);
+  pricing.total = quote_total(pricing);
+  return pricing;
+}
+
+std::optional<std::int64_t> quote_total(const EntryPricing& pricing) {
+  const bool none_priced =
+      !pricing.lines.empty() &&
+      std::none_of(pricing.lines.begin(), pricing.lines.end(),
+                   [](const EntryLine& line) { return line.priced.base_amount.has_value(); });
+  if (none_priced) return std::nullopt;
+  return pricing.total;
 }
 
 std::vector<CompanionAct> quote_companions(const ProcedureLogServices& services,

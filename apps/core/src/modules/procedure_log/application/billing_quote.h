@@ -27,9 +27,16 @@ struct ProcedureLogServices;
 inline constexpr std::size_t kMaxSimulatedActs = 30;
 
 // The pricing of `content` with freshly read catalogs and the stored
-// profile (none when none is stored). Errors: storage.
+// profile (none when none is stored), its total being the quote's
+// (quote_total). Errors: storage.
 Expected<EntryPricing, ProcedureLogError> quote_entry(const ProcedureLogServices& services,
                                                       const EntryContent& content);
+
+// The total a quote shows for `pricing`: absent without a profile, and
+// absent when the procedure has acts and not one of its lines has a base
+// tariff (nothing could be priced, which is not a 0 € quote); 0 without any
+// act; else the pricing's sum of the billable lines.
+std::optional<std::int64_t> quote_total(const EntryPricing& pricing);
 
 // The acts usually coded with the priced lines' act codes at the surgery
 // date, in the nomenclature's order, without the codes already among the

@@ -1,7 +1,7 @@
 // The billing card's state over a small in-memory procedure and quote:
 // the rows in billing order with their positions, Backspace on the stored
 // order, the profile prompt apart from the issues, the over-fee's
-// circumstances and the totals.
+// circumstances and the totals ("—" for acts without a quoted total).
 #include "presentation/billing/billing_card_model.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +153,43 @@ TEST(BillingCardModel, SummaryPromptAndCircumstances) {
   EXPECT_EQ(procedure.coverage, bridge::Beneficiary::c2S);
   card.setBeneficiary(QVariant());
   EXPECT_EQ(procedure.coverage, bridge::Beneficiary::standard);
+}
+
+// Acts that have no tariff read "—", never 0 €: before the first quote
+// answer and when the quote has no total; without acts the card reads 0 €
+// and the over-fee alone.
+TEST(BillingCardModel, TariffAndTotalOfActsWithoutAQuotedTotal) {
+  struct Case {
+    const char* name;
+    bool withAct;
+    bool quoted;
+    std::optional<qint64> total;
+    QString tariff;
+    QString sum;
+  };
+  const QString none = QStringLiteral("\u2014");
+  const std::vector<Case> cases = {
+      {"an act before the first quote answer", true, false, std::nullopt, none, none},
+      {"an act the quote could not price", true, true, std::nullopt, none, none},
+      {"an act priced", true, true, 19953, QStringLiteral("199,53\u00A0€"),
+       QStringLiteral("229,53\u00A0€")},
+      {"no act before the first quote answer", false, false, std::nullopt,
+       QStringLiteral("0\u00A0€"), QStringLiteral("30\u00A0€")},
+      {"no act, quoted", false, true, 0, QStringLiteral("0\u00A0€"), QStringLiteral("30\u00A0€")},
+  };
+  for (const Case& c : cases) {
+    Procedure procedure;
+    procedure.fee = 3000;
+    if (c.withAct) {
+      procedure.acts = {act("first")};
+      procedure.order = {0};
+    }
+    if (c.quoted) procedure.priced = quoteWith(c.total, {});
+    BillingCardModel card(procedure, nullptr, nullptr);
+    EXPECT_EQ(card.ccamTariff(), c.tariff) << c.name;
+    EXPECT_EQ(card.total(), c.sum) << c.name;
+    EXPECT_EQ(card.overFeeAmount(), QStringLiteral("30\u00A0€")) << c.name;
+  }
 }
 
 TEST(BillingCardModel, ADismissedSuggestionIsAnnouncedForItsUndo) {

@@ -74,20 +74,26 @@ AppCard {
                             StyledText { textStyle: AppTypography.denseStrong; text: modelData.label }
                             Repeater {
                                 model: modelData.rows
+                                // A grid's label can be long: it wraps beside
+                                // the amount, and the row grows with it.
                                 delegate: Rectangle {
                                     required property var modelData
                                     objectName: modelData.highlighted ? "gridRowHighlighted" : "gridRow"
                                     width: parent.width
-                                    height: 24
+                                    height: gridLabel.lineCount > 1 ? gridLabel.implicitHeight + 8 : 24
                                     color: modelData.highlighted ? AppPalette.primarySoft : "transparent"
                                     StyledText {
+                                        id: gridLabel
                                         x: 6
+                                        width: parent.width - gridAmount.implicitWidth - 24
                                         anchors.verticalCenter: parent.verticalCenter
                                         textStyle: AppTypography.dense
                                         weight: modelData.highlighted ? 600 : 400
+                                        wrapMode: Text.Wrap
                                         text: modelData.label
                                     }
                                     StyledText {
+                                        id: gridAmount
                                         anchors.right: parent.right
                                         anchors.rightMargin: 6
                                         anchors.verticalCenter: parent.verticalCenter

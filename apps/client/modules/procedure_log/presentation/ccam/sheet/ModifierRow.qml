@@ -33,7 +33,9 @@ Item {
         id: labelText
         x: square.width + 10
         width: root.width - x - effectText.width - 12
-        anchors.verticalCenter: square.verticalCenter
+        // One line beside the square's middle; a longer label starts at its
+        // top and the row grows downwards with it.
+        y: Math.max(0, (square.height - height) / 2)
         textStyle: AppTypography.dense
         wrapMode: Text.Wrap
         text: root.label

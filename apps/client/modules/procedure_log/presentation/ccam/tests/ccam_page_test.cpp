@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QDate>
 #include <QStyleHints>
+#include <algorithm>
 #include <functional>
 
 #include "bridge/record_list.h"
@@ -295,14 +296,20 @@ TEST_F(CcamPageTest, ReferenceFramesOfTheRootTheSearchAndTheSheet) {
   EXPECT_TRUE(
       screen_check::windowMatchesReference(&view_, QStringLiteral("ccam-root-favorites-1300")));
 
-  // NFFC004's sheet with a stored profile, every disclosure open.
+  // NFFC004's sheet for a sector-1 surgeon, every disclosure open.
   ASSERT_TRUE(saveProfile(bridge::BillingProfile(bridge::Specialty::surgeryObstetrics,
-                                                 bridge::ConventionSector::two,
-                                                 bridge::PracticeOption::optam)));
+                                                 bridge::ConventionSector::one,
+                                                 bridge::PracticeOption::none)));
   model()->openAct(QStringLiteral("NFFC004"));
   ASSERT_TRUE(
       QTest::qWaitFor([this] { return sheetCode() == QStringLiteral("NFFC004"); }, kAnswerMs));
-  ASSERT_TRUE(QTest::qWaitFor([this] { return model()->sheetState() == "sheet"; }, kAnswerMs));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [this] {
+        QQuickItem* tariffs = item("actTariffs");
+        return model()->sheetState() == "sheet" && tariffs &&
+               tariffs->property("subtitle").toString().startsWith(QStringLiteral("Grille "));
+      },
+      kAnswerMs));
   settle();
   QQuickItem* sheet = item("actSheet");
   ASSERT_NE(sheet, nullptr);
@@ -311,16 +318,35 @@ TEST_F(CcamPageTest, ReferenceFramesOfTheRootTheSearchAndTheSheet) {
   EXPECT_TRUE(
       screen_check::windowMatchesReference(&view_, QStringLiteral("ccam-sheet-nffc004-1300")));
 
-  // The shipped data has no grid table: even with a stored profile the
-  // core names no grid, so the sheet asks for a profile, prices nothing at
-  // the right and highlights no grid.
+  // The profile's grid (3) prices it: its price at the right of the phase
+  // line, its label as the card's subtitle, its row highlighted among the
+  // fourteen grids of each activity (1 and 4), each with its label; the
+  // modifiers tell their effects.
   const QStringList tariffs = textsUnder(item("actTariffs"));
-  EXPECT_TRUE(tariffs.contains(
+  EXPECT_TRUE(tariffs.contains(QStringLiteral("199,53\u00A0€")))
+      << tariffs.join(u'|').toStdString();
+  EXPECT_FALSE(tariffs.contains(
       QStringLiteral("Définissez votre profil de facturation pour afficher votre tarif.")));
-  EXPECT_FALSE(model()->sheet().value(QStringLiteral("hasGrid")).toBool());
-  EXPECT_TRUE(items(QStringLiteral("gridRowHighlighted")).isEmpty());
-  EXPECT_EQ(items(QStringLiteral("gridRow")).size(), 28);
+  EXPECT_TRUE(model()->sheet().value(QStringLiteral("hasGrid")).toBool());
+  const QString subtitle = item("actTariffs")->property("subtitle").toString();
+  const auto highlighted = items(QStringLiteral("gridRowHighlighted"));
+  ASSERT_EQ(highlighted.size(), 2);
+  for (QQuickItem* row : highlighted)
+    EXPECT_EQ(QStringLiteral("Grille ") + textsUnder(row).value(0), subtitle);
+  EXPECT_EQ(items(QStringLiteral("gridRow")).size(), 26);
+  EXPECT_FALSE(items(QStringLiteral("modifierEffect")).isEmpty());
   EXPECT_TRUE(showsText(QStringLiteral("Historique (3)")));
+
+  // The end of the sheet: the modifiers with their long labels and effects.
+  QQuickItem* body = item("actSheetBody");
+  ASSERT_NE(body, nullptr);
+  body->setProperty("contentY",
+                    std::max(0.0, body->property("contentHeight").toReal() - body->height()));
+  settle(600);
+  EXPECT_TRUE(screen_check::windowMatchesReference(
+      &view_, QStringLiteral("ccam-sheet-nffc004-modifiers-1300")));
+  body->setProperty("contentY", 0.0);
+  settle();
   // Copying puts the code on the clipboard.
   QGuiApplication::clipboard()->clear();
   click(item("sheetCode")->parentItem()->childItems().at(1));

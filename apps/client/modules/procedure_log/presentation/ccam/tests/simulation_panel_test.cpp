@@ -1,6 +1,6 @@
 // The simulation panel driven through its model over the real core: the
 // calculation and the verdict of real quotes of a small sealed nomenclature
-// (see the seeder), what the shipped nomenclature's unpriced quotes show,
+// (see the seeder), what the shipped nomenclature's quotes show,
 // the profile section, the panel's edge cases, and a procedure created from
 // the simulation and opened by the journal.
 #include <QCoreApplication>
@@ -162,30 +162,40 @@ TEST_F(FixturePanel, SimulationTotalUnpriced) {
   EXPECT_EQ(p_.panel->totalGrid(), QStringLiteral("Grille 7"));
 }
 
-TEST_F(ShippedPanel, ShippedActsShowTheirLabelsUnpricedWithoutAnyZero) {
+// A sector-1 surgeon's shipped grid prices real acts: NFFC004 alone, then
+// HMFC004 with HHFA016 at half rate (association code 2), each line with
+// its label and amount and the total in the grid.
+TEST_F(ShippedPanel, ShippedActsArePricedInTheProfilesGrid) {
   make(true);
+  const QString euro = kNbsp + QStringLiteral("€");
   ASSERT_TRUE(p_.simulation->add(QStringLiteral("NFFC004"), QStringLiteral("Ménisque")));
-  ASSERT_TRUE(p_.simulation->add(QStringLiteral("NFFA001"), QStringLiteral("Arthroscopie")));
+  p_.settleQuotes();
+  ASSERT_EQ(p_.panel->lines().size(), 1);
+  EXPECT_TRUE(Panel::viewOf(p_.panel->lines()[0].toMap()).priced());
+  EXPECT_EQ(Panel::viewOf(p_.panel->lines()[0].toMap()).amount(), QStringLiteral("199,53") + euro);
+  EXPECT_EQ(p_.panel->total(), QStringLiteral("199,53") + euro);
+  const QString grid = p_.panel->totalGrid();
+  EXPECT_TRUE(grid.startsWith(QStringLiteral("Grille "))) << grid.toStdString();
+  EXPECT_EQ(p_.panel->profileCaption(), grid + QStringLiteral(" · Tarifs au 01/03/2026"));
+
+  p_.simulation->clear();
+  ASSERT_TRUE(p_.simulation->add(QStringLiteral("HMFC004"), QStringLiteral("Cholécystectomie")));
+  ASSERT_TRUE(p_.simulation->add(QStringLiteral("HHFA016"), QStringLiteral("Appendicectomie")));
   p_.settleQuotes();
   ASSERT_EQ(p_.panel->lines().size(), 2);
+  QStringList amounts;
   for (const auto& row : p_.panel->lines()) {
-    const auto line = row.toMap();
-    const auto view = Panel::viewOf(line);
-    SCOPED_TRACE(view.code().toStdString());
+    const auto view = Panel::viewOf(row.toMap());
     EXPECT_FALSE(view.label().isEmpty());
-    EXPECT_FALSE(view.priced());
-    EXPECT_TRUE(line.value(QStringLiteral("breakdown")).toMap().isEmpty());
-    QStringList notices;
-    for (const auto& n : view.notices())
-      notices << n.toMap().value(QStringLiteral("text")).toString();
-    EXPECT_FALSE(notices.isEmpty());
+    EXPECT_TRUE(view.priced());
+    amounts << view.amount();
   }
-  EXPECT_TRUE(p_.panel->hasSummary());
-  EXPECT_FALSE(p_.panel->total().isValid());
-  EXPECT_EQ(p_.panel->profileCaption(), QStringLiteral("Tarifs au 01/03/2026"));
-  for (const auto& text : p_.texts())
-    EXPECT_FALSE(text.contains(QStringLiteral("0") + kNbsp + QStringLiteral("€")))
-        << text.toStdString();
+  EXPECT_EQ(amounts,
+            (QStringList{QStringLiteral("300,03") + euro, QStringLiteral("97,92") + euro}));
+  EXPECT_EQ(p_.panel->total(), QStringLiteral("397,95") + euro);
+  const QStringList texts = p_.texts();
+  EXPECT_TRUE(texts.join(u'|').contains(QStringLiteral("50") + kNbsp + QStringLiteral("%")))
+      << texts.join(u'|').toStdString();
 }
 
 TEST_F(ShippedPanel, WithoutAProfileTheSectionAsksForOneAndItsSaveAsksAgain) {

@@ -1,5 +1,5 @@
 // The simulation panel rendered offscreen over its model on the real core:
-// empty, the shipped nomenclature's unpriced acts, a billable set with its
+// empty, the shipped nomenclature's acts priced in a surgeon's grid, a billable set with its
 // calculation open, a set that cannot be billed, the panel laid over the
 // CCAM page at 1000, and the panel in the dark theme. Each frame is checked
 // against its reference picture. Then the panel's dialogs, driven by clicks
@@ -279,10 +279,11 @@ TEST_F(FixturePanel, TheOverlayOverThePageAt1000Frames) {
   page.dispose();
 }
 
-TEST_F(ShippedPanel, TheShippedActsUnpricedFrames) {
+TEST_F(ShippedPanel, TheShippedActsPricedFrames) {
   make(true);
-  // Added with the labels the explorer knows.
-  for (const QString& code : {QStringLiteral("NFFC004"), QStringLiteral("NFFA001")}) {
+  // Added with the labels the explorer knows: HHFA016 is billed at half
+  // rate beside HMFC004 in a sector-1 surgeon's grid.
+  for (const QString& code : {QStringLiteral("HMFC004"), QStringLiteral("HHFA016")}) {
     const auto found = await(p_.catalogs->searchReference(code, 1));
     ASSERT_TRUE(found && *found && !(*found)->empty());
     ASSERT_TRUE(p_.simulation->add(code, (*found)->front().label()));
@@ -291,7 +292,11 @@ TEST_F(ShippedPanel, TheShippedActsUnpricedFrames) {
   Host host(kPanelHost, withPanel(p_.panel.get()), kPanelSize);
   ASSERT_NE(host.root(), nullptr) << host.errors.toStdString();
   host.showResults();
-  EXPECT_TRUE(host.matches("simulation-notariff-shipped"));
+  EXPECT_TRUE(host.matches("simulation-priced-shipped"));
+  // The calculation of HHFA016: its base and the association's 50 %.
+  openBreakdowns(host.root());
+  host.showResults();
+  EXPECT_TRUE(host.matches("simulation-priced-shipped-breakdown"));
   EXPECT_TRUE(host.warnings.isEmpty()) << host.warnings.join(u'\n').toStdString();
 }
 

@@ -245,47 +245,82 @@ TEST_F(EditorQuotes, OlderAnswersFirstAndAnythingAfterDisposeChangeNothing) {
 }
 
 TEST_F(EditorQuotes, TheCardShowsTheCoreTotalAndAProfileSaveRequotes) {
-  // No profile yet: the card asks for one instead of a grid's issue.
+  // HMFC004 and HHFA016 on 2026-01-15; no profile yet: the card asks for
+  // one, and acts without a price read "—", not 0 €.
   ASSERT_TRUE(await(catalogStore_->refresh()));
-  const auto found = await(catalogStore_->searchReference(QStringLiteral("genou"), 2));
-  ASSERT_TRUE(found);
-  ASSERT_EQ((*found)->size(), 2u);
   std::vector<bridge::BilledActInput> acts;
-  for (const auto& act : **found) {
-    const auto item = await(catalogStore_->addReferenceAct(act.code()));
+  for (const char* code : {"HMFC004", "HHFA016"}) {
+    const auto item = await(catalogStore_->addReferenceAct(QString::fromLatin1(code)));
     ASSERT_TRUE(item) << bridge::describe(item.error()).toStdString();
     acts.emplace_back(item->id(), std::nullopt, std::nullopt, QString(), std::nullopt,
                       std::nullopt);
   }
-  auto& editor = open(
-      newId(),
-      with(blank(), ProcedureField::acts, QVariant::fromValue(bridge::makeList(std::move(acts)))),
-      false);
+  const ProcedureInput input =
+      with(with(blank(), ProcedureField::surgeryDate, QDate(2026, 1, 15)), ProcedureField::acts,
+           QVariant::fromValue(bridge::makeList(std::move(acts))));
+  auto& editor = open(newId(), input, false);
   auto* card = editor.billingCard();
   ASSERT_TRUE(QTest::qWaitFor([&] { return editor.hasQuote(); }, 30000));
   EXPECT_TRUE(card->profileMissing());
   EXPECT_TRUE(card->issues().isEmpty());
   EXPECT_EQ(card->rows().size(), 2);
+  const QString unknown = QStringLiteral("\u2014");
+  EXPECT_EQ(card->ccamTariff(), unknown);
+  EXPECT_EQ(card->total(), unknown);
 
   // A profile saved through the store asks for a new quote, which the
-  // card shows: the shipped nomenclature names no grid for it, so the
-  // prompt gives way to that issue.
+  // card shows: a sector-1 surgeon's grid prices both acts, the second at
+  // half rate, and the prompt goes.
   const int quotes = billing_->quoteCalls;
   const auto saved = await(profileStore_->save(
-      bridge::BillingProfile(bridge::Specialty::surgeryObstetrics, bridge::ConventionSector::two,
-                             bridge::PracticeOption::optam)));
+      bridge::BillingProfile(bridge::Specialty::surgeryObstetrics, bridge::ConventionSector::one,
+                             bridge::PracticeOption::none)));
   ASSERT_TRUE(saved) << bridge::describe(saved.error()).toStdString();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !card->profileMissing(); }, 30000));
   EXPECT_GT(billing_->quoteCalls, quotes);
-  ASSERT_EQ(card->issues().size(), 1);
-  EXPECT_EQ(card->issues()[0].toMap().value(QStringLiteral("text")).toString(),
-            QStringLiteral("Aucun tarif dans votre grille."));
+  EXPECT_TRUE(card->issues().isEmpty());
 
   // "Tarif CCAM" is the core's own total for the same input.
   const auto direct = await(realBilling_->quote(editor.input()));
   ASSERT_TRUE(direct);
+  ASSERT_TRUE(direct->total());
+  EXPECT_EQ(*direct->total(), 39795);
   EXPECT_EQ(editor.quote()->total(), direct->total());
-  EXPECT_EQ(card->ccamTariff(), formatting::AppFormats().money(direct->total().value_or(0)));
+  EXPECT_EQ(card->ccamTariff(), QStringLiteral("397,95\u00A0€"));
+  EXPECT_EQ(card->total(), QStringLiteral("397,95\u00A0€"));
+
+  // A non-contracted surgeon has no grid: the acts have no price, the card
+  // says so and shows no amount.
+  const auto outside = await(profileStore_->save(bridge::BillingProfile(
+      bridge::Specialty::surgeryObstetrics, bridge::ConventionSector::notContracted,
+      bridge::PracticeOption::none)));
+  ASSERT_TRUE(outside) << bridge::describe(outside.error()).toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return card->ccamTariff() == unknown; }, 30000));
+  EXPECT_EQ(card->total(), unknown);
+  EXPECT_FALSE(editor.quote()->total().has_value());
+  ASSERT_FALSE(card->issues().isEmpty());
+  EXPECT_EQ(card->issues()[0].toMap().value(QStringLiteral("text")).toString(),
+            QStringLiteral("Aucun tarif dans votre grille."));
+
+  // Back in sector 1, NFFC004 alone with an over-fee, in an editor of its
+  // own.
+  ASSERT_TRUE(await(profileStore_->save(bridge::BillingProfile(bridge::Specialty::surgeryObstetrics,
+                                                               bridge::ConventionSector::one,
+                                                               bridge::PracticeOption::none))));
+  const auto nffc = await(catalogStore_->addReferenceAct(QStringLiteral("NFFC004")));
+  ASSERT_TRUE(nffc) << bridge::describe(nffc.error()).toStdString();
+  auto& single = open(
+      newId(),
+      with(with(input, ProcedureField::acts,
+                QVariant::fromValue(bridge::makeList(
+                    std::vector<bridge::BilledActInput>{{nffc->id(), std::nullopt, std::nullopt,
+                                                         QString(), std::nullopt, std::nullopt}}))),
+           ProcedureField::overFee, qint64(5'000)),
+      false);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return single.hasQuote() && single.billingCard()->ccamTariff() != unknown; }, 30000));
+  EXPECT_EQ(single.billingCard()->ccamTariff(), QStringLiteral("199,53\u00A0€"));
+  EXPECT_EQ(single.billingCard()->total(), QStringLiteral("249,53\u00A0€"));
 }
 
 using EditorMerge = EditorWorld;
