@@ -108,16 +108,19 @@ TEST_F(SecretStoreTest, TheCheckLeavesNoEntryOfItsOwnAndTheSecretAsItWas) {
   if (!secretServiceRunning()) GTEST_SKIP() << "no Secret Service here";
   SecureDeviceSecretStore store(deviceSecretKey(QStringLiteral("checked")), service_.get());
   ASSERT_TRUE(wait(store.write(bridge::makeBytes(secretOf('c')))));
+  // Every entry of the application's service, before and after the checks.
+  auto entries = [] {
+    return secretTool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("server"),
+                       QStringLiteral("Tavrel")})
+        .count(QStringLiteral("label = "));
+  };
+  const qsizetype before = entries();
   for (int round = 0; round < 2; ++round) {
     const auto checked = wait(store.check());
     ASSERT_TRUE(checked) << bridge::describe(checked.error()).toStdString();
   }
+  EXPECT_EQ(entries(), before);
   EXPECT_EQ(lookup(store.key()), QString::fromLatin1(secretOf('c').toBase64()));
-  // Every entry of the application's service: the secret's alone.
-  const QString entries = secretTool({QStringLiteral("search"), QStringLiteral("--all"),
-                                      QStringLiteral("server"), QStringLiteral("Tavrel")});
-  EXPECT_EQ(entries.count(QStringLiteral("label = ")), 1) << entries.toStdString();
-  EXPECT_TRUE(entries.contains(QString::fromLatin1(secretOf('c').toBase64())));
   ASSERT_TRUE(wait(store.remove()));
 }
 
