@@ -1,12 +1,70 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the desktop application (in a build folder
-# of its own, without the tests and benchmarks) and starts it.
+# Installs what the application needs, builds it (in a build folder of its
+# own, without the tests and benchmarks, only the runner, the interface and
+# the core with their data) and starts it. Without a desktop keyring that
+# answers, the application runs on a private session bus with a keyring of
+# its own, kept between starts.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
-scripts/setup.sh
+
+echo "start: installing what the application needs"
+scripts/setup.sh app
+echo "start: configuring build-app"
 cmake -S . -B build-app -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREL_TESTS=OFF \
   -DTAVREL_BENCH=OFF >/dev/null
-cmake --build build-app -j "$(nproc)"
-exec build-app/bin/orvane "$@"
+echo "start: building the application"
+cmake --build build-app --target orvane -j "$(nproc)"
+
+# Whether the session's Secret Service keeps an entry: one is written, read
+# back and deleted. An activatable service that never answers counts as none.
+secret_service_works() {
+  command -v secret-tool >/dev/null || return 1
+  local key="tavrel.start_check.$$" value
+  value=$(head -c 12 /dev/urandom | base64)
+  printf '%s' "$value" | timeout 5 secret-tool store --label="Tavrel start check" \
+    service Tavrel-start key "$key" >/dev/null 2>&1 || return 1
+  [[ "$(timeout 5 secret-tool lookup service Tavrel-start key "$key" 2>/dev/null)" == "$value" ]] ||
+    return 1
+  timeout 5 secret-tool clear service Tavrel-start key "$key" >/dev/null 2>&1
+}
+
+app="$root/build-app/bin/orvane"
+if secret_service_works; then
+  echo "start: starting Tavrel"
+  exec "$app" "$@"
+fi
+
+# The private keyring: its file stays in a folder of its own in the user's
+# data folder; the daemon alone sees that folder as its data home, and gets a
+# runtime folder of its own so that it never meets a desktop keyring's. A
+# keyring without a password is kept in gnome-keyring's plain-text format,
+# which opens without a prompt.
+keyring_home="${XDG_DATA_HOME:-$HOME/.local/share}/Tavrel/private-keyring"
+mkdir -p "$keyring_home/keyrings"
+chmod 0700 "$keyring_home" "$keyring_home/keyrings"
+if [[ ! -e "$keyring_home/keyrings/login.keyring" ]]; then
+  (
+    umask 077
+    printf '[keyring]\ndisplay-name=Login\nctime=0\nmtime=0\nlock-on-idle=false\nlock-after=false\n' \
+      >"$keyring_home/keyrings/login.keyring"
+  )
+fi
+keyring_runtime=$(mktemp -d "${TMPDIR:-/tmp}/tavrel-keyring.XXXXXX")
+trap 'rm -rf "$keyring_runtime"' EXIT
+echo "start: no desktop keyring answers; Tavrel uses a keyring of its own in $keyring_home." \
+  "It has no password: anyone who can read that folder can read this device's secret." \
+  "It is meant for trying the app, not for patients' data."
+echo "start: starting Tavrel"
+status=0
+# The daemon leaves with the bus when the application ends.
+KEYRING_HOME="$keyring_home" KEYRING_RUNTIME="$keyring_runtime" dbus-run-session -- sh -c '
+  XDG_DATA_HOME="$KEYRING_HOME" XDG_RUNTIME_DIR="$KEYRING_RUNTIME" \
+    gnome-keyring-daemon --start --components=secrets >/dev/null 2>&1 || {
+    echo "start: the private keyring did not start" >&2
+    exit 1
+  }
+  unset KEYRING_HOME KEYRING_RUNTIME
+  exec "$@"' tavrel-start "$app" "$@" || status=$?
+exit "$status"

@@ -20,6 +20,15 @@ inline constexpr char kSecureStore[] = "secureStore";
 inline constexpr char kShare[] = "share";
 inline constexpr char kUrlOpener[] = "urlOpener";
 
+// The kind of a secure-store failure, the `fault` of the store's
+// `finished(request, error, value, fault)` answer.
+inline constexpr int kSecureStoreOk = 0;
+// The key holds nothing.
+inline constexpr int kSecureStoreEntryMissing = 1;
+// No store answers: none on the session, or one locked or refusing access.
+inline constexpr int kSecureStoreUnavailable = 2;
+inline constexpr int kSecureStoreOtherFault = 3;
+
 // The registry's property with the desktop's colour scheme, "light" or
 // "dark", for the application's "system" theme.
 inline constexpr char kColorScheme[] = "colorScheme";

@@ -2,6 +2,8 @@
 
 #include <qt6keychain/keychain.h>
 
+#include "services/platform_service_names.h"
+
 namespace tavrel::runner::services {
 namespace {
 
@@ -19,15 +21,40 @@ Job* new_job(QObject* parent, const QString& key) {
   return job;
 }
 
+int faultOf(QKeychain::Error error) {
+  switch (error) {
+    case QKeychain::NoError:
+      return platform_services::kSecureStoreOk;
+    case QKeychain::EntryNotFound:
+      return platform_services::kSecureStoreEntryMissing;
+    case QKeychain::NoBackendAvailable:
+    case QKeychain::NotImplemented:
+    case QKeychain::AccessDenied:
+    case QKeychain::AccessDeniedByUser:
+      return platform_services::kSecureStoreUnavailable;
+    case QKeychain::OtherError:
+      // The Secret Service's own refusals have codes of their own; this is
+      // what a session bus with no store on it, no bus at all, or a store
+      // that never replies gives.
+      return platform_services::kSecureStoreUnavailable;
+    case QKeychain::CouldNotDeleteEntry:
+      break;
+  }
+  return platform_services::kSecureStoreOtherFault;
+}
+
 }  // namespace
 
 void SecureStoreService::read(int request, const QString& key) {
   enqueue([this, request, key] {
     auto* job = new_job<QKeychain::ReadPasswordJob>(this, key);
     connect(job, &QKeychain::Job::finished, this, [this, request, job] {
-      if (job->error() == QKeychain::EntryNotFound) return done(request, {}, {});
-      if (job->error() != QKeychain::NoError) return done(request, job->errorString(), {});
-      done(request, {}, job->textData());
+      // An absent entry is an answer, not a failure: no error, no value.
+      if (job->error() == QKeychain::EntryNotFound)
+        return done(request, {}, {}, platform_services::kSecureStoreEntryMissing);
+      if (job->error() != QKeychain::NoError)
+        return done(request, job->errorString(), {}, faultOf(job->error()));
+      done(request, {}, job->textData(), platform_services::kSecureStoreOk);
     });
     job->start();
   });
@@ -38,7 +65,8 @@ void SecureStoreService::write(int request, const QString& key, const QString& v
     auto* job = new_job<QKeychain::WritePasswordJob>(this, key);
     job->setTextData(value);
     connect(job, &QKeychain::Job::finished, this, [this, request, job] {
-      done(request, job->error() == QKeychain::NoError ? QString() : job->errorString(), {});
+      const bool ok = job->error() == QKeychain::NoError;
+      done(request, ok ? QString() : job->errorString(), {}, faultOf(job->error()));
     });
     job->start();
   });
@@ -50,7 +78,8 @@ void SecureStoreService::remove(int request, const QString& key) {
     connect(job, &QKeychain::Job::finished, this, [this, request, job] {
       const bool ok =
           job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound;
-      done(request, ok ? QString() : job->errorString(), {});
+      done(request, ok ? QString() : job->errorString(), {},
+           ok ? platform_services::kSecureStoreOk : faultOf(job->error()));
     });
     job->start();
   });
@@ -69,9 +98,9 @@ void SecureStoreService::startNext() {
   job();
 }
 
-void SecureStoreService::done(int request, const QString& error, const QVariant& value) {
+void SecureStoreService::done(int request, const QString& error, const QVariant& value, int fault) {
   running_ = false;
-  Q_EMIT finished(request, error, value);
+  Q_EMIT finished(request, error, value, fault);
   startNext();
 }
 

@@ -12,9 +12,11 @@
 // others wait in order. A store that cannot be reached fails the job: no
 // value is ever written to a plain file instead.
 //
-// Each request is answered once through `finished(request, error, value)`:
-// `error` is empty on success; `value` is the text read, or invalid when
-// the key holds nothing (reads only).
+// Each request is answered once through `finished(request, error, value,
+// fault)`: `error` is empty on success; `value` is the text read, or
+// invalid when the key holds nothing (reads only); `fault` is the failure's
+// kind (platform_service_names.h), so that a store that does not answer is
+// told apart from one that holds nothing.
 //
 // Thread rules: main thread only.
 namespace tavrel::runner::services {
@@ -32,12 +34,12 @@ class SecureStoreService : public QObject {
   Q_INVOKABLE void remove(int request, const QString& key);
 
  Q_SIGNALS:
-  void finished(int request, const QString& error, const QVariant& value);
+  void finished(int request, const QString& error, const QVariant& value, int fault);
 
  private:
   void enqueue(std::function<void()> job);
   void startNext();
-  void done(int request, const QString& error, const QVariant& value);
+  void done(int request, const QString& error, const QVariant& value, int fault);
 
   std::deque<std::function<void()>> waiting_;
   bool running_ = false;

@@ -1,7 +1,8 @@
 // The secure store over a real Secret Service: gnome-keyring, unlocked in
 // a throw-away home on the test's private session bus; the entries are
 // read back both through the service and with secret-tool. Without a
-// Secret Service a write must fail and leave the value in no file.
+// Secret Service a write must fail as a store that does not answer and
+// leave the value in no file.
 #include "services/secure_store_service.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "services/platform_service_names.h"
+
 namespace tavrel::runner::services {
 namespace {
 
@@ -25,6 +28,7 @@ struct Answer {
   int request;
   QString error;
   QVariant value;
+  int fault;
 };
 
 class SecureStore : public ::testing::Test {
@@ -68,7 +72,8 @@ class SecureStore : public ::testing::Test {
     }
     std::vector<Answer> result;
     for (const QList<QVariant>& arguments : spy) {
-      result.push_back({arguments.at(0).toInt(), arguments.at(1).toString(), arguments.at(2)});
+      result.push_back({arguments.at(0).toInt(), arguments.at(1).toString(), arguments.at(2),
+                        arguments.at(3).toInt()});
     }
     return result;
   }
@@ -101,10 +106,13 @@ TEST_F(SecureStore, WritesReadsAndDeletesAnEntryOneJobAtATime) {
   EXPECT_EQ(first[0].request, 1);
   EXPECT_EQ(first[0].error, QString());
   EXPECT_FALSE(first[0].value.isValid()) << "an absent key reads as nothing";
+  EXPECT_EQ(first[0].fault, platform_services::kSecureStoreEntryMissing);
   EXPECT_EQ(first[1].request, 2);
   EXPECT_EQ(first[1].error, QString());
+  EXPECT_EQ(first[1].fault, platform_services::kSecureStoreOk);
   EXPECT_EQ(first[2].request, 3);
   EXPECT_EQ(first[2].value.toString(), QString::fromLatin1(kValue));
+  EXPECT_EQ(first[2].fault, platform_services::kSecureStoreOk);
   EXPECT_EQ(lookup_with_secret_tool(), QString::fromLatin1(kValue));
 
   spy.clear();
@@ -128,6 +136,8 @@ TEST_F(SecureStore, FailsTheWriteWithoutASecretServiceAndStoresNothing) {
   const std::vector<Answer> result = answers(spy, 1);
   ASSERT_EQ(result.size(), 1u);
   EXPECT_FALSE(result[0].error.isEmpty());
+  EXPECT_EQ(result[0].fault, platform_services::kSecureStoreUnavailable)
+      << result[0].error.toStdString();
   QDirIterator files(home_.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
   while (files.hasNext()) {
     QFile file(files.next());

@@ -14,6 +14,8 @@
 //   CoreMessageError  the error item of a stream (its text)
 //   StateError        no call was made: the library is not initialised, was
 //                     initialised twice, or does not match this interface
+//   SecureStoreError  the system's secure store failed (its kind, the step
+//                     and the store's own text, never a secret)
 //
 // Thread rules: plain values.
 namespace tavrel::client::bridge {
@@ -33,8 +35,25 @@ struct StateError {
   bool operator==(const StateError&) const = default;
 };
 
+// Why the secure store failed: it does not answer (no store on the
+// session, or one that is locked or refuses access), or anything else.
+enum class SecureStoreFault { unavailable, other };
+
+// What the secure store was doing: the write, read and delete of a probe
+// entry made before a step that relies on the store, or a read, write or
+// delete of the device secret itself.
+enum class SecureStoreStep { check, read, write, remove };
+
+struct SecureStoreError {
+  SecureStoreFault fault = SecureStoreFault::other;
+  SecureStoreStep step = SecureStoreStep::check;
+  QString message;
+  bool operator==(const SecureStoreError&) const = default;
+};
+
 // CoreFailure comes first: a default-constructed CallError is a failure.
-using CallError = std::variant<CoreFailure, CoreError, CoreMessageError, StateError>;
+using CallError =
+    std::variant<CoreFailure, CoreError, CoreMessageError, StateError, SecureStoreError>;
 
 // The value of a call, or why there is none.
 template <class T>

@@ -97,6 +97,13 @@ QString describe(const CallError& error) {
     QString operator()(const StateError& e) const {
       return QStringLiteral("StateError: ") + e.message;
     }
+    QString operator()(const SecureStoreError& e) const {
+      static constexpr const char* kSteps[] = {"check", "read", "write", "remove"};
+      return QStringLiteral("SecureStoreError(%1, %2): %3")
+          .arg(e.fault == SecureStoreFault::unavailable ? QStringLiteral("unavailable")
+                                                        : QStringLiteral("other"),
+               QLatin1String(kSteps[static_cast<int>(e.step)]), e.message);
+    }
   };
   return std::visit(Describe{}, error);
 }

@@ -131,6 +131,28 @@ QString errorMessage(const bridge::CoreError& error) {
 
 QString errorMessage(const bridge::CallError& error) {
   if (const auto* core = std::get_if<bridge::CoreError>(&error)) return errorMessage(*core);
+  if (const auto* store = std::get_if<bridge::SecureStoreError>(&error))
+    return errorMessage(*store);
+  return genericErrorMessage();
+}
+
+QString errorMessage(const bridge::SecureStoreError& error) {
+  // Any failed check refused the step before it changed anything; of the
+  // device secret's own failures, only a store that does not answer has a
+  // text of its own (an emptied store is the core's deviceSecretInvalid).
+  if (error.step == bridge::SecureStoreStep::check) {
+    return QStringLiteral(
+        "Le trousseau de clés de cet ordinateur ne répond pas\u202F: rien n\u2019a été créé ni "
+        "remplacé. Ouvrez une session avec un trousseau (GNOME Keyring ou KWallet), puis "
+        "réessayez.");
+  }
+  if (error.step == bridge::SecureStoreStep::read &&
+      error.fault == bridge::SecureStoreFault::unavailable) {
+    return QStringLiteral(
+        "Le trousseau de clés de cet ordinateur ne répond pas\u202F: la clé de cet appareil ne "
+        "peut pas être lue. Ouvrez une session avec un trousseau (GNOME Keyring ou KWallet), "
+        "puis réessayez.");
+  }
   return genericErrorMessage();
 }
 

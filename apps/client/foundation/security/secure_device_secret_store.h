@@ -16,13 +16,17 @@
 // profiles on one machine keep two secrets; the value is the secret in
 // standard base64 with padding, read back strictly. There is no fallback:
 // without a secure store every operation fails, and the secret is never
-// written anywhere else.
+// written anywhere else. The check's probe entry is kStoreCheckKeyPrefix
+// followed by the process id, so that two running profiles never share it.
 //
 // Thread rules: the application's thread only.
 namespace tavrel::client::security {
 
 // Frozen: existing entries are found under it.
 inline constexpr char kDeviceSecretKeyPrefix[] = "orvane.device_secret.";
+
+// The probe entry's key starts with this.
+inline constexpr char kStoreCheckKeyPrefix[] = "tavrel.store_check.";
 
 // The entry key of `profile`'s secret.
 QString deviceSecretKey(const QString& profile);
@@ -44,15 +48,16 @@ class SecureDeviceSecretStore : public QObject, public DeviceSecretStore {
   QFuture<bridge::Result<std::optional<bridge::ByteList>>> read() override;
   QFuture<bridge::Result<void>> write(const bridge::ByteList& secret) override;
   QFuture<bridge::Result<void>> remove() override;
+  QFuture<bridge::Result<void>> check() override;
 
  private slots:
-  void onFinished(int request, const QString& error, const QVariant& value);
+  void onFinished(int request, const QString& error, const QVariant& value, int fault);
 
  private:
-  using Answer = std::function<void(const QString& error, const QVariant& value)>;
-  // Sends `method` with the request's number first; false when there is no
-  // service to take it.
-  bool send(const char* method, Answer answer, const QString& value = QString(),
+  using Answer = std::function<void(const QString& error, const QVariant& value, int fault)>;
+  // Sends `method` for `key` with the request's number first; false when
+  // there is no service to take it.
+  bool send(const char* method, const QString& key, Answer answer, const QString& value = QString(),
             bool withValue = false);
 
   const QString key_;

@@ -13,6 +13,9 @@ inline QString noSecureStore() {
 inline QString secureStoreFailed(const QString& what, const QString& why) {
   return QStringLiteral("the secure store could not %1 the device secret: %2").arg(what, why);
 }
+inline QString secureStoreCheckFailed(const QString& what, const QString& why) {
+  return QStringLiteral("the secure store could not %1 its probe entry: %2").arg(what, why);
+}
 inline QString storedSecretUnreadable() {
   return QStringLiteral("the stored device secret is not valid base64");
 }

@@ -78,7 +78,13 @@ QFuture<Result<void>> VaultService::forgetBiometricKey() {
 QFuture<Result<CreatedVault>> VaultService::create(const QString& pin) {
   auto self = *this;  // the collaborators, kept alive by the steps
   auto shared = std::make_shared<VaultService>(std::move(self));
-  return andThen(repository_->createVault(pin), [shared](Result<bridge::Enrollment> enrollment) {
+  auto repository = repository_;
+  QFuture<Result<bridge::Enrollment>> created =
+      andThen(secrets_->check(), [repository, pin](Result<void> checked) {
+        if (!checked) return readyFuture(failure<bridge::Enrollment>(std::move(checked).error()));
+        return repository->createVault(pin);
+      });
+  return andThen(std::move(created), [shared](Result<bridge::Enrollment> enrollment) {
     if (!enrollment) return readyFuture(failure<CreatedVault>(std::move(enrollment).error()));
     const ByteList secret = enrollment->deviceSecret();
     const QString code = enrollment->recoveryCode();
@@ -96,23 +102,25 @@ QFuture<Result<bridge::Enrollment>> VaultService::restore(const QString& pin,
                                                           const QString& recoveryCode,
                                                           bool replaceExisting) {
   auto shared = std::make_shared<VaultService>(*this);
-  return andThen(repository_->restoreVault(recoveryCode, pin, replaceExisting),
-                 [shared](Result<bridge::Enrollment> enrollment) {
-                   if (!enrollment)
-                     return readyFuture(failure<bridge::Enrollment>(std::move(enrollment).error()));
-                   const ByteList secret = enrollment->deviceSecret();
-                   const bridge::Enrollment cleared(nullptr, enrollment->recoveryCode(),
-                                                    enrollment->replacedExisting());
-                   return andThen(shared->secrets_->write(secret), [shared, secret,
-                                                                    cleared](Result<void> written) {
-                     wipe(secret);
-                     if (!written)
-                       return readyFuture(failure<bridge::Enrollment>(std::move(written).error()));
-                     return mapped(shared->forgetBiometricKey(), [cleared](Result<void>) {
-                       return Result<bridge::Enrollment>(cleared);
-                     });
-                   });
-                 });
+  auto repository = repository_;
+  QFuture<Result<bridge::Enrollment>> restored = andThen(
+      secrets_->check(), [repository, pin, recoveryCode, replaceExisting](Result<void> checked) {
+        if (!checked) return readyFuture(failure<bridge::Enrollment>(std::move(checked).error()));
+        return repository->restoreVault(recoveryCode, pin, replaceExisting);
+      });
+  return andThen(std::move(restored), [shared](Result<bridge::Enrollment> enrollment) {
+    if (!enrollment) return readyFuture(failure<bridge::Enrollment>(std::move(enrollment).error()));
+    const ByteList secret = enrollment->deviceSecret();
+    const bridge::Enrollment cleared(nullptr, enrollment->recoveryCode(),
+                                     enrollment->replacedExisting());
+    return andThen(
+        shared->secrets_->write(secret), [shared, secret, cleared](Result<void> written) {
+          wipe(secret);
+          if (!written) return readyFuture(failure<bridge::Enrollment>(std::move(written).error()));
+          return mapped(shared->forgetBiometricKey(),
+                        [cleared](Result<void>) { return Result<bridge::Enrollment>(cleared); });
+        });
+  });
 }
 
 QFuture<Result<void>> VaultService::unlockWithPin(const QString& pin) {
@@ -124,10 +132,13 @@ QFuture<Result<void>> VaultService::unlockWithPin(const QString& pin) {
 QFuture<Result<void>> VaultService::changePin(const QString& currentPin, const QString& newPin) {
   auto shared = std::make_shared<VaultService>(*this);
   auto repository = repository_;
-  QFuture<Result<ByteList>> changed =
-      withSecret<ByteList>([repository, currentPin, newPin](const ByteList& secret) {
-        return repository->changePin(currentPin, secret, newPin);
-      });
+  QFuture<Result<ByteList>> changed = andThen(secrets_->check(), [shared, repository, currentPin,
+                                                                  newPin](Result<void> checked) {
+    if (!checked) return readyFuture(failure<ByteList>(std::move(checked).error()));
+    return shared->withSecret<ByteList>([repository, currentPin, newPin](const ByteList& secret) {
+      return repository->changePin(currentPin, secret, newPin);
+    });
+  });
   return andThen(std::move(changed), [shared](Result<ByteList> secret) {
     if (!secret) return readyFuture(failure<void>(std::move(secret).error()));
     const ByteList fresh = *secret;

@@ -21,8 +21,14 @@
 // counter therefore stays). No secret, PIN or key is ever put in a
 // failure text.
 //
+// `create`, `restore` and `changePin` first check that the secure store
+// keeps an entry (a probe of its own is written, read back and deleted):
+// when it does not, they fail with that SecureStoreError and the core is
+// not called, so nothing is created, replaced or changed.
+//
 // Failures: the core's CoreError unchanged (except biometricKeyRejected in
-// `unlockWithBiometrics`); a failure of the secure store as a CoreFailure.
+// `unlockWithBiometrics`); a failure of the secure store as a
+// SecureStoreError.
 //
 // Thread rules: the application's thread only; every future completes
 // there. Operations are not serialised: callers keep one at a time.

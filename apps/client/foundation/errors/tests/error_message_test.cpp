@@ -1,5 +1,5 @@
-// Every core error code's sentence, the two that take a counter, the file
-// limit, and what anything else shows. U+00A0, U+202F and U+2019 are
+// Every core error code's sentence, the two that take a counter, the secure
+// store's failures, the file limit, and what anything else shows. U+00A0, U+202F and U+2019 are
 // written as escapes, so each case is checked by code point.
 #include "error_message.h"
 
@@ -136,6 +136,37 @@ TEST(ErrorMessageTest, TheFileLimitAndEverythingElse) {
             QString::fromUtf8(kGeneric));
   EXPECT_EQ(errorMessage(bridge::CallError(bridge::CoreMessageError{QStringLiteral("x")})),
             QString::fromUtf8(kGeneric));
+}
+
+TEST(ErrorMessageTest, ASecureStoreThatDoesNotAnswer) {
+  using bridge::SecureStoreFault;
+  using bridge::SecureStoreStep;
+  const char kNothingChanged[] =
+      "Le trousseau de clés de cet ordinateur ne répond pas\u202F: rien n\u2019a été créé ni "
+      "remplacé. Ouvrez une session avec un trousseau (GNOME Keyring ou KWallet), puis "
+      "réessayez.";
+  const char kCannotRead[] =
+      "Le trousseau de clés de cet ordinateur ne répond pas\u202F: la clé de cet appareil ne peut "
+      "pas être lue. Ouvrez une session avec un trousseau (GNOME Keyring ou KWallet), puis "
+      "réessayez.";
+  const struct {
+    SecureStoreFault fault;
+    SecureStoreStep step;
+    const char* text;
+  } cases[] = {
+      // A failed check refused the step, whatever its kind.
+      {SecureStoreFault::unavailable, SecureStoreStep::check, kNothingChanged},
+      {SecureStoreFault::other, SecureStoreStep::check, kNothingChanged},
+      {SecureStoreFault::unavailable, SecureStoreStep::read, kCannotRead},
+      {SecureStoreFault::other, SecureStoreStep::read, kGeneric},
+      {SecureStoreFault::unavailable, SecureStoreStep::write, kGeneric},
+      {SecureStoreFault::unavailable, SecureStoreStep::remove, kGeneric},
+  };
+  for (const auto& c : cases) {
+    const QString shown = errorMessage(bridge::CallError(
+        bridge::SecureStoreError{c.fault, c.step, QStringLiteral("org.freedesktop.secrets")}));
+    EXPECT_EQ(shown, QString::fromUtf8(c.text)) << static_cast<int>(c.step);
+  }
 }
 
 }  // namespace

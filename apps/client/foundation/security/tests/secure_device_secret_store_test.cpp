@@ -1,8 +1,10 @@
 // The device secret in the system's secure store, through the runner's
 // secure-store service over a real Secret Service (the keyring session
 // fixture): base64 under "orvane.device_secret." + profile, one entry per
-// profile, read back strictly; and without a Secret Service, failures and
-// no copy of the secret in any file.
+// profile, read back strictly; the store's check, which leaves no entry
+// of its own and the secret as it was; and without a Secret Service,
+// failures of a store that does not answer and no copy of the secret in
+// any file.
 #include "secure_device_secret_store.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +104,26 @@ TEST_F(SecretStoreTest, KeepsOneBase64EntryPerProfile) {
   EXPECT_EQ(***wait(second.read()), secretOf('b'));
 }
 
+TEST_F(SecretStoreTest, TheCheckLeavesNoEntryOfItsOwnAndTheSecretAsItWas) {
+  if (!secretServiceRunning()) GTEST_SKIP() << "no Secret Service here";
+  SecureDeviceSecretStore store(deviceSecretKey(QStringLiteral("checked")), service_.get());
+  ASSERT_TRUE(wait(store.write(bridge::makeBytes(secretOf('c')))));
+  // Every entry of the application's service, before and after the checks.
+  auto entries = [] {
+    return secretTool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("server"),
+                       QStringLiteral("Tavrel")})
+        .count(QStringLiteral("label = "));
+  };
+  const qsizetype before = entries();
+  for (int round = 0; round < 2; ++round) {
+    const auto checked = wait(store.check());
+    ASSERT_TRUE(checked) << bridge::describe(checked.error()).toStdString();
+  }
+  EXPECT_EQ(entries(), before);
+  EXPECT_EQ(lookup(store.key()), QString::fromLatin1(secretOf('c').toBase64()));
+  ASSERT_TRUE(wait(store.remove()));
+}
+
 TEST_F(SecretStoreTest, AStoredTextThatIsNotBase64FailsTheRead) {
   if (!secretServiceRunning()) GTEST_SKIP() << "no Secret Service here";
   SecureDeviceSecretStore store(deviceSecretKey(QStringLiteral("damaged")), service_.get());
@@ -135,7 +157,20 @@ TEST(SecretStoreWithoutBus, FailsTheWriteAndLeavesTheSecretInNoFile) {
   SecureDeviceSecretStore store(deviceSecretKey(QStringLiteral("default")), &service);
   const QByteArray secret = secretOf('z');
   EXPECT_FALSE(wait(store.write(bridge::makeBytes(secret))));
-  EXPECT_FALSE(wait(store.read()));
+  // Told apart from an empty store: the read fails, and says the store
+  // does not answer, as does the check.
+  const auto read = wait(store.read());
+  ASSERT_FALSE(read);
+  const auto checked = wait(store.check());
+  ASSERT_FALSE(checked);
+  for (const auto& [error, step] : {std::pair{read.error(), bridge::SecureStoreStep::read},
+                                    std::pair{checked.error(), bridge::SecureStoreStep::check}}) {
+    const auto* store_error = std::get_if<bridge::SecureStoreError>(&error);
+    ASSERT_NE(store_error, nullptr) << bridge::describe(error).toStdString();
+    EXPECT_EQ(store_error->step, step);
+    EXPECT_EQ(store_error->fault, bridge::SecureStoreFault::unavailable)
+        << bridge::describe(error).toStdString();
+  }
   QDirIterator files(QDir::homePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
   while (files.hasNext()) {
     QFile file(files.next());

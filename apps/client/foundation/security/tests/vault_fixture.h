@@ -39,11 +39,16 @@ std::optional<bridge::CoreErrorCode> codeOf(const bridge::Result<T>& result) {
   return core->code();
 }
 
-// A device-secret store in memory; each write or delete can be refused.
+// A device-secret store in memory; each write or delete can be refused,
+// and its check and reads made to fail as a store that does not answer.
 class MemorySecretStore : public DeviceSecretStore {
  public:
   QFuture<bridge::Result<std::optional<bridge::ByteList>>> read() override {
     ++reads;
+    if (readFault)
+      return readyFuture(bridge::Result<std::optional<bridge::ByteList>>(
+          tavrel::make_unexpected(bridge::CallError(bridge::SecureStoreError{
+              *readFault, bridge::SecureStoreStep::read, QStringLiteral("no answer")}))));
     if (!held) return readyFuture(bridge::Result<std::optional<bridge::ByteList>>(std::nullopt));
     return readyFuture(bridge::Result<std::optional<bridge::ByteList>>(
         std::optional(makeSecret(QByteArray(*held)))));
@@ -61,10 +66,21 @@ class MemorySecretStore : public DeviceSecretStore {
     held.reset();
     return readyFuture(bridge::Result<void>());
   }
+  QFuture<bridge::Result<void>> check() override {
+    ++checks;
+    if (!checkFault) return readyFuture(bridge::Result<void>());
+    return readyFuture(
+        bridge::Result<void>(tavrel::make_unexpected(bridge::CallError(bridge::SecureStoreError{
+            *checkFault, bridge::SecureStoreStep::check, QStringLiteral("the probe failed")}))));
+  }
 
   std::optional<QByteArray> held;
   bool failWrites = false;
   bool failRemoves = false;
+  // The check, or each read, fails with this fault.
+  std::optional<bridge::SecureStoreFault> checkFault;
+  std::optional<bridge::SecureStoreFault> readFault;
+  int checks = 0;
   int reads = 0;
   int writes = 0;
   int removes = 0;

@@ -1,12 +1,14 @@
 // VaultService on the real core: the secret goes to the store only after
 // the core succeeded, a missing secret never reaches the core's counter,
-// the biometric key follows the core's slot, and the two secret-write
-// mends (creation keeps its recovery code, a PIN change never leaves a
-// stale secret behind).
+// the biometric key follows the core's slot, the two secret-write mends
+// (creation keeps its recovery code, a PIN change never leaves a stale
+// secret behind), and a secure store that fails its check before a
+// creation, restore or PIN change leaves everything as it was.
 #include "vault_service.h"
 
 #include <gtest/gtest.h>
 
+#include "secure_device_secret_store.h"
 #include "vault_fixture.h"
 
 namespace tavrel::client::security {
@@ -182,6 +184,61 @@ TEST_F(VaultServiceTest, RestoreStoresTheNewSecretAndRenewalKeepsIt) {
   EXPECT_NE(*secrets_->held, kept);
   ASSERT_TRUE(service_->lock());
   EXPECT_TRUE(wait(service_->unlockWithPin(kOtherPin)));
+}
+
+bool isFailedCheck(const bridge::CallError& error) {
+  const auto* store = std::get_if<bridge::SecureStoreError>(&error);
+  return store != nullptr && store->step == bridge::SecureStoreStep::check;
+}
+
+TEST_F(VaultServiceTest, AFailedStoreCheckCreatesReplacesAndChangesNothing) {
+  for (const auto fault :
+       {bridge::SecureStoreFault::unavailable, bridge::SecureStoreFault::other}) {
+    secrets_->checkFault = fault;
+    const auto created = wait(service_->create(kPin));
+    ASSERT_FALSE(created);
+    EXPECT_TRUE(isFailedCheck(created.error())) << bridge::describe(created.error()).toStdString();
+    EXPECT_EQ(service_->accessState()->status(), bridge::AccessStatus::uninitialized);
+    EXPECT_EQ(secrets_->writes, 0);
+  }
+
+  secrets_->checkFault.reset();
+  const auto created = wait(service_->create(kPin));
+  ASSERT_TRUE(created);
+  const QString code = *wait(service_->renewRecoveryKey(kPin));
+  const QByteArray secret = *secrets_->held;
+  const int writes = secrets_->writes;
+  secrets_->checkFault = bridge::SecureStoreFault::unavailable;
+
+  const auto changed = wait(service_->changePin(kPin, kOtherPin));
+  ASSERT_FALSE(changed);
+  EXPECT_TRUE(isFailedCheck(changed.error()));
+  ASSERT_TRUE(service_->lock());
+  const auto restored = wait(service_->restore(kOtherPin, code, false));
+  ASSERT_FALSE(restored);
+  EXPECT_TRUE(isFailedCheck(restored.error()));
+
+  EXPECT_EQ(secrets_->writes, writes);
+  EXPECT_EQ(*secrets_->held, secret);
+  EXPECT_EQ(service_->accessState()->status(), bridge::AccessStatus::locked);
+  secrets_->checkFault.reset();
+  EXPECT_EQ(codeOf(wait(service_->unlockWithPin(kOtherPin))), CoreErrorCode::wrongPin);
+  EXPECT_TRUE(wait(service_->unlockWithPin(kPin))) << "the old PIN and secret still open it";
+}
+
+TEST_F(VaultServiceTest, WithoutAPlatformStoreNoVaultIsCreated) {
+  // The runner offers no secure store: the real store fails its check.
+  VaultService service(repository_,
+                       std::make_shared<SecureDeviceSecretStore>(
+                           deviceSecretKey(QStringLiteral("default")), nullptr),
+                       biometrics_);
+  const auto created = wait(service.create(kPin));
+  ASSERT_FALSE(created);
+  const auto* store = std::get_if<bridge::SecureStoreError>(&created.error());
+  ASSERT_NE(store, nullptr) << bridge::describe(created.error()).toStdString();
+  EXPECT_EQ(store->step, bridge::SecureStoreStep::check);
+  EXPECT_EQ(store->fault, bridge::SecureStoreFault::unavailable);
+  EXPECT_EQ(service.accessState()->status(), bridge::AccessStatus::uninitialized);
 }
 
 TEST_F(VaultServiceTest, WithoutBiometricsTheCoreIsNeverAsked) {

@@ -48,7 +48,7 @@ class RecordingSecureStore : public QObject {
   Q_INVOKABLE void remove(int request, const QString& key) { inner_.remove(request, key); }
   QStringList written;
  signals:
-  void finished(int request, const QString& error, const QVariant& value);
+  void finished(int request, const QString& error, const QVariant& value, int fault);
 
  private:
   runner::services::SecureStoreService inner_;

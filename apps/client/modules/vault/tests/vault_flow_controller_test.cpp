@@ -1,6 +1,7 @@
 // The vault gate's steps on the real core in a temporary folder, with the
-// device secret in memory (a store that can refuse writes for the mends)
-// and a manual clock for the lock-out's countdown.
+// device secret in memory (a store that can refuse writes for the mends,
+// and fail its check or reads as a store that does not answer) and a
+// manual clock for the lock-out's countdown.
 #include "vault_flow_controller.h"
 
 #include <gtest/gtest.h>
@@ -21,12 +22,26 @@ using security::testing::wait;
 
 const QString kPin = QStringLiteral("123456");
 const QString kWrongPin = QStringLiteral("000000");
+const QString kOtherPin = QStringLiteral("246810");
 
 QString generic() { return QStringLiteral("Une erreur s\u2019est produite. Réessayez."); }
 QString secretInvalidText() {
   return QStringLiteral(
       "Cet appareil ne peut plus être déverrouillé avec le code PIN. Utilisez votre clé de "
       "récupération.");
+}
+
+QString storeSilentNothingChanged() {
+  return QStringLiteral(
+      "Le trousseau de clés de cet ordinateur ne répond pas\u202F: rien n\u2019a été créé ni "
+      "remplacé. Ouvrez une session avec un trousseau (GNOME Keyring ou KWallet), puis "
+      "réessayez.");
+}
+QString storeSilentSecretUnread() {
+  return QStringLiteral(
+      "Le trousseau de clés de cet ordinateur ne répond pas\u202F: la clé de cet appareil ne peut "
+      "pas être lue. Ouvrez une session avec un trousseau (GNOME Keyring ou KWallet), puis "
+      "réessayez.");
 }
 
 // The core's sync settings, made to fail when asked.
@@ -288,6 +303,58 @@ TEST_F(VaultFlowTest, AFailingRestoreReturnsToItsStepWithTheCoreLocked) {
   EXPECT_EQ(flow->restoreError(), generic());
   EXPECT_EQ(vault_->accessState()->status(), bridge::AccessStatus::locked);
   EXPECT_FALSE(session_->unlocked());
+}
+
+TEST_F(VaultFlowTest, AStoreThatDoesNotAnswerIsNamedOnTheStepWhereTheUserActed) {
+  secrets_->checkFault = bridge::SecureStoreFault::unavailable;
+  auto refused = open();
+  refused->startCreate();
+  type(*refused, kPin);
+  type(*refused, kPin);
+  settle(*refused, VaultStep::creating);
+  EXPECT_EQ(refused->step(), VaultStep::choosePin);
+  EXPECT_EQ(refused->message(), storeSilentNothingChanged());
+  EXPECT_EQ(vault_->accessState()->status(), bridge::AccessStatus::uninitialized);
+  refused.reset();
+
+  secrets_->checkFault.reset();
+  const QString code = createThroughTheGate();
+  lock();
+  // The store stops answering: the unlock says so, not that the secret is gone.
+  secrets_->readFault = bridge::SecureStoreFault::unavailable;
+  auto unread = open();
+  type(*unread, kPin);
+  settle(*unread, VaultStep::unlocking);
+  EXPECT_EQ(unread->step(), VaultStep::unlock);
+  EXPECT_EQ(unread->message(), storeSilentSecretUnread());
+  secrets_->readFault = bridge::SecureStoreFault::other;
+  type(*unread, kPin);
+  settle(*unread, VaultStep::unlocking);
+  EXPECT_EQ(unread->message(), generic());
+  unread.reset();
+
+  secrets_->readFault.reset();
+  secrets_->checkFault = bridge::SecureStoreFault::unavailable;
+  const QByteArray kept = *secrets_->held;
+  auto restore = open();
+  restore->startRestore();
+  restore->updateRestoreInput(code);
+  restore->submitRestoreCode();
+  type(*restore, kOtherPin);
+  type(*restore, kOtherPin);
+  settle(*restore, VaultStep::restoring);
+  EXPECT_EQ(restore->step(), VaultStep::restoreCode);
+  EXPECT_EQ(restore->restoreError(), storeSilentNothingChanged());
+  EXPECT_EQ(*secrets_->held, kept);
+  restore.reset();
+
+  // Once the store answers again, the PIN still opens the vault.
+  secrets_->checkFault.reset();
+  auto back = open();
+  QSignalSpy outcomes(back.get(), &VaultFlowController::unlocked);
+  type(*back, kPin);
+  settle(*back, VaultStep::unlocking);
+  EXPECT_EQ(outcomes.size(), 1);
 }
 
 TEST_F(VaultFlowTest, NothingChangesAfterDispose) {

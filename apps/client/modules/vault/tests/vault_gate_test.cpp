@@ -2,7 +2,7 @@
 // real Secret Service (the keyring session fixture): creation, wrong PINs
 // and the lock-out, a lost secret, restores and the replace dialog, the
 // automatic lock on a manual clock, the legal links, and a creation
-// without a Secret Service.
+// without a Secret Service, refused before anything is created.
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDirIterator>
@@ -316,7 +316,7 @@ TEST_F(VaultGate, TheLegalLinksOpenTheirPagesOrSayTheBrowserIsMissing) {
                          QUrl(QStringLiteral("https://tavrel.fr/confidentialite/"))}));
 }
 
-TEST_F(VaultGate, WithoutASecretServiceTheKeyIsShownAndTheSecretLandsNowhere) {
+TEST_F(VaultGate, WithoutASecretServiceNothingIsCreatedAndTheGateSaysWhy) {
   qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tavrel-no-bus");
   start();
   click("createVault");
@@ -324,23 +324,24 @@ TEST_F(VaultGate, WithoutASecretServiceTheKeyIsShownAndTheSecretLandsNowhere) {
   settle();
   type(kPin);
   waitWhileBusy();
-  ASSERT_EQ(flow()->step(), VaultStep::recoveryCode);
-  EXPECT_EQ(flow()->recoveryCode().size(), 69);
+  EXPECT_EQ(flow()->step(), VaultStep::choosePin);
+  EXPECT_EQ(flow()->recoveryCode(), QString());
   EXPECT_TRUE(showsText(QStringLiteral(
-      "Cet appareil ne peut plus être déverrouillé avec le code PIN. Utilisez votre clé de "
-      "récupération.")));
-  ASSERT_EQ(store_.written.size(), 2) << "written, then once more";
-  const QByteArray encoded = store_.written.first().toLatin1();
-  const QByteArray raw = QByteArray::fromBase64(encoded);
-  ASSERT_EQ(raw.size(), 32);
+      "Le trousseau de clés de cet ordinateur ne répond pas\u202F: rien n\u2019a été créé ni "
+      "remplacé. Ouvrez une session avec un trousseau (GNOME Keyring ou KWallet), puis "
+      "réessayez.")));
+  EXPECT_EQ(vault()->accessState()->status(), bridge::AccessStatus::uninitialized)
+      << "a restart shows the welcome step again";
+  // Only the store's probe was offered to it, and it landed in no file.
+  ASSERT_EQ(store_.written.size(), 1);
+  const QByteArray probe = store_.written.first().toLatin1();
+  EXPECT_NE(QByteArray::fromBase64(probe).size(), 32);
   for (const QString& folder : {QDir::homePath(), data_.path()}) {
     QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (files.hasNext()) {
       QFile file(files.next());
       if (!file.open(QIODevice::ReadOnly)) continue;
-      const QByteArray content = file.readAll();
-      EXPECT_FALSE(content.contains(raw) || content.contains(encoded))
-          << file.fileName().toStdString();
+      EXPECT_FALSE(file.readAll().contains(probe)) << file.fileName().toStdString();
     }
   }
 }

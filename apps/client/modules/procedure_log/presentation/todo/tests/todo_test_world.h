@@ -98,6 +98,9 @@ class NoSecrets : public security::DeviceSecretStore {
   QFuture<bridge::Result<void>> remove() override {
     return QtFuture::makeReadyFuture(bridge::Result<void>());
   }
+  QFuture<bridge::Result<void>> check() override {
+    return QtFuture::makeReadyFuture(bridge::Result<void>());
+  }
 };
 
 // Remote changes the test announces; no status stream.
