@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <span>
 #include <vector>
 
 #include "ingest/ingest_archive.h"
@@ -71,17 +71,23 @@ void BM_ImportTables(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportTables)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_DecodeShipped(benchmark::State& state) {
-  const auto bytes = ccam::builtin_snapshot_bytes();
+// Decodes `bytes` once per iteration; `what` names them in the error.
+void decode_each_iteration(benchmark::State& state, std::span<const std::uint8_t> bytes,
+                           const char* what) {
   for (auto _ : state) {
     auto n = ccam::decode_nomenclature(bytes);
     if (!n) {
-      state.SkipWithError("the shipped snapshot does not decode");
+      state.SkipWithError(what);
       return;
     }
     benchmark::DoNotOptimize(n->acts().data());
   }
   state.counters["snapshot_bytes"] = static_cast<double>(bytes.size());
+}
+
+void BM_DecodeShipped(benchmark::State& state) {
+  decode_each_iteration(state, ccam::builtin_snapshot_bytes(),
+                        "the shipped snapshot does not decode");
 }
 BENCHMARK(BM_DecodeShipped)->Unit(benchmark::kMillisecond);
 
@@ -94,15 +100,7 @@ void BM_DecodeFile(benchmark::State& state) {
   std::ifstream f(path, std::ios::binary);
   const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(f),
                                         std::istreambuf_iterator<char>()};
-  for (auto _ : state) {
-    auto n = ccam::decode_nomenclature(bytes);
-    if (!n) {
-      state.SkipWithError("the snapshot file does not decode");
-      return;
-    }
-    benchmark::DoNotOptimize(n->acts().data());
-  }
-  state.counters["snapshot_bytes"] = static_cast<double>(bytes.size());
+  decode_each_iteration(state, bytes, "the snapshot file does not decode");
 }
 BENCHMARK(BM_DecodeFile)->Unit(benchmark::kMillisecond);
 
