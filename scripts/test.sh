@@ -49,6 +49,18 @@ stage "build (release)" cmake --build build -j "$jobs" || exit 1
 stage "configure (sanitizers)" env CC=clang CXX=clang++ cmake -S . -B build-san -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug -DTAVREL_WERROR=ON -DTAVREL_SANITIZE=ON -DTAVREL_FUZZ=ON \
   || exit 1
+# The cases that failed, named again at the end: the stages' own output
+# is long, and a failure early in it would otherwise be far from the end.
+summary() {
+  local folder
+  for folder in build build-san; do
+    local failed="$folder/Testing/Temporary/LastTestsFailed.log"
+    if [ -s "$failed" ]; then
+      echo "=== failed cases ($folder):"
+      cat "$failed"
+    fi
+  done
+}
 san_log=$(mktemp)
 stage "build (sanitizers, beside the optimised tests)" \
   nice -n 19 cmake --build build-san -j "$jobs" >"$san_log" 2>&1 &
@@ -57,6 +69,7 @@ san_build=$!
 # The frame comparisons (label screenshot) and the npm oracles run in the
 # release build only: the frames are the same pictures, and the oracles
 # check formats, not memory.
+rm -f build/Testing/Temporary/LastTestsFailed.log build-san/Testing/Temporary/LastTestsFailed.log
 stage "tests (release)" ctest --test-dir build -j "$jobs" --output-on-failure --timeout 600 || status=1
 
 wait "$san_build"
@@ -64,6 +77,7 @@ san_status=$?
 cat "$san_log"
 rm -f "$san_log"
 if [ "$san_status" -ne 0 ]; then
+  summary
   echo "=== total: $((SECONDS - started)) s (exit 1)"
   exit 1
 fi
@@ -73,5 +87,6 @@ stage "tests (sanitizers and fuzzers)" env \
   ctest --test-dir build-san -j "$jobs" --output-on-failure --timeout 900 -LE 'oracle|screenshot' \
   || status=1
 
+summary
 echo "=== total: $((SECONDS - started)) s (exit $status)"
 exit $status
