@@ -120,6 +120,21 @@ TEST(RunnerStart, ShowsTheErrorScreenWhileAnotherCopyHoldsTheData) {
   keepFrame(seen.frame, "startup-error");
 }
 
+TEST(RunnerStart, GivesQtsOwnDialogsTheirFrenchTexts) {
+  Seen seen;
+  QString cancel;
+  QString saveAs;
+  EXPECT_EQ(run_runner({}, seen,
+                       [&](QQuickView&) {
+                         cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
+                         saveAs = QCoreApplication::translate("QFileDialog", "Save As");
+                       }),
+            0);
+  EXPECT_EQ(cancel, QStringLiteral("Annuler"));
+  EXPECT_EQ(saveAs, QStringLiteral("Enregistrer sous"));
+  EXPECT_FALSE(seen.standardError.contains(QStringLiteral("translations are not installed")));
+}
+
 QString logFileOf(const QString& dataDir) {
   return QDir(dataDir).filePath(QString::fromLatin1(platform::kLogFileName));
 }
