@@ -5,14 +5,16 @@
 #include <QQuickView>
 #include <QStringList>
 #include <QUrl>
-#include <cstdio>
 
 #include "app_icon.h"
+#include "log/message_log.h"
 #include "platform/colour_scheme.h"
 #include "platform/platform.h"
 #include "platform/session_end.h"
+#include "services/data_directory.h"
 #include "services/platform_service_names.h"
 #include "services/platform_services.h"
+#include "services/qt_translations.h"
 
 namespace tavrel::runner {
 namespace {
@@ -28,9 +30,8 @@ constexpr auto kRootDocument = "qrc:/tavrel/runner/main.qml";
 constexpr auto kStaticModules = "qrc:/qt/qml";
 
 void report_errors(const QQuickView& view) {
-  for (const QQmlError& error : view.errors()) {
-    std::fprintf(stderr, "orvane: %s\n", qPrintable(error.toString()));
-  }
+  for (const QQmlError& error : view.errors())
+    qCritical("orvane: %s", qPrintable(error.toString()));
 }
 
 }  // namespace
@@ -41,12 +42,17 @@ int start(int& argc, char** argv, const StartHooks& hooks) {
   const std::filesystem::path data_folder = platform::executable_folder() / "data";
   const std::vector<std::string> arguments = platform::command_line_arguments(argc, argv);
   platform::use_bundled_fonts(data_folder);
+  // Set before the application exists: the data folder's default is named
+  // after it, and the log is opened before Qt has anything to say.
+  QApplication::setApplicationName(QString::fromLatin1(kApplicationName));
+  QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
+  const log::MessageLog message_log(platform_services::dataDirectory().toStdString());
 
   // A QApplication rather than a QGuiApplication: the file dialogs are widgets.
   QApplication application(argc, argv);
-  QApplication::setApplicationName(QString::fromLatin1(kApplicationName));
-  QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
   QApplication::setWindowIcon(app_icon());
+  if (!services::installQtFrenchTranslations(application))
+    qWarning("orvane: Qt's French translations are not installed; its dialogs speak English");
 
   platform::DesktopColourScheme desktop(&application);
   desktop.start();

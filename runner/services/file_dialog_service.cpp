@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QVariantMap>
 
@@ -81,6 +83,13 @@ void FileDialogService::logRequest(const QVariantList& typeGroups,
     log.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
 }
 
+QString FileDialogService::initialFolder() const {
+  if (!lastFolder_.isEmpty() && QFileInfo(lastFolder_).isDir()) return lastFolder_;
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+  return QDir::homePath();
+}
+
 QString FileDialogService::ask(int request, const QVariantList& typeGroups,
                                const QString* proposedName) {
   QStringList filters;
@@ -101,6 +110,9 @@ QString FileDialogService::ask(int request, const QVariantList& typeGroups,
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowModality(Qt::ApplicationModal);
   dialog->setNameFilters(filters);
+  // Qt's own choice would be the working directory: for a program started
+  // from its source tree, exports with patients' data would land there.
+  dialog->setDirectory(initialFolder());
   if (proposedName != nullptr) {
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
@@ -111,6 +123,7 @@ QString FileDialogService::ask(int request, const QVariantList& typeGroups,
   }
   connect(dialog, &QFileDialog::finished, this, [this, dialog, request](int result) {
     const QStringList paths = result == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
+    if (!paths.isEmpty()) lastFolder_ = QFileInfo(paths.first()).absolutePath();
     Q_EMIT answered(request, paths);
   });
   // show() rather than open(): open() would lower the modality to the

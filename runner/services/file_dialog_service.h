@@ -16,6 +16,12 @@ class QFileDialog;
 // dots of the extensions are dropped, and a group without any extension is
 // refused before a dialog opens.
 //
+// Every dialog opens in the folder of the last file chosen in this run,
+// else in the user's documents folder, else in the home folder when there is
+// no documents folder; never in the working directory. The desktop's own
+// dialog is used where the platform theme offers one (the XDG portal, GTK),
+// else Qt's, which speaks French once installQtFrenchTranslations ran.
+//
 // Test mode: `setTestAnswers` queues answers; while the queue holds one, a
 // request opens no dialog and is answered with the next queued answer: a
 // list of paths (empty: cancelled), one path as a text, the text "cancel",
@@ -56,6 +62,11 @@ class FileDialogService : public QObject {
 
   void logRequest(const QVariantList& typeGroups, const QString* proposedName) const;
 
+  // Where the next dialog opens.
+  QString initialFolder() const;
+
+  // The folder of the last file chosen; empty before the first.
+  QString lastFolder_;
   QVariantList testAnswers_;
   QString testLog_;
 };

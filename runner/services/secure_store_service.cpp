@@ -2,6 +2,8 @@
 
 #include <qt6keychain/keychain.h>
 
+#include <QLoggingCategory>
+
 #include "services/platform_service_names.h"
 
 namespace tavrel::runner::services {
@@ -19,6 +21,19 @@ Job* new_job(QObject* parent, const QString& key) {
   job->setInsecureFallback(false);
   job->setKey(key);
   return job;
+}
+
+Q_LOGGING_CATEGORY(secureStoreLog, "tavrel.secure_store")
+
+const char* faultName(int fault) {
+  switch (fault) {
+    case platform_services::kSecureStoreEntryMissing:
+      return "entry absent";
+    case platform_services::kSecureStoreUnavailable:
+      return "store unavailable";
+    default:
+      return "other fault";
+  }
 }
 
 int faultOf(QKeychain::Error error) {
@@ -51,10 +66,10 @@ void SecureStoreService::read(int request, const QString& key) {
     connect(job, &QKeychain::Job::finished, this, [this, request, job] {
       // An absent entry is an answer, not a failure: no error, no value.
       if (job->error() == QKeychain::EntryNotFound)
-        return done(request, {}, {}, platform_services::kSecureStoreEntryMissing);
+        return done(request, "read", {}, {}, platform_services::kSecureStoreEntryMissing);
       if (job->error() != QKeychain::NoError)
-        return done(request, job->errorString(), {}, faultOf(job->error()));
-      done(request, {}, job->textData(), platform_services::kSecureStoreOk);
+        return done(request, "read", job->errorString(), {}, faultOf(job->error()));
+      done(request, "read", {}, job->textData(), platform_services::kSecureStoreOk);
     });
     job->start();
   });
@@ -66,7 +81,7 @@ void SecureStoreService::write(int request, const QString& key, const QString& v
     job->setTextData(value);
     connect(job, &QKeychain::Job::finished, this, [this, request, job] {
       const bool ok = job->error() == QKeychain::NoError;
-      done(request, ok ? QString() : job->errorString(), {}, faultOf(job->error()));
+      done(request, "write", ok ? QString() : job->errorString(), {}, faultOf(job->error()));
     });
     job->start();
   });
@@ -78,7 +93,7 @@ void SecureStoreService::remove(int request, const QString& key) {
     connect(job, &QKeychain::Job::finished, this, [this, request, job] {
       const bool ok =
           job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound;
-      done(request, ok ? QString() : job->errorString(), {},
+      done(request, "remove", ok ? QString() : job->errorString(), {},
            ok ? platform_services::kSecureStoreOk : faultOf(job->error()));
     });
     job->start();
@@ -98,8 +113,13 @@ void SecureStoreService::startNext() {
   job();
 }
 
-void SecureStoreService::done(int request, const QString& error, const QVariant& value, int fault) {
+void SecureStoreService::done(int request, const char* step, const QString& error,
+                              const QVariant& value, int fault) {
   running_ = false;
+  // The store's own text names its failure, never the value or the key.
+  if (!error.isEmpty()) {
+    qCWarning(secureStoreLog, "%s failed (%s): %s", step, faultName(fault), qPrintable(error));
+  }
   Q_EMIT finished(request, error, value, fault);
   startNext();
 }

@@ -39,7 +39,9 @@ class SecureStoreService : public QObject {
  private:
   void enqueue(std::function<void()> job);
   void startNext();
-  void done(int request, const QString& error, const QVariant& value, int fault);
+  // `step` names the request ("read", "write", "remove") in the log line that
+  // a failure leaves.
+  void done(int request, const char* step, const QString& error, const QVariant& value, int fault);
 
   std::deque<std::function<void()>> waiting_;
   bool running_ = false;

@@ -1,20 +1,28 @@
 // The file dialogs on the offscreen platform: the dialog that a request
-// opens (filter, mode, proposed name, modality) and the answer each way the
-// user can close it; the refused type groups; the test mode's queue.
+// opens (filter, mode, proposed name, modality, the folder it opens in, its
+// French texts) and the answer each way the user can close it; the refused
+// type groups; the test mode's queue.
 #include "services/file_dialog_service.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QPixmap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
+
+#include "services/qt_translations.h"
 
 namespace tavrel::runner::services {
 namespace {
@@ -30,7 +38,31 @@ class FileDialogs : public ::testing::Test {
     static char name[] = "file_dialog_service_test";
     static char* argv[] = {name, nullptr};
     static QApplication application(argc, argv);
+    ASSERT_TRUE(installQtFrenchTranslations(application));
   }
+
+  // A home folder of the test's own, without the machine's user folders
+  // settings, so that the documents folder is $HOME/Documents; the working
+  // directory elsewhere.
+  void SetUp() override {
+    ASSERT_TRUE(home_.isValid() && workingDirectory_.isValid());
+    savedHome_ = qgetenv("HOME");
+    savedConfig_ = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home_.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home_.filePath(QStringLiteral(".config")).toLocal8Bit());
+    savedWorkingDirectory_ = QDir::currentPath();
+    QDir::setCurrent(workingDirectory_.path());
+  }
+  void TearDown() override {
+    QDir::setCurrent(savedWorkingDirectory_);
+    qputenv("HOME", savedHome_);
+    qputenv("XDG_CONFIG_HOME", savedConfig_);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (auto* dialog = qobject_cast<QFileDialog*>(widget)) dialog->reject();
+    }
+    QCoreApplication::processEvents();
+  }
+  QString documents() const { return home_.filePath(QStringLiteral("Documents")); }
 
   // The dialog the last request opened, once it is shown.
   QFileDialog* open_dialog() {
@@ -51,6 +83,11 @@ class FileDialogs : public ::testing::Test {
     return spy.first().at(1).toStringList();
   }
 
+  QTemporaryDir home_;
+  QTemporaryDir workingDirectory_;
+  QByteArray savedHome_;
+  QByteArray savedConfig_;
+  QString savedWorkingDirectory_;
   FileDialogService service_{nullptr};
   QSignalSpy answers_{&service_, &FileDialogService::answered};
 };
@@ -180,6 +217,115 @@ TEST_F(FileDialogs, TestModeCancelsOrSavesUnderTheProposedNameAndLogsEachRequest
   const QJsonObject third = QJsonDocument::fromJson(lines[2]).object();
   EXPECT_EQ(third.value(QStringLiteral("request")).toString(), QStringLiteral("open"));
   EXPECT_TRUE(third.value(QStringLiteral("proposedName")).isNull());
+}
+
+// The visible texts of the dialog's buttons and labels.
+QStringList textsOf(QWidget* dialog) {
+  QStringList texts;
+  for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+    // Without the mnemonics' ampersands.
+    if (button->isVisible() && !button->text().isEmpty())
+      texts << QString(button->text()).remove(QLatin1Char('&'));
+  }
+  for (QLabel* label : dialog->findChildren<QLabel*>()) {
+    if (label->isVisible() && !label->text().isEmpty()) texts << label->text();
+  }
+  return texts;
+}
+
+TEST_F(FileDialogs, OpensInTheLastFolderUsedElseTheDocumentsElseHomeNeverTheWorkingDirectory) {
+  enum class Opens { chosen, documents, home };
+  const struct {
+    const char* name;
+    bool documentsExist;
+    bool chooseFirst;         // a file was chosen in a folder of its own earlier in the run
+    bool removeChosenFolder;  // that folder has gone since
+    Opens expected;
+  } cases[] = {
+      {"nothing chosen yet: the documents folder", true, false, false, Opens::documents},
+      {"nothing chosen yet, no documents folder: home", false, false, false, Opens::home},
+      {"a file chosen earlier: its folder", true, true, false, Opens::chosen},
+      {"a file chosen earlier, no documents folder: its folder", false, true, false, Opens::chosen},
+      {"the chosen folder has gone: the documents folder", true, true, true, Opens::documents},
+      {"the chosen folder has gone, no documents folder: home", false, true, true, Opens::home},
+  };
+  int request = 100;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(documents()).removeRecursively();
+    if (c.documentsExist) {
+      ASSERT_TRUE(QDir().mkpath(documents()));
+    }
+    FileDialogService service(nullptr);
+    QSignalSpy answers(&service, &FileDialogService::answered);
+    const QVariantList csv{group(QStringLiteral("CSV"), {QStringLiteral("csv")})};
+    const QString chosen = home_.filePath(QStringLiteral("exports"));
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    if (c.chooseFirst) {
+      ASSERT_EQ(service.saveFile(++request, csv, QStringLiteral("a.csv")), QString());
+      QFileDialog* first = open_dialog();
+      ASSERT_NE(first, nullptr);
+      first->setDirectory(chosen);
+      first->selectFile(QStringLiteral("a.csv"));
+      QMetaObject::invokeMethod(first, "accept");
+      ASSERT_EQ(answer_of(answers, request), QStringList{QDir(chosen).filePath("a.csv")});
+      answers.clear();
+      if (c.removeChosenFolder) {
+        ASSERT_TRUE(QDir(chosen).removeRecursively());
+      }
+    }
+    ASSERT_EQ(service.openFile(++request, csv), QString());
+    QFileDialog* dialog = open_dialog();
+    ASSERT_NE(dialog, nullptr);
+    const QString expected = c.expected == Opens::chosen      ? chosen
+                             : c.expected == Opens::documents ? documents()
+                                                              : home_.path();
+    EXPECT_EQ(dialog->directory().absolutePath(), QDir(expected).absolutePath());
+    EXPECT_NE(dialog->directory().absolutePath(), QDir(workingDirectory_.path()).absolutePath());
+    dialog->reject();
+    EXPECT_EQ(answer_of(answers, request), QStringList());
+    QDir(chosen).removeRecursively();
+  }
+}
+
+TEST_F(FileDialogs, QtsOwnSaveDialogSpeaksFrenchInTheDocumentsFolder) {
+  ASSERT_TRUE(QDir().mkpath(documents()));
+  ASSERT_TRUE(QDir().mkpath(QDir(documents()).filePath(QStringLiteral("Comptabilité"))));
+  for (const char* name :
+       {"sauvegarde_tavrel_2026-11-30.tavrel", "sauvegarde_tavrel_2026-12-14.xlsx"}) {
+    QFile file(QDir(documents()).filePath(QString::fromUtf8(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  ASSERT_EQ(
+      service_.saveFile(
+          9,
+          {group(QStringLiteral("Tavrel"),
+                 {QStringLiteral("tavrel"), QStringLiteral("orvane"), QStringLiteral("xlsx")})},
+          QStringLiteral("sauvegarde_tavrel_2026-12-18.tavrel")),
+      QString());
+  QFileDialog* dialog = open_dialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->directory().absolutePath(), documents());
+  dialog->resize(900, 520);
+  // The folder is listed in the background: wait until its three entries are.
+  auto* listing = dialog->findChild<QFileSystemModel*>();
+  ASSERT_NE(listing, nullptr);
+  for (int i = 0; i < 250 && listing->rowCount(listing->index(documents())) < 3; ++i)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(listing->rowCount(listing->index(documents())), 3);
+  QCoreApplication::processEvents();
+  const QStringList texts = textsOf(dialog);
+  EXPECT_TRUE(texts.contains(QStringLiteral("Annuler"))) << texts.join(u'|').toStdString();
+  EXPECT_TRUE(texts.contains(QStringLiteral("Enregistrer"))) << texts.join(u'|').toStdString();
+  EXPECT_FALSE(texts.contains(QStringLiteral("Cancel"))) << texts.join(u'|').toStdString();
+  EXPECT_FALSE(texts.contains(QStringLiteral("Save"))) << texts.join(u'|').toStdString();
+  const QPixmap frame = dialog->grab();
+  ASSERT_FALSE(frame.isNull());
+  const QString folder = QString::fromUtf8(TAVREL_ARTIFACTS_DIR);
+  QDir().mkpath(folder);
+  EXPECT_TRUE(frame.save(QDir(folder).filePath(QStringLiteral("save-dialog-fr.png"))));
+  dialog->reject();
+  EXPECT_EQ(answer_of(answers_, 9), QStringList());
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "bootstrap_config.h"
 
-#include <QStandardPaths>
 #include <QtGlobal>
 
 namespace tavrel::client::startup {
@@ -13,14 +12,10 @@ std::optional<QString> BootstrapConfig::setting(const char* name) {
 
 tavrel::Expected<BootstrapConfig, QString> BootstrapConfig::load() {
   BootstrapConfig config;
-  if (std::optional<QString> data = setting(kDataDirVariable)) {
-    config.dataDirectory = *data;
-  } else {
-    config.dataDirectory = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (config.dataDirectory.isEmpty()) {
-      return tavrel::make_unexpected(
-          QStringLiteral("the per-user application data folder cannot be determined"));
-    }
+  config.dataDirectory = platform_services::dataDirectory();
+  if (config.dataDirectory.isEmpty()) {
+    return tavrel::make_unexpected(
+        QStringLiteral("the per-user application data folder cannot be determined"));
   }
   config.profile = setting(kProfileVariable).value_or(QString::fromLatin1(kDefaultProfile));
   return config;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "expected/expected.h"
+#include "services/data_directory.h"
 
 // The two start-up settings read from the environment: where the core keeps
 // its database, and which profile's device secret the secure store holds.
@@ -12,7 +13,7 @@
 // Thread rules: plain values; `load` on any thread.
 namespace tavrel::client::startup {
 
-inline constexpr auto kDataDirVariable = "OV_DATA_DIR";
+inline constexpr auto kDataDirVariable = platform_services::kDataDirVariable;
 inline constexpr auto kProfileVariable = "OV_PROFILE";
 inline constexpr auto kDefaultProfile = "default";
 

@@ -2,7 +2,7 @@
 
 #include <execinfo.h>
 
-#include <cstdio>
+#include <QDebug>
 #include <cstdlib>
 
 namespace tavrel::client::startup {
@@ -28,9 +28,10 @@ QString startupFailureText(const QString& error) {
 }
 
 void logStartupFailure(const QString& error) {
-  const QByteArray text = startupFailureText(error).toLocal8Bit();
-  std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stderr);
-  std::fflush(stderr);
+  // A Qt message, so that the runner's log keeps it besides standard error.
+  QString text = startupFailureText(error);
+  while (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+  qCritical().noquote() << text;
 }
 
 }  // namespace tavrel::client::startup

@@ -13,7 +13,8 @@ inline constexpr auto kStartupFailedPrefix = "Startup failed: ";
 
 QString startupFailureText(const QString& error);
 
-// Writes startupFailureText(error) to standard error.
+// Writes startupFailureText(error) as a critical Qt message: to standard
+// error, and to the log file where the runner keeps one.
 void logStartupFailure(const QString& error);
 
 }  // namespace tavrel::client::startup

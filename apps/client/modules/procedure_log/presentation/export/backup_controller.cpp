@@ -8,6 +8,7 @@
 #include "future_steps.h"
 #include "l10n/report_texts.h"
 #include "presentation/export/backup_dialogs.h"
+#include "presentation/export/data_page_log.h"
 #include "presentation/export/data_page_texts.h"
 
 namespace tavrel::client::data_page {
@@ -212,6 +213,7 @@ void BackupController::runCreate(const std::optional<QString>& password) {
   create(QDateTime::currentDateTime(), password).then([self](BackupResult<bool> written) {
     if (!self || self->disposed()) return;
     if (!written) {
+      logFailure("backup", failureKind(written.error()));
       emit self->message(backupFailureMessage(written.error(), texts::backupFailed()));
     } else if (*written) {
       emit self->message(texts::backupSaved());
@@ -225,6 +227,7 @@ void BackupController::startImport() {
   pick().then([self](BackupResult<std::optional<PickedBackup>> picked) {
     if (!self || self->disposed()) return;
     if (!picked) {
+      logFailure("import", failureKind(picked.error()));
       emit self->message(backupFailureMessage(picked.error(), texts::importFailed()));
       return;
     }
@@ -273,6 +276,7 @@ void BackupController::restoreAndReport(const std::optional<QString>& password) 
         emit self->passwordRejected();
         return;
       }
+      logFailure("import", failureKind(failure));
       self->pending_.reset();
       self->notify();
       if (withPassword) emit self->passwordDialogDone();

@@ -8,6 +8,7 @@
 #include "l10n/procedure_log_labels.h"
 #include "l10n/report_texts.h"
 #include "presentation/export/analytics_report_pdf.h"
+#include "presentation/export/data_page_log.h"
 #include "presentation/export/data_page_texts.h"
 #include "presentation/export/report_fonts.h"
 
@@ -314,6 +315,7 @@ void ExportController::toggle(int section) {
 void ExportController::runExport() {
   QPointer<ExportController> self(this);
   exportFile(tavrel::formatting::AppFormats()).then([self](ExportResult result) {
+    if (!result) logFailure("export", failureKind(result.error()));
     if (self && !self->disposed()) emit self->exportFinished(exportOutcomeMessage(result));
   });
 }

@@ -2,13 +2,15 @@
 // their names (the encrypted one recognised by the core, the workbook read
 // by openpyxl), and a fresh vault importing the fixture logbook's backup,
 // made by another process, through the same flows as the tab: the wrong
-// password, the report, a second import, and the files it must refuse.
+// password, the report, a second import, and the files it must refuse,
+// each leaving one log line with the kind of failure and not the file.
 #include "presentation/export/backup_controller.h"
 
 #include <gtest/gtest.h>
 
 #include <QSet>
 #include <QSignalSpy>
+#include <utility>
 
 #include "data_page_fixture.h"
 
@@ -21,6 +23,25 @@ using testing::wait;
 const QString kPassword = QStringLiteral("cheval-agrafe");
 
 QString today() { return QDate::currentDate().toString(Qt::ISODate); }
+
+// The data page's log lines while it lives.
+class DataPageLines {
+ public:
+  DataPageLines() { previous_ = qInstallMessageHandler(keep); }
+  ~DataPageLines() { qInstallMessageHandler(previous_); }
+  QStringList take() { return std::exchange(lines(), {}); }
+
+ private:
+  static QStringList& lines() {
+    static QStringList kept;
+    return kept;
+  }
+  static void keep(QtMsgType, const QMessageLogContext& context, const QString& message) {
+    if (context.category != nullptr && QByteArray(context.category) == "tavrel.data_page")
+      lines() << message;
+  }
+  QtMessageHandler previous_;
+};
 
 // A probe dump without the creation times of the catalog values `ids`.
 QJsonObject withoutTimesOf(const QString& dump, const QSet<QString>& ids) {
@@ -193,14 +214,19 @@ TEST_F(BackupControllerTest, AWorkbookAsksNoPasswordAndBadFilesLeaveTheLogbookAl
     QString path;
     QString text;
     bool coreCalled;
+    QString logged;
   } cases[] = {
       {"over the size limit", large,
-       QStringLiteral("Ce fichier est trop volumineux. Taille maximale\u202F: 64 Mo."), false},
+       QStringLiteral("Ce fichier est trop volumineux. Taille maximale\u202F: 64 Mo."), false,
+       QStringLiteral("import failed: file: too large (67108864 bytes at most)")},
       {"a PNG named .xlsx", fakeWorkbook,
-       QStringLiteral("Ce fichier n’est pas une sauvegarde valide, ou il est endommagé."), true},
+       QStringLiteral("Ce fichier n’est pas une sauvegarde valide, ou il est endommagé."), true,
+       QStringLiteral("import failed: core: CoreErrorCode.invalidBackupFile")},
       {"a cut workbook", cut,
-       QStringLiteral("Ce fichier n’est pas une sauvegarde valide, ou il est endommagé."), true},
+       QStringLiteral("Ce fichier n’est pas une sauvegarde valide, ou il est endommagé."), true,
+       QStringLiteral("import failed: core: CoreErrorCode.invalidBackupFile")},
   };
+  DataPageLines log;
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
     const int calls = backups_->coreCalls;
@@ -208,6 +234,7 @@ TEST_F(BackupControllerTest, AWorkbookAsksNoPasswordAndBadFilesLeaveTheLogbookAl
     c->startImport();
     ASSERT_TRUE(messages.wait(60000));
     EXPECT_EQ(messages.takeFirst().at(0).toString(), row.text);
+    EXPECT_EQ(log.take(), QStringList{row.logged});
     EXPECT_EQ(backups_->coreCalls > calls, row.coreCalled);
     EXPECT_FALSE(c->importing());
     EXPECT_FALSE(c->creating());
