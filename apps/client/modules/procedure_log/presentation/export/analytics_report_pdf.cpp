@@ -130,6 +130,7 @@ class Painter {
     format.setFontFamilies({families_.text, families_.fallback});
     format.setFontPointSize(size);
     format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    format.setFontHintingPreference(QFont::PreferNoHinting);
     format.setForeground(colour);
     return format;
   }
@@ -158,6 +159,9 @@ std::unique_ptr<QTextDocument> layOutReport(const ReportFonts& fonts, const Repo
   QFont base(families->text);
   base.setFamilies({families->text, families->fallback});
   base.setPointSizeF(kTableSize);
+  // Outlines at their design widths, whatever hinting the font
+  // configuration asks for: the page is printed, not drawn on a pixel grid.
+  base.setHintingPreference(QFont::PreferNoHinting);
   document->setDefaultFont(base);
   // A document with a page size of its own is printed as laid out, with
   // its margins on every sheet and no page numbers added.
