@@ -31,6 +31,8 @@ FocusScope {
 
     function open() {
         if (root.opened) return;
+        // Over every popup already open, the dialog that holds it included.
+        Overlays.bringToFront(root);
         root.aboutToOpen();
         root.restoreFocus = root.Window.activeFocusItem;
         root.opened = true;

@@ -50,4 +50,13 @@ bool Overlays::contains(QQuickItem* container, QQuickItem* item) const {
   return false;
 }
 
+void Overlays::bringToFront(QQuickItem* popup) const {
+  if (popup == nullptr || popup->parentItem() == nullptr) return;
+  const QList<QQuickItem*> siblings = popup->parentItem()->childItems();
+  // Siblings of one z draw in the order of the list, and a popup joins the
+  // host when its binding to the host is set, not when it opens: the lists
+  // inside a dialog join before the dialog that holds them.
+  if (siblings.last() != popup) popup->stackAfter(siblings.last());
+}
+
 }  // namespace tavrel::design_system

@@ -41,6 +41,10 @@ class Overlays : public QObject {
 
   // Whether `item` lies inside `container` (or is it).
   Q_INVOKABLE bool contains(QQuickItem* container, QQuickItem* item) const;
+  // Draws `popup` over its siblings of the same z (the popups already in
+  // the host), as the one opened last; nothing for null or an item without
+  // a parent.
+  Q_INVOKABLE void bringToFront(QQuickItem* popup) const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,6 +1,7 @@
 #include "presentation/editor/procedure_editor_controller.h"
 
 #include <QCoreApplication>
+#include <QJSValue>
 #include <QPointer>
 
 #include "error_message.h"
@@ -82,6 +83,12 @@ QVariant ProcedureEditorController::value(ProcedureField field) const {
 
 bool ProcedureEditorController::update(int field, const QVariant& value) {
   if (!isProcedureFieldIndex(field)) return false;
+  // QML hands a script array to a QVariant parameter as the QJSValue
+  // itself, not as a list: unwrapped here, the id lists of the catalog
+  // fields reach the field table in a form it accepts.
+  if (value.metaType() == QMetaType::fromType<QJSValue>()) {
+    return update(static_cast<ProcedureField>(field), value.value<QJSValue>().toVariant());
+  }
   return update(static_cast<ProcedureField>(field), value);
 }
 

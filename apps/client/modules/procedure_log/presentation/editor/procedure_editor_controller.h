@@ -130,6 +130,8 @@ class ProcedureEditorController : public controllers::ControllerBase {
   bool update(ProcedureField field, const QVariant& value);
   QVariant value(ProcedureField field) const;
   // The same for QML, by the field's index; an unknown index changes nothing.
+  // A JavaScript array (an id list) arrives wrapped in a QJSValue and is
+  // taken as the list it holds.
   Q_INVOKABLE bool update(int field, const QVariant& value);
   Q_INVOKABLE QVariant value(int field) const;
 

@@ -12,6 +12,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
+#include <optional>
 
 // Qt's own: the dots per inch that text formats' lengths are given in.
 Q_GUI_EXPORT int qt_defaultDpiY();
@@ -44,27 +45,20 @@ constexpr qreal kTableOverhang = 8;
 const QColor kGrey(97, 97, 97);
 const QColor kHeaderShade(238, 238, 238);
 
-// The families the fonts registered under, registered once per process.
+// The report's families, as fontconfig lists them from the interface's
+// data folder since the process started.
 struct Families {
   QString text;
   QString fallback;
 };
 
-tavrel::Expected<Families, QString> registerFonts(const ReportFonts& fonts) {
-  static std::optional<Families> registered;
-  if (registered) return *registered;
-  Families families;
-  for (auto [bytes, into] : {std::pair{&fonts.regular, &families.text},
-                             std::pair{&fonts.bold, static_cast<QString*>(nullptr)},
-                             std::pair{&fonts.fallback, &families.fallback}}) {
-    const int id = QFontDatabase::addApplicationFontFromData(*bytes);
-    if (id < 0) return tavrel::make_unexpected(QStringLiteral("a report font was refused"));
-    const QStringList names = QFontDatabase::applicationFontFamilies(id);
-    if (names.isEmpty())
-      return tavrel::make_unexpected(QStringLiteral("a report font has no family"));
-    if (into != nullptr) *into = names.first();
-  }
-  registered = families;
+// None when the font database lacks one of the faces.
+std::optional<Families> reportFamilies() {
+  const Families families{QString::fromLatin1(kReportFamily),
+                          QString::fromLatin1(kReportFallbackFamily)};
+  const QStringList known = QFontDatabase::families();
+  if (!known.contains(families.text) || !known.contains(families.fallback)) return std::nullopt;
+  if (!QFontDatabase::styles(families.text).contains(QStringLiteral("Bold"))) return std::nullopt;
   return families;
 }
 
@@ -130,6 +124,7 @@ class Painter {
     format.setFontFamilies({families_.text, families_.fallback});
     format.setFontPointSize(size);
     format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    format.setFontHintingPreference(QFont::PreferNoHinting);
     format.setForeground(colour);
     return format;
   }
@@ -151,13 +146,19 @@ class Painter {
 
 std::unique_ptr<QTextDocument> layOutReport(const ReportFonts& fonts, const ReportModel& model,
                                             QPaintDevice* device) {
-  auto families = registerFonts(fonts);
+  // The files must be there (and readable) for the report to be made,
+  // although the font database draws from them by family.
+  if (fonts.regular.isEmpty() || fonts.bold.isEmpty() || fonts.fallback.isEmpty()) return nullptr;
+  auto families = reportFamilies();
   if (!families) return nullptr;
   auto document = std::make_unique<QTextDocument>();
   document->documentLayout()->setPaintDevice(device);
   QFont base(families->text);
   base.setFamilies({families->text, families->fallback});
   base.setPointSizeF(kTableSize);
+  // Outlines at their design widths, whatever hinting the font
+  // configuration asks for: the page is printed, not drawn on a pixel grid.
+  base.setHintingPreference(QFont::PreferNoHinting);
   document->setDefaultFont(base);
   // A document with a page size of its own is printed as laid out, with
   // its margins on every sheet and no page numbers added.
@@ -191,7 +192,7 @@ tavrel::Expected<QByteArray, QString> paintReport(const ReportFonts& fonts,
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                      QMarginsF(0, 0, 0, 0), QPageLayout::Point));
     const std::unique_ptr<QTextDocument> document = layOutReport(fonts, model, &writer);
-    if (!document) return tavrel::make_unexpected(QStringLiteral("a report font was refused"));
+    if (!document) return tavrel::make_unexpected(QStringLiteral("a report font is missing"));
     document->print(&writer);
   }
   out.close();

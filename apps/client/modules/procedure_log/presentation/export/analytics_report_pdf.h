@@ -28,11 +28,12 @@ inline constexpr int kReportPageHeight = 842;
 
 // The report's document laid out for `device` (whose resolution must be
 // 72 dots per inch, so that one unit is one point): A4 pages, the margins,
-// the title lines and the tables. Null when a font cannot be registered.
+// the title lines and the tables. Null when a font file of `fonts` is
+// empty or the font database lacks one of the report's faces.
 std::unique_ptr<QTextDocument> layOutReport(const ReportFonts& fonts, const ReportModel& model,
                                             QPaintDevice* device);
 
-// The PDF bytes of `model`; fails when a font cannot be registered or the
+// The PDF bytes of `model`; fails when a font is missing (as above) or the
 // writer produced nothing.
 tavrel::Expected<QByteArray, QString> paintReport(const ReportFonts& fonts,
                                                   const ReportModel& model);

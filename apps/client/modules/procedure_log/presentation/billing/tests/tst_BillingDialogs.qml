@@ -66,6 +66,22 @@ Item {
             return dialog;
         }
 
+        // The visible item under `item` whose `label` (a segment, a button) or
+        // `text` (a menu row's) is `text`.
+        function showing(item, text) {
+            if (item.visible && (item.label === text || item.text === text)) return item;
+            for (let i = 0; i < item.children.length; ++i) {
+                const found = showing(item.children[i], text);
+                if (found) return found;
+            }
+            return null;
+        }
+        // The pixel of the window's frame at the centre of `item`.
+        function pixelAt(frame, item) {
+            const p = item.mapToItem(top, item.width / 2, item.height / 2);
+            return frame.pixel(Math.round(p.x), Math.round(p.y));
+        }
+
         function segmentLabels(choice) {
             return choice.options.map(o => o.label);
         }
@@ -84,6 +100,35 @@ Item {
             compare(findChild(dialog, "profileHint").text, "Aucune option n\u2019est possible hors convention.");
             dialog.dismiss();
             tryCompare(top, "finished", false);
+            dialog.destroy();
+        }
+
+        // The sector's list opens over the dialog, not under its scrim: its
+        // highlighted first row is drawn in the frame, and a click on
+        // "Secteur 2" then on "OPTAM" reaches the profile being edited.
+        function test_profileSectorListShowsOverTheDialogAndTakesAClick() {
+            profile.load();
+            const dialog = open(profileDialog);
+            const sector = findChild(dialog, "profileSector");
+            waitForRendering(dialog);
+            mouseClick(sector);
+            tryVerify(() => sector.menu.opened, 5000, "the click opens the list");
+            const first = showing(sector.menu, "Secteur 1");
+            verify(first, "the list's first row");
+            waitForRendering(sector.menu);
+            const frame = grabImage(top);
+            frame.save("billing-profile-sector-list.png");
+            verify(Qt.colorEqual(pixelAt(frame, first), AppPalette.selection),
+                   "the highlighted first row is drawn: " + pixelAt(frame, first));
+
+            mouseClick(showing(sector.menu, "Secteur 2"));
+            tryVerify(() => !sector.menu.opened);
+            compare(profile.sector, 2);
+            compare(profile.canSave, true);
+            mouseClick(showing(findChild(dialog, "profileOption"), "OPTAM"));
+            compare(profile.option, 1);
+            mouseClick(showing(dialog, "Enregistrer"));
+            tryCompare(top, "finished", true);
             dialog.destroy();
         }
 

@@ -265,6 +265,49 @@ TEST_F(DataPageView, AnEraseOfTheFilledLogbookConfirmsThenReportsFrames) {
   check("data-erase-report");
 }
 
+// The PDF report made from the live window, which draws its texts in the
+// interface's Noto Sans: the file's text reads back through pdftotext, and
+// the window goes on laying out and drawing new texts afterwards (the
+// backup tab, the export's message).
+TEST_F(DataPageView, ThePdfReportOfTheFilledLogbookReadsBackAndTheWindowDrawsOn) {
+  if (!secretServiceRunning()) GTEST_SKIP() << "no Secret Service here";
+  openPage("/procedures/export", true);
+  ASSERT_NE(exports(), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return exports()->preview().has_value(); }, 30000));
+  clickText(texts::kindPdf());
+  ASSERT_EQ(exports()->property("kind").toInt(), 2) << "the PDF segment";
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString file = folder.filePath(QStringLiteral("rapport.pdf"));
+  dialogs_.setTestAnswers({file});
+  // A period that holds the whole logbook.
+  exports()->chooseStart(QDate(2000, 1, 1));
+  exports()->chooseEnd(QDate::currentDate());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return exports()->property("canExport").toBool(); }, 30000));
+  press("exportButton");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return QFileInfo::exists(file) && !exports()->property("exporting").toBool(); },
+      120000));
+
+  QProcess reader;
+  reader.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+  ASSERT_TRUE(reader.waitForFinished(60000));
+  ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+  const QString read = QString::fromUtf8(reader.readAllStandardOutput());
+  EXPECT_TRUE(read.contains(QStringLiteral("Rapport d’activité"))) << read.toStdString();
+  EXPECT_TRUE(read.contains(QStringLiteral("Interventions les plus fréquentes")));
+  EXPECT_TRUE(read.contains(QStringLiteral("Satisfaction des patients")));
+
+  openTab(texts::tabBackup());
+  ASSERT_TRUE(waitForText(texts::createCard()));
+  EXPECT_TRUE(showsText(texts::importCard()));
+  const QImage frame = view_.grabWindow();
+  ASSERT_FALSE(frame.isNull());
+  const QString artefacts = qEnvironmentVariable("TAVREL_SCREENSHOT_DIR");
+  if (!artefacts.isEmpty())
+    frame.save(QDir(artefacts).filePath(QStringLiteral("data-after-pdf.png")));
+}
+
 // The mobile edition's page, in a navigator of its own over the same core:
 // the backup tab first and no export tab; "En savoir plus" opens the
 // on-computer page.

@@ -209,6 +209,35 @@ void EditorFixture::refuseNextSave(ProcedureEditorController* controller) {
   if (controller) controller->update(ProcedureField::overFee, qint64(100'000'100));
 }
 
+QStringList EditorFixture::storedLabels(const QString& id, int field) {
+  QStringList labels;
+  const auto record = wait(procedures_->get(id));
+  if (!record || !*record || !**record) return labels;
+  const ProcedureLabels& shown = (***record).labels();
+  switch (static_cast<ProcedureField>(field)) {
+    case ProcedureField::tags:
+      if (shown.tags())
+        for (const TagLabel& tag : *shown.tags()) labels.append(tag.label());
+      break;
+    case ProcedureField::pathologies:
+      if (shown.pathologies())
+        for (const QString& label : *shown.pathologies()) labels.append(label);
+      break;
+    case ProcedureField::laboratory:
+      if (shown.laboratory()) labels.append(*shown.laboratory());
+      break;
+    default:
+      break;
+  }
+  return labels;
+}
+
+QString EditorFixture::ensureCatalogValue(int kind, const QString& label) {
+  const auto item = wait(catalogStore_->ensure(static_cast<CatalogKind>(kind), label));
+  if (!item || !*item) return {};
+  return (**item).id();
+}
+
 QString EditorFixture::accessibleName(QQuickItem* item) const {
   if (!item) return {};
   QAccessibleInterface* face = QAccessible::queryAccessibleInterface(item);

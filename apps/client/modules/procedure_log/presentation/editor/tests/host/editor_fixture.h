@@ -73,6 +73,14 @@ class EditorFixture : public QObject {
   // Makes the next automatic save fail, as the core refuses an over-fee
   // of 1 000 001 €.
   Q_INVOKABLE void refuseNextSave(tavrel::client::procedure_editor::ProcedureEditorController* c);
+  // The labels the core gives for one catalog field of the stored procedure
+  // `id`, as the journal shows them: its tags, pathologies or laboratory
+  // (a ProcedureField index); empty when nothing is stored under `id` or
+  // the field is none of these.
+  Q_INVOKABLE QStringList storedLabels(const QString& id, int field);
+  // Finds or creates the catalog value `label` of `kind` (a
+  // EditorCatalogKind index) through the shared store; its id, or empty.
+  Q_INVOKABLE QString ensureCatalogValue(int kind, const QString& label);
   // What assistive tools are told of an item.
   Q_INVOKABLE QString accessibleName(QQuickItem* item) const;
   Q_INVOKABLE int accessibleRole(QQuickItem* item) const;
