@@ -108,6 +108,7 @@ static int port_count = 0;
 static long posts_accepted = 0;
 static long posts_refused = 0;
 static long finalized = 0;
+static long foreign_finalizers = 0; /* posts whose finalizer is not the exported one */
 static bool announce_posts = false; /* children: say each post on stdout */
 
 static PortQueue* queue_of(int64_t port) {
@@ -126,6 +127,7 @@ static bool post_message(int64_t port, OrvaneExternalArray* message) {
   pthread_mutex_lock(&queue_mutex);
   const bool announce = announce_posts;
   PortQueue* queue = queue_of(port);
+  if (message->finalizer != core.free_reply_buffer) foreign_finalizers++;
   bool accepted =
       !queue->closed && queue->count < MAX_QUEUED && message->element_kind == ORVANE_ELEMENT_UINT8;
   if (accepted) {
@@ -810,6 +812,9 @@ static void check_finalized(void) {
     }
   }
   CHECK(posts_accepted == finalized, "posts %ld, finalized %ld", posts_accepted, finalized);
+  CHECK(posts_accepted + posts_refused > 0 && foreign_finalizers == 0,
+        "every posted message's finalizer is free_reply_buffer (%ld of %ld are not)",
+        foreign_finalizers, posts_accepted + posts_refused);
   pthread_mutex_unlock(&queue_mutex);
 }
 
