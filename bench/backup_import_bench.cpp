@@ -1,9 +1,15 @@
-// Workloads over one backup workbook of N = 10,000 procedures (each with a
-// tag, two surgery types, two acts, a payment and notes; 56 catalog items):
-//   Import/empty_logbook   import_backup_file into a new session each time
+// Workloads over one backup workbook of N procedures (each with a tag, two
+// surgery types, two acts, a payment and notes; 56 catalog items), N =
+// 10,000 and 100,000 (the import's cap) side by side:
+//   Import/empty_logbook/N import_backup_file into a new session each time
 //                          (reading, planning and the batched writes);
-//                          counter peak_rss_mib: the process's peak
-//                          resident memory after the run
+//                          counters, from /proc/self/status around the
+//                          import (the peak is reset before it):
+//                          transient_mib  peak resident memory during the
+//                                         import above the memory before it
+//                          kept_mib       resident memory after it above the
+//                                         memory before it (the imported
+//                                         records the session keeps)
 //   Read/ours              read_backup_workbook alone
 //   Read/openpyxl          openpyxl.load_workbook(read_only=True) of the same
 //                          file, every row of every sheet read, timed inside
@@ -14,6 +20,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -32,6 +39,21 @@ using namespace tavrel::core::procedure_log;
 using tavrel::core::bench::sample_id;
 
 constexpr int kProcedures = 10'000;
+constexpr int kCappedProcedures = 100'000;
+
+// A field of /proc/self/status in KiB ("VmRSS", "VmHWM"), or -1.
+double status_kib(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(field) + ":";
+  while (std::getline(status, line)) {
+    if (line.rfind(prefix, 0) == 0) return std::stod(line.substr(prefix.size()));
+  }
+  return -1;
+}
+
+// Sets the peak resident memory back to the current one.
+void reset_peak_rss() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 class FixedClock final : public Clock {
  public:
@@ -41,8 +63,11 @@ class FixedClock final : public Clock {
   std::chrono::year_month_day today() const override { return std::chrono::year{2026} / 12 / 15; }
 };
 
-const Bytes& backup_bytes() {
-  static const Bytes bytes = [] {
+const Bytes& backup_bytes(int procedures = kProcedures) {
+  static std::map<int, Bytes> made_bytes;
+  auto found = made_bytes.find(procedures);
+  if (found != made_bytes.end()) return found->second;
+  const Bytes bytes = [procedures] {
     BackupSnapshot snapshot;
     const auto add = [&](int count, std::uint8_t kind_byte, CatalogKind kind, bool code) {
       for (int n = 0; n < count; ++n) {
@@ -58,7 +83,7 @@ const Bytes& backup_bytes() {
     add(13, 3, CatalogKind::surgeryType, false);
     add(19, 4, CatalogKind::codification, true);
     add(17, 6, CatalogKind::pathology, false);
-    for (int n = 0; n < kProcedures; ++n) {
+    for (int n = 0; n < procedures; ++n) {
       SnapshotProcedure p;
       p.entry = tavrel::core::bench::sample_procedure(n);
       p.surgery_date = p.entry.content.surgery_date;
@@ -68,7 +93,7 @@ const Bytes& backup_bytes() {
     if (!made) std::abort();
     return *made;
   }();
-  return bytes;
+  return made_bytes.emplace(procedures, bytes).first->second;
 }
 
 const std::string& backup_file() {
@@ -84,7 +109,10 @@ const std::string& backup_file() {
 }
 
 void BM_ImportIntoEmptyLogbook(benchmark::State& state) {
-  const Bytes& bytes = backup_bytes();
+  const int procedures = static_cast<int>(state.range(0));
+  const Bytes& bytes = backup_bytes(procedures);
+  double transient = 0;
+  double kept = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto dir = std::make_unique<tavrel::core::bench::ScratchDir>("backup-import-target");
@@ -97,20 +125,28 @@ void BM_ImportIntoEmptyLogbook(benchmark::State& state) {
     vault_id.fill(0x22);
     if (!open_session(**core_state, vault::MasterKey(key), vault_id)) std::abort();
     BackupService service = backup_service(*(*core_state)->session.current()->services);
+    reset_peak_rss();
+    const double before = status_kib("VmRSS");
     state.ResumeTiming();
     auto report = import_backup_file(service, bytes, std::nullopt);
-    if (!report || report->procedures_added != kProcedures) {
+    if (!report || report->procedures_added != static_cast<std::uint32_t>(procedures)) {
+      if (!report) {
+        std::fprintf(
+            stderr, "import: %s\n",
+            core_error_from_procedure_log(std::move(report).error()).detail.value_or("").c_str());
+      }
       state.SkipWithError("the import failed");
       break;
     }
     state.PauseTiming();
+    transient = (status_kib("VmHWM") - before) / 1024.0;
+    kept = (status_kib("VmRSS") - before) / 1024.0;
     core_state->reset();
     dir.reset();
     state.ResumeTiming();
   }
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  state.counters["peak_rss_mib"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  state.counters["transient_mib"] = transient;
+  state.counters["kept_mib"] = kept;
 }
 
 void BM_ReadOurs(benchmark::State& state) {
@@ -147,7 +183,12 @@ void BM_ReadOpenpyxl(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ImportIntoEmptyLogbook)->Name("Import/empty_logbook")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportIntoEmptyLogbook)
+    ->Name("Import/empty_logbook")
+    ->Arg(kProcedures)
+    ->Arg(kCappedProcedures)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadOurs)->Name("Read/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadOpenpyxl)->Name("Read/openpyxl")->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -39,13 +39,15 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
-// A version 4 identifier made from `n` (up to 16 bits) and `kind`, so that
+// A version 4 identifier made from `n` (up to 24 bits) and `kind`, so that
 // the samples refer to the same tags, types and acts again and again.
 inline ::crypto::Uuid sample_id(int n, std::uint8_t kind) {
   ::crypto::Uuid::Bytes bytes{};
   bytes[0] = kind;
   bytes[1] = static_cast<std::uint8_t>(n >> 8);
   bytes[2] = static_cast<std::uint8_t>(n);
+  // Above 65,535 (a capped backup of 100,000 procedures); 0 below.
+  bytes[3] = static_cast<std::uint8_t>(n >> 16);
   bytes[6] = 0x40;
   bytes[8] = 0x80;
   return ::crypto::Uuid(bytes);

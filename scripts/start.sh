@@ -42,7 +42,8 @@ fi
 # keyring without a password is kept in gnome-keyring's plain-text format,
 # which opens without a prompt.
 keyring_home="${XDG_DATA_HOME:-$HOME/.local/share}/Tavrel/private-keyring"
-mkdir -p "$keyring_home/keyrings"
+# Every folder made here, the data folder included, is private to the user.
+(umask 077 && mkdir -p "$keyring_home/keyrings")
 chmod 0700 "$keyring_home" "$keyring_home/keyrings"
 if [[ ! -e "$keyring_home/keyrings/login.keyring" ]]; then
   (

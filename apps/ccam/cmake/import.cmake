@@ -88,7 +88,7 @@ add_custom_command(
   VERBATIM)
 target_sources(ccam PRIVATE "${ccam_snapshot_cpp}")
 
-# Fuzz targets of the two decoders of outside bytes.
+# Fuzz targets of the decoders of outside bytes and of the archive layer.
 # Seeds are small crafted inputs in fuzz/corpus/.
 tavrel_add_fuzzer(ccam_snapshot_decode_fuzzer
   SOURCES "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/snapshot_decode_fuzzer.cpp" LIBS tavrel::ccam
@@ -96,6 +96,9 @@ tavrel_add_fuzzer(ccam_snapshot_decode_fuzzer
 tavrel_add_fuzzer(ccam_dbf_reader_fuzzer
   SOURCES "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/dbf_reader_fuzzer.cpp" LIBS tavrel::ccam
   CORPUS "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/dbf_reader")
+tavrel_add_fuzzer(ccam_archive_source_fuzzer
+  SOURCES "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/archive_source_fuzzer.cpp" LIBS tavrel::ccam
+  CORPUS "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/archive_source")
 
 # The library's tests (created after this file by the component's test
 # discovery) get libzip and the fixture ZIP writer, the snapshot tool (for

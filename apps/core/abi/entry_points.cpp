@@ -91,9 +91,8 @@ ORVANE_EXPORT void free_sync_reply(OrvaneSyncReply reply) {
   bridge::free_reply_bytes(reply.data, static_cast<std::size_t>(reply.length));
 }
 
-ORVANE_EXPORT void free_reply_buffer(void* callback_data, void* peer) {
-  bridge::finalize_posted_array(callback_data, peer);
-}
+// free_reply_buffer is defined in bridge/posting.cpp, beside the posting that
+// hands it out as every message's finalizer.
 
 ORVANE_EXPORT void deliver_callback_output(int32_t call, uint8_t* data, int32_t allocation_length,
                                            int32_t data_length) {

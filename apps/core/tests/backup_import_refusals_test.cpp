@@ -11,6 +11,7 @@
 #include "archive_builder.h"
 #include "backup_import_fixture.h"
 #include "modules/procedure_log/application/backup/backup_import.h"
+#include "modules/procedure_log/application/backup/backup_records.h"
 #include "modules/procedure_log/application/backup/backup_workbook_writing.h"
 #include "modules/procedure_log/application/backup/encrypted_backup_creation.h"
 
@@ -206,6 +207,18 @@ TEST(BackupImportRefusalsTest, EachBadFileGivesItsCodeAndDetail) {
   for (const Case& c : cases) {
     EXPECT_EQ(refusal(session, c.file, c.password), c.want) << c.name;
   }
+}
+
+TEST(BackupImportRefusalsTest, ASheetPastItsRowCapIsRefusedBeforeAnythingIsWritten) {
+  // One procedure row more than the cap, each a lone id: the read stops at
+  // that row, before any sheet after it or any record is looked at.
+  testing::ImportSession session;
+  TextSheet procedures{"procedures", {kProcedureHeader}};
+  procedures.rows.reserve(kMaxProcedureRows + 2);
+  for (std::uint32_t i = 0; i <= kMaxProcedureRows; ++i) procedures.rows.push_back({"x"});
+  const Bytes file = text_workbook({settings_sheet(), procedures});
+  EXPECT_EQ(refusal(session, file),
+            (Refusal{CoreErrorCode::invalidBackupFile, "procedures: too many rows"}));
 }
 
 TEST(BackupImportRefusalsTest, ADecompressionBombIsRefusedWithinBoundedMemory) {

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "modules/procedure_log/application/backup/backup_records.h"
 #include "modules/procedure_log/application/backup/workbook_cell_readers.h"
 #include "modules/procedure_log/application/backup/workbook_sheet_rows.h"
 #include "modules/procedure_log/domain/calendar_date_text.h"
@@ -204,7 +206,7 @@ TEST(BackupSheetCellsTest, SheetsFindTheirHeaderAndColumns) {
   const auto bytes = sheet_workbook({" notes ", "surgery_date", "id", "notes", "other"});
   auto workbook = xlsx::WorkbookReader::open(bytes);
   ASSERT_TRUE(workbook);
-  auto rows = read_sheet_rows(*workbook, "procedures", kColumns);
+  auto rows = read_sheet_rows(*workbook, "procedures", kColumns, kNoRowCap);
   ASSERT_TRUE(rows && *rows) << (rows ? "" : rows.error().text());
   ASSERT_EQ((*rows)->size(), 2u);
   const SheetRow& first = (**rows)[0];
@@ -219,13 +221,47 @@ TEST(BackupSheetCellsTest, SheetsFindTheirHeaderAndColumns) {
   ASSERT_FALSE(error);
   EXPECT_EQ(error.error().text(), "procedures row 4: id");
 
-  EXPECT_FALSE(*read_sheet_rows(*workbook, "Procedures", kColumns));
+  EXPECT_FALSE(*read_sheet_rows(*workbook, "Procedures", kColumns, kNoRowCap));
   const auto capital = sheet_workbook({"Notes", "surgery_date", "id"});
   auto other = xlsx::WorkbookReader::open(capital);
   ASSERT_TRUE(other);
-  const auto missing = read_sheet_rows(*other, "procedures", kColumns);
+  const auto missing = read_sheet_rows(*other, "procedures", kColumns, kNoRowCap);
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().text(), "procedures: missing column notes");
+}
+
+TEST(BackupSheetCellsTest, ASheetPastItsRowCapIsRefused) {
+  // Three data rows under the header, then a fourth; a row with values only
+  // in columns nobody asked for is no data row.
+  constexpr std::array<std::string_view, 1> kColumns = {"notes"};
+  const auto workbook_of = [](std::size_t data_rows) {
+    xlsx::WorkbookWriter writer;
+    EXPECT_TRUE(writer.add_sheet("procedures"));
+    EXPECT_TRUE(writer.write_text(0, 0, "notes"));
+    EXPECT_TRUE(writer.write_text(0, 1, "other"));
+    EXPECT_TRUE(writer.write_text(1, 1, "not a data row"));
+    for (std::size_t row = 1; row <= data_rows; ++row) {
+      EXPECT_TRUE(writer.write_text(row + 1, 0, "row " + std::to_string(row)));
+    }
+    auto bytes = writer.save();
+    EXPECT_TRUE(bytes);
+    return bytes ? *bytes : xlsx::Bytes{};
+  };
+  const auto three = std::make_optional(workbook_of(3));
+  const auto four = std::make_optional(workbook_of(4));
+
+  auto capped = xlsx::WorkbookReader::open(*three);
+  ASSERT_TRUE(capped);
+  const auto rows = read_sheet_rows(*capped, "procedures", kColumns, 3);
+  ASSERT_TRUE(rows && *rows) << (rows ? "" : rows.error().text());
+  EXPECT_EQ((*rows)->size(), 3u);
+
+  auto over = xlsx::WorkbookReader::open(*four);
+  ASSERT_TRUE(over);
+  const auto refused = read_sheet_rows(*over, "procedures", kColumns, 3);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind(), BackupError::Kind::kInvalidFile);
+  EXPECT_EQ(refused.error().text(), "procedures: too many rows");
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/errors/file_not_written.h"
 #include "modules/procedure_log/application/backup/backup_cell_texts.h"
+#include "modules/procedure_log/application/backup/backup_records.h"
 #include "modules/procedure_log/application/backup/backup_workbook_assembly.h"
 #include "modules/procedure_log/application/backup/encrypted_backup_creation.h"
 #include "modules/procedure_log/domain/attention_key.h"
@@ -80,6 +82,21 @@ TEST(BackupWorkbookTest, EmptyLogbookHasSevenSheetsAndThreeSettings) {
   EXPECT_EQ(tables[2].columns.size(), 31u);
   EXPECT_EQ(tables[2].columns[13], "over_fee");
   for (std::size_t i = 1; i < tables.size(); ++i) EXPECT_TRUE(tables[i].rows.empty());
+}
+
+TEST(BackupWorkbookTest, ALogbookPastASheetsRowCapIsNotWritten) {
+  // One template more than the import takes: the backup is not made, with
+  // the file-not-written failure naming the sheet.
+  BackupSnapshot snapshot;
+  snapshot.templates.resize(kMaxTemplateRows + 1);
+  const auto refused = assemble_backup_workbook(snapshot);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind(), BackupError::Kind::kInternal);
+  EXPECT_EQ(refused.error().text(),
+            std::string(kFileNotWrittenPrefix) + "templates: " + std::string(kTooManyRowsText));
+
+  snapshot.templates.resize(kMaxTemplateRows);
+  EXPECT_TRUE(assemble_backup_workbook(snapshot));
 }
 
 TEST(BackupWorkbookTest, SettingsRowsOnlyWhenSet) {

@@ -108,6 +108,7 @@ static int port_count = 0;
 static long posts_accepted = 0;
 static long posts_refused = 0;
 static long finalized = 0;
+static long foreign_finalizers = 0; /* posts whose finalizer is not the exported one */
 static bool announce_posts = false; /* children: say each post on stdout */
 
 static PortQueue* queue_of(int64_t port) {
@@ -126,6 +127,7 @@ static bool post_message(int64_t port, OrvaneExternalArray* message) {
   pthread_mutex_lock(&queue_mutex);
   const bool announce = announce_posts;
   PortQueue* queue = queue_of(port);
+  if (message->finalizer != core.free_reply_buffer) foreign_finalizers++;
   bool accepted =
       !queue->closed && queue->count < MAX_QUEUED && message->element_kind == ORVANE_ELEMENT_UINT8;
   if (accepted) {
@@ -390,12 +392,138 @@ static int child_shutdown(void) {
   return pending(900) == 0 ? 0 : 4;
 }
 
+static int64_t new_sink(char* text, size_t size);
+
+/* Child: the host's post function ends the thread it runs on (pthread_exit,
+ * as an interpreter does at exit) when it is handed the first messages that
+ * match `host_exit`; the core's threads must let that unwind through, and a
+ * later asynchronous call must still be answered. */
+static struct {
+  int64_t port; /* -1: any port */
+  int action;   /* -1: any action byte */
+  int left;     /* exits still to come */
+} host_exit = {-1, -1, 0};
+
+static bool exiting_post(int64_t port, OrvaneExternalArray* message) {
+  pthread_mutex_lock(&queue_mutex);
+  bool exit_now =
+      host_exit.left > 0 && (host_exit.port < 0 || port == host_exit.port) &&
+      (host_exit.action < 0 || (message->length > 0 && message->data[0] == host_exit.action));
+  if (exit_now) host_exit.left--;
+  pthread_mutex_unlock(&queue_mutex);
+  pthread_cond_broadcast(&queue_arrived);
+  if (exit_now) pthread_exit(NULL);
+  return post_message(port, message);
+}
+
+/* Waits until every planned exit happened; false after 20 s. */
+static bool host_exits_done(void) {
+  struct timespec deadline;
+  clock_gettime(CLOCK_REALTIME, &deadline);
+  deadline.tv_sec += 20;
+  pthread_mutex_lock(&queue_mutex);
+  while (host_exit.left > 0) {
+    if (pthread_cond_timedwait(&queue_arrived, &queue_mutex, &deadline) != 0) break;
+  }
+  const bool done = host_exit.left == 0;
+  pthread_mutex_unlock(&queue_mutex);
+  return done;
+}
+
+static void plan_host_exits(int64_t port, int action, int count) {
+  pthread_mutex_lock(&queue_mutex);
+  host_exit.port = port;
+  host_exit.action = action;
+  host_exit.left = count;
+  pthread_mutex_unlock(&queue_mutex);
+}
+
+/* init_core on a folder of the child's own, then a vault when `unlock`. */
+static bool start_child_core(const char* folder, const char* name, bool unlock) {
+  char data_dir[4200];
+  snprintf(data_dir, sizeof data_dir, "%s/host-exit-%s", folder, name);
+  Request config = {{0}, 0};
+  put_text(&config, data_dir);
+  put_text(&config, "linux");
+  put_text(&config, "harness");
+  Reply started = async_call(42, &config);
+  bool ok = REPLY_IS(started, 0);
+  release(started);
+  if (!ok || !unlock) return ok;
+  Request create = {{0}, 0};
+  put_text(&create, "123456");
+  Reply enrollment = async_call(20, &create);
+  ok = enrollment.data != NULL && enrollment.data[0] == 0;
+  release(enrollment);
+  return ok;
+}
+
+static int child_host_exit(const char* which, const char* folder) {
+  core.register_post_function(exiting_post);
+  Request none = {{0}, 0};
+  char sink_text[32];
+  int64_t sink = new_sink(sink_text, sizeof sink_text);
+  Request watch = {{0}, 0};
+  put_text(&watch, sink_text);
+  if (strcmp(which, "reply") == 0) {
+    /* As many ended threads as the pool has workers: only replacements can
+       answer the call after them. */
+    long workers = sysconf(_SC_NPROCESSORS_ONLN);
+    if (workers < 1) workers = 1;
+    plan_host_exits(-1, ORVANE_REPLY_SUCCESS, (int)workers);
+    for (long i = 0; i < workers; i++) {
+      core.dispatch_async_call(41, 600 + i, core_buffer(&none, 0), 0, 0);
+    }
+    if (!host_exits_done()) return 3;
+  } else if (strcmp(which, "item") == 0 || strcmp(which, "end") == 0) {
+    const bool item = strcmp(which, "item") == 0;
+    if (!start_child_core(folder, which, true)) return 4;
+    plan_host_exits(sink, item ? ORVANE_REPLY_SUCCESS : ORVANE_REPLY_END_OF_STREAM, 1);
+    Reply started = async_call(113, &watch);
+    if (!REPLY_IS(started, 0)) return 5;
+    release(started);
+    if (item) {
+      if (!host_exits_done()) return 6;
+      /* The stream's task was dropped with the ended thread: its end still
+         comes, from the runtime's other thread. */
+      int64_t length = 0;
+      uint8_t* end = next_message(sink, &length, 5000);
+      if (end == NULL || length != 1 || end[0] != ORVANE_REPLY_END_OF_STREAM) return 7;
+      free(end);
+    } else {
+      int64_t length = 0;
+      uint8_t* first = next_message(sink, &length, 5000);
+      if (first == NULL || first[0] != ORVANE_REPLY_SUCCESS) return 8;
+      free(first);
+      Reply locked = sync_call(56, &none);
+      if (!REPLY_IS(locked, 0)) return 9;
+      release(locked);
+      if (!host_exits_done()) return 10;
+    }
+  } else if (strcmp(which, "refused_end") == 0) {
+    /* Without a session the stream is refused; its end goes out alone. */
+    if (!start_child_core(folder, which, false)) return 4;
+    plan_host_exits(sink, ORVANE_REPLY_END_OF_STREAM, 1);
+    Reply refused = async_call(113, &watch);
+    if (refused.data == NULL || refused.data[0] != ORVANE_REPLY_ERROR) return 5;
+    release(refused);
+    if (!host_exits_done()) return 6;
+  } else {
+    return 2;
+  }
+  Reply later = async_call(41, &none);
+  const bool answered = REPLY_IS(later, 0);
+  release(later);
+  return answered ? 0 : 11;
+}
+
 static int run_case(const char* name, const char* argument, const char* folder) {
   load_core();
   if (strcmp(name, "edition") == 0) return child_edition(argument, folder);
   if (strcmp(name, "unreachable") == 0) return child_unreachable(argument);
   if (strcmp(name, "no_post_function") == 0) return child_no_post_function();
   if (strcmp(name, "shutdown") == 0) return child_shutdown();
+  if (strcmp(name, "host_exit") == 0) return child_host_exit(argument, folder);
   return 2;
 }
 
@@ -790,6 +918,16 @@ static void check_children(void) {
   CHECK(WIFEXITED(shut.status) && WEXITSTATUS(shut.status) == 0, "shutdown case: %d", shut.status);
   CHECK(strstr(shut.out, "POSTED") == NULL && strstr(shut.out, "warning") == NULL,
         "after the last shutdown callback posts succeed silently: %s", shut.out);
+  static const char* const host_exits[] = {"reply", "item", "end", "refused_end"};
+  for (size_t i = 0; i < sizeof host_exits / sizeof host_exits[0]; i++) {
+    ChildResult ended;
+    run_child("host_exit", host_exits[i], &ended);
+    CHECK(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 0,
+          "the host ends a thread in its post function (%s): status %d", host_exits[i],
+          ended.status);
+    CHECK(strstr(ended.err, "FATAL") == NULL && strstr(ended.err, "terminate") == NULL,
+          "the host ends a thread (%s): %s", host_exits[i], ended.err);
+  }
 }
 
 static void check_callback_delivery(void) {
@@ -810,6 +948,9 @@ static void check_finalized(void) {
     }
   }
   CHECK(posts_accepted == finalized, "posts %ld, finalized %ld", posts_accepted, finalized);
+  CHECK(posts_accepted + posts_refused > 0 && foreign_finalizers == 0,
+        "every posted message's finalizer is free_reply_buffer (%ld of %ld are not)",
+        foreign_finalizers, posts_accepted + posts_refused);
   pthread_mutex_unlock(&queue_mutex);
 }
 

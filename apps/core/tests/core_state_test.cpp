@@ -4,8 +4,10 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -68,6 +70,29 @@ TEST(CoreStateTest, LifeOfTheCore) {
   EXPECT_EQ(not_a_database.error(),
             core_error(CoreErrorCode::storage, "database error: file is not a database"));
   EXPECT_EQ(core_state(), nullptr);
+
+  // A symbolic link in the database file's place is refused, and the file it
+  // points to is neither written nor replaced.
+  const auto planted_dir = root.path() / "planted";
+  std::filesystem::create_directories(planted_dir);
+  const auto elsewhere = root.path() / "elsewhere.txt";
+  {
+    std::ofstream target(elsewhere);
+    target << "not a store";
+  }
+  std::filesystem::create_symlink(elsewhere, planted_dir / "orvane.sqlite3");
+  auto planted = app::init_core({planted_dir.string(), "linux", "desk"});
+  ASSERT_FALSE(planted);
+  EXPECT_EQ(planted.error(),
+            core_error(CoreErrorCode::storage,
+                       "database error: cannot open the file: Too many levels of symbolic links"));
+  EXPECT_EQ(core_state(), nullptr);
+  {
+    std::ifstream target(elsewhere);
+    std::string content((std::istreambuf_iterator<char>(target)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "not a store");
+  }
+  EXPECT_FALSE(std::filesystem::exists(root.path() / "elsewhere.txt-wal"));
 
   // Racing first calls leave exactly one state; all of them succeed.
   std::vector<std::thread> racers;
@@ -132,8 +157,53 @@ TEST(CoreStateTest, LifeOfTheCore) {
 namespace tavrel::core {
 namespace {
 
+mode_t mode_of(const std::filesystem::path& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return 0;
+  return status.st_mode & 07777;
+}
+
+// Sets the process's umask for one scope.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : previous_(::umask(mask)) {}
+  ScopedUmask(const ScopedUmask&) = delete;
+  ScopedUmask& operator=(const ScopedUmask&) = delete;
+  ~ScopedUmask() { ::umask(previous_); }
+
+ private:
+  const mode_t previous_;
+};
+
+TEST(OpenCoreStateTest, TheDataDirectoryIsPrivateToItsOwner) {
+  testing::TempDir root;
+  ::chmod(root.path().c_str(), 0755);
+  const ScopedUmask open_umask(0);
+  const auto clock = std::make_shared<const SystemClock>();
+
+  // A new folder and the parent made for it: 0700, even under umask 000;
+  // the existing folder above them keeps its mode.
+  const auto fresh = root.path() / "parent" / "data";
+  ASSERT_TRUE(open_core_state({fresh.string(), "linux", "desk"}, clock, nullptr));
+  EXPECT_EQ(mode_of(fresh), 0700u);
+  EXPECT_EQ(mode_of(root.path() / "parent"), 0700u);
+  EXPECT_EQ(mode_of(root.path()), 0755u);
+  EXPECT_EQ(mode_of(fresh / "orvane.sqlite3"), 0600u);
+
+  // An existing data folder of this user loses group and other access; its
+  // parent, which the core did not create, keeps its mode.
+  const auto existing = root.path() / "shared" / "data";
+  std::filesystem::create_directories(existing);
+  ::chmod(existing.parent_path().c_str(), 0755);
+  ::chmod(existing.c_str(), 0755);
+  ASSERT_TRUE(open_core_state({existing.string() + "/", "linux", "desk"}, clock, nullptr));
+  EXPECT_EQ(mode_of(existing), 0700u);
+  EXPECT_EQ(mode_of(existing.parent_path()), 0755u);
+}
+
 TEST(OpenCoreStateTest, EmptyDataDirectoryUsesTheCurrentDirectory) {
   testing::TempDir dir;
+  ::chmod(dir.path().c_str(), 0755);
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
   auto state =
@@ -145,6 +215,7 @@ TEST(OpenCoreStateTest, EmptyDataDirectoryUsesTheCurrentDirectory) {
                           std::filesystem::directory_iterator()),
             3)
       << "only the database file and its WAL companions";
+  EXPECT_EQ(mode_of(dir.path()), 0755u) << "the current directory is not the core's";
   EXPECT_FALSE((*state)->session.current());
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "foundation/errors/core_error.h"
+#include "ingest/archive_source.h"
 #include "ingest/ingest_archive.h"
 #include "modules/procedure_log/infrastructure/ccam/loaded_reference.h"
 #include "reference_fixture.h"
@@ -187,6 +189,103 @@ TEST(ReferenceHolder, RefusedImportsLeaveTheReferenceAndTheRowAsTheyWere) {
     EXPECT_EQ(error.detail, c.detail);
     EXPECT_EQ(session.reference().reference_info(), info);
     EXPECT_EQ(session.stored_row(), row);
+  }
+}
+
+// Where the bytes of the stored entry `name` begin in `zip` (a ZIP of
+// stored entries), found through its local header.
+std::size_t stored_entry_data(const Bytes& zip, std::string_view name) {
+  const auto u16 = [&](std::size_t at) {
+    return std::size_t(zip[at]) | std::size_t(zip[at + 1]) << 8;
+  };
+  for (std::size_t at = 0; at + 30 <= zip.size(); ++at) {
+    if (zip[at] != 'P' || zip[at + 1] != 'K' || zip[at + 2] != 3 || zip[at + 3] != 4) continue;
+    const std::size_t name_length = u16(at + 26);
+    const std::string_view entry(reinterpret_cast<const char*>(&zip[at + 30]), name_length);
+    if (entry == name) return at + 30 + name_length + u16(at + 28);
+  }
+  ADD_FAILURE() << name << " is not in the archive";
+  return 0;
+}
+
+// Sets the uncompressed size of every header of `name` (local and central)
+// to `size`, leaving the data and its checksum as they are.
+void declare_size(Bytes& zip, std::string_view name, std::uint32_t size) {
+  const auto u16 = [&](std::size_t at) {
+    return std::size_t(zip[at]) | std::size_t(zip[at + 1]) << 8;
+  };
+  const auto put32 = [&](std::size_t at) {
+    for (int i = 0; i < 4; ++i) zip[at + i] = static_cast<std::uint8_t>(size >> (8 * i));
+  };
+  int changed = 0;
+  for (std::size_t at = 0; at + 46 <= zip.size(); ++at) {
+    if (zip[at] != 'P' || zip[at + 1] != 'K') continue;
+    if (zip[at + 2] == 3 && zip[at + 3] == 4 &&
+        std::string_view(reinterpret_cast<const char*>(&zip[at + 30]), u16(at + 26)) == name) {
+      put32(at + 22);
+      ++changed;
+    } else if (zip[at + 2] == 1 && zip[at + 3] == 2 &&
+               std::string_view(reinterpret_cast<const char*>(&zip[at + 46]), u16(at + 28)) ==
+                   name) {
+      put32(at + 24);
+      ++changed;
+    }
+  }
+  EXPECT_EQ(changed, 2) << name;
+}
+
+std::size_t find_bytes(const Bytes& bytes, std::string_view needle, std::size_t from) {
+  const auto it = std::search(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(),
+                              needle.begin(), needle.end());
+  EXPECT_NE(it, bytes.end()) << needle;
+  return static_cast<std::size_t>(it - bytes.begin());
+}
+
+TEST(ReferenceHolder, TableEntriesThatFailTheirChecksumOrSizeAreRefused) {
+  ReferenceSession session;
+  const ReferenceInfo shipped = session.reference().reference_info();
+  const auto act = session.reference().find_act("NZFA003", kImportDay, std::nullopt);
+  ASSERT_TRUE(act);
+  const std::string shipped_label = act->label;
+
+  // Dated after the shipped tables, so that each archive would be taken in
+  // were its damage not found.
+  const Bytes& intact = later_archive();
+  Bytes label_changed = intact;
+  {
+    const std::size_t data = stored_entry_data(label_changed, "R_ACTE.dbf");
+    const std::size_t code = find_bytes(label_changed, "NZFA003", data);
+    const std::size_t label = find_bytes(label_changed, "sarticulation du genou", code);
+    label_changed[label] ^= 0x20;  // 's' becomes 'S'; the entry's checksum is the old one
+  }
+  Bytes small_changed = intact;
+  {
+    // Smaller than the read buffer: its one read reaches the entry's end.
+    ASSERT_LT(shared_tables().at("R_TB23.dbf").size(), ccam::ingest::kTableReadBuffer);
+    const std::size_t data = stored_entry_data(small_changed, "R_TB23.dbf");
+    small_changed[data + shared_tables().at("R_TB23.dbf").size() - 2] ^= 0x01;
+  }
+  Bytes oversized = intact;
+  declare_size(oversized, "R_ACTE.dbf", 2'147'483'648U);
+
+  struct Case {
+    const char* name;
+    const Bytes* archive;
+  };
+  const Case cases[] = {
+      {"one label byte of R_ACTE", &label_changed},
+      {"one byte of a small table", &small_changed},
+      {"R_ACTE declared 2 GiB", &oversized},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CoreError error =
+        core_error_of(session.reference().import_reference_archive({*c.archive}, kImportDay));
+    EXPECT_EQ(error.code, CoreErrorCode::invalidReferenceFile);
+    EXPECT_EQ(session.reference().reference_info(), shipped);
+    const auto after = session.reference().find_act("NZFA003", kImportDay, std::nullopt);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->label, shipped_label);
   }
 }
 

@@ -333,6 +333,68 @@ TEST_F(EngineStepsTest, AnOutboundLinkEndingBeforeItOpenedBacksItsAddressOff) {
   EXPECT_FALSE(address_backing_off(state_, host_.clock, lan(1)));
 }
 
+TEST_F(EngineStepsTest, AStalledHandshakeIsRedialledOnAGrowingSchedule) {
+  auto [dial, dial_queue] = make_queue<SocketAddress>(0);
+  state_.transports.push_back(std::move(dial));
+  const SocketAddress a = lan(1);
+  handle_engine_command(host_, state_, PeerSightedCommand{sighting({"192.168.1.1"})});
+  ASSERT_EQ(dialled(dial_queue), std::vector<SocketAddress>{a});
+
+  // The dialled link connects and ends with no reason code before its
+  // session opens; no sighting follows. The address is dialled again when
+  // `delay` has passed, and not a millisecond before.
+  const auto stall_then_redial = [&](std::chrono::seconds delay) {
+    SCOPED_TRACE(::testing::Message() << "delay " << delay.count() << " s");
+    drive_.end(drive_.connect(false, a), kNoCode);
+    ASSERT_EQ(state_.redial_deadline, host_.clock + delay);
+    host_.advance(delay - milliseconds(1));
+    on_timer(host_, state_);
+    EXPECT_TRUE(dialled(dial_queue).empty());
+    host_.advance(milliseconds(1));
+    on_timer(host_, state_);
+    EXPECT_EQ(dialled(dial_queue), std::vector<SocketAddress>{a});
+  };
+  stall_then_redial(seconds(3));
+  stall_then_redial(seconds(6));
+  stall_then_redial(seconds(12));
+
+  // A session opened through the address starts the count again: after it
+  // ends (redialled 3 s later, as after any session), the next stall waits
+  // 3 s, not 24.
+  const std::uint64_t link = drive_.connect(false, a);
+  EXPECT_EQ(drive_.authenticate(link, false, peer_), kAdmitted);
+  SessionProbe session = drive_.open(link, peer_, false);
+  EXPECT_TRUE(state_.sessions.at(peer_).running());
+  drive_.end(link, kNoCode);
+  ASSERT_EQ(state_.redial_deadline, host_.clock + seconds(3));
+  host_.advance(seconds(3));
+  on_timer(host_, state_);
+  EXPECT_EQ(dialled(dial_queue), std::vector<SocketAddress>{a});
+  stall_then_redial(seconds(3));
+
+  // A dial that fails arms nothing: the address leaves the cache with its
+  // count, and no redial follows.
+  on_transport_event(host_, state_, TransportDialFailed{a});
+  EXPECT_EQ(state_.redial_deadline, std::nullopt);
+  EXPECT_FALSE(state_.stalled_links.contains(a));
+  host_.advance(seconds(60));
+  on_timer(host_, state_);
+  EXPECT_TRUE(dialled(dial_queue).empty());
+}
+
+TEST_F(EngineStepsTest, EndReasonsOtherThanNoCodeArmNoRedialBeforeASession) {
+  auto [dial, dial_queue] = make_queue<SocketAddress>(0);
+  state_.transports.push_back(std::move(dial));
+  handle_engine_command(host_, state_, PeerSightedCommand{sighting({"192.168.1.1"})});
+  dialled(dial_queue);
+  for (const std::uint8_t reason : {std::uint8_t{2}, std::uint8_t{3}, std::uint8_t{4}}) {
+    SCOPED_TRACE(static_cast<int>(reason));
+    drive_.end(drive_.connect(false, lan(1)), reason);
+    EXPECT_EQ(state_.redial_deadline, std::nullopt);
+    EXPECT_FALSE(state_.stalled_links.contains(lan(1)));
+  }
+}
+
 TEST_F(EngineStepsTest, TheThirtyThirdAddressEvictsTheFirstWithItsDevice) {
   std::vector<std::string> texts;
   for (int i = 1; i <= 33; ++i) texts.push_back("10.0.0." + std::to_string(i));

@@ -307,6 +307,14 @@ Expected<WorkbookReader, ReadFailure> WorkbookReader::open(std::span<const std::
 
 Expected<void, ReadFailure> WorkbookReader::read_sheet(
     std::size_t index, const std::function<void(const SheetCell&)>& visit) const {
+  return read_sheet_until(index, [&visit](const SheetCell& cell) {
+    visit(cell);
+    return true;
+  });
+}
+
+Expected<void, ReadFailure> WorkbookReader::read_sheet_until(
+    std::size_t index, const std::function<bool(const SheetCell&)>& visit) const {
   if (index >= state_->sheet_parts.size()) return make_unexpected(ReadFailure::kSheetUnknown);
   detail::InflateAllowance allowance{kMaxInflatedBytes};
   // A row or cell without reference comes right after the one before it.
@@ -420,7 +428,7 @@ Expected<void, ReadFailure> WorkbookReader::read_sheet(
                  : style == NumberStyle::kDuration ? CellValue::Kind::kDurationSerial
                                                    : CellValue::Kind::kNumber;
       }
-      visit(cell);
+      if (!visit(cell)) handlers.done = true;
     }
   };
   return detail::parse_part(state_->archive.get(), state_->sheet_parts[index], allowance, handlers);

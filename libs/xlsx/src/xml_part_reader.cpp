@@ -19,13 +19,17 @@ struct Context {
 void XMLCALL on_start(void* data, const XML_Char* name, const XML_Char** attributes) {
   auto* context = static_cast<Context*>(data);
   if (context->handlers->start) context->handlers->start(local_name(name), attributes);
-  if (context->handlers->failure) XML_StopParser(context->parser, XML_FALSE);
+  if (context->handlers->failure || context->handlers->done) {
+    XML_StopParser(context->parser, XML_FALSE);
+  }
 }
 
 void XMLCALL on_end(void* data, const XML_Char* name) {
   auto* context = static_cast<Context*>(data);
   if (context->handlers->end) context->handlers->end(local_name(name));
-  if (context->handlers->failure) XML_StopParser(context->parser, XML_FALSE);
+  if (context->handlers->failure || context->handlers->done) {
+    XML_StopParser(context->parser, XML_FALSE);
+  }
 }
 
 void XMLCALL on_text(void* data, const XML_Char* text, int length) {
@@ -33,7 +37,9 @@ void XMLCALL on_text(void* data, const XML_Char* text, int length) {
   if (context->handlers->text) {
     context->handlers->text(std::string_view(text, static_cast<std::size_t>(length)));
   }
-  if (context->handlers->failure) XML_StopParser(context->parser, XML_FALSE);
+  if (context->handlers->failure || context->handlers->done) {
+    XML_StopParser(context->parser, XML_FALSE);
+  }
 }
 
 }  // namespace
@@ -76,7 +82,11 @@ tavrel::Expected<void, ReadFailure> parse_part(zip_t* archive, const std::string
     const bool last = read == PartRead::kEnd;
     if (XML_Parse(parser, reinterpret_cast<const char*>(buffer.data()), static_cast<int>(count),
                   last) != XML_STATUS_OK) {
-      failure = handlers.failure ? *handlers.failure : ReadFailure::kXmlDamaged;
+      if (handlers.failure) {
+        failure = *handlers.failure;
+      } else if (!handlers.done) {
+        failure = ReadFailure::kXmlDamaged;
+      }
       break;
     }
     if (last) break;

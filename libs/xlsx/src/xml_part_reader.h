@@ -20,6 +20,8 @@ struct XmlHandlers {
   std::function<void(std::string_view text)> text;
   // Set by a handler to stop the parse with this failure.
   std::optional<ReadFailure> failure;
+  // Set by a handler to end the parse at once without a failure.
+  bool done = false;
 };
 
 // Parses the part `name` of `archive`. Errors: kPartMissing, kPartUnreadable,

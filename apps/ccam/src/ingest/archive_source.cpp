@@ -247,6 +247,13 @@ std::optional<std::pair<std::size_t, std::uint64_t>> ArchiveSource::find_table_e
   return std::nullopt;
 }
 
+std::vector<std::pair<std::string, TableFileKind>> ArchiveSource::indexed_tables() const {
+  std::vector<std::pair<std::string, TableFileKind>> out;
+  out.reserve(index_.size());
+  for (const auto& [key, location] : index_) out.push_back(key);
+  return out;
+}
+
 bool ArchiveSource::has_table(std::string_view name) const {
   return find_table_entry(name, TableFileKind::kDbf).has_value();
 }

@@ -65,6 +65,9 @@ class ArchiveSource final : public TableSource {
   std::optional<std::pair<std::size_t, std::uint64_t>> find_table_entry(std::string_view name,
                                                                         TableFileKind kind) const;
 
+  // Every indexed (upper-case stem, kind), in the index's order.
+  std::vector<std::pair<std::string, TableFileKind>> indexed_tables() const;
+
   bool has_table(std::string_view name) const override;
   tavrel::Expected<std::unique_ptr<ByteStream>, IngestError> open_table(
       std::string_view name) override;

@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::size_t kHeaderSize = 32;
 constexpr std::size_t kDescriptorSize = 32;
+constexpr std::size_t kDrainChunk = 64 * 1024;
 
 IngestError stream_error(const std::string& table, const IoError& e) {
   if (e.too_large) return IngestError::of(IngestError::Kind::kTooLarge);
@@ -33,6 +34,19 @@ tavrel::Expected<void, IngestError> read_exact(ByteStream& stream, const std::st
     filled += *n;
   }
   return {};
+}
+
+// Reads the stream to its end and throws the bytes away. The archive reader
+// checks an entry's checksum and size only when its end is read, and bytes
+// after the counted records (an end-of-file mark, padding) are otherwise
+// never read; they still count against the stream's limits.
+tavrel::Expected<void, IngestError> drain(ByteStream& stream, const std::string& table) {
+  std::vector<std::uint8_t> scratch(kDrainChunk);
+  for (;;) {
+    auto n = stream.read(scratch);
+    if (!n) return tavrel::make_unexpected(stream_error(table, n.error()));
+    if (*n == 0) return {};
+  }
 }
 
 std::uint16_t u16_at(const std::uint8_t* p) {
@@ -142,6 +156,10 @@ tavrel::Expected<std::optional<DbfRecord>, IngestError> next_dbf_record(DbfTable
     if (table.record_[0] != '*') {
       return std::optional<DbfRecord>(DbfRecord{table.name_, table.record_});
     }
+  }
+  if (!table.drained_) {
+    table.drained_ = true;
+    if (auto r = drain(*table.stream_, table.name_); !r) return tavrel::make_unexpected(r.error());
   }
   return std::optional<DbfRecord>();
 }

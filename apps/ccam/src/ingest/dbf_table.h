@@ -70,6 +70,7 @@ class DbfTable {
   std::unique_ptr<ByteStream> stream_;
   std::vector<std::uint8_t> record_;
   std::uint32_t remaining_;
+  bool drained_ = false;
 };
 
 // Opens the table through `source` and reads its header and descriptors.
@@ -78,8 +79,10 @@ class DbfTable {
 tavrel::Expected<DbfTable, IngestError> read_dbf_table(TableSource& source, std::string_view name);
 
 // The next live record, or none after the last counted record. Deleted
-// records ('*') are read and passed over. Errors: kBadTable "the file is
-// truncated", kTooLarge, kIo.
+// records ('*') are read and passed over. Once the counted records are read,
+// the rest of the stream is read to its end and ignored, so that the
+// archive's checksum and size of the entry are checked: a mismatch there is
+// kIo. Errors: kBadTable "the file is truncated", kTooLarge, kIo.
 tavrel::Expected<std::optional<DbfRecord>, IngestError> next_dbf_record(DbfTable& table);
 
 // The first column whose name equals `name` ignoring ASCII case, or

@@ -1,5 +1,7 @@
 #include "bridge/call_guard.h"
 
+#include <cxxabi.h>
+
 #include <cinttypes>
 #include <cstdio>
 #include <exception>
@@ -21,6 +23,8 @@ struct CaughtFailure {
 // taken here is the guard's, the nearest still on this thread.
 CaughtFailure describe_current_failure() {
   try {
+    throw;
+  } catch (abi::__forced_unwind&) {
     throw;
   } catch (const BridgeFailure& failure) {
     return {failure.message(), failure.backtrace()};

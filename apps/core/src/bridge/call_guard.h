@@ -2,8 +2,12 @@
 // encoded (a malformed request, a broken invariant, exhausted memory) is
 // caught here, written to standard error, and becomes the call's failure
 // reply (action 3: the message, then the backtrace recorded on the failing
-// thread). Nothing escapes a guard.
+// thread). Nothing escapes a guard, except the forced unwind of a thread
+// that the host ends inside its post function (pthread_exit): that unwind
+// must reach the thread's start, or the C library aborts the process.
 #pragma once
+
+#include <cxxabi.h>
 
 #include <cstdint>
 #include <memory>
@@ -38,9 +42,13 @@ class CallJob final : public BridgeJob {
       ReplyBuffer reply = body_();
       post_message(port_, std::move(reply));
       return true;
+    } catch (abi::__forced_unwind&) {
+      throw;
     } catch (...) {
       try {
         return post_current_failure(port_);
+      } catch (abi::__forced_unwind&) {
+        throw;
       } catch (...) {
         return false;
       }
@@ -73,9 +81,13 @@ void guard_wire(std::int64_t port, std::uint8_t* data, std::int32_t allocation_l
       request.release();
     }
     bridge_handler().pool.submit(std::move(job));
+  } catch (abi::__forced_unwind&) {
+    throw;
   } catch (...) {
     try {
       post_current_failure(port);
+    } catch (abi::__forced_unwind&) {
+      throw;
     } catch (...) {
     }
   }
@@ -93,6 +105,8 @@ ReplyBuffer guard_sync(std::uint8_t* data, std::int32_t allocation_length, std::
     auto body = decode(reader);
     request.release();
     return body();
+  } catch (abi::__forced_unwind&) {
+    throw;
   } catch (...) {
     return current_failure_reply();
   }

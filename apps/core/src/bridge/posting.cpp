@@ -38,11 +38,13 @@ bool post(std::int64_t port, ReplyBuffer reply) {
     free_reply_bytes(data, length);
     throw std::bad_alloc();
   }
+  // The finalizer is the exported one, so that a runtime which checks a
+  // message's finalizer against the library's symbols finds it there.
   OrvaneExternalArray message{ORVANE_ELEMENT_UINT8, static_cast<std::int64_t>(length), owner->data,
-                              owner, &finalize_posted_array};
+                              owner, &free_reply_buffer};
   const OrvanePostFunction function = post_function.load();
   if (function != nullptr && function(port, &message)) return true;
-  finalize_posted_array(nullptr, owner);
+  free_reply_buffer(nullptr, owner);
   return false;
 }
 
@@ -63,16 +65,17 @@ bool post_stream_item(std::int64_t port, ReplyBuffer reply) {
   return !post(port, std::move(reply));
 }
 
-void finalize_posted_array(void*, void* peer) {
-  auto* owner = static_cast<PostedArray*>(peer);
-  if (owner == nullptr) return;
-  free_reply_bytes(owner->data, owner->allocation_length);
-  delete owner;
-}
-
 OrvaneShutdownCallback new_shutdown_registration() {
   shutdown_registrations.fetch_add(1);
   return &shutdown_callback;
 }
 
 }  // namespace tavrel::core::bridge
+
+// Defined beside the posting that hands it out; exported by the library.
+ORVANE_EXPORT void free_reply_buffer(void*, void* peer) {
+  auto* owner = static_cast<tavrel::core::bridge::PostedArray*>(peer);
+  if (owner == nullptr) return;
+  tavrel::core::bridge::free_reply_bytes(owner->data, owner->allocation_length);
+  delete owner;
+}

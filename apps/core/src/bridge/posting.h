@@ -1,6 +1,8 @@
 // Hands replies and stream items to the user-interface runtime: each is
-// posted as an external byte array whose finalizer frees it, through the one
-// process-wide post function the runtime stored.
+// posted as an external byte array whose finalizer is the exported
+// free_reply_buffer (defined in posting.cpp: it zeroes and frees the bytes and
+// their owner record), through the one process-wide post function the runtime
+// stored.
 #pragma once
 
 #include <cstdint>
@@ -21,10 +23,6 @@ void post_message(std::int64_t port, ReplyBuffer reply);
 // The same without the warning; true when the post failed (a stream ends
 // then).
 bool post_stream_item(std::int64_t port, ReplyBuffer reply);
-
-// The finalizer of a posted array: zeroes and frees the bytes and their
-// owner record. `peer` is the owner record.
-void finalize_posted_array(void* callback_data, void* peer);
 
 // Counts one user-interface instance; the returned callback takes it back,
 // and when the count reaches zero every later post is finalized at once and

@@ -1,10 +1,10 @@
-// Posting the items of the event streams. Each item is the message action
-// 0 followed by the item's value; the stream tasks of device sync are the
-// only callers.
+// The items of the remote-change stream: the message action 0 followed by
+// the name of a document changed by sync.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
+
+#include "bridge/reply_buffer.h"
 
 namespace tavrel::core::bridge {
 
@@ -12,9 +12,8 @@ namespace tavrel::core::bridge {
 // when a stream fell behind and lost names.
 inline constexpr std::string_view kAnythingChangedItem = "*";
 
-// Posts the name of a document changed by sync (or kAnythingChangedItem)
-// on `sink_port`. True when the post failed: the stream is closed, and its
-// task ends. Any thread; never throws.
-bool post_remote_change(std::int64_t sink_port, std::string_view name);
+// The item for `name` (or kAnythingChangedItem). Any thread; throws
+// std::bad_alloc.
+ReplyBuffer encode_remote_change_item(std::string_view name);
 
 }  // namespace tavrel::core::bridge

@@ -1,11 +1,9 @@
 #include "bridge/sync_records.h"
 
 #include <limits>
-#include <new>
 #include <string>
 
 #include "api/sync_operations.h"
-#include "bridge/posting.h"
 #include "bridge/reply_writer.h"
 #include "bridge_codecs.h"
 
@@ -13,16 +11,11 @@ namespace tavrel::core::bridge {
 namespace {
 
 template <class Write>
-bool post_item(std::int64_t sink_port, Write write) {
-  try {
-    ReplyWriter writer;
-    writer.write_action(ReplyAction::success);
-    write(writer);
-    return post_stream_item(sink_port, writer.take());
-  } catch (const std::bad_alloc&) {
-    // Without memory for the item the stream cannot go on.
-    return true;
-  }
+ReplyBuffer encode_item(Write write) {
+  ReplyWriter writer;
+  writer.write_action(ReplyAction::success);
+  write(writer);
+  return writer.take();
 }
 
 }  // namespace
@@ -50,14 +43,13 @@ SyncBeacon sync_beacon_record(const PeerBeacon& beacon) {
   return record;
 }
 
-bool post_sync_status(std::int64_t sink_port, const EngineStatus& status) {
-  return post_item(sink_port, [&](ReplyWriter& writer) {
-    encode_sync_status(writer, sync_status_record(status));
-  });
+ReplyBuffer encode_sync_status_item(const EngineStatus& status) {
+  return encode_item(
+      [&](ReplyWriter& writer) { encode_sync_status(writer, sync_status_record(status)); });
 }
 
-bool post_sync_beacon(std::int64_t sink_port, const std::optional<PeerBeacon>& beacon) {
-  return post_item(sink_port, [&](ReplyWriter& writer) {
+ReplyBuffer encode_sync_beacon_item(const std::optional<PeerBeacon>& beacon) {
+  return encode_item([&](ReplyWriter& writer) {
     std::optional<SyncBeacon> record;
     if (beacon) record = sync_beacon_record(*beacon);
     writer.write_optional(record,

@@ -1,10 +1,11 @@
-// The bridge records of the sync engine's status and beacon, and the posting
-// of both as items of their streams.
+// The bridge records of the sync engine's status and beacon, and both
+// encoded as items of their streams.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
+#include "bridge/reply_buffer.h"
 #include "bridge_types.h"
 #include "foundation/sync/beacon.h"
 #include "foundation/sync/engine_status.h"
@@ -17,9 +18,9 @@ namespace tavrel::core::bridge {
 SyncStatus sync_status_record(const EngineStatus& status);
 SyncBeacon sync_beacon_record(const PeerBeacon& beacon);
 
-// Post one stream item; true when the post failed (the stream is closed).
-// Any thread; never throws.
-bool post_sync_status(std::int64_t sink_port, const EngineStatus& status);
-bool post_sync_beacon(std::int64_t sink_port, const std::optional<PeerBeacon>& beacon);
+// One stream item: action 0, then the record. Any thread; throws
+// std::bad_alloc.
+ReplyBuffer encode_sync_status_item(const EngineStatus& status);
+ReplyBuffer encode_sync_beacon_item(const std::optional<PeerBeacon>& beacon);
 
 }  // namespace tavrel::core::bridge

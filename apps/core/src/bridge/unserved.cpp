@@ -1,5 +1,7 @@
 #include "bridge/unserved.h"
 
+#include <cxxabi.h>
+
 #include <optional>
 
 #include "bridge/bridge_failure.h"
@@ -29,9 +31,13 @@ void reply_not_served(std::int64_t port, std::int32_t id, bool stream, std::uint
     if (stream) end_sink_if_named(request);
     request.release();
     raise_not_served(id);
+  } catch (abi::__forced_unwind&) {
+    throw;
   } catch (...) {
     try {
       post_current_failure(port);
+    } catch (abi::__forced_unwind&) {
+      throw;
     } catch (...) {
     }
   }

@@ -1,5 +1,7 @@
 #include "bridge/worker_pool.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <thread>
 #include <utility>
@@ -19,6 +21,15 @@ void BridgeWorkerPool::start_worker() {
   std::thread([this] { work(); }).detach();
 }
 
+void BridgeWorkerPool::start_replacement() noexcept {
+  // A replacement that cannot start leaves the pool one worker short rather
+  // than ending the process from a worker.
+  try {
+    start_worker();
+  } catch (...) {
+  }
+}
+
 void BridgeWorkerPool::submit(std::unique_ptr<BridgeJob> job) {
   {
     std::lock_guard<std::mutex> guard(mutex_);
@@ -36,16 +47,19 @@ void BridgeWorkerPool::work() {
       job = std::move(jobs_.front());
       jobs_.pop_front();
     }
-    const bool keep_going = job->run();
+    bool keep_going = false;
+    try {
+      keep_going = job->run();
+    } catch (abi::__forced_unwind&) {
+      // The host ended this thread inside its post function; the unwind
+      // must go on to the thread's start. A replacement keeps the count.
+      start_replacement();
+      throw;
+    }
     job.reset();
     if (!keep_going) {
-      // This worker stops; its replacement keeps the count. A replacement
-      // that cannot start leaves the pool one worker short rather than
-      // ending the process from a worker.
-      try {
-        start_worker();
-      } catch (...) {
-      }
+      // This worker stops; its replacement keeps the count.
+      start_replacement();
       return;
     }
   }

@@ -1,7 +1,8 @@
 // The worker pool of asynchronous calls: a fixed number of threads started
 // together, one unbounded first-in-first-out queue of jobs. It is never shut
-// down; a worker whose job asks it to stop is replaced by a new thread, so
-// the number of workers stays the same.
+// down; a worker whose job asks it to stop, or whose thread the host ends
+// while it posts a reply, is replaced by a new thread, so the number of
+// workers stays the same.
 #pragma once
 
 #include <condition_variable>
@@ -38,6 +39,7 @@ class BridgeWorkerPool {
 
  private:
   void start_worker();
+  void start_replacement() noexcept;
   void work();
 
   const std::size_t thread_count_;

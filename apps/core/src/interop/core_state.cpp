@@ -4,6 +4,7 @@
 #include <system_error>
 #include <utility>
 
+#include "foundation/storage/private_directory.h"
 #include "foundation/sync/transport/lan_transport.h"
 
 namespace tavrel::core {
@@ -18,10 +19,10 @@ Expected<std::unique_ptr<CoreState>, ServiceError> open_core_state(
     const CoreConfig& config, std::shared_ptr<const Clock> clock,
     std::shared_ptr<SharedRuntime> runtime) {
   const std::filesystem::path data_dir(config.data_dir);
-  // An empty text names the current directory: nothing to create.
+  // An empty text names the current directory: nothing to create, and its
+  // mode is not ours to change.
   if (!data_dir.empty()) {
-    std::error_code failure;
-    std::filesystem::create_directories(data_dir, failure);
+    const std::error_code failure = create_private_directory(data_dir);
     if (failure) return make_unexpected(ServiceError::data_directory(failure.message()));
   }
   auto database = open_database(data_dir / kDatabaseFileName);

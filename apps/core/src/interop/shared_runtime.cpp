@@ -1,5 +1,6 @@
 #include "interop/shared_runtime.h"
 
+#include <cxxabi.h>
 #include <pthread.h>
 
 #include <asio/executor_work_guard.hpp>
@@ -25,6 +26,25 @@ std::atomic<std::shared_ptr<SharedRuntime>*> runtime_handle{nullptr};
 // Keeps run() going while there is no work; never released either.
 asio::executor_work_guard<asio::io_context::executor_type>* idle_guard = nullptr;
 
+void start_runtime_thread(asio::io_context* context) {
+  std::thread([context] {
+    pthread_setname_np(pthread_self(), kWorkerThreadName);
+    try {
+      context->run();
+    } catch (abi::__forced_unwind&) {
+      // The host ended this thread inside its post function (a stream's
+      // item or end); the unwind goes on to the thread's start, and a new
+      // thread keeps the runtime at its size. One that cannot start leaves
+      // the runtime a thread short rather than ending the process.
+      try {
+        start_runtime_thread(context);
+      } catch (...) {
+      }
+      throw;
+    }
+  }).detach();
+}
+
 }  // namespace
 
 void start_shared_runtime() {
@@ -33,12 +53,7 @@ void start_shared_runtime() {
     idle_guard =
         new asio::executor_work_guard<asio::io_context::executor_type>(context->get_executor());
     try {
-      for (int i = 0; i < kWorkerThreads; ++i) {
-        std::thread([context] {
-          pthread_setname_np(pthread_self(), kWorkerThreadName);
-          context->run();
-        }).detach();
-      }
+      for (int i = 0; i < kWorkerThreads; ++i) start_runtime_thread(context);
     } catch (const std::system_error&) {
       std::fprintf(stderr, "%s\n", kStartFailure);
       std::abort();

@@ -120,6 +120,26 @@ class Connections(unittest.TestCase):
             self.assertEqual(len(with_four), len(with_one), (with_one, with_four))
 
 
+    def test_a_stalled_first_handshake_is_redialled_without_a_new_sighting(self):
+        with tempfile.TemporaryDirectory() as root, Bed(root, 2) as bed:
+            bed.pair()
+            dialler, listener = bed.devices
+            proxy = bed.proxy(0, 1)
+            # Nothing reaches the dialler until the release, so its first
+            # handshake runs out of time.
+            proxy.hold_after(0)
+            bed.sight(0, 1)  # the only sighting of the whole case
+            eventually(lambda: proxy.accepted == 1, what="the first connection")
+            eventually(lambda: established(dialler.host, proxy.address[0]) == 0,
+                       what="the stalled connection given up")
+            self.assertEqual(connected_peers(dialler), 0)
+            proxy.release()
+            eventually(lambda: connected_peers(dialler) == 1 and connected_peers(listener) == 1,
+                       what="both connected")
+            # Joined by the redial's one attempt, not by a new sighting.
+            self.assertEqual(proxy.accepted, 2)
+
+
 class Beacon(unittest.TestCase):
     def test_beacon_tag_is_the_reference_keyed_hash(self):
         with tempfile.TemporaryDirectory() as root, Bed(root, 1, proxied=False) as bed:

@@ -91,6 +91,10 @@ class WorkbookReader {
   // failure stay visited.
   tavrel::Expected<void, ReadFailure> read_sheet(
       std::size_t index, const std::function<void(const SheetCell&)>& visit) const;
+  // As read_sheet, but `visit` says whether to go on: after it returns false
+  // the read ends at once, successfully, and no further cell is visited.
+  tavrel::Expected<void, ReadFailure> read_sheet_until(
+      std::size_t index, const std::function<bool(const SheetCell&)>& visit) const;
 
  private:
   struct State;

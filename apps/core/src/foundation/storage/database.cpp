@@ -499,8 +499,10 @@ Expected<std::shared_ptr<Database>, StorageError> Database::open(
   auto shared = std::make_shared<detail::DatabaseShared>();
   shared->path = path;
   // The advisory lock refuses a second opening, by this process or another;
-  // SQLite alone would let both write.
-  shared->lock_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  // SQLite alone would let both write. A symbolic link in the file's place is
+  // refused rather than followed, so the store is never created or written
+  // somewhere else.
+  shared->lock_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (shared->lock_fd < 0) {
     return make_unexpected(StorageError::database(detail::errno_text("cannot open the file: ")));
   }

@@ -3,6 +3,7 @@
 // task touches it, one event at a time.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -28,6 +29,14 @@ inline constexpr std::chrono::milliseconds kPushDelay{300};
 inline constexpr std::chrono::seconds kRedialDelay{3};
 inline constexpr std::chrono::seconds kDialBackoff{3};
 inline constexpr std::chrono::seconds kSyncedWriteInterval{60};
+// The redial after an outbound link that ended with no reason code before its
+// session opened (a stalled handshake): 3 s after the first such failure of
+// an address in a row, doubling up to a minute. Without it two devices whose
+// one handshake stalled stay apart until the network browser reports the
+// service again, which it may never do.
+inline constexpr std::array<std::chrono::seconds, 6> kStalledRedialDelays = {
+    std::chrono::seconds{3},  std::chrono::seconds{6},  std::chrono::seconds{12},
+    std::chrono::seconds{24}, std::chrono::seconds{48}, std::chrono::seconds{60}};
 inline constexpr std::size_t kAddressCacheLimit = 32;
 // Inbound links that may wait for their session at one time.
 inline constexpr std::size_t kMaxWaitingInboundLinks = 8;
@@ -94,6 +103,10 @@ struct EngineState {
   std::set<SocketAddress> dialing;
   std::map<SocketAddress, std::vector<SocketAddress>> dial_fallbacks;
   std::map<SocketAddress, Instant> dial_backoff;
+  // Outbound links through an address that ended in a row with no reason
+  // code before their session opened; cleared when a session opens through
+  // the address, dropped with the address when a dial to it fails.
+  std::map<SocketAddress, std::uint32_t> stalled_links;
   // One dial queue per started transport.
   std::vector<QueueSender<SocketAddress>> transports;
 

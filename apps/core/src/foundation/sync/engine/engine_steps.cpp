@@ -110,6 +110,7 @@ StepResult on_opened(EngineHost& host, EngineState& state, LinkOpened event) {
   if (link != state.links.end()) {
     link->second.established = true;
     const LinkRecord& record = link->second;
+    if (!record.inbound && record.address) state.stalled_links.erase(*record.address);
     if (!record.inbound && record.address &&
         std::find(state.address_cache.begin(), state.address_cache.end(), *record.address) !=
             state.address_cache.end()) {
@@ -154,6 +155,13 @@ StepResult on_ended(EngineHost& host, EngineState& state, LinkEnded event) {
   if (record && record->address && !record->inbound) {
     state.dialing.erase(*record->address);
     if (!record->established) back_off_address(state, host.now(), *record->address);
+    if (!record->established && event.outcome == kNoCode) {
+      const std::uint32_t stalled = ++state.stalled_links[*record->address];
+      const std::size_t step = std::min<std::size_t>(stalled, kStalledRedialDelays.size()) - 1;
+      if (!state.redial_deadline) {
+        state.redial_deadline = host.now() + kStalledRedialDelays[step];
+      }
+    }
   }
 
   std::optional<ids::DeviceId> ended_peer;
@@ -357,6 +365,7 @@ StepResult on_transport_event(EngineHost& host, EngineState& state, TransportEve
     state.dialing.erase(address);
     std::erase(state.address_cache, address);
     state.address_devices.erase(address);
+    state.stalled_links.erase(address);
     back_off_address(state, host.now(), address);
     if (auto fallbacks = state.dial_fallbacks.find(address);
         fallbacks != state.dial_fallbacks.end()) {

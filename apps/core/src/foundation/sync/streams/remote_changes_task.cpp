@@ -8,6 +8,7 @@
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -15,6 +16,7 @@
 
 #include "bridge/stream_items.h"
 #include "foundation/documents/change_waiting.h"
+#include "foundation/sync/streams/stream_item_post.h"
 
 namespace tavrel::core {
 namespace {
@@ -37,7 +39,15 @@ asio::awaitable<void> remote_changes_task(ChangeReceiver subscription, bridge::E
     if (!receipt) break;
     const std::optional<std::string_view> item = remote_change_item(*receipt);
     if (!item) continue;
-    if (bridge::post_remote_change(sink.port(), *item)) break;
+    std::optional<bridge::ReplyBuffer> encoded;
+    try {
+      encoded = bridge::encode_remote_change_item(*item);
+    } catch (const std::bad_alloc&) {
+      // Without memory for the item the stream cannot go on.
+      break;
+    }
+    const bool refused = co_await post_item_from_handler(sink, std::move(*encoded), waker);
+    if (refused) break;
     // Lets the runtime's other tasks run between items of a flood.
     co_await asio::post(co_await asio::this_coro::executor, asio::use_awaitable);
   }
@@ -47,6 +57,7 @@ void start_remote_changes_task(asio::io_context& io_context, ChangeReceiver subs
                                bridge::EventSink sink) {
   auto strand = asio::make_strand(io_context);
   auto waker = std::make_shared<TaskWaker>(strand);
+  sink.end_on(strand);
   asio::co_spawn(strand,
                  remote_changes_task(std::move(subscription), std::move(sink), std::move(waker)),
                  asio::detached);

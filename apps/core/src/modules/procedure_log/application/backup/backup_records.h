@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "modules/procedure_log/application/backup/backup_workbook_format.h"
+
 // The records and limits the backup files share.
 namespace tavrel::core::procedure_log {
 
@@ -24,6 +26,36 @@ inline constexpr Argon2Costs kNewBackupCosts{65'536, 3, 1};
 // password in characters (Unicode scalar values after normalization to form C).
 inline constexpr std::uint32_t kMaxBackupBytes = 67'108'864;
 inline constexpr std::uint32_t kMinBackupPasswordChars = 8;
+
+// The most data rows each record sheet of a workbook backup may hold. A small
+// file can hold a million lean rows, whose import would take minutes and
+// gigabytes: an import refuses a sheet past its cap before it writes
+// anything, and no backup is made that the import would refuse.
+inline constexpr std::uint32_t kMaxProcedureRows = 100'000;
+inline constexpr std::uint32_t kMaxProcedureActRows = 400'000;
+inline constexpr std::uint32_t kMaxPaymentRows = 400'000;
+inline constexpr std::uint32_t kMaxTemplateRows = 10'000;
+inline constexpr std::uint32_t kMaxTemplateActRows = 40'000;
+inline constexpr std::uint32_t kMaxCatalogRows = 20'000;
+inline constexpr std::uint32_t kMaxTextPartRows = 100'000;
+// The settings sheet has no cap of its own.
+inline constexpr std::uint32_t kNoRowCap = 0xFFFF'FFFF;
+
+// The cap of the sheet named `sheet` (kNoRowCap for any other sheet).
+constexpr std::uint32_t max_sheet_rows(std::string_view sheet) {
+  namespace format = backup_format;
+  if (sheet == format::kProceduresSheet) return kMaxProcedureRows;
+  if (sheet == format::kProcedureActsSheet) return kMaxProcedureActRows;
+  if (sheet == format::kProcedurePaymentsSheet) return kMaxPaymentRows;
+  if (sheet == format::kTemplatesSheet) return kMaxTemplateRows;
+  if (sheet == format::kTemplateActsSheet) return kMaxTemplateActRows;
+  if (sheet == format::kCatalogSheet) return kMaxCatalogRows;
+  if (sheet == format::kTextPartsSheet) return kMaxTextPartRows;
+  return kNoRowCap;
+}
+
+// The detail of a sheet past its cap, after "<sheet>: ".
+inline constexpr std::string_view kTooManyRowsText = "too many rows";
 
 // Details of the invalid-file failures of backup files.
 inline constexpr std::string_view kUnknownFileTypeText = "unknown file type";

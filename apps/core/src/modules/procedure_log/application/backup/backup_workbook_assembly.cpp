@@ -6,6 +6,7 @@
 
 #include "foundation/errors/file_not_written.h"
 #include "modules/procedure_log/application/backup/backup_cell_texts.h"
+#include "modules/procedure_log/application/backup/backup_records.h"
 #include "modules/procedure_log/application/backup/backup_workbook_format.h"
 #include "modules/procedure_log/application/backup/wiped_buffer.h"
 #include "modules/procedure_log/application/export_tables/export_rendering.h"
@@ -265,6 +266,16 @@ BackupError export_write_error(std::string_view description) {
                      std::string(kFileNotWrittenPrefix) + std::string(description));
 }
 
+// "<sheet>: too many rows" for the first table past its sheet's row cap.
+std::optional<std::string> sheet_past_its_row_cap(const std::vector<ExportTable>& tables) {
+  for (const ExportTable& table : tables) {
+    if (table.rows.size() > max_sheet_rows(table.title)) {
+      return table.title + ": " + std::string(kTooManyRowsText);
+    }
+  }
+  return std::nullopt;
+}
+
 std::vector<ExportTable> backup_workbook_tables(const BackupSnapshot& snapshot) {
   const CatalogIndex catalogs = index_catalog_items(snapshot.catalog);
   TextPartRows parts;
@@ -309,6 +320,10 @@ std::vector<ExportTable> backup_workbook_tables(const BackupSnapshot& snapshot) 
 Expected<Bytes, BackupError> assemble_backup_workbook(BackupSnapshot snapshot) {
   std::vector<ExportTable> tables = backup_workbook_tables(snapshot);
   snapshot = BackupSnapshot{};
+  // A backup the import would refuse is not made.
+  if (auto crowded = sheet_past_its_row_cap(tables)) {
+    return make_unexpected(export_write_error(*crowded));
+  }
   if (auto overlong = overlong_text_cell(tables)) {
     return make_unexpected(export_write_error(*overlong));
   }

@@ -5,6 +5,7 @@
 #include "foundation/records/profile_records.h"
 #include "modules/procedure_log/application/backup/backup_catalog_builder.h"
 #include "modules/procedure_log/application/backup/backup_record_readers.h"
+#include "modules/procedure_log/application/backup/backup_records.h"
 #include "modules/procedure_log/application/backup/backup_try.h"
 #include "modules/procedure_log/application/backup/backup_workbook_format.h"
 #include "modules/procedure_log/application/backup/workbook_cell_readers.h"
@@ -109,52 +110,64 @@ Expected<BackupContents, BackupError> read_backup_workbook(ByteView bytes, UtcTi
     return make_unexpected(
         invalid_file_error(std::string(xlsx::read_failure_message(workbook.error()))));
   }
-  BACKUP_TRY_ASSIGN(const auto backup_rows,
-                    read_sheet_rows(*workbook, format::kBackupSheet, format::kBackupColumns));
+  BACKUP_TRY_ASSIGN(const auto backup_rows, read_sheet_rows(*workbook, format::kBackupSheet,
+                                                            format::kBackupColumns, kNoRowCap));
   if (!backup_rows) return make_unexpected(invalid_file_error(std::string(kNotABackupText)));
   BACKUP_TRY_ASSIGN(Settings settings, read_settings(*backup_rows, default_time));
 
-  BACKUP_TRY_ASSIGN(const auto part_rows, read_optional_sheet(*workbook, format::kTextPartsSheet,
-                                                              format::kTextPartColumns));
+  BACKUP_TRY_ASSIGN(
+      const auto part_rows,
+      read_optional_sheet(*workbook, format::kTextPartsSheet, format::kTextPartColumns,
+                          max_sheet_rows(format::kTextPartsSheet)));
   BACKUP_TRY_ASSIGN(const TextParts parts, collect_text_parts(part_rows));
 
   CatalogBuilder builder(settings.created_at);
   {
-    BACKUP_TRY_ASSIGN(const auto rows, read_optional_sheet(*workbook, format::kCatalogSheet,
-                                                           format::kCatalogColumns));
+    BACKUP_TRY_ASSIGN(const auto rows,
+                      read_optional_sheet(*workbook, format::kCatalogSheet, format::kCatalogColumns,
+                                          max_sheet_rows(format::kCatalogSheet)));
     TAVREL_TRY(read_catalog_sheet(rows, builder));
   }
   ActsByOwner procedure_acts;
   {
-    BACKUP_TRY_ASSIGN(const auto rows, read_optional_sheet(*workbook, format::kProcedureActsSheet,
-                                                           format::kProcedureActColumns));
+    BACKUP_TRY_ASSIGN(
+        const auto rows,
+        read_optional_sheet(*workbook, format::kProcedureActsSheet, format::kProcedureActColumns,
+                            max_sheet_rows(format::kProcedureActsSheet)));
     BACKUP_TRY_ASSIGN(procedure_acts,
                       read_act_lines(rows, format::kProcedureActColumns[0], builder));
   }
   ActsByOwner template_acts;
   {
-    BACKUP_TRY_ASSIGN(const auto rows, read_optional_sheet(*workbook, format::kTemplateActsSheet,
-                                                           format::kTemplateActColumns));
+    BACKUP_TRY_ASSIGN(
+        const auto rows,
+        read_optional_sheet(*workbook, format::kTemplateActsSheet, format::kTemplateActColumns,
+                            max_sheet_rows(format::kTemplateActsSheet)));
     BACKUP_TRY_ASSIGN(template_acts, read_act_lines(rows, format::kTemplateActColumns[0], builder));
   }
   PaymentsByProcedure payments;
   {
     BACKUP_TRY_ASSIGN(
         const auto rows,
-        read_optional_sheet(*workbook, format::kProcedurePaymentsSheet, format::kPaymentColumns));
+        read_optional_sheet(*workbook, format::kProcedurePaymentsSheet, format::kPaymentColumns,
+                            max_sheet_rows(format::kProcedurePaymentsSheet)));
     BACKUP_TRY_ASSIGN(payments, read_payment_rows(rows));
   }
   BackupContents contents;
   {
-    BACKUP_TRY_ASSIGN(const auto rows, read_optional_sheet(*workbook, format::kProceduresSheet,
-                                                           format::kProcedureColumns));
+    BACKUP_TRY_ASSIGN(
+        const auto rows,
+        read_optional_sheet(*workbook, format::kProceduresSheet, format::kProcedureColumns,
+                            max_sheet_rows(format::kProceduresSheet)));
     BACKUP_TRY_ASSIGN(
         contents.procedures,
         read_procedure_rows(rows, procedure_acts, payments, parts, settings.created_at, builder));
   }
   {
-    BACKUP_TRY_ASSIGN(const auto rows, read_optional_sheet(*workbook, format::kTemplatesSheet,
-                                                           format::kTemplateColumns));
+    BACKUP_TRY_ASSIGN(
+        const auto rows,
+        read_optional_sheet(*workbook, format::kTemplatesSheet, format::kTemplateColumns,
+                            max_sheet_rows(format::kTemplatesSheet)));
     BACKUP_TRY_ASSIGN(contents.templates,
                       read_template_rows(rows, template_acts, parts, settings.created_at, builder));
   }

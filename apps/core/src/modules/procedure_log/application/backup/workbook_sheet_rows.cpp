@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "modules/procedure_log/application/backup/backup_records.h"
 #include "modules/procedure_log/domain/white_space.h"
 #include "xlsx/date_serial.h"
 #include "xlsx/workbook_reader.h"
@@ -101,7 +102,7 @@ BackupError sheet_row_validation_error(const SheetRow& row, ValidationError erro
 
 Expected<std::optional<std::vector<SheetRow>>, BackupError> read_sheet_rows(
     const xlsx::WorkbookReader& workbook, std::string_view sheet,
-    std::span<const std::string_view> columns) {
+    std::span<const std::string_view> columns, std::uint32_t max_rows) {
   const auto& names = workbook.sheet_names();
   const auto found = std::find(names.begin(), names.end(), sheet);
   if (found == names.end()) return std::optional<std::vector<SheetRow>>();
@@ -115,14 +116,15 @@ Expected<std::optional<std::vector<SheetRow>>, BackupError> read_sheet_rows(
   // Data rows by spreadsheet row (from 0); only requested cells are kept.
   std::map<std::uint32_t, std::vector<SheetCell>> rows;
 
-  const auto read = workbook.read_sheet(index, [&](const xlsx::SheetCell& raw) {
-    if (header_row && raw.row < *header_row) return;
+  bool too_many = false;
+  const auto read = workbook.read_sheet_until(index, [&](const xlsx::SheetCell& raw) {
+    if (header_row && raw.row < *header_row) return true;
     SheetCell cell = sheet_cell_of(xlsx::CellValue(raw.value), uses_1904);
-    if (is_empty(cell)) return;
+    if (is_empty(cell)) return true;
     if (!header_row) header_row = raw.row;
     if (raw.row == *header_row) {
       const auto* text = std::get_if<sheet_cell::Text>(&cell);
-      if (text == nullptr || places.contains(raw.column)) return;
+      if (text == nullptr || places.contains(raw.column)) return true;
       const std::string_view name = trim_white_space(text->value);
       for (std::size_t i = 0; i < columns.size(); ++i) {
         // The leftmost column of a name wins; cells arrive left to right.
@@ -132,17 +134,28 @@ Expected<std::optional<std::vector<SheetRow>>, BackupError> read_sheet_rows(
           break;
         }
       }
-      return;
+      return true;
     }
     const auto place = places.find(raw.column);
-    if (place == places.end()) return;
+    if (place == places.end()) return true;
     auto [row, added] = rows.try_emplace(raw.row);
-    if (added) row->second.resize(columns.size(), sheet_cell::Empty{});
+    if (added) {
+      if (rows.size() > max_rows) {
+        too_many = true;
+        return false;
+      }
+      row->second.resize(columns.size(), sheet_cell::Empty{});
+    }
     row->second[place->second] = std::move(cell);
+    return true;
   });
   if (!read) {
     return make_unexpected(invalid_file_error(
         std::string(sheet) + ": " + std::string(xlsx::read_failure_message(read.error()))));
+  }
+  if (too_many) {
+    return make_unexpected(
+        invalid_file_error(std::string(sheet) + ": " + std::string(kTooManyRowsText)));
   }
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (!matched[i] && !is_optional_column(columns[i])) {
@@ -160,8 +173,8 @@ Expected<std::optional<std::vector<SheetRow>>, BackupError> read_sheet_rows(
 
 Expected<std::vector<SheetRow>, BackupError> read_optional_sheet(
     const xlsx::WorkbookReader& workbook, std::string_view sheet,
-    std::span<const std::string_view> columns) {
-  auto rows = read_sheet_rows(workbook, sheet, columns);
+    std::span<const std::string_view> columns, std::uint32_t max_rows) {
+  auto rows = read_sheet_rows(workbook, sheet, columns, max_rows);
   if (!rows) return make_unexpected(std::move(rows).error());
   if (!*rows) return std::vector<SheetRow>();
   return std::move(**rows);

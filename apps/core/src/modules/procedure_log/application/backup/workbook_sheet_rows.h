@@ -76,18 +76,21 @@ struct SheetRow {
 bool is_optional_column(std::string_view name);
 
 // The rows of sheet `sheet` (exact name) projected on `columns`, in ascending
-// row order; none when the workbook has no such sheet. Errors (invalid file):
+// row order; none when the workbook has no such sheet. A data row is a row
+// below the header with a value in a requested column; the read stops at the
+// first one past `max_rows` distinct data rows. Errors (invalid file):
 // "<sheet>: <reader's description>" when the sheet cannot be read;
-// "<sheet>: missing column <name>" for the first required column the header
-// lacks. `columns` must outlive the rows.
+// "<sheet>: too many rows" past `max_rows`; "<sheet>: missing column <name>"
+// for the first required column the header lacks. `columns` must outlive the
+// rows.
 Expected<std::optional<std::vector<SheetRow>>, BackupError> read_sheet_rows(
     const xlsx::WorkbookReader& workbook, std::string_view sheet,
-    std::span<const std::string_view> columns);
+    std::span<const std::string_view> columns, std::uint32_t max_rows);
 
 // read_sheet_rows with an absent sheet read as no row.
 Expected<std::vector<SheetRow>, BackupError> read_optional_sheet(
     const xlsx::WorkbookReader& workbook, std::string_view sheet,
-    std::span<const std::string_view> columns);
+    std::span<const std::string_view> columns, std::uint32_t max_rows);
 
 // The invalid-file error carrying `text`.
 BackupError invalid_file_error(std::string text);

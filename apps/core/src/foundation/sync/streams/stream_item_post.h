@@ -1,0 +1,26 @@
+// How the stream tasks hand an item to the host. The host's post function may
+// end the thread it runs on (pthread_exit), whose forced unwind a coroutine
+// body cannot pass: the compiler's frame around the body catches it, and the
+// C library then aborts. So a task never calls the post function itself; it
+// asks a plain handler on its own strand to post, and waits for the answer.
+#pragma once
+
+#include <asio/awaitable.hpp>
+
+#include "bridge/event_sink.h"
+#include "bridge/reply_buffer.h"
+#include "foundation/sync/channel/task_waker.h"
+
+namespace tavrel::core {
+
+// Posts `item` to `sink` from a plain handler on the calling coroutine's
+// executor (the task's strand, which the items and the end of the stream
+// share, so they reach the port in order). Gives true when the post was
+// refused: the stream is closed and the task ends. When the host ends the
+// thread during the post, the task is answered "refused" and ends.
+// The task waits on `waker`, its own, which the handler wakes; other wakes
+// meanwhile are absorbed, so the task must look at its sources again after.
+asio::awaitable<bool> post_item_from_handler(bridge::EventSink sink, bridge::ReplyBuffer item,
+                                             TaskWakerPtr waker);
+
+}  // namespace tavrel::core
