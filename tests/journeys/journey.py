@@ -109,8 +109,9 @@ class Session:
 
     def app_env(self):
         env = dict(self.env)
-        env.update(OV_DATA_DIR=self.data, QT_QUICK_BACKEND="software",
-                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        # Qt Quick draws as it does for a user under X (OpenGL, here Mesa's
+        # software driver): the PDF export's crash shows only so.
+        env.update(OV_DATA_DIR=self.data, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         return env
 
     def close(self):
@@ -391,6 +392,9 @@ class click(Action):
         if len(matches) <= self.nth:
             journey.stop(self, "no showing control named %r" % self.name)
         x, y = matches[self.nth].centre()
+        left, top, width, height = journey.window_box()
+        if not (left <= x < left + width and top <= y < top + height):
+            journey.stop(self, "the control named %r lies outside the window" % self.name)
         journey.xdotool("mousemove", "--sync", x, y, "click", 1)
 
     def __str__(self):
@@ -506,6 +510,8 @@ class shown(State):
         if journey.exited():
             return False
         present = [n.name for n in journey.nodes() if self.role is None or n.role == self.role]
+        if not self.names:
+            return bool(present)
         return all(any(p == name or (self.partial and name in p) for p in present)
                    for name in self.names)
 
