@@ -5,13 +5,10 @@ neither the PIN nor the recovery key."""
 
 import sys
 
-from journey import (Journey, checked, click, exited, holds, log_free_of, quit, read, shown, start,
-                     type_text)
+from journey import (JOURNAL, KEPT_KEY, RECOVERY_KEY, Journey, checked, click, exited, holds,
+                     log_free_of, quit, read, shown, start, type_text)
 
 PIN = "246810"
-RECOVERY_KEY = r"[0-9A-Z]{4}(-[0-9A-Z]{4}){13}"
-KEPT = "J’ai conservé ma clé de récupération en lieu sûr"
-NAV = shown("Journal", "Nouvelle intervention", "Verrouiller")
 
 journey = Journey("vault_create")
 steps = [
@@ -21,12 +18,12 @@ steps = [
     (type_text(PIN, "the PIN"),           shown("Confirmez le code PIN"),                      10),
     (type_text(PIN, "the PIN again"),     shown("Votre clé de récupération", "Continuer"),     30),
     (read(RECOVERY_KEY, "recovery key"),  shown("Copier"),                                     5),
-    (click(KEPT),                         checked(KEPT),                                       5),
-    (click("Continuer"),                  NAV,                                                 30),
+    (click(KEPT_KEY),                     checked(KEPT_KEY),                                   5),
+    (click("Continuer"),                  JOURNAL,                                             30),
     (quit(),                              exited(),                                            30),
     (start(),                             shown("Saisissez votre code PIN",
                                                 "Code PIN oublié\u202f?"),                     60),
-    (type_text(PIN, "the PIN"),           NAV,                                                 30),
+    (type_text(PIN, "the PIN"),           JOURNAL,                                             30),
     (quit(),                              holds(
         "the app has ended; its log holds neither the PIN nor the recovery key",
         lambda j: j.exited() and log_free_of(j, [PIN, j.facts["recovery key"]])),              30),
