@@ -1,8 +1,9 @@
 #!/usr/bin/python3
-"""Journey (e): the exports through the real save dialog, the file name
-typed into it: the workbook, the CSV and the PDF report of a journal with
-one procedure, each file read back by a reader of its own (openpyxl,
-Python's csv, pdftotext); after the PDF the app goes on working."""
+"""Journey (e): the exports through the real save and open dialogs, the
+file's path typed into them: the workbook, the CSV, a protected backup and
+its import, and the PDF report of a journal with one procedure; each file
+is read back by a reader of its own (openpyxl, Python's csv, the app's own
+import, pdftotext). After the PDF the app goes on working."""
 
 import csv
 import os
@@ -11,10 +12,11 @@ import sys
 
 import openpyxl
 
-from journey import (JOURNAL, Journey, checked, click, exited, field_text, holds, key,
+from journey import (JOURNAL, Journey, both, checked, click, exited, field_text, holds, key,
                      new_vault, quit, scroll_to, shown, type_text)
 
 PIN = "246810"
+PASSWORD = "Sauvegarde-2026!"
 
 
 def saved(name):
@@ -72,6 +74,28 @@ steps = new_vault(PIN) + [
 ]
 steps += export("Excel", "journal.xlsx", workbook_has_patient)
 steps += export("CSV", "journal.csv", csv_has_patient)
+steps += [
+    (click("Sauvegarde"),                 shown("Créer la sauvegarde"),                        10),
+    (click("Créer la sauvegarde"),        shown("Protéger la sauvegarde", role="dialog"),      10),
+    # The two password fields have no accessible name yet.
+    (click("", role="password text"),     shown("Protéger la sauvegarde"),                     5),
+    (type_text(PASSWORD, "the password"), shown("Protéger la sauvegarde"),                     5),
+    (click("", role="password text", nth=1), shown("Protéger la sauvegarde"),                  5),
+    (type_text(PASSWORD, "the password again"), shown("Protéger la sauvegarde"),               5),
+    (click("Créer la sauvegarde", nth=1), shown(role="dialog"),                                10),
+    (type_text(saved("journal.tavrel"), "journal.tavrel"), shown(role="dialog"),               5),
+    (key("Return"),                       both(written("journal.tavrel"),
+                                               shown("Sauvegarde enregistrée")),               60),
+    (click("Importer une sauvegarde…"),   shown(role="dialog"),                                10),
+    (type_text(saved("journal.tavrel"), "journal.tavrel"), shown(role="dialog"),               5),
+    (key("Return"),                       shown("Sauvegarde protégée", role="dialog"),         10),
+    (click("", role="password text"),     shown("Sauvegarde protégée"),                        5),
+    (type_text(PASSWORD, "the password"), shown("Sauvegarde protégée"),                        5),
+    (click("Importer"),                   shown("Importation terminée", role="dialog"),        60),
+    (click("Fermer"),                     shown("Importer une sauvegarde…"),                   10),
+    (click("Export"),                     shown("Format"),                                     10),
+    (scroll_to("Exporter", over="Format"), shown("Exporter"),                                  10),
+]
 steps += export("PDF", "rapport.pdf", pdf_is_the_report)
 steps += [
     # After the report: the interface draws new texts with the fonts it

@@ -398,7 +398,9 @@ class click(Action):
         journey.xdotool("mousemove", "--sync", x, y, "click", 1)
 
     def __str__(self):
-        return "click %r" % self.name
+        if self.name:
+            return "click %r" % self.name
+        return "click the %s nameless %s" % (("first", "second", "third")[self.nth], self.role)
 
 
 class type_text(Action):
