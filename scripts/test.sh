@@ -66,9 +66,10 @@ stage "build (sanitizers, beside the optimised tests)" \
   nice -n 19 cmake --build build-san -j "$jobs" >"$san_log" 2>&1 &
 san_build=$!
 
-# The frame comparisons (label screenshot) and the npm oracles run in the
-# release build only: the frames are the same pictures, and the oracles
-# check formats, not memory.
+# The frame comparisons (label screenshot), the journeys (label journey)
+# and the npm oracles run in the release build only: the frames are the
+# same pictures, the journeys drive the delivered window as a user does,
+# and the oracles check formats, not memory.
 rm -f build/Testing/Temporary/LastTestsFailed.log build-san/Testing/Temporary/LastTestsFailed.log
 stage "tests (release)" ctest --test-dir build -j "$jobs" --output-on-failure --timeout 600 || status=1
 
@@ -84,7 +85,7 @@ fi
 stage "tests (sanitizers and fuzzers)" env \
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp" \
-  ctest --test-dir build-san -j "$jobs" --output-on-failure --timeout 900 -LE 'oracle|screenshot' \
+  ctest --test-dir build-san -j "$jobs" --output-on-failure --timeout 900 -LE 'oracle|screenshot|journey' \
   || status=1
 
 summary

@@ -33,6 +33,7 @@ Column {
                 text: root.title
                 Accessible.role: Accessible.Heading
                 Accessible.name: root.title
+                Accessible.ignored: false
             }
             Item { visible: root.subtitle !== ""; width: 1; height: 4 }
             StyledText {

@@ -17,6 +17,12 @@ Item {
 
     signal pressed
 
+    Accessible.role: Accessible.RadioButton
+    Accessible.name: root.label
+    Accessible.checkable: true
+    Accessible.checked: root.selected
+    Accessible.onPressAction: root.pressed()
+
     implicitWidth: Math.ceil(caption.implicitWidth) + 20
     implicitHeight: Math.max(AppDensity.controlHeight - 6, caption.implicitHeight + 8)
 

@@ -52,6 +52,9 @@ Rectangle {
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 text: root.label
+                Accessible.ignored: false
+                Accessible.role: Accessible.StaticText
+                Accessible.name: root.label
             }
 
             AppIconButton {

@@ -43,6 +43,7 @@ Column {
         text: root.title
         Accessible.role: Accessible.Heading
         Accessible.name: root.title
+        Accessible.ignored: false
     }
     StyledText {
         visible: root.subtitle !== ""

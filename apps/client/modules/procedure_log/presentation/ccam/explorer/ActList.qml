@@ -34,6 +34,7 @@ Item {
             x: 16
             width: parent.width - 32
             hint: "Rechercher un code ou un libellé"
+            accessibleName: field.hint
             action: Qt.EnterKeySearch
             capitalization: "characters"
             text: root.model ? root.model.query : ""

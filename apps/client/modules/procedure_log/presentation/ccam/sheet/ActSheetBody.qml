@@ -46,6 +46,8 @@ Flickable {
                     font.weight: 600
                     color: AppPalette.text
                     text: root.sheet.code || ""
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
                 }
                 AppIconButton {
                     anchors.verticalCenter: parent.verticalCenter

@@ -29,6 +29,9 @@ Item {
         text: root.cell ? root.cell.text : ""
         elide: Text.ElideRight
         maximumLineCount: 1
+        Accessible.ignored: !label.visible
+        Accessible.role: Accessible.Cell
+        Accessible.name: label.text
     }
 
     Row {
