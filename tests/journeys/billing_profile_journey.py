@@ -27,8 +27,7 @@ steps = new_vault(PIN) + [
                                           shown("Définir le profil", "Tarif CCAM —"),          10),
     (click("Définir le profil"),          shown(DIALOG, role="dialog"),                        10),
     (click(SECTOR, role="combo box"),     shown("Secteur 2", role="list item"),                10),
-    # Fault 2 of issue 53: the list is in the tree but not drawn, and the
-    # click lands on the dialog under it.
+    # The list is drawn over its dialog: a click on a row picks it.
     (click("Secteur 2", role="list item"), described(SECTOR, "Secteur 2"),                    10),
     (click("OPTAM", role="radio button"), checked("OPTAM"),                                    10),
     (click("Enregistrer"),                shown("Tarif CCAM 463,35", partial=True),            10),

@@ -39,12 +39,14 @@ steps = new_vault(PIN) + [
     (click(add("Ligamentoplastie")),      shown("Ligamentoplastie", "Effacer"),                10),
     (click("Pathologie", role="text"),    shown("Pathologie"),                                 5),
     (type_text("Lésion méniscale"),       shown(add("Lésion méniscale")),                      10),
-    # Fault 1 of issue 53: the pathology is created but not attached.
+    # The value made from the typed text stays attached to the field.
     (click(add("Lésion méniscale")),      shown("Lésion méniscale"),                           10),
     (click("Tags", role="text"),          shown("Tags"),                                       5),
     (type_text("Sport"),                  shown(add("Sport")),                                 10),
-    # Fault 1 again: the tag is created but not attached.
     (click(add("Sport")),                 shown("Sport"),                                      10),
+    # With the pathology and the tag attached, the laboratory's field lies
+    # below the window's edge.
+    (scroll_to("Notes internes", over="Type d’intervention"), shown("Laboratoire"),            10),
     (click("Laboratoire", role="text"),   shown("Laboratoire"),                                5),
     (type_text("Arthrex"),                shown(add("Arthrex")),                               10),
     (click(add("Arthrex")),               shown("Arthrex"),                                    10),
