@@ -343,16 +343,17 @@ TEST_F(EngineStepsTest, AStalledHandshakeIsRedialledOnAGrowingSchedule) {
   // The dialled link connects and ends with no reason code before its
   // session opens; no sighting follows. The address is dialled again when
   // `delay` has passed, and not a millisecond before.
+  auto& queue = dial_queue;  // a lambda may not capture a structured binding in clang 14
   const auto stall_then_redial = [&](std::chrono::seconds delay) {
     SCOPED_TRACE(::testing::Message() << "delay " << delay.count() << " s");
     drive_.end(drive_.connect(false, a), kNoCode);
     ASSERT_EQ(state_.redial_deadline, host_.clock + delay);
     host_.advance(delay - milliseconds(1));
     on_timer(host_, state_);
-    EXPECT_TRUE(dialled(dial_queue).empty());
+    EXPECT_TRUE(dialled(queue).empty());
     host_.advance(milliseconds(1));
     on_timer(host_, state_);
-    EXPECT_EQ(dialled(dial_queue), std::vector<SocketAddress>{a});
+    EXPECT_EQ(dialled(queue), std::vector<SocketAddress>{a});
   };
   stall_then_redial(seconds(3));
   stall_then_redial(seconds(6));
