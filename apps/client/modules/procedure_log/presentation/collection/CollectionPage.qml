@@ -115,22 +115,24 @@ Item {
                 anchors.centerIn: parent
                 size: 32
             }
-            CollectionEmptyState {
+            EmptyState {
                 visible: !!page.controller && !page.controller.loading && !page.controller.hasListing
-                width: parent.width
+                anchors.fill: parent
                 icon: AppIcons.error
                 title: page.controller ? page.controller.errorText : ""
             }
-            CollectionEmptyState {
+            EmptyState {
                 visible: !!page.controller && page.controller.hasListing && page.controller.awaitingCount === 0
-                width: parent.width
+                anchors.fill: parent
+                icon: AppIcons.success
                 title: "Tout est encaissé"
                 note: "Aucune intervention n’attend de paiement."
             }
-            CollectionEmptyState {
+            EmptyState {
                 visible: !!page.controller && page.controller.hasListing && page.controller.awaitingCount > 0
                          && page.controller.rowCount === 0
-                width: parent.width
+                anchors.fill: parent
+                icon: AppIcons.search
                 title: "Aucune intervention en attente ne correspond à votre recherche."
             }
             CollectionList {

@@ -176,7 +176,8 @@ FocusScope {
                 visible: root.controller.loading
                 size: 28
             }
-            JournalEmptyState {
+            EmptyState {
+                id: emptyState
                 anchors.fill: parent
                 visible: !root.controller.loading && content.noRows
                 title: !root.controller.hasListing && root.controller.errorText !== ""
@@ -187,12 +188,17 @@ FocusScope {
                 readonly property bool plainEmpty: root.controller.hasListing && !root.controller.hasFilters
                                                    && root.controller.counts.all <= 0
                                                    && root.controller.search === ""
+                icon: JournalIcons.empty
                 note: plainEmpty ? JournalTexts.emptyNote : ""
-                actionLabel: plainEmpty ? JournalTexts.newProcedure : JournalTexts.clearFilters
-                actionVariant: plainEmpty ? "primary" : "secondary"
-                action: plainEmpty ? () => root.controller.newProcedure()
-                      : root.controller.hasFilters && root.controller.hasListing
-                        ? () => root.controller.clearAllFilters() : null
+                readonly property var run: plainEmpty ? () => root.controller.newProcedure()
+                                         : root.controller.hasFilters && root.controller.hasListing
+                                           ? () => root.controller.clearAllFilters() : null
+                action: emptyState.run ? emptyState.button : null
+                readonly property AppButton button: AppButton {
+                    label: emptyState.plainEmpty ? JournalTexts.newProcedure : JournalTexts.clearFilters
+                    variant: emptyState.plainEmpty ? "primary" : "secondary"
+                    action: emptyState.run
+                }
             }
             Loader {
                 active: root.compact && !content.noRows && !root.controller.loading

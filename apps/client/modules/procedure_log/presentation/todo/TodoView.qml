@@ -155,16 +155,17 @@ Item {
                 anchors.centerIn: parent
                 size: 32
             }
-            TodoEmptyState {
+            EmptyState {
                 visible: !!root.model && root.model.listState === "error"
                 anchors.fill: parent
                 icon: AppIcons.error
                 title: root.model ? root.model.errorText : ""
             }
-            TodoEmptyState {
+            EmptyState {
                 objectName: "todoEmpty"
                 visible: !!root.model && root.model.listState === "empty"
                 anchors.fill: parent
+                icon: AppIcons.check
                 title: root.model ? root.model.emptyTitle : ""
                 note: root.model ? root.model.emptyNote : ""
             }
