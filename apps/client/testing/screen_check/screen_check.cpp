@@ -155,4 +155,12 @@ QImage settledGrab(QQuickWindow* window) {
       frame, name, maskedAreas(window->contentItem(), maskedObjectNames, frame.devicePixelRatio()));
 }
 
+bool keepFrame(QQuickWindow* window, const QString& name) {
+  const QString folder = folderOf(kFramesVariable);
+  if (folder.isEmpty()) {
+    return false;
+  }
+  return settledGrab(window).save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
 }  // namespace tavrel::screen_check

@@ -46,4 +46,9 @@ QList<QRect> parentAreas(QQuickItem* root, const QString& objectName, qreal pixe
 // depend on how busy the machine is.
 QImage settledGrab(QQuickWindow* window);
 
+// Keeps the window's settled frame as the artefact `name`.png, to be looked
+// at, without a reference to compare it with. False when it could not be
+// written (no artefact folder set, a full disk).
+bool keepFrame(QQuickWindow* window, const QString& name);
+
 }  // namespace tavrel::screen_check

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QQuickItem>
+#include <QTest>
 
 #include "../../accounting/tests/fake_procedure_log.h"
 #include "../../accounting/tests/held_calls.h"
 #include "../../accounting/tests/page_host.h"
 #include "presentation/collection/collection_controller.h"
+#include "screen_check/screen_check.h"
 
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)
 Q_IMPORT_QML_PLUGIN(OrvaneProcedureLogPlugin)
@@ -94,6 +97,48 @@ TEST(CollectionPageTest, AnExactMatchOpenedBesideAndOverTheListFrames) {
   host.keepBoth("collection-panel-800");
   host.resize({650, 900});
   host.keepBoth("collection-panel-650");
+  EXPECT_TRUE(host.warnings().isEmpty()) << host.warnings().join("\n").toStdString();
+}
+
+// The opened procedure's panel at the widths around its thresholds: over
+// the whole page below 700, 440 wide over the list's right up to 880,
+// beside it behind a rule from 880. Each state's frame is kept to be
+// looked at.
+TEST(CollectionPageTest, ThePanelBesideOrOverTheListByWidthFrames) {
+  auto desk = std::make_unique<CollectionController>(std::make_shared<FixedCollection>(),
+                                                     std::make_shared<testing::FakeProcedureLog>());
+  testing::settle();
+  testing::PageHost host(kPage, desk.get());
+  ASSERT_TRUE(host.page()) << host.errors().toStdString();
+  desk->open("a");
+  testing::settle();
+  QQuickItem* layout = host.page()->findChild<QQuickItem*>("collectionSidePanel");
+  ASSERT_NE(layout, nullptr);
+  struct Case {
+    int width;
+    const char* mode;
+    qreal panelX;
+    qreal panelWidth;
+  };
+  for (const Case& c :
+       {Case{699, "over", 0, 699}, Case{800, "over", 360, 440}, Case{879, "over", 439, 440},
+        Case{880, "beside", 440, 440}, Case{1440, "beside", 1000, 440}}) {
+    SCOPED_TRACE(c.width);
+    host.resize({c.width, 900});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qRound(layout->width()) == c.width; }, 5000));
+    EXPECT_EQ(layout->property("mode").toString(), QLatin1String(c.mode));
+    QQuickItem* slot = layout->findChild<QQuickItem*>("sidePanelSlot");
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->x(), c.panelX);
+    EXPECT_EQ(slot->width(), c.panelWidth);
+    const qreal content = layout->property("contentWidth").toReal();
+    if (QLatin1String(c.mode) == QLatin1String("beside"))
+      EXPECT_LT(content, c.panelX) << "the list stops before the panel";
+    else
+      EXPECT_EQ(content, c.width) << "the list keeps the whole page under the panel";
+    EXPECT_TRUE(screen_check::keepFrame(&host.window(),
+                                        QStringLiteral("collection-panel-at-%1").arg(c.width)));
+  }
   EXPECT_TRUE(host.warnings().isEmpty()) << host.warnings().join("\n").toStdString();
 }
 
