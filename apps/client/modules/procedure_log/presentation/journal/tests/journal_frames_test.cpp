@@ -35,10 +35,12 @@ class JournalFrames : public testing::JournalPageWorld {
   ::testing::AssertionResult matches(const char* name) {
     (void)QTest::qWaitFor([&] { return navigator().todoBadgeCount() > 0; }, 3000);
     const QImage frame = screen_check::settledGrab(&view_);
-    return screen_check::matchesReference(
-        frame, QString::fromLatin1(name),
-        screen_check::parentAreas(root(), QStringLiteral("shellNavBadge"),
-                                  frame.devicePixelRatio()));
+    // The sidebar's entry, or the bottom bar's item, with the count.
+    QList<QRect> masked =
+        screen_check::parentAreas(root(), QStringLiteral("navItemBadge"), frame.devicePixelRatio());
+    masked << screen_check::parentAreas(root(), QStringLiteral("bottomBadge"),
+                                        frame.devicePixelRatio(), 2);
+    return screen_check::matchesReference(frame, QString::fromLatin1(name), masked);
   }
   // Clicks `item`, then takes the pointer to the window's corner, where it
   // hovers nothing and opens no tooltip.
