@@ -2,13 +2,22 @@ import QtQuick
 import DesignSystem
 import OrvaneApp
 
-// The narrow layout: the page over a bottom bar of at most five items,
-// the fifth "Plus" opening a sheet with the other destinations.
+// The narrow layout: the page over the kit's bottom bar of at most five
+// items, the fifth "Plus" opening the kit's sheet with the other
+// destinations.
 Item {
     id: root
 
     required property AppNavigator navigator
     property Component content
+
+    // "Plus": the other destinations in the kit's navigation sheet; a
+    // dismissal goes nowhere.
+    function openSheet() {
+        AppDialogs.showNavSheet(root.navigator.sheetEntries).then(route => {
+            if (route) root.navigator.open(route);
+        });
+    }
 
     Loader {
         anchors.top: parent.top
@@ -18,103 +27,18 @@ Item {
         sourceComponent: root.content
     }
 
-    Rectangle {
+    BottomNav {
         id: bar
+        objectName: "shellBottomNav"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        height: 64
-        color: AppPalette.surface
-
-        Rectangle {
-            width: parent.width
-            height: 1
-            color: AppPalette.border
-        }
-
-        Row {
-            id: items
-            anchors.fill: parent
-            anchors.margins: 4
-            readonly property int count: root.navigator.compactBar.length
-                                         + (root.navigator.compactSheet.length > 0 ? 1 : 0)
-
-            Repeater {
-                model: root.navigator.compactBar
-
-                ShellNavItem {
-                    required property var modelData
-                    required property int index
-                    width: items.width / items.count
-                    vertical: true
-                    icon: modelData.icon
-                    label: modelData.label
-                    count: modelData.hasBadge ? root.navigator.todoBadgeCount : 0
-                    tone: root.navigator.todoBadgeTone
-                    selected: root.navigator.compactSelected === index
-                    onActivated: root.navigator.open(modelData.route)
-                }
-            }
-
-            ShellNavItem {
-                visible: root.navigator.compactSheet.length > 0
-                width: items.width / items.count
-                vertical: true
-                icon: ShellTexts.moreIcon
-                label: ShellTexts.more
-                count: root.navigator.moreBadgeCount
-                tone: root.navigator.moreBadgeTone
-                selected: root.navigator.compactSelected === root.navigator.compactBar.length
-                onActivated: sheet.visible = true
-            }
-        }
-    }
-
-    // The "Plus" sheet.
-    Rectangle {
-        id: sheet
-        visible: false
-        anchors.fill: parent
-        color: AppPalette.scrim
-
-        TapHandler {
-            onTapped: sheet.visible = false
-        }
-
-        Rectangle {
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            height: entries.height + 24
-            color: AppPalette.surface
-            radius: 12
-
-            TapHandler {}
-
-            Column {
-                id: entries
-                x: 12
-                y: 12
-                width: parent.width - 24
-
-                Repeater {
-                    model: root.navigator.compactSheet
-
-                    ShellNavItem {
-                        required property var modelData
-                        width: entries.width
-                        icon: modelData.icon
-                        label: modelData.label
-                        count: modelData.hasBadge ? root.navigator.todoBadgeCount : 0
-                        tone: root.navigator.todoBadgeTone
-                        selected: root.navigator.activeRoute === modelData.route
-                        onActivated: {
-                            sheet.visible = false;
-                            root.navigator.open(modelData.route);
-                        }
-                    }
-                }
-            }
+        items: root.navigator.bottomItems
+        selectedIndex: root.navigator.compactSelected
+        selectAction: index => {
+            const route = root.navigator.bottomItems[index].route;
+            if (route !== "") root.navigator.open(route);
+            else root.openSheet();
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "appearance_controller.h"
 #include "auto_lock_controller.h"
 #include "inactivity_lock.h"
+#include "l10n/app_localizations.h"
 #include "lan_sync.h"
 #include "legal_document.h"
 #include "link_opener.h"
@@ -29,6 +30,9 @@ QVariantMap destinationMap(const shell::ModuleDestination& d) {
           {QStringLiteral("hasBadge"), d.hasBadge}};
 }
 
+// A badge's count for the kit's navigation (null for none) and its tone.
+QVariant badgeCount(int count) { return count > 0 ? QVariant(count) : QVariant(); }
+
 QVariantList destinationList(const QList<shell::ModuleDestination>& destinations) {
   QVariantList list;
   for (const shell::ModuleDestination& d : destinations) list << destinationMap(d);
@@ -48,6 +52,8 @@ AppNavigator::AppNavigator(AppModule module, bridge::AppEdition edition, QObject
         {QStringLiteral("title"), section.title},
         {QStringLiteral("destinations"), destinationList(section.destinations)}};
   }
+  connect(this, &AppNavigator::navigated, this, &AppNavigator::shellItemsChanged);
+  connect(this, &AppNavigator::badgeChanged, this, &AppNavigator::shellItemsChanged);
   if (session_) {
     connect(session_.get(), &session::AppSession::changed, this, [this] {
       leaveWhenLocked();
@@ -129,6 +135,41 @@ QVariantList AppNavigator::compactBar() const {
 
 QVariantList AppNavigator::compactSheet() const {
   return destinationList(shell::compactBar(shell::modulesFor(edition_), path()).sheet);
+}
+
+QVariantList AppNavigator::bottomItems() const {
+  const auto compact = shell::compactBar(shell::modulesFor(edition_), path());
+  QVariantList items;
+  for (const shell::ModuleDestination& d : compact.bar) {
+    items << QVariantMap{{QStringLiteral("route"), d.route},
+                         {QStringLiteral("icon"), shellIcon(d.icon)},
+                         {QStringLiteral("label"), d.label},
+                         {QStringLiteral("count"), badgeCount(d.hasBadge ? todoBadgeCount() : 0)},
+                         {QStringLiteral("tone"), todoBadgeTone()}};
+  }
+  if (!compact.sheet.isEmpty()) {
+    items << QVariantMap{{QStringLiteral("route"), QString()},
+                         {QStringLiteral("icon"), shellIcon(QStringLiteral("more"))},
+                         {QStringLiteral("label"), l10n::navMore()},
+                         {QStringLiteral("count"), badgeCount(moreBadgeCount())},
+                         {QStringLiteral("tone"), moreBadgeTone()}};
+  }
+  return items;
+}
+
+QVariantList AppNavigator::sheetEntries() const {
+  const QString active = activeRoute();
+  QVariantList entries;
+  for (const shell::ModuleDestination& d :
+       shell::compactBar(shell::modulesFor(edition_), path()).sheet) {
+    entries << QVariantMap{{QStringLiteral("value"), d.route},
+                           {QStringLiteral("icon"), shellIcon(d.icon)},
+                           {QStringLiteral("label"), d.label},
+                           {QStringLiteral("selected"), d.route == active},
+                           {QStringLiteral("count"), badgeCount(d.hasBadge ? todoBadgeCount() : 0)},
+                           {QStringLiteral("tone"), todoBadgeTone()}};
+  }
+  return entries;
 }
 
 std::optional<shell::DestinationBadge> AppNavigator::todoBadge() const {

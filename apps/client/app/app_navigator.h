@@ -48,6 +48,13 @@ class AppNavigator : public QObject {
   Q_PROPERTY(QVariantList compactBar READ compactBar NOTIFY navigated FINAL)
   Q_PROPERTY(QVariantList compactSheet READ compactSheet NOTIFY navigated FINAL)
   Q_PROPERTY(int compactSelected READ compactSelected NOTIFY navigated FINAL)
+  // The compact shell's bottom bar as the kit's BottomNav takes it: the
+  // bar's destinations then "Plus" when the sheet holds any, each
+  // {route ("" for "Plus"), icon, label, count (a number, or null), tone};
+  // and the sheet's rows as NavSheet takes them: {value (the route), icon,
+  // label, selected, count, tone}.
+  Q_PROPERTY(QVariantList bottomItems READ bottomItems NOTIFY shellItemsChanged FINAL)
+  Q_PROPERTY(QVariantList sheetEntries READ sheetEntries NOTIFY shellItemsChanged FINAL)
   Q_PROPERTY(QString syncCaption READ syncCaption NOTIFY syncChanged FINAL)
   Q_PROPERTY(QString syncColour READ syncColour NOTIFY syncChanged FINAL)
   Q_PROPERTY(QString syncTooltip READ syncTooltip NOTIFY syncChanged FINAL)
@@ -85,6 +92,8 @@ class AppNavigator : public QObject {
   QVariantList compactSheet() const;
   // An index into the bar, the bar's size for "Plus", or -1.
   int compactSelected() const;
+  QVariantList bottomItems() const;
+  QVariantList sheetEntries() const;
   QString syncCaption() const;
   QString syncColour() const;
   QString syncTooltip() const;
@@ -124,6 +133,8 @@ class AppNavigator : public QObject {
   void appearanceChanged();
   void syncChanged();
   void badgeChanged();
+  // After navigated or badgeChanged: the compact shell's items follow both.
+  void shellItemsChanged();
 
  private:
   void leaveWhenLocked();

@@ -129,7 +129,8 @@ TEST_F(AppShellTest, TheWideShellShowsTheSidebarAndTheLockLeavesIt) {
        {"Journal des interventions", "Journal", "À traiter", "Analyses", "Suivi comptable",
         "Comptabilité", "Docs & configuration", "Mes données", "Réglages", "Verrouiller",
         "Synchronisation désactivée"}) {
-    EXPECT_TRUE(texts.contains(QString::fromUtf8(expected)))
+    // Section titles show in small capitals.
+    EXPECT_TRUE(texts.contains(QString::fromUtf8(expected), Qt::CaseInsensitive))
         << expected << " in " << texts.join(" | ").toStdString();
   }
   EXPECT_FALSE(texts.contains(QStringLiteral("Plus")));
@@ -161,6 +162,60 @@ TEST_F(AppShellTest, TheNarrowShellShowsTheBarWithPlus) {
   keep(view_, "shell-compact.png");
 }
 
+// The first visible item under `root` named `name`, else null.
+QQuickItem* visibleNamed(QQuickItem* root, const QString& name) {
+  if (!root || !root->isVisible()) return nullptr;
+  if (root->objectName() == name) return root;
+  for (QQuickItem* child : root->childItems())
+    if (QQuickItem* found = visibleNamed(child, name)) return found;
+  return nullptr;
+}
+
+// "Plus" opens the navigation sheet with the destinations left off the
+// bar; a row goes there, a dismissal goes nowhere.
+TEST_F(AppShellTest, ThePlusSheetGoesToADestinationOffTheBar) {
+  unlock();
+  view_.resize(700, 900);
+  QQuickItem* more = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (more = visibleNamed(view_.rootObject(), QStringLiteral("bottomItem4"))); },
+      5000));
+  const auto press = [&](QQuickItem* item) {
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(&view_, Qt::LeftButton, {}, centre.toPoint());
+  };
+  press(more);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return visibleNamed(view_.contentItem(), QStringLiteral("navSheet")) != nullptr; },
+      5000));
+  QTest::keyClick(&view_, Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return visibleNamed(view_.contentItem(), QStringLiteral("navSheet")) == nullptr; },
+      5000));
+  EXPECT_EQ(navigator().path(), QStringLiteral("/procedures")) << "dismissed: nowhere";
+
+  press(more);
+  QQuickItem* row = nullptr;
+  const QVariantList entries = navigator().property("sheetEntries").toList();
+  ASSERT_FALSE(entries.isEmpty());
+  const QString route = entries.last().toMap().value(QStringLiteral("value")).toString();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return (row = visibleNamed(view_.contentItem(),
+                                   QStringLiteral("sheetRow%1").arg(entries.size() - 1)));
+      },
+      5000));
+  // Once the sheet has risen into place.
+  QQuickItem* sheet = row;
+  while (sheet && !sheet->property("rise").isValid()) sheet = sheet->parentItem();
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->property("rise").toReal() == 0; }, 5000));
+  press(row);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return navigator().path() == route; }, 5000))
+      << navigator().path().toStdString() << " instead of " << route.toStdString();
+  EXPECT_EQ(navigator().compactSelected(), 4) << "a destination of the sheet selects Plus";
+}
+
 // The to-do destination carries the count of procedures needing attention,
 // in both layouts; "Plus" none while "À traiter" is on the bar.
 TEST_F(AppShellTest, TheToDoDestinationShowsItsCount) {
@@ -184,7 +239,9 @@ TEST_F(AppShellTest, TheToDoDestinationShowsItsCount) {
     QStringList shown;
     std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
       if (!item->isVisible()) return;
-      if (item->objectName() == QStringLiteral("shellNavBadge"))
+      // The sidebar's and the bottom bar's count badges.
+      if (item->objectName() == QStringLiteral("navItemBadge") ||
+          item->objectName() == QStringLiteral("bottomBadge"))
         shown << item->property("label").toString();
       for (QQuickItem* child : item->childItems()) walk(child);
     };

@@ -54,16 +54,22 @@ QRect frameArea(QQuickItem* item, qreal ratio) {
   return QRectF(scene.topLeft() * ratio, scene.size() * ratio).toAlignedRect();
 }
 
-void collectParents(QQuickItem* item, const QString& name, qreal ratio, QList<QRect>& areas) {
+void collectParents(QQuickItem* item, const QString& name, qreal ratio, int levels,
+                    QList<QRect>& areas) {
   if (item == nullptr) {
     return;
   }
-  QQuickItem* parent = item->parentItem();
-  if (item->objectName() == name && parent != nullptr && parent->isVisible()) {
-    areas.append(frameArea(parent, ratio));
+  if (item->objectName() == name) {
+    QQuickItem* ancestor = item;
+    for (int level = 0; level < levels && ancestor != nullptr; ++level) {
+      ancestor = ancestor->parentItem();
+    }
+    if (ancestor != nullptr && ancestor->isVisible()) {
+      areas.append(frameArea(ancestor, ratio));
+    }
   }
   for (QQuickItem* child : item->childItems()) {
-    collectParents(child, name, ratio, areas);
+    collectParents(child, name, ratio, levels, areas);
   }
 }
 
@@ -81,9 +87,10 @@ void collect(QQuickItem* item, const QStringList& names, qreal ratio, QList<QRec
 
 }  // namespace
 
-QList<QRect> parentAreas(QQuickItem* root, const QString& objectName, qreal pixelRatio) {
+QList<QRect> parentAreas(QQuickItem* root, const QString& objectName, qreal pixelRatio,
+                         int levels) {
   QList<QRect> areas;
-  collectParents(root, objectName, pixelRatio, areas);
+  collectParents(root, objectName, pixelRatio, levels, areas);
   return areas;
 }
 
@@ -153,6 +160,14 @@ QImage settledGrab(QQuickWindow* window) {
   const QImage frame = settledGrab(window);
   return matchesReference(
       frame, name, maskedAreas(window->contentItem(), maskedObjectNames, frame.devicePixelRatio()));
+}
+
+bool keepFrame(QQuickWindow* window, const QString& name) {
+  const QString folder = folderOf(kFramesVariable);
+  if (folder.isEmpty()) {
+    return false;
+  }
+  return settledGrab(window).save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
 }  // namespace tavrel::screen_check

@@ -37,13 +37,21 @@ QList<QRect> maskedAreas(QQuickItem* root, const QStringList& objectNames, qreal
 
 // The frame rectangles of the visible parents of the items under `root`
 // named `objectName`, shown or not: the whole row of an item that comes and
-// goes with data the frame does not fix (the to-do badge's count).
-QList<QRect> parentAreas(QQuickItem* root, const QString& objectName, qreal pixelRatio);
+// goes with data the frame does not fix (the to-do badge's count). With
+// `levels` above 1, the ancestor that many levels up (a badge that sits
+// over its parent's edge).
+QList<QRect> parentAreas(QQuickItem* root, const QString& objectName, qreal pixelRatio,
+                         int levels = 1);
 
 // The window's frame once it stands still: the first of two grabs 100 ms
 // apart that agree, or the last after 5 s. An animation still running (a
 // disclosure opening, a colour fading) would otherwise make the frame
 // depend on how busy the machine is.
 QImage settledGrab(QQuickWindow* window);
+
+// Keeps the window's settled frame as the artefact `name`.png, to be looked
+// at, without a reference to compare it with. False when it could not be
+// written (no artefact folder set, a full disk).
+bool keepFrame(QQuickWindow* window, const QString& name);
 
 }  // namespace tavrel::screen_check

@@ -53,7 +53,7 @@ Item {
                 size: 32
             }
 
-            AccountingEmptyState {
+            EmptyState {
                 visible: !!page.controller && page.controller.periodValid && !page.controller.loading
                          && !page.controller.hasReport
                 width: parent.width
@@ -61,9 +61,10 @@ Item {
                 title: page.controller ? page.controller.errorText : ""
             }
 
-            AccountingEmptyState {
+            EmptyState {
                 visible: !!page.controller && page.controller.hasReport && !page.controller.hasGroups
                 width: parent.width
+                icon: AppIcons.event
                 title: "Aucune intervention sur cette période"
                 note: "Modifiez la période ou ajoutez des interventions au journal."
             }

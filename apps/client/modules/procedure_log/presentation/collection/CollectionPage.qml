@@ -13,8 +13,6 @@ Item {
     property QtObject navigator
     readonly property CollectionController controller: navigator ? navigator.outletObject("controller") : null
     readonly property bool opened: !!page.controller && page.controller.openedId !== ""
-    readonly property bool sideBySide: width >= 880
-    readonly property real panelWidth: width < 700 ? width : Math.min(440, width * 0.9)
     readonly property bool compact: mainColumn.width < 700
 
     Accessible.role: Accessible.Pane
@@ -49,7 +47,7 @@ Item {
 
     Item {
         id: mainColumn
-        width: page.opened && page.sideBySide ? page.width - page.panelWidth - 1 : page.width
+        width: sidePanel.contentWidth
         height: page.height
         readonly property real margin: page.compact ? 16 : 24
 
@@ -115,22 +113,24 @@ Item {
                 anchors.centerIn: parent
                 size: 32
             }
-            CollectionEmptyState {
+            EmptyState {
                 visible: !!page.controller && !page.controller.loading && !page.controller.hasListing
-                width: parent.width
+                anchors.fill: parent
                 icon: AppIcons.error
                 title: page.controller ? page.controller.errorText : ""
             }
-            CollectionEmptyState {
+            EmptyState {
                 visible: !!page.controller && page.controller.hasListing && page.controller.awaitingCount === 0
-                width: parent.width
+                anchors.fill: parent
+                icon: AppIcons.success
                 title: "Tout est encaissé"
                 note: "Aucune intervention n’attend de paiement."
             }
-            CollectionEmptyState {
+            EmptyState {
                 visible: !!page.controller && page.controller.hasListing && page.controller.awaitingCount > 0
                          && page.controller.rowCount === 0
-                width: parent.width
+                anchors.fill: parent
+                icon: AppIcons.search
                 title: "Aucune intervention en attente ne correspond à votre recherche."
             }
             CollectionList {
@@ -141,26 +141,20 @@ Item {
         }
     }
 
-    AppDivider {
-        visible: page.opened && page.sideBySide
-        x: mainColumn.width
-        height: page.height
-        vertical: true
-    }
-
-    Rectangle {
-        visible: page.opened && !page.sideBySide
+    SidePanelLayout {
+        id: sidePanel
+        objectName: "collectionSidePanel"
         anchors.fill: parent
-        color: AppPalette.scrim
-        TapHandler { onTapped: page.closePanel() }
+        panelWidth: 440
+        inlineMinWidth: 880
+        fullWidthBelow: 700
+        panelOpen: page.opened
+        panel: panel
     }
 
     Loader {
         id: panel
         active: page.opened
-        x: page.width - width
-        width: page.panelWidth
-        height: page.height
         sourceComponent: CollectionPanel {
             controller: page.controller
             onCloseRequested: page.closePanel()

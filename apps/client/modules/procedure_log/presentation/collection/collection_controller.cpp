@@ -15,6 +15,9 @@
 namespace tavrel::client::collection {
 namespace {
 
+// What an act without an amount says under its "—".
+constexpr char16_t kUnpricedActTooltip[] = u"Tarif non calculé";
+
 template <class T>
 using Result = bridge::Result<T>;
 
@@ -176,7 +179,9 @@ QVariantList CollectionController::actRows() const {
                     {QStringLiteral("modifiers"), modifiers},
                     {QStringLiteral("amount"),
                      act.amount() ? formats.money(*act.amount()) : QStringLiteral("\u2014")},
-                    {QStringLiteral("priced"), act.amount().has_value()}});
+                    {QStringLiteral("priced"), act.amount().has_value()},
+                    {QStringLiteral("amountTooltip"),
+                     act.amount() ? QString() : QString::fromUtf16(kUnpricedActTooltip)}});
   }
   return out;
 }

@@ -47,38 +47,27 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 size: 32
             }
-            StyledText {
+            EmptyState {
                 objectName: "complianceError"
                 visible: !!page.controller && !page.controller.loading && !page.controller.hasObligations
                 width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                text: page.controller ? page.controller.errorText : ""
+                icon: AppIcons.warning
+                title: page.controller ? page.controller.errorText : ""
             }
-            BillingProfileSummaryCard {
+            BillingProfileCard {
+                objectName: "complianceProfileCard"
                 visible: !!page.controller && !page.controller.loading && page.controller.hasObligations
                 width: parent.width
                 store: page.controller ? page.controller.profileStore : null
-                onEdit: function () { BillingDialogs.editBillingProfile(page.controller.profileStore, page); }
             }
-            Column {
+            EmptyState {
+                objectName: "complianceNoProfile"
                 visible: !!page.controller && !page.controller.loading && page.controller.hasObligations
                          && !page.controller.profileDefined
                 width: parent.width
-                spacing: 16
-                StyledText {
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    textStyle: AppTypography.bodyStrong
-                    text: "Profil de facturation non défini"
-                }
-                StyledText {
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    textStyle: AppTypography.caption
-                    text: "Indiquez votre spécialité, votre secteur et votre option pour voir les règles qui s’appliquent à vous."
-                }
+                icon: AppIcons.badge
+                title: "Profil de facturation non défini"
+                note: "Indiquez votre spécialité, votre secteur et votre option pour voir les règles qui s’appliquent à vous."
             }
             Column {
                 visible: !!page.controller && !page.controller.loading && page.controller.profileDefined

@@ -16,9 +16,8 @@ FocusScope {
 
     readonly property bool compact: root.width < 700
     readonly property bool editorOpen: root.controller.editor !== null
-    readonly property bool editorInline: root.editorOpen && root.width >= 1100
-    readonly property real panelWidth: root.width < 700 ? root.width : Math.min(540, root.width * 0.9)
-    readonly property real mainWidth: root.editorInline ? root.width - 540 - 1 : root.width
+    readonly property bool editorInline: sidePanel.mode === "beside"
+    readonly property real mainWidth: sidePanel.contentWidth
     readonly property bool narrowToolbar: root.mainWidth < 900
     property alias searchField: search
     property alias table: tableLoader.item
@@ -176,7 +175,8 @@ FocusScope {
                 visible: root.controller.loading
                 size: 28
             }
-            JournalEmptyState {
+            EmptyState {
+                id: emptyState
                 anchors.fill: parent
                 visible: !root.controller.loading && content.noRows
                 title: !root.controller.hasListing && root.controller.errorText !== ""
@@ -187,12 +187,17 @@ FocusScope {
                 readonly property bool plainEmpty: root.controller.hasListing && !root.controller.hasFilters
                                                    && root.controller.counts.all <= 0
                                                    && root.controller.search === ""
+                icon: JournalIcons.empty
                 note: plainEmpty ? JournalTexts.emptyNote : ""
-                actionLabel: plainEmpty ? JournalTexts.newProcedure : JournalTexts.clearFilters
-                actionVariant: plainEmpty ? "primary" : "secondary"
-                action: plainEmpty ? () => root.controller.newProcedure()
-                      : root.controller.hasFilters && root.controller.hasListing
-                        ? () => root.controller.clearAllFilters() : null
+                readonly property var run: plainEmpty ? () => root.controller.newProcedure()
+                                         : root.controller.hasFilters && root.controller.hasListing
+                                           ? () => root.controller.clearAllFilters() : null
+                action: emptyState.run ? emptyState.button : null
+                readonly property AppButton button: AppButton {
+                    label: emptyState.plainEmpty ? JournalTexts.newProcedure : JournalTexts.clearFilters
+                    variant: emptyState.plainEmpty ? "primary" : "secondary"
+                    action: emptyState.run
+                }
             }
             Loader {
                 active: root.compact && !content.noRows && !root.controller.loading
@@ -264,21 +269,19 @@ FocusScope {
     }
 
     // The editor beside, over or instead of the list.
-    Rectangle {
-        visible: root.editorInline
-        x: root.mainWidth
-        width: 1
-        height: parent.height
-        color: AppPalette.border
-    }
-    JournalEditorSlot {
-        id: editorSlot
-        visible: root.editorOpen
-        x: root.width - width
-        width: root.editorInline ? 540 : root.panelWidth
-        height: parent.height
-        controller: root.controller
-        onSaveAsTemplate: root.saveAsTemplate()
+    SidePanelLayout {
+        id: sidePanel
+        objectName: "journalSidePanel"
+        anchors.fill: parent
+        panelWidth: 540
+        inlineMinWidth: 1100
+        fullWidthBelow: 700
+        panelOpen: root.editorOpen
+        panel: JournalEditorSlot {
+            id: editorSlot
+            controller: root.controller
+            onSaveAsTemplate: root.saveAsTemplate()
+        }
     }
 
     JournalTemplateDialog {

@@ -88,12 +88,11 @@ Rectangle {
             Row {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 6
-                Icon {
-                    visible: root.card.complianceTone !== ""
+                ComplianceFlag {
+                    objectName: "cardComplianceFlag"
+                    anchors.verticalCenter: parent.verticalCenter
                     size: 15
-                    color: root.card.complianceTone === "danger" ? AppPalette.danger : AppPalette.warning
-                    text: root.card.complianceTone === "danger" ? JournalIcons.danger : JournalIcons.warning
-                    Accessible.name: root.card.complianceText
+                    flag: root.card.complianceFlag
                 }
                 StyledText {
                     id: money

@@ -14,8 +14,6 @@ Item {
     // The complete procedure editor in place of the focused one.
     property bool fullSheet: false
     readonly property bool opened: !!root.model && root.model.openId !== ""
-    readonly property bool sideBySide: root.width >= 1100
-    readonly property real panelWidth: root.width < 700 ? root.width : Math.min(540, root.width * 0.9)
     readonly property bool compact: root.width < 700
     readonly property alias list: list
 
@@ -60,7 +58,7 @@ Item {
 
     Item {
         id: main
-        width: root.opened && root.sideBySide ? root.width - root.panelWidth - 1 : root.width
+        width: sidePanel.contentWidth
         height: root.height
         readonly property real margin: root.compact ? 16 : 24
 
@@ -155,16 +153,17 @@ Item {
                 anchors.centerIn: parent
                 size: 32
             }
-            TodoEmptyState {
+            EmptyState {
                 visible: !!root.model && root.model.listState === "error"
                 anchors.fill: parent
                 icon: AppIcons.error
                 title: root.model ? root.model.errorText : ""
             }
-            TodoEmptyState {
+            EmptyState {
                 objectName: "todoEmpty"
                 visible: !!root.model && root.model.listState === "empty"
                 anchors.fill: parent
+                icon: AppIcons.check
                 title: root.model ? root.model.emptyTitle : ""
                 note: root.model ? root.model.emptyNote : ""
             }
@@ -273,18 +272,15 @@ Item {
         }
     }
 
-    AppDivider {
-        visible: root.opened && root.sideBySide
-        x: main.width
-        height: root.height
-        vertical: true
-    }
-
-    Rectangle {
-        visible: root.opened && !root.sideBySide
+    SidePanelLayout {
+        id: sidePanel
+        objectName: "todoSidePanel"
         anchors.fill: parent
-        color: AppPalette.scrim
-        TapHandler { onTapped: root.close() }
+        panelWidth: 540
+        inlineMinWidth: 1100
+        fullWidthBelow: 700
+        panelOpen: root.opened
+        panel: panelLoader
     }
 
     Loader {
@@ -293,9 +289,6 @@ Item {
         // A fresh panel for each procedure.
         property string key: root.model ? root.model.openId : ""
         active: root.opened
-        x: root.width - width
-        width: root.panelWidth
-        height: root.height
         onKeyChanged: {
             if (!active) return;
             active = false;

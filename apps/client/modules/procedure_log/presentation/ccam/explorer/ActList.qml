@@ -77,27 +77,13 @@ Item {
             anchors.centerIn: parent
             visible: content.state === "loading"
         }
-        Column {
+        EmptyState {
             objectName: "listEmptyState"
             visible: content.state === "error" || content.state === "empty"
-            anchors.centerIn: parent
-            width: parent.width - 48
-            spacing: 6
-            StyledText {
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                textStyle: AppTypography.bodyStrong
-                text: root.model ? root.model.listMessage : ""
-            }
-            StyledText {
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                textStyle: AppTypography.caption
-                visible: text !== ""
-                text: root.model ? root.model.listHint : ""
-            }
+            anchors.fill: parent
+            icon: content.state === "error" ? AppIcons.warning : AppIcons.search
+            title: root.model ? root.model.listMessage : ""
+            note: root.model ? root.model.listHint : ""
         }
         ListView {
             id: list

@@ -62,27 +62,13 @@ Rectangle {
             anchors.centerIn: parent
             visible: root.state === "loading"
         }
-        Column {
+        EmptyState {
             objectName: "sheetEmptyState"
             visible: root.state === "none" || root.state === "notInForce" || root.state === "error"
-            anchors.centerIn: parent
-            width: parent.width - 48
-            spacing: 6
-            StyledText {
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                textStyle: AppTypography.bodyStrong
-                text: root.model ? root.model.sheetMessage : ""
-            }
-            StyledText {
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                textStyle: AppTypography.caption
-                visible: text !== ""
-                text: root.model ? root.model.sheetNote : ""
-            }
+            anchors.fill: parent
+            icon: root.state === "none" ? AppIcons.description : AppIcons.warning
+            title: root.model ? root.model.sheetMessage : ""
+            note: root.model ? root.model.sheetNote : ""
         }
         ActSheetBody {
             visible: root.state === "sheet"

@@ -40,18 +40,35 @@ Column {
                         Repeater {
                             model: modelData.modifiers
                             delegate: AppBadge {
+                                id: modifierBadge
                                 required property var modelData
+                                objectName: "collectionModifierBadge"
                                 tone: "info"
-                                label: modelData.code
+                                label: modifierBadge.modelData.code
+                                HoverHandler { id: modifierHover }
+                                AppToolTip {
+                                    target: modifierBadge
+                                    text: modifierBadge.modelData.label
+                                    hovered: modifierHover.hovered
+                                }
                             }
                         }
                     }
                 ]
                 trailing: [
                     StyledText {
+                        id: actAmount
+                        objectName: "collectionActAmount"
                         textStyle: AppTypography.numeric
                         color: modelData.priced ? AppPalette.text : AppPalette.textMuted
                         text: modelData.amount
+                        HoverHandler { id: amountHover }
+                        AppToolTip {
+                            objectName: "collectionActAmountTip"
+                            target: actAmount
+                            text: modelData.amountTooltip
+                            hovered: amountHover.hovered
+                        }
                     }
                 ]
             }

@@ -2,12 +2,15 @@
 // (sector two under OPTAM, two engagement steps stored): its frame with
 // the stored profile, light and dark; a profile saved without the option
 // drops the engagement card, sector one without option the tracking card
-// too; without a profile the page says it is not defined. Each case runs
+// too; the profile card edits the redevance; without a profile the page
+// says it is not defined. Each case runs
 // in a process of its own under a fixed date.
 #include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTest>
 
 #include "../../accounting/tests/page_host.h"
@@ -83,6 +86,61 @@ TEST_F(ComplianceSeededPageTest, TheStoredProfileEngagedFrames) {
   // The profile card names the stored profile, so it offers no "Définir".
   EXPECT_FALSE(host.shows(T(u"Définir le profil")));
   host.keepBoth("compliance-profile");
+  EXPECT_TRUE(host.warnings().isEmpty()) << host.warnings().join("\n").toStdString();
+}
+
+// The items under `root` (visual children, overlays included) with that
+// object name, or whose `label` is that text.
+QQuickItem* findItem(QQuickItem* root, const QString& name, const QString& label = {}) {
+  if (!root) return nullptr;
+  if ((!name.isEmpty() && root->objectName() == name) ||
+      (!label.isEmpty() && root->property("label").toString() == label && root->isVisible()))
+    return root;
+  for (QQuickItem* child : root->childItems()) {
+    if (QQuickItem* found = findItem(child, name, label)) return found;
+  }
+  return nullptr;
+}
+
+void clickCentre(QQuickWindow& window, QQuickItem* item) {
+  const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+  QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
+}
+
+// The profile card's "Modifier la redevance" opens the redevance dialog on
+// the stored schedule; a rate typed and saved reaches the core and comes
+// back on the card.
+TEST_F(ComplianceSeededPageTest, TheCardEditsTheRedevance) {
+  SeededCompliance world;
+  client::testing::PageHost host(kPage, world.controller.get(), {1300, 1000});
+  ASSERT_TRUE(host.page()) << host.errors().toStdString();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host.window()));
+  EXPECT_TRUE(host.shows(T(u"Modifier le profil")));
+  ASSERT_TRUE(world.profiles->hasRedevance());
+  EXPECT_EQ(world.profiles->redevanceLine(), T(u"Aucune redevance"));
+  QQuickItem* button = findItem(host.page(), QStringLiteral("redevanceButton"));
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->property("label").toString(), T(u"Modifier la redevance"));
+  clickCentre(host.window(), button);
+  QQuickItem* rate = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (rate = findItem(host.window().contentItem(), QStringLiteral("baseRate"))); },
+      5000));
+  clickCentre(host.window(), rate);
+  QTest::keyClick(&host.window(), Qt::Key_A, Qt::ControlModifier);
+  for (const char c : {'1', '2'}) QTest::keyClick(&host.window(), c);
+  QQuickItem* save = findItem(host.window().contentItem(), {}, T(u"Enregistrer"));
+  ASSERT_NE(save, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return save->property("interactive").toBool(); }, 5000));
+  clickCentre(host.window(), save);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return world.profiles->redevance() && world.profiles->redevance()->currentRate() == 1200;
+      },
+      30000))
+      << world.profiles->redevanceLine().toStdString();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return host.shows(world.profiles->redevanceLine()); }, 5000))
+      << "the card shows the saved rate";
   EXPECT_TRUE(host.warnings().isEmpty()) << host.warnings().join("\n").toStdString();
 }
 

@@ -108,8 +108,9 @@ class DataPageView : public GateTest {
     const qreal ratio = frame.devicePixelRatio();
     QList<QRect> masked = screen_check::maskedAreas(
         view_.contentItem(), {QStringLiteral("exportStart"), QStringLiteral("exportEnd")}, ratio);
-    masked << screen_check::parentAreas(view_.contentItem(), QStringLiteral("shellNavBadge"),
-                                        ratio);
+    masked << screen_check::parentAreas(view_.contentItem(), QStringLiteral("navItemBadge"), ratio);
+    masked << screen_check::parentAreas(view_.contentItem(), QStringLiteral("bottomBadge"), ratio,
+                                        2);
     EXPECT_TRUE(screen_check::matchesReference(frame, QString::fromLatin1(name), masked));
   }
   ExportController* exports() {

@@ -22,15 +22,14 @@ Item {
     height: AppDensity.compactControlHeight
     z: grip.active ? 10 : 0
 
-    JournalCheckRow {
+    AppMenuCheckRow {
         id: row
         width: root.width
         height: root.height
         label: root.columnsController.titleOf(root.modelData)
         checked: true
-        enabled: root.columnsController.shownColumns.length > 1
-        disabledTooltip: JournalTexts.lastColumn
-        leadingWidth: 24
+        tapAction: root.columnsController.shownColumns.length > 1
+                   ? () => root.columnsController.toggleColumn(root.modelData) : null
         leading: Item {
             width: 24
             height: row.height
@@ -80,7 +79,12 @@ Item {
                 action: () => root.columnsController.autoWidthColumn(root.modelData)
             }
         ]
-        onToggled: root.columnsController.toggleColumn(root.modelData)
+    }
+    HoverHandler { id: rowHover }
+    AppToolTip {
+        target: row
+        text: row.interactive ? "" : JournalTexts.lastColumn
+        hovered: rowHover.hovered
     }
     AppToolTip {
         target: gripIcon

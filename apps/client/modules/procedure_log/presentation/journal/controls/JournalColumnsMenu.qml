@@ -72,13 +72,14 @@ Item {
                     }
                     Repeater {
                         model: root.columnsController.hiddenColumns
-                        delegate: JournalCheckRow {
+                        delegate: AppMenuCheckRow {
+                            id: hiddenRow
                             required property string modelData
                             width: lists.width
-                            label: root.columnsController.titleOf(modelData)
+                            label: root.columnsController.titleOf(hiddenRow.modelData)
                             checked: false
-                            leadingWidth: 24
-                            onToggled: root.columnsController.toggleColumn(modelData)
+                            leading: Item { width: 24; height: 1 }
+                            tapAction: () => root.columnsController.toggleColumn(hiddenRow.modelData)
                         }
                     }
                 }

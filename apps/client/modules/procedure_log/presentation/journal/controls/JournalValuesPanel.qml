@@ -66,19 +66,19 @@ Column {
             width: parent.width
             Repeater {
                 model: facets.items
-                delegate: JournalCheckRow {
+                delegate: AppMenuCheckRow {
                     required property var modelData
                     required property int index
                     width: values.width
                     label: modelData.label
                     muted: modelData.muted
                     checked: modelData.checked
-                    accessibleName: modelData.accessibleName
+                    semanticLabel: modelData.accessibleName
                     trailing: StyledText {
                         textStyle: JournalTableStyle.numericMuted
                         text: modelData.count
                     }
-                    onToggled: facets.toggle(index)
+                    tapAction: () => facets.toggle(index)
                 }
             }
         }

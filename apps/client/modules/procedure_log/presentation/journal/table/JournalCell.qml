@@ -47,14 +47,10 @@ Item {
             color: AppPalette.warning
             text: JournalIcons.warning
         }
-        Icon {
-            visible: root.kind === "overFee" && root.cell.complianceTone !== ""
+        ComplianceFlag {
+            objectName: "journalComplianceFlag"
             size: 15
-            color: root.kind === "overFee" && root.cell.complianceTone === "danger"
-                   ? AppPalette.danger : AppPalette.warning
-            text: root.kind === "overFee" && root.cell.complianceTone === "danger"
-                  ? JournalIcons.danger : JournalIcons.warning
-            Accessible.name: root.kind === "overFee" ? root.cell.complianceText : ""
+            flag: root.kind === "overFee" ? root.cell.complianceFlag : null
         }
     }
 
@@ -81,8 +77,7 @@ Item {
     Loader {
         active: hover.hovered && root.cell && tooltipText !== ""
         readonly property string tooltipText: !root.cell ? ""
-            : root.kind === "overFee" ? [root.cell.billingIncomplete ? root.cell.billingIncompleteTooltip : "",
-                                         root.cell.complianceText].filter(t => t !== "").join("\n")
+            : root.kind === "overFee" ? (root.cell.billingIncomplete ? root.cell.billingIncompleteTooltip : "")
             : root.cell.tooltip
         sourceComponent: AppToolTip {
             target: root

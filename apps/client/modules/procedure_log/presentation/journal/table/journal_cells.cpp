@@ -7,11 +7,11 @@
 #include "l10n/procedure_log_labels.h"
 #include "l10n/procedure_texts.h"
 #include "patient_name.h"
+#include "presentation/compliance/compliance_flag_state.h"
 
 namespace tavrel::client::journal {
 namespace {
 
-using bridge::ComplianceSeverity;
 using bridge::ProcedureRecord;
 using procedure_log::JournalTableColumn;
 using C = JournalTableColumn;
@@ -97,8 +97,7 @@ QVariantMap overFeeCell(const ProcedureRecord& record) {
   cell[QStringLiteral("kind")] = QStringLiteral("overFee");
   cell[QStringLiteral("billingIncomplete")] = record.billingDue();
   cell[QStringLiteral("billingIncompleteTooltip")] = text(cell_texts::kBillingIncomplete);
-  cell[QStringLiteral("complianceTone")] = complianceTone(record);
-  cell[QStringLiteral("complianceText")] = complianceText(record);
+  cell[QStringLiteral("complianceFlag")] = complianceFlag(record);
   return cell;
 }
 
@@ -150,23 +149,8 @@ QVariantMap adverseEventBadge(const ProcedureRecord& record, bool compact) {
           {QStringLiteral("tooltip"), record.labels().adverseEventType().value_or(QString())}};
 }
 
-QString complianceTone(const ProcedureRecord& record) {
-  QString result;
-  if (!record.findings()) return result;
-  for (const auto& finding : *record.findings()) {
-    if (finding.severity() == ComplianceSeverity::danger) return QStringLiteral("danger");
-    if (finding.severity() == ComplianceSeverity::warning) result = QStringLiteral("warning");
-  }
-  return result;
-}
-
-QString complianceText(const ProcedureRecord& record) {
-  QStringList lines;
-  if (!record.findings()) return QString();
-  for (const auto& finding : *record.findings()) {
-    if (finding.severity() != ComplianceSeverity::info) lines << l10n::alertRule(finding.rule());
-  }
-  return lines.join(QLatin1Char('\n'));
+QVariant complianceFlag(const ProcedureRecord& record) {
+  return QVariant::fromValue(compliance::ComplianceFlagState::of(record.findings()));
 }
 
 QVariantMap journalCell(JournalTableColumn column, const ProcedureRecord& record) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <QVariantMap>
 
 #include "client_records.h"
@@ -38,9 +39,8 @@ QVariantMap adverseEventBadge(const bridge::ProcedureRecord& record, bool compac
 // The follow-up badge: {text, tone}.
 QVariantMap followUpBadge(bridge::FollowUpStatus status);
 
-// "warning", "danger", or empty when no finding needs attention; and the
-// lines of its tooltip.
-QString complianceTone(const bridge::ProcedureRecord& record);
-QString complianceText(const bridge::ProcedureRecord& record);
+// The compliance flag of a record, as the table's over-fee cell and the
+// compact list's card show it: a complianceFlagState value.
+QVariant complianceFlag(const bridge::ProcedureRecord& record);
 
 }  // namespace tavrel::client::journal

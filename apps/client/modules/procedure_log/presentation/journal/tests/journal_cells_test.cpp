@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "presentation/compliance/compliance_flag_state.h"
+
 namespace tavrel::client::journal {
 namespace {
 
@@ -150,13 +152,20 @@ TEST(JournalCells, OverFeeMarkersAndBadgeForms) {
                                      std::nullopt)};
   const auto both = journalCell(C::overFee, record(made));
   EXPECT_TRUE(both.value(QStringLiteral("billingIncomplete")).toBool());
-  EXPECT_EQ(both.value(QStringLiteral("complianceTone")).toString(), QStringLiteral("warning"));
+  const auto flag =
+      both.value(QStringLiteral("complianceFlag")).value<compliance::ComplianceFlagState>();
+  EXPECT_TRUE(flag.shown());
+  EXPECT_FALSE(flag.danger()) << "a warning alone gives the warning mark";
+  EXPECT_EQ(flag, compliance::ComplianceFlagState::of(record(made).findings()))
+      << "the cell shows the state every flag takes";
   // A finding of severity info alone needs no attention.
   made.findings = {
       ComplianceFinding(ComplianceRule::writtenEstimate, ComplianceSeverity::info, std::nullopt)};
   made.billingDue = false;
   const auto none = journalCell(C::overFee, record(made));
-  EXPECT_EQ(none.value(QStringLiteral("complianceTone")).toString(), QString());
+  EXPECT_FALSE(none.value(QStringLiteral("complianceFlag"))
+                   .value<compliance::ComplianceFlagState>()
+                   .shown());
   EXPECT_FALSE(none.value(QStringLiteral("billingIncomplete")).toBool());
 
   struct Badge {

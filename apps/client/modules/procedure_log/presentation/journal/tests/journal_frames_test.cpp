@@ -1,7 +1,8 @@
 // The journal's frames against their references: the fixture journal at
 // 1440 × 900 in the light and the dark theme, with a stored procedure open
-// beside the list, the compact list at 650, the filter sheet, the columns
-// menu and the empty log. The fixture holds only procedures of 2023, so
+// beside the list, the editor's place at the widths around its thresholds,
+// the compact list at 650, the filter sheet, the columns menu and the empty
+// log. The fixture holds only procedures of 2023, so
 // nothing on screen depends on the day the test runs.
 #include "journal_page_world.h"
 #include "screen_check/screen_check.h"
@@ -34,10 +35,12 @@ class JournalFrames : public testing::JournalPageWorld {
   ::testing::AssertionResult matches(const char* name) {
     (void)QTest::qWaitFor([&] { return navigator().todoBadgeCount() > 0; }, 3000);
     const QImage frame = screen_check::settledGrab(&view_);
-    return screen_check::matchesReference(
-        frame, QString::fromLatin1(name),
-        screen_check::parentAreas(root(), QStringLiteral("shellNavBadge"),
-                                  frame.devicePixelRatio()));
+    // The sidebar's entry, or the bottom bar's item, with the count.
+    QList<QRect> masked =
+        screen_check::parentAreas(root(), QStringLiteral("navItemBadge"), frame.devicePixelRatio());
+    masked << screen_check::parentAreas(root(), QStringLiteral("bottomBadge"),
+                                        frame.devicePixelRatio(), 2);
+    return screen_check::matchesReference(frame, QString::fromLatin1(name), masked);
   }
   // Clicks `item`, then takes the pointer to the window's corner, where it
   // hovers nothing and opens no tooltip.
@@ -64,6 +67,55 @@ TEST_F(JournalFrames, AStoredProcedureOpenBesideTheList) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return journal->editor() != nullptr; }, 10000));
   still();
   EXPECT_TRUE(matches("journal-1200-editor"));
+}
+
+// The editor's place at the page widths around its thresholds: over the
+// whole page below 700, 540 wide over the list's right up to 1100, beside
+// it behind a rule from 1100. Each state's frame is kept to be looked at.
+TEST_F(JournalFrames, TheEditorBesideOrOverTheListByWidth) {
+  auto* journal = fixtureJournal();
+  ASSERT_NE(journal, nullptr);
+  journal->openProcedure(fixture_.byDateDescending().at(3));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return journal->editor() != nullptr; }, 10000));
+  struct Case {
+    int width;
+    const char* mode;
+    qreal panelX;
+    qreal panelWidth;
+  };
+  for (const Case& c :
+       {Case{699, "over", 0, 699}, Case{720, "over", 180, 540}, Case{1000, "over", 460, 540},
+        Case{1100, "beside", 560, 540}, Case{1440, "beside", 900, 540}}) {
+    SCOPED_TRACE(c.width);
+    // The page is the window less the shell's navigation, whose width
+    // changes with the window's: aim again until the page has the width.
+    QQuickItem* layout = nullptr;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      layout = findNamed(root(), "journalSidePanel");
+      ASSERT_NE(layout, nullptr);
+      if (qRound(layout->width()) == c.width) break;
+      const int target = view_.width() + c.width - qRound(layout->width());
+      view_.resize(target, 900);
+      (void)QTest::qWaitFor([&] { return view_.width() == target; }, 2000);
+      QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(qRound(layout->width()), c.width);
+    EXPECT_EQ(layout->property("mode").toString(), QLatin1String(c.mode));
+    QQuickItem* panel = findNamed(layout, "sidePanelSlot");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->x(), c.panelX);
+    EXPECT_EQ(panel->width(), c.panelWidth);
+    QQuickItem* view = findNamed(root(), "journalView");
+    ASSERT_NE(view, nullptr);
+    const qreal main = view->property("mainWidth").toReal();
+    if (QLatin1String(c.mode) == QLatin1String("beside"))
+      EXPECT_EQ(main, c.panelX - findNamed(layout, "sidePanelRule")->width())
+          << "the list stops at the rule";
+    else
+      EXPECT_EQ(main, c.width) << "the list keeps the whole page under the editor";
+    EXPECT_TRUE(screen_check::keepFrame(&view_, QStringLiteral("journal-editor-%1").arg(c.width)));
+  }
 }
 
 TEST_F(JournalFrames, TheCompactListAndItsFilterSheet) {

@@ -229,6 +229,45 @@ TEST_F(TodoSeededViewTest, FramesOfTheListAndThePanel) {
   EXPECT_TRUE(qmlWarnings().isEmpty()) << qPrintable(qmlWarnings().join('\n'));
 }
 
+// DURAND's panel at the widths around its thresholds: over the whole page
+// below 700, 540 wide over the list's right up to 1100, beside it behind a
+// rule from 1100, the list keeping the rest. Each state's frame is kept to
+// be looked at.
+TEST_F(TodoSeededViewTest, ThePanelBesideOrOverTheListByWidthFrames) {
+  show(1100, 800);
+  model_->openProcedure(durand_);
+  settleAll();
+  ASSERT_NE(named("todoNext"), nullptr);
+  QQuickItem* layout = view_.rootObject()->findChild<QQuickItem*>("todoSidePanel");
+  ASSERT_NE(layout, nullptr);
+  struct Case {
+    int width;
+    const char* mode;
+    qreal panelX;
+    qreal panelWidth;
+  };
+  for (const Case& c :
+       {Case{699, "over", 0, 699}, Case{720, "over", 180, 540}, Case{1000, "over", 460, 540},
+        Case{1100, "beside", 560, 540}, Case{1440, "beside", 900, 540}}) {
+    SCOPED_TRACE(c.width);
+    view_.resize(c.width, 800);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qRound(layout->width()) == c.width; }, 5000));
+    EXPECT_EQ(layout->property("mode").toString(), QLatin1String(c.mode));
+    QQuickItem* panel = view_.rootObject()->findChild<QQuickItem*>("todoPanelLoader");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->mapToItem(layout, QPointF(0, 0)).x(), c.panelX);
+    EXPECT_EQ(panel->width(), c.panelWidth);
+    EXPECT_EQ(panel->height(), 800);
+    const qreal content = layout->property("contentWidth").toReal();
+    if (QLatin1String(c.mode) == QLatin1String("beside"))
+      EXPECT_LT(content, c.panelX) << "the list stops before the panel";
+    else
+      EXPECT_EQ(content, c.width) << "the list keeps the whole page under the panel";
+    EXPECT_TRUE(screen_check::keepFrame(&view_, QStringLiteral("todo-panel-at-%1").arg(c.width)));
+  }
+  EXPECT_TRUE(qmlWarnings().isEmpty()) << qPrintable(qmlWarnings().join('\n'));
+}
+
 // Under "Facturation", DURAND gets an act typed into the panel's acts
 // picker and taken with Enter: after the save and the reload it is still
 // listed, its billing point is now the missing over-fee, and "Suivante"
