@@ -412,7 +412,11 @@ static bool exiting_post(int64_t port, OrvaneExternalArray* message) {
   if (exit_now) host_exit.left--;
   pthread_mutex_unlock(&queue_mutex);
   pthread_cond_broadcast(&queue_arrived);
-  if (exit_now) pthread_exit(NULL);
+  if (exit_now) {
+    /* An interpreter drops what it was handed as it ends the thread. */
+    message->finalizer(NULL, message->peer);
+    pthread_exit(NULL);
+  }
   return post_message(port, message);
 }
 
