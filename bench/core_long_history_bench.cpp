@@ -741,9 +741,25 @@ double percentile(std::vector<double> v, double q) {
 std::uint64_t folder_bytes(const fs::path& dir) {
   std::uint64_t bytes = 0;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
-    if (e.is_regular_file()) bytes += e.file_size();
+    const std::string name = e.path().filename().string();
+    const bool shared_memory = name.size() > 4 && name.compare(name.size() - 4, 4, "-shm") == 0;
+    if (e.is_regular_file() && !shared_memory) bytes += e.file_size();
   }
   return bytes;
+}
+
+// The data folder's files once the write-ahead log is folded into the
+// database, as the next opening would leave them.
+std::uint64_t checkpointed_bytes(const fs::path& dir) {
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (e.path().extension() != ".sqlite3") continue;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(e.path().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+      sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+  }
+  return folder_bytes(dir);
 }
 
 std::string load_text() {
@@ -1116,14 +1132,16 @@ int parent(const Options& o) {
     Column c;
     std::ifstream in(folder / "digest.txt");
     std::getline(in, c.digest);
-    c.values["db_size"] = std::to_string(folder_bytes(folder / "data"));
     const fs::path copy = scratch.path() / label;
     fs::copy(folder, copy, fs::copy_options::recursive);
+    c.values["db_size"] = std::to_string(checkpointed_bytes(copy / "data"));
+    const fs::path probe = scratch.path() / (std::string(label) + "-resident");
+    fs::copy(folder, probe, fs::copy_options::recursive);
     std::vector<std::string> args = {"--measure", copy.string()};
     for (std::string& a : option_args(o)) args.push_back(a);
     c.values["load_measure"] = load_text();
     for (auto& [key, value] : run_child(args)) c.values[key] = value;
-    for (auto& [key, value] : run_child({"--resident", folder.string()})) c.values[key] = value;
+    for (auto& [key, value] : run_child({"--resident", probe.string()})) c.values[key] = value;
     columns[label] = std::move(c);
   }
   const std::string load_floor = load_text();
