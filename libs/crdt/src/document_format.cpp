@@ -653,6 +653,15 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
     } else {
       if (!row.key_is_elem) return make_unexpected(CrdtError::kBadOp);
       if (row.insert) {
+        // Room for the object's run of inserting rows at once: a text's
+        // characters are one element each, and growing the list by doubling
+        // kept up to half of it unused for the session's life.
+        if (o.list.size() == o.list.capacity()) {
+          std::size_t n = 1;
+          while (r + n < d.ops.size() && d.ops[r + n].obj == row.obj && d.ops[r + n].key_is_elem)
+            ++n;
+          o.list.reserve(o.list.size() + n);
+        }
         Element e;
         e.id = rec.id;
         e.ref = map_id(row.elem);

@@ -115,13 +115,15 @@ class IdList {
 };
 
 // One stored operation (not a deletion).
+// The small members go last so that they share one padded word: a document
+// holds one record per character of its texts.
 struct OpRec {
   Id id;
-  Action action = Action::kSet;
   ScalarValue value;
   IdList succ;
-  std::uint32_t hidden_by = 0;  // successors that are not increments
   std::int64_t increments = 0;  // sum of the increments among the successors
+  std::uint32_t hidden_by = 0;  // successors that are not increments
+  Action action = Action::kSet;
 
   // A counter stays visible under increments; any other value is hidden by
   // any successor (the reference engine's rule).

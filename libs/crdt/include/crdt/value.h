@@ -36,14 +36,16 @@ std::string_view scalar_kind_name(ScalarKind k);
 
 // One scalar. `text` holds the UTF-8 of a string, the bytes of bytes and
 // unknown values; `unknown_type` is the type code (10 to 15) of an unknown.
+// The one-byte members share the first word (a document holds one scalar
+// per character of its texts).
 struct ScalarValue {
   ScalarKind kind = ScalarKind::kNull;
   bool b = false;
+  std::uint8_t unknown_type = 0;
   std::int64_t i = 0;   // int, counter, timestamp
   std::uint64_t u = 0;  // uint
   double f = 0;
   std::string text;
-  std::uint8_t unknown_type = 0;
 
   static ScalarValue null() { return {}; }
   static ScalarValue boolean(bool v) {
