@@ -72,6 +72,19 @@ QColor settledCanvas(QQuickView& view) {
   return canvas;
 }
 
+// Whether the canvas turns dark within 10 s. Waited for rather than read
+// once settled: on a loaded machine it may not have begun to change when
+// two reads a moment apart first agree.
+::testing::AssertionResult canvasTurnsDark(QQuickView& view) {
+  const auto lightness = [&] {
+    return view.rootObject()->property("color").value<QColor>().lightness();
+  };
+  if (QTest::qWaitFor([&] { return lightness() < 100; }, 10000)) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "the canvas stays at lightness " << lightness();
+}
+
 class AppShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -286,7 +299,7 @@ TEST_F(AppShellTest, RestartFirstChoosesTheDarkTheme) {
         return stored && *stored == bridge::ThemePreference::dark;
       },
       10000));
-  EXPECT_LT(settledCanvas(view_).lightness(), 100);
+  EXPECT_TRUE(canvasTurnsDark(view_));
 }
 
 TEST_F(AppShellTest, RestartThenShowsItBeforeUnlock) {
@@ -295,10 +308,10 @@ TEST_F(AppShellTest, RestartThenShowsItBeforeUnlock) {
   }
   EXPECT_EQ(navigator().page(), QStringLiteral("vault"));
   EXPECT_EQ(navigator().theme(), QStringLiteral("dark"));
-  EXPECT_LT(settledCanvas(view_).lightness(), 100);
+  EXPECT_TRUE(canvasTurnsDark(view_));
   unlock();
   EXPECT_EQ(navigator().page(), QStringLiteral("shell"));
-  EXPECT_LT(settledCanvas(view_).lightness(), 100);
+  EXPECT_TRUE(canvasTurnsDark(view_));
   keep(view_, "shell-dark.png");
 }
 
