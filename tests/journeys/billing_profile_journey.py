@@ -31,6 +31,9 @@ steps = new_vault(PIN) + [
     (click("Secteur 2", role="list item"), described(SECTOR, "Secteur 2"),                    10),
     (click("OPTAM", role="radio button"), checked("OPTAM"),                                    10),
     (click("Enregistrer"),                shown("Tarif CCAM 463,35", partial=True),            10),
+    # The billing card in view, for its frame.
+    (scroll_to("Tarif CCAM 463,35", over="Couverture du patient"),
+                                          shown("Tarif CCAM 463,35", partial=True),            10),
     (quit(),                              exited(),                                            30),
 ]
 sys.exit(journey.run(steps))
