@@ -12,8 +12,10 @@ export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
 echo "start: installing what the application needs"
 scripts/setup.sh app
 echo "start: configuring build-app"
+# Its files are compiled in batches, as in the test command's optimised
+# build; the sanitizer build compiles each alone.
 cmake -S . -B build-app -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREL_TESTS=OFF \
-  -DTAVREL_BENCH=OFF >/dev/null
+  -DTAVREL_BENCH=OFF -DTAVREL_UNITY=ON >/dev/null
 echo "start: building the application"
 cmake --build build-app --target orvane -j "$(nproc)"
 

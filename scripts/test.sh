@@ -31,7 +31,8 @@ stage() {
 
 stage "set-up" scripts/setup.sh || exit 1
 stage "configure (application, as scripts/start.sh)" cmake -S . -B build-app -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREL_TESTS=OFF -DTAVREL_BENCH=OFF || exit 1
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREL_TESTS=OFF -DTAVREL_BENCH=OFF -DTAVREL_UNITY=ON \
+  || exit 1
 
 # The optimised build of the tests: the libraries as they ship (-O2), without
 # debug sections, which the stripped test executables would drop anyway.
