@@ -89,10 +89,10 @@ class AnalyticsGolden(report_host.HostCase):
 
     def test_the_widths_set_the_margins_and_the_columns(self):
         data = self.seed("analytics")
-        # Beside the 248 px sidebar: 1440 leaves 1192 for the page, less two
+        # Beside the 236 px sidebar: 1440 leaves 1204 for the page, less two
         # 24 px margins; four KPI cards a row, two chart columns.
         wide = self.show(data, ROUTE, TODAY, size="1440x900")
-        self.assertEqual((wide["width"], wide["kpiColumns"], wide["chartColumns"]), (1144, 4, 2))
+        self.assertEqual((wide["width"], wide["kpiColumns"], wide["chartColumns"]), (1156, 4, 2))
         # The compact shell gives the page the whole width: 24 px margins
         # from 700, 16 below.
         for size, width in (("700x900", 700 - 48), ("699x900", 699 - 32)):
