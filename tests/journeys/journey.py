@@ -416,6 +416,20 @@ class type_text(Action):
         return "type %r" % self.shown
 
 
+class type_fact(Action):
+    """The text an earlier step read (a `read` fact), typed into the focused
+    control."""
+
+    def __init__(self, fact):
+        self.fact = fact
+
+    def do(self, journey):
+        journey.xdotool("type", "--delay", 25, journey.facts[self.fact])
+
+    def __str__(self):
+        return "type the %s" % self.fact
+
+
 class key(Action):
     def __init__(self, *keys):
         self.keys = keys
