@@ -26,6 +26,7 @@
 // After the fixture, whose dates are the procedure log's.
 #include "bridge/reply_writer.h"
 #include "bridge_codecs.h"
+#include "bridge_mailbox.h"
 #include "foundation/storage/sealed_store.h"
 #include "interop/core_state.h"
 #include "interop/session.h"
@@ -165,24 +166,6 @@ Log& log_once() {
   return *log;
 }
 
-struct Mailbox {
-  std::mutex mutex;
-  std::condition_variable filled;
-  bool full = false;
-  OrvaneExternalArray message{};
-};
-Mailbox mailbox;
-
-bool post(std::int64_t, OrvaneExternalArray* message) {
-  {
-    std::lock_guard<std::mutex> guard(mailbox.mutex);
-    mailbox.message = *message;
-    mailbox.full = true;
-  }
-  mailbox.filled.notify_one();
-  return true;
-}
-
 AnalyticsRequest request(bool filters) {
   AnalyticsRequest r;
   r.period = {{2025, 1, 1}, {2025, 12, 31}};
@@ -208,11 +191,7 @@ std::size_t call_analytics(const AnalyticsRequest& r) {
   std::uint8_t* buffer = new_request_buffer(length);
   std::memcpy(buffer, encoded.data(), encoded.length());
   dispatch_async_call(5, 1, buffer, length, length);
-  std::unique_lock<std::mutex> guard(mailbox.mutex);
-  mailbox.filled.wait(guard, [] { return mailbox.full; });
-  mailbox.full = false;
-  const OrvaneExternalArray message = mailbox.message;
-  guard.unlock();
+  const OrvaneExternalArray message = bench::take_posted();
   if (message.length < 1 || message.data[0] != 0) std::abort();
   const std::size_t size = static_cast<std::size_t>(message.length);
   message.finalizer(nullptr, message.peer);
@@ -221,7 +200,7 @@ std::size_t call_analytics(const AnalyticsRequest& r) {
 
 void run_operation(benchmark::State& state, bool filters) {
   log_once();
-  register_post_function(&post);
+  register_post_function(&bench::post_to_mailbox);
   const AnalyticsRequest r = request(filters);
   call_analytics(r);
   for (auto _ : state) benchmark::DoNotOptimize(call_analytics(r));

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "bridge_mailbox.h"
 #include "orvane_core.h"
 
 namespace {
@@ -31,31 +32,8 @@ constexpr std::int32_t kInitApp = 41;
 constexpr std::int32_t kPinLength = 66;
 constexpr int kSyncCalls = 100'000;
 
-// One reply slot: the post function fills it, the caller waits for it.
-struct Mailbox {
-  std::mutex mutex;
-  std::condition_variable filled;
-  bool full = false;
-  OrvaneExternalArray message{};
-};
-Mailbox mailbox;
-
-bool post(std::int64_t, OrvaneExternalArray* message) {
-  {
-    std::lock_guard<std::mutex> guard(mailbox.mutex);
-    mailbox.message = *message;
-    mailbox.full = true;
-  }
-  mailbox.filled.notify_one();
-  return true;
-}
-
 void take_reply() {
-  std::unique_lock<std::mutex> guard(mailbox.mutex);
-  mailbox.filled.wait(guard, [] { return mailbox.full; });
-  mailbox.full = false;
-  const OrvaneExternalArray message = mailbox.message;
-  guard.unlock();
+  const OrvaneExternalArray message = tavrel::core::bench::take_posted();
   message.finalizer(nullptr, message.peer);
 }
 
@@ -85,7 +63,7 @@ void BM_ReplyAlloc(benchmark::State& state) {
 BENCHMARK(BM_ReplyAlloc)->Name("Baseline/reply_alloc")->Iterations(kSyncCalls);
 
 void BM_AsyncInitApp(benchmark::State& state) {
-  register_post_function(&post);
+  register_post_function(&tavrel::core::bench::post_to_mailbox);
   // The first call starts the pool; it is not measured.
   dispatch_async_call(kInitApp, 1, nullptr, 0, 0);
   take_reply();

@@ -69,6 +69,7 @@
 #include "bare_sqlite_table.h"
 #include "bridge/reply_writer.h"
 #include "bridge_codecs.h"
+#include "bridge_mailbox.h"
 #include "foundation/vault/recovery_code.h"
 #include "foundation/vault/vault_record_store.h"
 #include "interop/core_state.h"
@@ -841,24 +842,6 @@ ProcedureQuery two_filters(const std::string& surgery_id) {
 }
 
 // Reply slot of the asynchronous bridge calls.
-struct Mailbox {
-  std::mutex mutex;
-  std::condition_variable filled;
-  bool full = false;
-  OrvaneExternalArray message{};
-};
-Mailbox mailbox;
-
-bool post(std::int64_t, OrvaneExternalArray* message) {
-  {
-    std::lock_guard<std::mutex> guard(mailbox.mutex);
-    mailbox.message = *message;
-    mailbox.full = true;
-  }
-  mailbox.filled.notify_one();
-  return true;
-}
-
 void bridge_save(const std::string& id, const ProcedureInput& input) {
   bridge::ReplyWriter writer;
   writer.write_text(id);
@@ -868,11 +851,7 @@ void bridge_save(const std::string& id, const ProcedureInput& input) {
   std::uint8_t* buffer = new_request_buffer(length);
   std::memcpy(buffer, encoded.data(), encoded.length());
   dispatch_async_call(kSaveProcedureOperation, 1, buffer, length, length);
-  std::unique_lock<std::mutex> guard(mailbox.mutex);
-  mailbox.filled.wait(guard, [] { return mailbox.full; });
-  mailbox.full = false;
-  const OrvaneExternalArray message = mailbox.message;
-  guard.unlock();
+  const OrvaneExternalArray message = bench::take_posted();
   if (message.length < 1 || message.data[0] != 0) fail("save through the bridge");
   message.finalizer(nullptr, message.peer);
 }
@@ -917,7 +896,7 @@ int measure(const Options& o, const fs::path& folder) {
   }
   // Saves of the notes field of stored procedures, in process then through
   // the bridge, each on another procedure.
-  register_post_function(&post);
+  register_post_function(&bench::post_to_mailbox);
   std::vector<double> in_process, bridged;
   for (int s = 0; s < 2 * kSaveSamples; ++s) {
     const std::string& id = ids[(static_cast<std::size_t>(s) * 7919) % ids.size()];
