@@ -9,7 +9,8 @@
 // core keeps readable before the vault is unlocked. The readers are
 // synchronous so the first frame can use them; the writers complete on the
 // application's thread. CorePreferencesRepository calls the core's
-// operation of the same name and returns its result unchanged.
+// operation of the same name and returns its result unchanged (generated
+// from the bridge description and client_repositories.toml beside it).
 //
 // Thread rules: the application's thread only.
 namespace tavrel::client::preferences {
@@ -25,14 +26,13 @@ class PreferencesRepository {
   virtual QFuture<bridge::Result<void>> setAutoLockPreference(bridge::AutoLockPreference value) = 0;
 };
 
-class CorePreferencesRepository : public PreferencesRepository {
- public:
-  bridge::Result<bridge::ThemePreference> themePreference() override;
-  bridge::Result<bridge::ZoomPreference> zoomPreference() override;
-  bridge::Result<bridge::AutoLockPreference> autoLockPreference() override;
-  QFuture<bridge::Result<void>> setThemePreference(bridge::ThemePreference value) override;
-  QFuture<bridge::Result<void>> setZoomPreference(bridge::ZoomPreference value) override;
-  QFuture<bridge::Result<void>> setAutoLockPreference(bridge::AutoLockPreference value) override;
-};
+}  // namespace tavrel::client::preferences
+
+#include "preferences_repository_forwarding.h"
+
+namespace tavrel::client::preferences {
+
+// Every operation goes to its core call unchanged.
+class CorePreferencesRepository : public PreferencesRepositoryForwarding {};
 
 }  // namespace tavrel::client::preferences

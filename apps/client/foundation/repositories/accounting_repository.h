@@ -10,7 +10,9 @@
 
 // The accounting report and its export.
 // The core implementation forwards each operation to the core call of
-// the same meaning and returns its result, failures included, unchanged.
+// the same meaning and returns its result, failures included, unchanged;
+// its plain forwarding is generated from the bridge description and
+// client_repositories.toml beside it.
 //
 // Thread rules: the application's thread only.
 namespace tavrel::client::repositories {
@@ -23,11 +25,13 @@ class AccountingRepository {
                                                const AccountingExportRequest& request) = 0;
 };
 
-class CoreAccountingRepository : public AccountingRepository {
- public:
-  QFuture<Result<AccountingReport>> report(const AccountingRequest& request) override;
-  QFuture<Result<ByteList>> exportFile(const AccountingExportLabels& labels,
-                                       const AccountingExportRequest& request) override;
-};
+}  // namespace tavrel::client::repositories
+
+#include "accounting_repository_forwarding.h"
+
+namespace tavrel::client::repositories {
+
+// Every operation goes to its core call unchanged.
+class CoreAccountingRepository : public AccountingRepositoryForwarding {};
 
 }  // namespace tavrel::client::repositories

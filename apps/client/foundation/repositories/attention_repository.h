@@ -12,7 +12,9 @@
 // The to-do: its listing, counts, one procedure's row and the payment
 // delay, whose change announces.
 // The core implementation forwards each operation to the core call of
-// the same meaning and returns its result, failures included, unchanged.
+// the same meaning and returns its result, failures included, unchanged;
+// its plain forwarding is generated from the bridge description and
+// client_repositories.toml beside it.
 //
 // Thread rules: the application's thread only.
 namespace tavrel::client::repositories {
@@ -27,15 +29,18 @@ class AttentionRepository {
   virtual QFuture<Result<PaymentDelayState>> savePaymentDelay(quint16 days) = 0;
 };
 
-class CoreAttentionRepository : public AttentionRepository {
+}  // namespace tavrel::client::repositories
+
+#include "attention_repository_forwarding.h"
+
+namespace tavrel::client::repositories {
+
+class CoreAttentionRepository : public AttentionRepositoryForwarding {
  public:
   explicit CoreAttentionRepository(std::shared_ptr<LocalChanges> changes)
       : changes_(std::move(changes)) {}
 
-  QFuture<Result<AttentionListing>> list(AttentionFilter filter) override;
-  QFuture<Result<AttentionCounts>> counts() override;
-  QFuture<Result<std::optional<AttentionRow>>> forProcedure(const QString& procedureId) override;
-  QFuture<Result<PaymentDelayState>> paymentDelay() override;
+  // Announces.
   QFuture<Result<PaymentDelayState>> savePaymentDelay(quint16 days) override;
 
  private:

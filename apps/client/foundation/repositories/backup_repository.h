@@ -11,7 +11,9 @@
 
 // Backups: their kind, limits, creation and import, which announces.
 // The core implementation forwards each operation to the core call of
-// the same meaning and returns its result, failures included, unchanged.
+// the same meaning and returns its result, failures included, unchanged;
+// its plain forwarding is generated from the bridge description and
+// client_repositories.toml beside it.
 //
 // Thread rules: the application's thread only.
 namespace tavrel::client::repositories {
@@ -28,16 +30,18 @@ class BackupRepository {
       const ByteList& bytes, const std::optional<QString>& password) = 0;
 };
 
-class CoreBackupRepository : public BackupRepository {
+}  // namespace tavrel::client::repositories
+
+#include "backup_repository_forwarding.h"
+
+namespace tavrel::client::repositories {
+
+class CoreBackupRepository : public BackupRepositoryForwarding {
  public:
   explicit CoreBackupRepository(std::shared_ptr<LocalChanges> changes)
       : changes_(std::move(changes)) {}
 
-  QFuture<Result<BackupFileKind>> fileKind(const ByteList& bytes) override;
-  Result<quint32> maxBytes() override;
-  Result<quint32> minPasswordChars() override;
-  QFuture<Result<ByteList>> createWorkbook() override;
-  QFuture<Result<ByteList>> createEncrypted(const QString& password) override;
+  // Announces.
   QFuture<Result<BackupImportReport>> importBackup(const ByteList& bytes,
                                                    const std::optional<QString>& password) override;
 

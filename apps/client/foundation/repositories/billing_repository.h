@@ -14,7 +14,9 @@
 // The billing profile, the redevance schedule, quotes and simulations; a
 // profile update announces, a redevance update does not.
 // The core implementation forwards each operation to the core call of
-// the same meaning and returns its result, failures included, unchanged.
+// the same meaning and returns its result, failures included, unchanged;
+// its plain forwarding is generated from the bridge description and
+// client_repositories.toml beside it.
 //
 // Thread rules: the application's thread only.
 namespace tavrel::client::repositories {
@@ -33,7 +35,13 @@ class BillingRepository {
   virtual QFuture<Result<RedevanceState>> updateRedevance(const RedevanceSchedule& schedule) = 0;
 };
 
-class CoreBillingRepository : public BillingRepository {
+}  // namespace tavrel::client::repositories
+
+#include "billing_repository_forwarding.h"
+
+namespace tavrel::client::repositories {
+
+class CoreBillingRepository : public BillingRepositoryForwarding {
  public:
   CoreBillingRepository(std::shared_ptr<sync::SyncMonitor> monitor,
                         std::shared_ptr<LocalChanges> changes)
@@ -43,12 +51,8 @@ class CoreBillingRepository : public BillingRepository {
                                         std::function<void()> onChange) const override {
     return remote_.remoteChanges(context, std::move(onChange));
   }
-  QFuture<Result<BillingProfileState>> profile() override;
-  QFuture<Result<RedevanceState>> redevance() override;
-  QFuture<Result<ProcedureQuote>> quote(const ProcedureInput& input) override;
-  QFuture<Result<SimulationQuote>> simulate(const SimulationInput& input) override;
+  // Announces.
   QFuture<Result<BillingProfileState>> updateProfile(const BillingProfile& profile) override;
-  QFuture<Result<RedevanceState>> updateRedevance(const RedevanceSchedule& schedule) override;
 
  private:
   const RemoteChanges remote_;

@@ -11,7 +11,9 @@
 // The catalogs and the reference nomenclature. No edit here announces a
 // local change.
 // The core implementation forwards each operation to the core call of
-// the same meaning and returns its result, failures included, unchanged.
+// the same meaning and returns its result, failures included, unchanged;
+// its plain forwarding is generated from the bridge description and
+// client_repositories.toml beside it.
 //
 // Thread rules: the application's thread only.
 namespace tavrel::client::repositories {
@@ -42,29 +44,13 @@ class CatalogRepository {
       const QString& code, const std::optional<CalendarDate>& at) = 0;
 };
 
-class CoreCatalogRepository : public CatalogRepository {
- public:
-  QFuture<Result<List<CatalogItem>>> list(CatalogKind kind, bool includeArchived,
-                                          const List<QString>& rankFor) override;
-  QFuture<Result<CatalogItem>> ensure(CatalogKind kind, const QString& label,
-                                      const std::optional<QString>& code) override;
-  QFuture<Result<CatalogItem>> update(const QString& id, const QString& label,
-                                      const std::optional<QString>& code) override;
-  QFuture<Result<CatalogItem>> setActs(const QString& id, const List<QString>& actIds) override;
-  QFuture<Result<CatalogItem>> setColor(const QString& id, TagColor color) override;
-  QFuture<Result<CatalogItem>> setArchived(const QString& id, bool archived) override;
-  QFuture<Result<void>> remove(const QString& id) override;
-  QFuture<Result<quint32>> merge(const QString& sourceId, const QString& targetId) override;
-  QFuture<Result<TagColor>> nextTagColor() override;
-  QFuture<Result<CatalogItem>> addReferenceAct(const QString& code) override;
-  QFuture<Result<ReferenceInfo>> referenceInfo() override;
-  QFuture<Result<ReferenceInfo>> resetReference() override;
-  QFuture<Result<List<ReferenceAct>>> searchReference(
-      const QString& text, quint32 limit, const std::optional<CalendarDate>& at) override;
-  QFuture<Result<std::optional<ReferenceChapterListing>>> referenceChapter(
-      const std::optional<quint32>& chapterId, const std::optional<CalendarDate>& at) override;
-  QFuture<Result<std::optional<ReferenceActDetails>>> referenceActDetails(
-      const QString& code, const std::optional<CalendarDate>& at) override;
-};
+}  // namespace tavrel::client::repositories
+
+#include "catalog_repository_forwarding.h"
+
+namespace tavrel::client::repositories {
+
+// Every operation goes to its core call unchanged.
+class CoreCatalogRepository : public CatalogRepositoryForwarding {};
 
 }  // namespace tavrel::client::repositories

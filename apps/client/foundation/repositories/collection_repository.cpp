@@ -4,14 +4,6 @@
 
 namespace tavrel::client::repositories {
 
-QFuture<Result<CollectionListing>> CoreCollectionRepository::list(const QString& search) {
-  return bridge::listCollection(search);
-}
-
-QFuture<Result<List<PricedAct>>> CoreCollectionRepository::pricedActs(const QString& procedureId) {
-  return bridge::listPricedActs(procedureId);
-}
-
 QFuture<Result<PaymentSummary>> CoreCollectionRepository::record(const QString& procedureId,
                                                                  const PaymentInput& payment) {
   return changes_->after(bridge::recordPayment(procedureId, payment));

@@ -11,7 +11,9 @@
 
 // The collection desk's listing and payments; both payment edits announce.
 // The core implementation forwards each operation to the core call of
-// the same meaning and returns its result, failures included, unchanged.
+// the same meaning and returns its result, failures included, unchanged;
+// its plain forwarding is generated from the bridge description and
+// client_repositories.toml beside it.
 //
 // Thread rules: the application's thread only.
 namespace tavrel::client::repositories {
@@ -27,13 +29,18 @@ class CollectionRepository {
                                                  const QString& paymentId) = 0;
 };
 
-class CoreCollectionRepository : public CollectionRepository {
+}  // namespace tavrel::client::repositories
+
+#include "collection_repository_forwarding.h"
+
+namespace tavrel::client::repositories {
+
+class CoreCollectionRepository : public CollectionRepositoryForwarding {
  public:
   explicit CoreCollectionRepository(std::shared_ptr<LocalChanges> changes)
       : changes_(std::move(changes)) {}
 
-  QFuture<Result<CollectionListing>> list(const QString& search) override;
-  QFuture<Result<List<PricedAct>>> pricedActs(const QString& procedureId) override;
+  // Both announce.
   QFuture<Result<PaymentSummary>> record(const QString& procedureId,
                                          const PaymentInput& payment) override;
   QFuture<Result<PaymentSummary>> remove(const QString& procedureId,

@@ -10,7 +10,9 @@
 
 // Obligations, tracking and the OPTAM engagement; nothing here announces.
 // The core implementation forwards each operation to the core call of
-// the same meaning and returns its result, failures included, unchanged.
+// the same meaning and returns its result, failures included, unchanged;
+// its plain forwarding is generated from the bridge description and
+// client_repositories.toml beside it.
 //
 // Thread rules: the application's thread only.
 namespace tavrel::client::repositories {
@@ -24,12 +26,13 @@ class ComplianceRepository {
   virtual QFuture<Result<EngagementState>> updateEngagement(const List<EngagementStep>& steps) = 0;
 };
 
-class CoreComplianceRepository : public ComplianceRepository {
- public:
-  QFuture<Result<ObligationsState>> obligations() override;
-  QFuture<Result<TrackingReport>> tracking() override;
-  QFuture<Result<EngagementState>> engagement() override;
-  QFuture<Result<EngagementState>> updateEngagement(const List<EngagementStep>& steps) override;
-};
+}  // namespace tavrel::client::repositories
+
+#include "compliance_repository_forwarding.h"
+
+namespace tavrel::client::repositories {
+
+// Every operation goes to its core call unchanged.
+class CoreComplianceRepository : public ComplianceRepositoryForwarding {};
 
 }  // namespace tavrel::client::repositories

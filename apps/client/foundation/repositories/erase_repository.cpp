@@ -4,12 +4,6 @@
 
 namespace tavrel::client::repositories {
 
-QFuture<Result<DataInventory>> CoreEraseRepository::inventory() { return bridge::dataInventory(); }
-
-QFuture<Result<EraseReport>> CoreEraseRepository::preview(const EraseScope& scope) {
-  return bridge::previewErase(scope);
-}
-
 QFuture<Result<EraseReport>> CoreEraseRepository::erase(const EraseScope& scope, const QString& pin,
                                                         const ByteList& deviceSecret) {
   return changes_->after(bridge::eraseData(scope, pin, deviceSecret));

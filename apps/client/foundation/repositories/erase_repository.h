@@ -11,7 +11,9 @@
 
 // What the device holds and its erasure; the erasure announces.
 // The core implementation forwards each operation to the core call of
-// the same meaning and returns its result, failures included, unchanged.
+// the same meaning and returns its result, failures included, unchanged;
+// its plain forwarding is generated from the bridge description and
+// client_repositories.toml beside it.
 //
 // Thread rules: the application's thread only.
 namespace tavrel::client::repositories {
@@ -25,13 +27,18 @@ class EraseRepository {
                                              const ByteList& deviceSecret) = 0;
 };
 
-class CoreEraseRepository : public EraseRepository {
+}  // namespace tavrel::client::repositories
+
+#include "erase_repository_forwarding.h"
+
+namespace tavrel::client::repositories {
+
+class CoreEraseRepository : public EraseRepositoryForwarding {
  public:
   explicit CoreEraseRepository(std::shared_ptr<LocalChanges> changes)
       : changes_(std::move(changes)) {}
 
-  QFuture<Result<DataInventory>> inventory() override;
-  QFuture<Result<EraseReport>> preview(const EraseScope& scope) override;
+  // Announces.
   QFuture<Result<EraseReport>> erase(const EraseScope& scope, const QString& pin,
                                      const ByteList& deviceSecret) override;
 

@@ -10,7 +10,9 @@
 
 // The export's preview and files.
 // The core implementation forwards each operation to the core call of
-// the same meaning and returns its result, failures included, unchanged.
+// the same meaning and returns its result, failures included, unchanged;
+// its plain forwarding is generated from the bridge description and
+// client_repositories.toml beside it.
 //
 // Thread rules: the application's thread only.
 namespace tavrel::client::repositories {
@@ -23,11 +25,13 @@ class ExportRepository {
                                                const ExportRequest& request) = 0;
 };
 
-class CoreExportRepository : public ExportRepository {
- public:
-  QFuture<Result<ExportPreview>> preview(const DateRange& range) override;
-  QFuture<Result<ByteList>> exportFile(const ExportLabels& labels,
-                                       const ExportRequest& request) override;
-};
+}  // namespace tavrel::client::repositories
+
+#include "export_repository_forwarding.h"
+
+namespace tavrel::client::repositories {
+
+// Every operation goes to its core call unchanged.
+class CoreExportRepository : public ExportRepositoryForwarding {};
 
 }  // namespace tavrel::client::repositories

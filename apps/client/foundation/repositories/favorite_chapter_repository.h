@@ -12,7 +12,9 @@
 
 // The favourite chapters of the nomenclature explorer.
 // The core implementation forwards each operation to the core call of
-// the same meaning and returns its result, failures included, unchanged.
+// the same meaning and returns its result, failures included, unchanged;
+// its plain forwarding is generated from the bridge description and
+// client_repositories.toml beside it.
 //
 // Thread rules: the application's thread only.
 namespace tavrel::client::repositories {
@@ -28,7 +30,13 @@ class FavoriteChapterRepository {
   virtual QFuture<Result<void>> setFavorite(quint32 chapterId, bool favorite) = 0;
 };
 
-class CoreFavoriteChapterRepository : public FavoriteChapterRepository {
+}  // namespace tavrel::client::repositories
+
+#include "favorite_chapter_repository_forwarding.h"
+
+namespace tavrel::client::repositories {
+
+class CoreFavoriteChapterRepository : public FavoriteChapterRepositoryForwarding {
  public:
   explicit CoreFavoriteChapterRepository(std::shared_ptr<sync::SyncMonitor> monitor)
       : remote_(std::move(monitor), prefixes::kFavorites) {}
@@ -37,8 +45,6 @@ class CoreFavoriteChapterRepository : public FavoriteChapterRepository {
                                         std::function<void()> onChange) const override {
     return remote_.remoteChanges(context, std::move(onChange));
   }
-  QFuture<Result<List<ReferenceChapter>>> favorites(const std::optional<CalendarDate>& at) override;
-  QFuture<Result<void>> setFavorite(quint32 chapterId, bool favorite) override;
 
  private:
   const RemoteChanges remote_;

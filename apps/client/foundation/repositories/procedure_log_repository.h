@@ -14,7 +14,9 @@
 // The procedure log: the journal's listing and facets, single procedures,
 // templates, analytics and timeframes, and the three mutations that announce.
 // The core implementation forwards each operation to the core call of
-// the same meaning and returns its result, failures included, unchanged.
+// the same meaning and returns its result, failures included, unchanged;
+// its plain forwarding is generated from the bridge description and
+// client_repositories.toml beside it.
 //
 // Thread rules: the application's thread only.
 namespace tavrel::client::repositories {
@@ -46,7 +48,13 @@ class ProcedureLogRepository {
   virtual QFuture<Result<ProcedureRecord>> restore(const QString& id) = 0;
 };
 
-class CoreProcedureLogRepository : public ProcedureLogRepository {
+}  // namespace tavrel::client::repositories
+
+#include "procedure_log_repository_forwarding.h"
+
+namespace tavrel::client::repositories {
+
+class CoreProcedureLogRepository : public ProcedureLogRepositoryForwarding {
  public:
   CoreProcedureLogRepository(std::shared_ptr<sync::SyncMonitor> monitor,
                              std::shared_ptr<LocalChanges> changes)
@@ -56,22 +64,7 @@ class CoreProcedureLogRepository : public ProcedureLogRepository {
                                         std::function<void()> onChange) const override {
     return remote_.remoteChanges(context, std::move(onChange));
   }
-  QFuture<Result<ProcedureListing>> list(const ProcedureQuery& query) override;
-  QFuture<Result<List<ColumnFacet>>> facets(JournalColumn column,
-                                            const ProcedureQuery& query) override;
-  QFuture<Result<std::optional<ProcedureRecord>>> get(const QString& id) override;
-  QFuture<Result<ProcedureInput>> blank() override;
-  QFuture<Result<ProcedureInput>> duplicate(const QString& id) override;
-  QFuture<Result<std::optional<ProcedureInput>>> duplicateLast() override;
-  QFuture<Result<List<ProcedureTemplate>>> templates() override;
-  QFuture<Result<ProcedureTemplate>> saveTemplate(const ProcedureInput& input,
-                                                  const QString& name) override;
-  QFuture<Result<void>> deleteTemplate(const QString& templateId) override;
-  QFuture<Result<ProcedureInput>> fromTemplate(const QString& templateId) override;
-  Result<QString> newProcedureId() override;
-  Result<QString> newPaymentId() override;
-  QFuture<Result<AnalyticsReport>> analytics(const AnalyticsRequest& request) override;
-  QFuture<Result<DateRange>> resolveTimeframe(TimeframePreset preset) override;
+  // The three announce.
   QFuture<Result<ProcedureRecord>> save(const QString& id, const ProcedureInput& input) override;
   QFuture<Result<void>> remove(const QString& id) override;
   QFuture<Result<ProcedureRecord>> restore(const QString& id) override;

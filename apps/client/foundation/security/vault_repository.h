@@ -8,7 +8,9 @@
 
 // The core's vault calls, one forwarding method each, for VaultService.
 // CoreVaultRepository calls the bridge client's function of the same name
-// unchanged; tests put a repository in front of it to make one call fail.
+// unchanged (generated from the bridge description and
+// client_repositories.toml beside it); tests put a repository in front of
+// it to make one call fail.
 // The synchronous calls return at once; the others complete on the
 // application's thread.
 //
@@ -51,39 +53,13 @@ class VaultRepository {
   virtual QFuture<bridge::Result<void>> unlockWithBiometrics(const bridge::ByteList& key) = 0;
 };
 
-class CoreVaultRepository : public VaultRepository {
- public:
-  bridge::Result<bridge::AccessState> accessState() override;
-  bridge::Result<void> lock() override;
-  bridge::Result<quint32> pinLength() override;
-  bridge::Result<bool> biometricUnlockEnabled() override;
-  bridge::Result<bridge::PairingInfo> parsePairingPayload(const QString& payload) override;
-  QFuture<bridge::Result<bridge::Enrollment>> createVault(const QString& pin) override;
-  QFuture<bridge::Result<bridge::Enrollment>> restoreVault(const QString& recoveryCode,
-                                                           const QString& pin,
-                                                           bool replaceExisting) override;
-  QFuture<bridge::Result<void>> unlock(const QString& pin,
-                                       const bridge::ByteList& deviceSecret) override;
-  QFuture<bridge::Result<bridge::ByteList>> changePin(const QString& currentPin,
-                                                      const bridge::ByteList& deviceSecret,
-                                                      const QString& newPin) override;
-  QFuture<bridge::Result<QString>> renewRecoveryKey(const QString& pin,
-                                                    const bridge::ByteList& deviceSecret) override;
-  QFuture<bridge::Result<QString>> revealRecoveryCode(
-      const QString& pin, const bridge::ByteList& deviceSecret) override;
-  QFuture<bridge::Result<QString>> pairingPayload(const QString& pin,
-                                                  const bridge::ByteList& deviceSecret) override;
-  QFuture<bridge::Result<void>> adoptRecoveryKey(const QString& pin,
-                                                 const bridge::ByteList& deviceSecret,
-                                                 const QString& recoveryCode) override;
-  QFuture<bridge::Result<void>> resetDevice(const QString& pin,
-                                            const bridge::ByteList& deviceSecret) override;
-  QFuture<bridge::Result<void>> eraseEverywhere(const QString& pin,
-                                                const bridge::ByteList& deviceSecret) override;
-  QFuture<bridge::Result<bridge::ByteList>> enableBiometricUnlock(
-      const QString& pin, const bridge::ByteList& deviceSecret) override;
-  QFuture<bridge::Result<void>> disableBiometricUnlock() override;
-  QFuture<bridge::Result<void>> unlockWithBiometrics(const bridge::ByteList& key) override;
-};
+}  // namespace tavrel::client::security
+
+#include "vault_repository_forwarding.h"
+
+namespace tavrel::client::security {
+
+// Every operation goes to its core call unchanged.
+class CoreVaultRepository : public VaultRepositoryForwarding {};
 
 }  // namespace tavrel::client::security

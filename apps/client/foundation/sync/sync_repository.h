@@ -18,6 +18,11 @@ namespace tavrel::client::sync {
 
 using Cancel = std::function<void()>;
 
+// A sighted device's addresses and announced attributes in the core's forms.
+bridge::List<QString> hostList(const QStringList& addresses);
+bridge::List<bridge::BeaconAttribute> beaconAttributes(
+    const QList<std::pair<QString, QString>>& attributes);
+
 class SyncRepository {
  public:
   virtual ~SyncRepository() = default;
@@ -43,21 +48,19 @@ class SyncRepository {
   virtual QFuture<bridge::Result<void>> renameCurrentDevice(const QString& name) = 0;
 };
 
-// Over the bridge client's calls.
-class CoreSyncRepository : public SyncRepository {
+}  // namespace tavrel::client::sync
+
+#include "sync_repository_forwarding.h"
+
+namespace tavrel::client::sync {
+
+// Over the bridge client's calls: the streams are followed here, the other
+// operations forward.
+class CoreSyncRepository : public SyncRepositoryForwarding {
  public:
   Cancel watchStatus(std::function<void(const bridge::SyncStatus&)> onItem) override;
   Cancel watchRemoteChanges(std::function<void(const QString&)> onKey) override;
   Cancel watchBeacon(std::function<void(const std::optional<bridge::SyncBeacon>&)> onItem) override;
-  void deviceSighted(const QStringList& addresses,
-                     const QList<std::pair<QString, QString>>& attributes, quint16 port) override;
-  void syncNow() override;
-  QFuture<bridge::Result<bridge::SyncSettings>> updateSettings(
-      const std::optional<QString>& relayUrl, bool enabled) override;
-  QFuture<bridge::Result<bridge::SyncSettings>> settings() override;
-  QFuture<bridge::Result<bridge::List<bridge::LinkedDevice>>> linkedDevices() override;
-  QFuture<bridge::Result<void>> removeLinkedDevice(const QString& deviceId) override;
-  QFuture<bridge::Result<void>> renameCurrentDevice(const QString& name) override;
 };
 
 }  // namespace tavrel::client::sync
