@@ -11,6 +11,8 @@ import DesignSystem
 // The content goes in as children (or stays beside the layout and reads
 // `contentWidth`); `panel` is the panel item, which the layout holds and
 // sizes while `panelOpen` is set. Without an open panel nothing is measured.
+// `fitsBeside` tells a host whose panel stays open once it fits beside the
+// content whether it does at the current width.
 Item {
     id: root
 
@@ -21,9 +23,10 @@ Item {
     property real inlineMinWidth
     property real fullWidthBelow
 
+    readonly property bool fitsBeside: root.width >= root.inlineMinWidth
     readonly property bool showsPanel: root.panelOpen && root.panel !== null
     // "none", "beside" or "over".
-    readonly property string mode: !root.showsPanel ? "none" : root.width >= root.inlineMinWidth ? "beside" : "over"
+    readonly property string mode: !root.showsPanel ? "none" : root.fitsBeside ? "beside" : "over"
     readonly property real currentPanelWidth: root.mode === "none" ? 0
                                               : root.mode === "beside" ? root.panelWidth
                                               : root.width >= root.fullWidthBelow ? Math.min(root.panelWidth, root.width * 0.9)

@@ -3,7 +3,8 @@ import DesignSystem
 
 // The tooltip of a control: drawn in the overlay host (so it is zoomed
 // with the page) below its target, after 400 ms of hover, in the text
-// colour at 0.92 with the caption style in the surface colour.
+// colour at 0.92 with the caption style in the surface colour. A text
+// wider than the host wraps within it.
 Item {
     id: root
 
@@ -53,7 +54,7 @@ Item {
 
     Rectangle {
         id: bubble
-        width: label.implicitWidth + 16
+        width: label.width + 16
         height: label.implicitHeight + 10
         radius: 2
         color: AppPalette.alpha(AppPalette.text, 0.92)
@@ -62,6 +63,8 @@ Item {
             id: label
             x: 8
             y: 5
+            width: Math.min(label.implicitWidth, Math.max(0, (root.parent ? root.parent.width : label.implicitWidth + 24) - 24))
+            wrapMode: Text.Wrap
             textStyle: AppTypography.caption
             color: AppPalette.surface
             text: root.text

@@ -33,11 +33,13 @@ Item {
         name: "SidePanelLayout"
         when: windowShown
 
-        // The journal's and the to-do list's values (540, 1100, 700) and the
-        // collection's (440, 880, 700) at the widths around their thresholds.
+        // The journal's and the to-do list's values (540, 1100, 700), the
+        // collection's (440, 880, 700) and the CCAM simulation's (440, 1280,
+        // 760) at the widths around their thresholds.
         function test_geometry_data() {
             const journal = { panel: 540, inline: 1100, full: 700 };
             const collection = { panel: 440, inline: 880, full: 700 };
+            const ccam = { panel: 440, inline: 1280, full: 760 };
             return [
                 { tag: "journal 699: whole width", v: journal, w: 699, mode: "over", x: 0, pw: 699 },
                 { tag: "journal 720: 540, not 90 %", v: journal, w: 720, mode: "over", x: 180, pw: 540 },
@@ -49,6 +51,11 @@ Item {
                 { tag: "collection 879: over", v: collection, w: 879, mode: "over", x: 439, pw: 440 },
                 { tag: "collection 880: beside", v: collection, w: 880, mode: "beside", x: 440, pw: 440 },
                 { tag: "collection 1440: beside", v: collection, w: 1440, mode: "beside", x: 1000, pw: 440 },
+                { tag: "ccam 759: whole width", v: ccam, w: 759, mode: "over", x: 0, pw: 759 },
+                { tag: "ccam 760: over, 440", v: ccam, w: 760, mode: "over", x: 320, pw: 440 },
+                { tag: "ccam 1279: over", v: ccam, w: 1279, mode: "over", x: 839, pw: 440 },
+                { tag: "ccam 1280: beside", v: ccam, w: 1280, mode: "beside", x: 840, pw: 440 },
+                { tag: "ccam 1440: beside", v: ccam, w: 1440, mode: "beside", x: 1000, pw: 440 },
                 { tag: "narrow panel 480: 90 %", v: { panel: 460, inline: 880, full: 400 }, w: 480, mode: "over", x: 48, pw: 432 },
             ];
         }
@@ -58,6 +65,7 @@ Item {
             layout.fullWidthBelow = data.v.full;
             layout.width = data.w;
             compare(layout.mode, data.mode);
+            compare(layout.fitsBeside, data.mode === "beside");
             const slot = findChild(layout, "sidePanelSlot");
             const content = findChild(layout, "sidePanelContent");
             const rule = findChild(layout, "sidePanelRule");
@@ -83,6 +91,13 @@ Item {
             compare(alone.width, 800);
             verify(!findChild(closed, "sidePanelSlot").visible);
             verify(!findChild(closed, "sidePanelRule").visible);
+            // Whether an open panel would sit beside is known while closed.
+            verify(!closed.fitsBeside);
+            closed.width = 1100;
+            verify(closed.fitsBeside);
+            compare(closed.mode, "none");
+            compare(alone.width, 1100);
+            closed.width = 800;
             closed.panelOpen = true;
             compare(closed.mode, "over");
             compare(unused.width, 540);

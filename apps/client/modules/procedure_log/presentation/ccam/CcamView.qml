@@ -5,10 +5,11 @@ import OrvaneProcedureLog
 // The CCAM explorer's body: the page header with the prices' date and, when
 // the panel is not docked, the simulation button; the act list and the act
 // sheet side by side, or the list alone with the sheet over it below 760
-// of content; the simulation panel docked at the right from 1280, else
-// laid over the page while open. Keys: Ctrl+F the search, Ctrl+Enter the
-// selected act in or out of the simulation, Escape the overlay away; in
-// the search field Down and Up move the selection and Enter opens it.
+// of content; the simulation panel in the kit's side-panel layout, docked
+// whenever it fits beside the page, else laid over it while open. Keys:
+// Ctrl+F the search, Ctrl+Enter the selected act in or out of the
+// simulation, Escape the overlay away; in the search field Down and Up
+// move the selection and Enter opens it.
 FocusScope {
     id: root
 
@@ -19,9 +20,8 @@ FocusScope {
 
     property bool simulationOpen: false
     property bool sheetOpen: false
-    readonly property bool wide: root.width >= 1280
-    readonly property real rest: root.wide ? root.width - 440 : root.width
-    readonly property bool narrow: root.rest < 760
+    readonly property bool wide: sidePanel.fitsBeside
+    readonly property bool narrow: sidePanel.contentWidth < 760
 
     objectName: "ccamView"
     focus: true
@@ -78,107 +78,96 @@ FocusScope {
         }
     }
 
-    Rectangle {
-        id: main
-        width: root.rest
-        height: root.height
-        color: AppPalette.canvas
-
-        Column {
-            id: header
-            x: 24
-            width: parent.width - 48
-            topPadding: 20
-            spacing: 10
-            PageHeader {
-                width: parent.width
-                title: "CCAM"
-                subtitle: root.model ? root.model.subtitle : ""
-                compact: root.narrow
-                actions: Row {
-                    spacing: 12
-                    CcamDateRow {
-                        visible: !root.narrow
-                        model: root.model
-                    }
-                    AppButton {
-                        objectName: "simulationButton"
-                        visible: !root.wide
-                        variant: "secondary"
-                        label: root.model ? root.model.simulationLabel : "Simulation"
-                        action: function () { root.openSimulation(); }
-                    }
-                }
-            }
-            CcamDateRow {
-                visible: root.narrow
-                model: root.model
-            }
-            Item { width: 1; height: 4 }
+    // The simulation docked beside the page, or over it while open.
+    SidePanelLayout {
+        id: sidePanel
+        objectName: "ccamSidePanel"
+        anchors.fill: parent
+        panelWidth: 440
+        inlineMinWidth: 1280
+        fullWidthBelow: 760
+        panelOpen: sidePanel.fitsBeside || root.simulationOpen
+        panel: SimulationSlot {
+            simulation: root.simulation
+            panel: root.panel
+            openAct: function (code) { root.openActFromSimulation(code); }
+            closeAction: root.wide ? null : function () { root.simulationOpen = false; }
         }
 
         Rectangle {
-            id: content
-            anchors.top: header.bottom
-            anchors.bottom: parent.bottom
-            width: parent.width
-            color: AppPalette.surface
+            id: main
+            color: AppPalette.canvas
 
-            ActList {
-                id: actList
-                width: root.narrow ? parent.width : 380
-                height: parent.height
-                model: root.model
-                keyHandler: searchKeys
-                openAct: function (code) { root.openAct(code, false); }
-                toggleAct: function (code) { root.toggleAct(code); }
+            Column {
+                id: header
+                x: 24
+                width: parent.width - 48
+                topPadding: 20
+                spacing: 10
+                PageHeader {
+                    width: parent.width
+                    title: "CCAM"
+                    subtitle: root.model ? root.model.subtitle : ""
+                    compact: root.narrow
+                    actions: Row {
+                        spacing: 12
+                        CcamDateRow {
+                            visible: !root.narrow
+                            model: root.model
+                        }
+                        AppButton {
+                            objectName: "simulationButton"
+                            visible: !root.wide
+                            variant: "secondary"
+                            label: root.model ? root.model.simulationLabel : "Simulation"
+                            action: function () { root.openSimulation(); }
+                        }
+                    }
+                }
+                CcamDateRow {
+                    visible: root.narrow
+                    model: root.model
+                }
+                Item { width: 1; height: 4 }
             }
-            AppDivider {
-                visible: !root.narrow
-                x: 380
-                width: ZoomScale.hairline
-                height: parent.height
-                vertical: true
-            }
-            ActSheet {
-                visible: !root.narrow || (root.sheetOpen && root.model && root.model.selected !== "")
-                x: root.narrow ? 0 : 381
-                width: root.narrow ? parent.width : parent.width - 381
-                height: parent.height
-                model: root.model
-                openRelated: function (code) { root.openAct(code, true); }
-                openChapter: function (id) { root.openChapter(id); }
-                toggleAct: function (code) { root.toggleAct(code); }
-                closeAction: root.narrow ? function () { root.sheetOpen = false; } : null
-                defineProfile: root.model && root.model.profiles
-                               ? function () { BillingDialogs.editBillingProfile(root.model.profiles, root); } : null
+
+            Rectangle {
+                id: content
+                anchors.top: header.bottom
+                anchors.bottom: parent.bottom
+                width: parent.width
+                color: AppPalette.surface
+
+                ActList {
+                    id: actList
+                    width: root.narrow ? parent.width : 380
+                    height: parent.height
+                    model: root.model
+                    keyHandler: searchKeys
+                    openAct: function (code) { root.openAct(code, false); }
+                    toggleAct: function (code) { root.toggleAct(code); }
+                }
+                AppDivider {
+                    visible: !root.narrow
+                    x: 380
+                    width: ZoomScale.hairline
+                    height: parent.height
+                    vertical: true
+                }
+                ActSheet {
+                    visible: !root.narrow || (root.sheetOpen && root.model && root.model.selected !== "")
+                    x: root.narrow ? 0 : 381
+                    width: root.narrow ? parent.width : parent.width - 381
+                    height: parent.height
+                    model: root.model
+                    openRelated: function (code) { root.openAct(code, true); }
+                    openChapter: function (id) { root.openChapter(id); }
+                    toggleAct: function (code) { root.toggleAct(code); }
+                    closeAction: root.narrow ? function () { root.sheetOpen = false; } : null
+                    defineProfile: root.model && root.model.profiles
+                                   ? function () { BillingDialogs.editBillingProfile(root.model.profiles, root); } : null
+                }
             }
         }
-    }
-
-    AppDivider {
-        visible: root.wide
-        x: root.rest
-        width: ZoomScale.hairline
-        height: root.height
-        vertical: true
-    }
-    Rectangle {
-        visible: !root.wide && root.simulationOpen
-        anchors.fill: parent
-        color: AppPalette.alpha(AppPalette.text, 0.16)
-        MouseArea { anchors.fill: parent; onClicked: root.simulationOpen = false }
-    }
-    SimulationSlot {
-        visible: root.wide || root.simulationOpen
-        readonly property real panelWidth: root.wide ? 440
-                                           : root.width >= 760 ? Math.min(440, 0.9 * root.width) : root.width
-        x: root.width - panelWidth
-        width: panelWidth
-        height: root.height
-        simulation: root.simulation
-        panel: root.panel
-        openAct: function (code) { root.openActFromSimulation(code); }
-        closeAction: root.wide ? null : function () { root.simulationOpen = false; }
     }
 }

@@ -4,10 +4,12 @@ import OrvaneProcedureLog
 
 // The journal by width: below 700 the compact list under a compact
 // header with the quick filters on their own line; from 700 the table
-// under the full toolbar (icon buttons below 900 of main area). An open
-// editor sits beside the list from 1100, floats over its right from 700
-// and covers the page below. Ctrl+N, Ctrl+D and Ctrl+F work anywhere on
-// the page, also on key repeat. Failures come back as snack-bar messages.
+// under the full toolbar (icon buttons below 900 of main area, the search
+// field on a line of its own while the quick filters would not fit beside
+// it). An open editor sits beside the list from 1100, floats over its
+// right from 700 and covers the page below. Ctrl+N, Ctrl+D and Ctrl+F work
+// anywhere on the page, also on key repeat. Failures come back as
+// snack-bar messages.
 FocusScope {
     id: root
 
@@ -19,6 +21,11 @@ FocusScope {
     readonly property bool editorInline: sidePanel.mode === "beside"
     readonly property real mainWidth: sidePanel.contentWidth
     readonly property bool narrowToolbar: root.mainWidth < 900
+    // From 900 on the search field, the quick filters and the columns menu
+    // share one line while the quick filters fit beside a 400-wide search
+    // field; otherwise the search field takes a line of its own.
+    readonly property bool stackedToolbar: root.narrowToolbar
+                                           || quick.contentWidth > header.width - 400 - 12 - 12 - columnsMenu.width
     property alias searchField: search
     property alias table: tableLoader.item
 
@@ -121,12 +128,12 @@ FocusScope {
                         spacing: 12
                         JournalSearchField {
                             id: search
-                            width: root.compact || root.narrowToolbar ? parent.width : 400
+                            width: root.compact || root.stackedToolbar ? parent.width : 400
                             controller: root.controller
                         }
                         Item {
                             visible: !root.compact
-                            width: root.narrowToolbar ? parent.width : parent.width - 400 - 12
+                            width: root.stackedToolbar ? parent.width : parent.width - 400 - 12
                             height: Math.max(quick.implicitHeight, columnsMenu.height)
                             JournalQuickFilters {
                                 id: quick

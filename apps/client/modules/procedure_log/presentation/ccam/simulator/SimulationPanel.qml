@@ -108,34 +108,14 @@ Rectangle {
                 model: root.model
             }
 
-            Column {
+            EmptyState {
                 objectName: "simulationEmpty"
                 visible: !root.hasActs
                 width: parent.width
-                topPadding: 24
-                spacing: 6
-                Icon {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    size: 32
-                    text: AppIcons.payments
-                    color: AppPalette.textMuted
-                }
-                StyledText {
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    textStyle: AppTypography.bodyStrong
-                    wrapMode: Text.Wrap
-                    text: SimulationTexts.emptyTitle
-                }
-                StyledText {
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    textStyle: AppTypography.caption
-                    color: AppPalette.textSecondary
-                    wrapMode: Text.Wrap
-                    maximumLineCount: 4
-                    text: SimulationTexts.emptyNote
-                }
+                height: implicitHeight
+                icon: AppIcons.payments
+                title: SimulationTexts.emptyTitle
+                note: SimulationTexts.emptyNote
             }
 
             Column {
@@ -177,21 +157,45 @@ Rectangle {
                     width: parent.width
                     model: root.model
                 }
+                // The two ways out side by side: full size when both labels
+                // fit, else compact; the row is shared in proportion to the
+                // labels, and a button cut short tells its label on hover.
                 Row {
+                    id: ways
+                    readonly property real room: Math.floor(width) - spacing
+                    readonly property bool full: fullProcedure.implicitWidth + fullSurgeryType.implicitWidth <= ways.room
+                    readonly property real natural: createProcedure.implicitWidth + createSurgeryType.implicitWidth
+                    readonly property bool cut: ways.natural > ways.room
                     width: parent.width
                     spacing: 8
                     AppButton {
+                        id: fullProcedure
+                        visible: false
+                        label: SimulationTexts.createProcedure
+                    }
+                    AppButton {
+                        id: fullSurgeryType
+                        visible: false
+                        label: SimulationTexts.createSurgeryType
+                    }
+                    AppButton {
+                        id: createProcedure
                         objectName: "createProcedure"
-                        width: (parent.width - 8) / 2
+                        width: Math.round(ways.room * createProcedure.implicitWidth / ways.natural)
+                        compact: !ways.full
                         variant: "primary"
                         label: SimulationTexts.createProcedure
+                        tooltip: ways.cut ? label : ""
                         action: function () { root.createProcedure(); }
                     }
                     AppButton {
+                        id: createSurgeryType
                         objectName: "createSurgeryType"
-                        width: (parent.width - 8) / 2
+                        width: ways.room - createProcedure.width
+                        compact: !ways.full
                         variant: "secondary"
                         label: SimulationTexts.createSurgeryType
+                        tooltip: ways.cut ? label : ""
                         action: function () { root.createSurgeryType(); }
                     }
                 }

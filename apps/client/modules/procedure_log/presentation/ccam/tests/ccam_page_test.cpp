@@ -1,9 +1,10 @@
 // The CCAM page in the real interface, offscreen, on the real core with the
 // shipped nomenclature: the route's act, the keys of the search field and
-// the page, and the layouts at 1300, 1000 and 700 wide; and a sheet on the
-// seeder's small nomenclature, priced in the stored profile's grid. Frames
-// are kept in $TAVREL_SCREENSHOT_DIR; the simulation date is fixed for those
-// compared with the reference frames.
+// the page, the layouts at 1300, 1000 and 700 wide and the simulation panel
+// around its thresholds; and a sheet on the seeder's small nomenclature,
+// priced in the stored profile's grid. Frames are kept in
+// $TAVREL_SCREENSHOT_DIR; the simulation date is fixed for those compared
+// with the reference frames.
 #include <QClipboard>
 #include <QDate>
 #include <QStyleHints>
@@ -264,6 +265,59 @@ TEST_F(CcamPageTest, AnotherAnswerStartsAtTheTopAndTheChaptersStarFollowsItsFavo
   EXPECT_TRUE(QTest::qWaitFor([&] { return star->property("favorite").toBool(); }, kAnswerMs));
   model()->toggleFavorite(id);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !star->property("favorite").toBool(); }, kAnswerMs));
+}
+
+// The simulation panel at the widths around its thresholds, on the real
+// page: docked beside the explorer behind a rule from 1280 and opened by
+// nothing; below, over the explorer's right side while opened by its
+// button, 440 wide from 760 on and across the whole page below, the
+// explorer keeping the whole width under it. Each state's frame is kept.
+TEST_F(CcamPageTest, TheSimulationBesideOrOverThePageByWidthFrames) {
+  openCcam(1440);
+  QQuickItem* page = item("ccamView");
+  ASSERT_NE(page, nullptr);
+  const int navigation = view_.width() - static_cast<int>(page->width());
+  QQuickItem* layout = item("ccamSidePanel");
+  ASSERT_NE(layout, nullptr);
+  struct Case {
+    int width;
+    const char* mode;
+    qreal panelX;
+    qreal panelWidth;
+  };
+  for (const Case& c :
+       {Case{1440, "beside", 1000, 440}, Case{1280, "beside", 840, 440},
+        Case{1279, "over", 839, 440}, Case{760, "over", 320, 440}, Case{759, "over", 0, 759}}) {
+    SCOPED_TRACE(c.width);
+    view_.resize(c.width + navigation, 860);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qRound(layout->width()) == c.width; }, 5000));
+    const bool docked = QLatin1String(c.mode) == QLatin1String("beside");
+    EXPECT_EQ(item("simulationButton") == nullptr, docked) << "the button only when not docked";
+    if (!docked) {
+      EXPECT_EQ(item("simulationSlot"), nullptr) << "closed until asked for";
+      click("simulationButton");
+      ASSERT_TRUE(QTest::qWaitFor([&] { return item("simulationSlot") != nullptr; }, 5000));
+    }
+    EXPECT_EQ(layout->property("mode").toString(), QLatin1String(c.mode));
+    QQuickItem* slot = item("sidePanelSlot", layout);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->x(), c.panelX);
+    EXPECT_EQ(slot->width(), c.panelWidth);
+    ASSERT_NE(item("simulationPanel"), nullptr);
+    EXPECT_EQ(item("simulationPanel")->width(), c.panelWidth);
+    const qreal content = layout->property("contentWidth").toReal();
+    if (docked) {
+      EXPECT_LT(content, c.panelX) << "the explorer stops before the panel";
+      EXPECT_NE(item("sidePanelRule", layout), nullptr);
+    } else {
+      EXPECT_EQ(content, c.width) << "the explorer keeps the whole page under the panel";
+    }
+    keep(QStringLiteral("ccam-simulation-at-%1.png").arg(c.width).toLatin1().constData());
+    if (!docked) {
+      key(Qt::Key_Escape);
+      EXPECT_EQ(item("simulationSlot"), nullptr) << "Escape takes the overlay away";
+    }
+  }
 }
 
 TEST_F(CcamPageTest, ThirtyActsAtMostWithItsText) {

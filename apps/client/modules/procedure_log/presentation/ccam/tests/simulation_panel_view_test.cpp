@@ -13,6 +13,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <cmath>
 #include <functional>
 
 #include "presentation/catalogs/catalog_store.h"
@@ -258,6 +259,42 @@ TEST_F(FixturePanel, EmptyBillableAndNotBillableFrames) {
   host.showResults();
   EXPECT_TRUE(host.matches("simulation-notbillable"));
   EXPECT_TRUE(host.warnings.isEmpty()) << host.warnings.join(u'\n').toStdString();
+}
+
+// The two ways out share their row side by side at every panel width:
+// full size when both labels fit, compact when only compact ones do (the
+// docked 440), and cut short with their labels as tooltips below that.
+TEST_F(FixturePanel, TheWaysOutShareTheirRowAndKeepTheirLabels) {
+  p_.addAll({QStringLiteral("AAAA001")});
+  struct Case {
+    int width;
+    bool compact;
+    bool cut;
+  };
+  for (const Case& c : {Case{759, false, false}, Case{440, true, false}, Case{300, true, true}}) {
+    SCOPED_TRACE(c.width);
+    Host host(kPanelHost, withPanel(p_.panel.get()), QSize(c.width, 860));
+    ASSERT_NE(host.root(), nullptr) << host.errors.toStdString();
+    host.showResults();
+    QQuickItem* procedure = host.visible("createProcedure");
+    QQuickItem* surgeryType = host.visible("createSurgeryType");
+    ASSERT_NE(procedure, nullptr);
+    ASSERT_NE(surgeryType, nullptr);
+    QQuickItem* row = procedure->parentItem();
+    EXPECT_EQ(surgeryType->parentItem(), row);
+    EXPECT_EQ(procedure->y(), surgeryType->y()) << "side by side";
+    EXPECT_EQ(procedure->x(), 0);
+    EXPECT_EQ(surgeryType->x() + surgeryType->width(), std::floor(row->width()))
+        << "the pair fills the row";
+    for (QQuickItem* button : {procedure, surgeryType}) {
+      const QString label = button->property("label").toString();
+      SCOPED_TRACE(label.toStdString());
+      EXPECT_EQ(button->property("compact").toBool(), c.compact);
+      EXPECT_EQ(button->width() < button->implicitWidth(), c.cut);
+      EXPECT_EQ(button->property("tooltip").toString(), c.cut ? label : QString());
+    }
+    EXPECT_TRUE(host.warnings.isEmpty()) << host.warnings.join(u'\n').toStdString();
+  }
 }
 
 TEST_F(FixturePanel, TheOverlayOverThePageAt1000Frames) {

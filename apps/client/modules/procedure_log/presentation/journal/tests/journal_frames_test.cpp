@@ -1,9 +1,10 @@
 // The journal's frames against their references: the fixture journal at
 // 1440 × 900 in the light and the dark theme, with a stored procedure open
 // beside the list, the editor's place at the widths around its thresholds,
-// the compact list at 650, the filter sheet, the columns menu and the empty
-// log. The fixture holds only procedures of 2023, so
-// nothing on screen depends on the day the test runs.
+// the quick filters in the toolbar at three widths, the compact list at
+// 650, the filter sheet, the columns menu and the empty log. The fixture
+// holds only procedures of 2023, so nothing on screen depends on the day
+// the test runs.
 #include "journal_page_world.h"
 #include "screen_check/screen_check.h"
 
@@ -115,6 +116,60 @@ TEST_F(JournalFrames, TheEditorBesideOrOverTheListByWidth) {
     else
       EXPECT_EQ(main, c.width) << "the list keeps the whole page under the editor";
     EXPECT_TRUE(screen_check::keepFrame(&view_, QStringLiteral("journal-editor-%1").arg(c.width)));
+  }
+}
+
+// The four quick filters are never cut by the toolbar's edge: beside the
+// 400-wide search field while they fit there, else on the line under it
+// with the columns menu. Counted in the fixture's 40 procedures, at the
+// windows of 1100, 1280 and 1440; each toolbar's frame is kept.
+TEST_F(JournalFrames, TheQuickFiltersFitTheToolbarAtEachWidth) {
+  ASSERT_NE(fixtureJournal(), nullptr);
+  const auto shown = [](QQuickItem* item) {
+    for (QQuickItem* at = item; at; at = at->parentItem())
+      if (!at->isVisible()) return false;
+    return true;
+  };
+  struct Case {
+    int window;
+    bool searchBeside;
+  };
+  QQuickItem* view = findNamed(root(), "journalView");
+  ASSERT_NE(view, nullptr);
+  // The shell's navigation keeps its width over these windows.
+  const int navigation = view_.width() - qRound(view->width());
+  for (const Case& c : {Case{1100, false}, Case{1280, false}, Case{1440, true}}) {
+    SCOPED_TRACE(c.window);
+    view_.resize(c.window, 900);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return qRound(view->width()) == c.window - navigation; }, 5000));
+    QQuickItem* chip = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          chip = findNamed(root(), "quick-pendingPayment");
+          return chip && shown(chip) && chip->width() > 0;
+        },
+        5000));
+    // The row that scrolls sideways: the Flickable above the chips' Row.
+    QQuickItem* row = chip->parentItem()->parentItem()->parentItem();
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(row->inherits("QQuickFlickable"));
+    EXPECT_FALSE(row->property("interactive").toBool()) << "nothing to scroll to";
+    for (const char* name :
+         {"quick-all", "quick-missingFollowUp", "quick-pendingBilling", "quick-pendingPayment"}) {
+      QQuickItem* each = findNamed(root(), QString::fromLatin1(name));
+      ASSERT_NE(each, nullptr) << name;
+      const qreal right = each->mapToItem(row, QPointF(each->width(), 0)).x();
+      EXPECT_LE(right, row->width()) << name << " is cut";
+    }
+    QQuickItem* search = view->property("searchField").value<QQuickItem*>();
+    ASSERT_NE(search, nullptr);
+    if (c.searchBeside)
+      EXPECT_EQ(search->width(), 400);
+    else
+      EXPECT_GT(search->width(), 400) << "the search field on a line of its own";
+    EXPECT_TRUE(
+        screen_check::keepFrame(&view_, QStringLiteral("journal-toolbar-%1").arg(c.window)));
   }
 }
 
