@@ -33,6 +33,27 @@ import time
 
 POLL = 0.05  # how often a waited-for state is read again, in seconds
 
+SECRET_SERVICE = "org.freedesktop.secrets"
+# The system's service files that would start a keyring on first use.
+SECRET_SERVICE_FILES = ("org.freedesktop.secrets.service", "org.gnome.keyring.service",
+                        "org.freedesktop.impl.portal.Secret.service")
+# A session bus as the system's, its services taken from one folder.
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <keep_umask/>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <servicedir>%s</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
 
 class JourneyFailed(Exception):
     pass
@@ -44,7 +65,7 @@ class JourneyFailed(Exception):
 class Session:
     """Xvfb, a session bus, a private keyring, HOME and the data folder."""
 
-    def __init__(self, name, screen=(1920, 1200)):
+    def __init__(self, name, screen=(1920, 1200), keyring=True):
         self.name = name
         self.artefacts = os.path.join(os.environ["TAVREL_ARTIFACTS"], name)
         shutil.rmtree(self.artefacts, ignore_errors=True)
@@ -76,20 +97,17 @@ class Session:
         # Without the French keymap xdotool drops the first accented letter.
         subprocess.run(["setxkbmap", "fr"], env=env, check=True)
 
+        # The bus starts every service the system offers but the Secret
+        # Service: a keyring the journey stops stays stopped.
         read_end, write_end = os.pipe()
-        self._spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                     "--print-address=%d" % write_end], pass_fds=(write_end,))
+        self._spawn(["dbus-daemon", "--config-file=" + self._bus_config(), "--nofork",
+                     "--nopidfile", "--print-address=%d" % write_end], pass_fds=(write_end,))
         os.close(write_end)
         with os.fdopen(read_end) as address:
             env["DBUS_SESSION_BUS_ADDRESS"] = address.readline().strip()
 
-        # The private keyring: unlocked with a throw-away password, then its
-        # Secret Service started on the journey's bus.
-        subprocess.run(["gnome-keyring-daemon", "--unlock", "--components=secrets"],
-                       input=b"throw-away-password", env=env, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        subprocess.run(["gnome-keyring-daemon", "--start", "--components=secrets"],
-                       env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if keyring:
+            self.start_keyring()
 
         # The harness reads the tree over the same session bus's
         # accessibility bus: pyatspi finds it when first imported.
@@ -100,6 +118,51 @@ class Session:
         global pyatspi
         import pyatspi as imported
         pyatspi = imported
+
+    def _bus_config(self):
+        services = os.path.join(self.root, "bus-services")
+        os.makedirs(services)
+        system = "/usr/share/dbus-1/services"
+        for name in os.listdir(system):
+            if name not in SECRET_SERVICE_FILES:
+                os.symlink(os.path.join(system, name), os.path.join(services, name))
+        path = os.path.join(self.root, "session-bus.conf")
+        with open(path, "w") as config:
+            config.write(BUS_CONFIG % services)
+        return path
+
+    # --- the private keyring
+
+    def start_keyring(self):
+        """The private keyring: unlocked with a throw-away password (made
+        with it when its file is missing), then its Secret Service started
+        on the journey's bus."""
+        subprocess.run(["gnome-keyring-daemon", "--unlock", "--components=secrets"],
+                       input=b"throw-away-password", env=self.env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run(["gnome-keyring-daemon", "--start", "--components=secrets"],
+                       env=self.env, check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+
+    def _bus(self, method, argument):
+        found = subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+             "/org/freedesktop/DBus", "org.freedesktop.DBus." + method, "string:" + argument],
+            env=self.env, capture_output=True, text=True)
+        return found.stdout.split()[-1] if found.returncode == 0 else None
+
+    def keyring_answers(self):
+        return self._bus("NameHasOwner", SECRET_SERVICE) == "true"
+
+    def stop_keyring(self, forget=False):
+        """Ends the keyring's daemon; with forget, its file goes too, as on
+        a computer whose keyring was made again."""
+        pid = self._bus("GetConnectionUnixProcessID", SECRET_SERVICE)
+        if pid is not None:
+            os.kill(int(pid), signal.SIGTERM)
+        if forget:
+            shutil.rmtree(os.path.join(self.home, ".local", "share", "keyrings"),
+                          ignore_errors=True)
 
     def _spawn(self, command, **options):
         process = subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL,
@@ -193,8 +256,8 @@ class Node:
 class Journey:
     """A session, the app in it, the steps run so far and their screenshots."""
 
-    def __init__(self, name, screen=(1920, 1200)):
-        self.session = Session(name, screen)
+    def __init__(self, name, screen=(1920, 1200), keyring=True):
+        self.session = Session(name, screen, keyring)
         self.orvane = os.environ["TAVREL_ORVANE"]
         self.process = None
         self.window = None
@@ -374,6 +437,37 @@ class quit(Action):
 
     def __str__(self):
         return "close the window"
+
+
+class terminate(Action):
+    """SIGTERM, as the desktop session's end sends it."""
+
+    def do(self, journey):
+        journey.process.send_signal(signal.SIGTERM)
+
+    def __str__(self):
+        return "end the app with SIGTERM"
+
+
+class stop_keyring(Action):
+    """The keyring's daemon ends; with forget, its file goes too."""
+
+    def __init__(self, forget=False):
+        self.forget = forget
+
+    def do(self, journey):
+        journey.session.stop_keyring(self.forget)
+
+    def __str__(self):
+        return "stop the keyring" + (" and delete its file" if self.forget else "")
+
+
+class start_keyring(Action):
+    def do(self, journey):
+        journey.session.start_keyring()
+
+    def __str__(self):
+        return "start the keyring"
 
 
 class click(Action):
@@ -606,6 +700,17 @@ class exited(State):
 
     def __str__(self):
         return "the app has ended with status 0"
+
+
+class keyring(State):
+    def __init__(self, answers):
+        self.answers = answers
+
+    def holds(self, journey):
+        return journey.session.keyring_answers() == self.answers
+
+    def __str__(self):
+        return "the keyring is %s the bus" % ("on" if self.answers else "off")
 
 
 class both(State):
