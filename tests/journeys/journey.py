@@ -83,19 +83,9 @@ class Session:
         env.update(HOME=self.home, XDG_RUNTIME_DIR=self.runtime)
         self.env = env
 
-        # Xvfb picks a free display and writes its number once it accepts
-        # connections; it never resets between the app's starts.
-        read_end, write_end = os.pipe()
-        self._spawn(["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
-                     "-screen", "0", "%dx%dx24" % screen], pass_fds=(write_end,))
-        os.close(write_end)
-        with os.fdopen(read_end) as numbers:
-            display = numbers.readline().strip()
-        if not display:
-            raise JourneyFailed("the virtual X display did not start")
-        env["DISPLAY"] = ":" + display
-        # Without the French keymap xdotool drops the first accented letter.
-        subprocess.run(["setxkbmap", "fr"], env=env, check=True)
+        self.screen = screen
+        self.display = None
+        self.start_display()
 
         # The bus starts every service the system offers but the Secret
         # Service: a keyring the journey stops stays stopped.
@@ -118,6 +108,28 @@ class Session:
         global pyatspi
         import pyatspi as imported
         pyatspi = imported
+
+    def start_display(self):
+        """Xvfb picks a free display and writes its number once it accepts
+        connections; it never resets between the app's starts."""
+        read_end, write_end = os.pipe()
+        self.display = self._spawn(["Xvfb", "-displayfd", str(write_end), "-noreset",
+                                    "-nolisten", "tcp", "-screen", "0",
+                                    "%dx%dx24" % self.screen], pass_fds=(write_end,))
+        os.close(write_end)
+        with os.fdopen(read_end) as numbers:
+            number = numbers.readline().strip()
+        if not number:
+            raise JourneyFailed("the virtual X display did not start")
+        self.env["DISPLAY"] = ":" + number
+        if "DISPLAY" in os.environ:
+            os.environ["DISPLAY"] = self.env["DISPLAY"]
+        # Without the French keymap xdotool drops the first accented letter.
+        subprocess.run(["setxkbmap", "fr"], env=self.env, check=True)
+
+    def stop_display(self):
+        self.display.kill()
+        self.display.wait()
 
     def _bus_config(self):
         services = os.path.join(self.root, "bus-services")
@@ -449,6 +461,32 @@ class terminate(Action):
         return "end the app with SIGTERM"
 
 
+class lose_display(Action):
+    """The X server goes away, as the app is told to end (SIGTERM) when
+    with_signal: the desktop session's end as it sometimes comes."""
+
+    def __init__(self, with_signal=False):
+        self.with_signal = with_signal
+
+    def do(self, journey):
+        if self.with_signal:
+            journey.process.send_signal(signal.SIGTERM)
+        journey.session.stop_display()
+
+    def __str__(self):
+        return "end the app with SIGTERM as the X server goes" if self.with_signal \
+            else "stop the X server"
+
+
+class new_display(Action):
+    def do(self, journey):
+        journey.session.start_display()
+        journey.window = None
+
+    def __str__(self):
+        return "start a new X server"
+
+
 class stop_keyring(Action):
     """The keyring's daemon ends; with forget, its file goes too."""
 
@@ -692,6 +730,16 @@ class field_text(State):
 
     def __str__(self):
         return "field %r holds %r" % (self.name, self.text)
+
+
+class ended(State):
+    """The app has ended, whatever its status."""
+
+    def holds(self, journey):
+        return journey.exited()
+
+    def __str__(self):
+        return "the app has ended"
 
 
 class exited(State):
