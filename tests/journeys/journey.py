@@ -37,6 +37,15 @@ SECRET_SERVICE = "org.freedesktop.secrets"
 # The system's service files that would start a keyring on first use.
 SECRET_SERVICE_FILES = ("org.freedesktop.secrets.service", "org.gnome.keyring.service",
                         "org.freedesktop.impl.portal.Secret.service")
+# The accessibility bus, started away from the X display: its registry
+# would otherwise end with the display (or meet another session's on the
+# same display number), and the app started on a new display would never
+# show in the tree the harness reads.
+A11Y_BUS_FILE = "org.a11y.Bus.service"
+A11Y_BUS_SERVICE = """[D-BUS Service]
+Name=org.a11y.Bus
+Exec=/usr/bin/env -u DISPLAY /usr/libexec/at-spi-bus-launcher
+"""
 # A session bus as the system's, its services taken from one folder.
 BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
@@ -136,8 +145,10 @@ class Session:
         os.makedirs(services)
         system = "/usr/share/dbus-1/services"
         for name in os.listdir(system):
-            if name not in SECRET_SERVICE_FILES:
+            if name not in SECRET_SERVICE_FILES and name != A11Y_BUS_FILE:
                 os.symlink(os.path.join(system, name), os.path.join(services, name))
+        with open(os.path.join(services, A11Y_BUS_FILE), "w") as service:
+            service.write(A11Y_BUS_SERVICE)
         path = os.path.join(self.root, "session-bus.conf")
         with open(path, "w") as config:
             config.write(BUS_CONFIG % services)
