@@ -56,6 +56,13 @@ if [[ ! -e "$keyring_home/keyrings/login.keyring" ]]; then
 fi
 keyring_runtime=$(mktemp -d "${TMPDIR:-/tmp}/tavrel-keyring.XXXXXX")
 trap 'rm -rf "$keyring_runtime"' EXIT
+# Without a desktop session there is no runtime folder either; Qt would say
+# so on every start. The application gets one of its own (mktemp's 0700).
+if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
+  XDG_RUNTIME_DIR=$(mktemp -d "${TMPDIR:-/tmp}/tavrel-runtime.XXXXXX")
+  export XDG_RUNTIME_DIR
+  trap 'rm -rf "$keyring_runtime" "$XDG_RUNTIME_DIR"' EXIT
+fi
 echo "start: no desktop keyring answers; Tavrel uses a keyring of its own in $keyring_home." \
   "It has no password: anyone who can read that folder can read this device's secret." \
   "It is meant for trying the app, not for patients' data."
