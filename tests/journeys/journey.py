@@ -14,6 +14,8 @@ The desktop of a journey (Session) is one virtual X display with the
 French keymap, one session bus with an accessibility bus on it, one
 private keyring, one HOME and one data folder; it lasts across the app's
 restarts, so that a second start finds the device secret of the first.
+A journey may stop the keyring (forgetting its file or not) or the X
+display between the app's runs, and start a new one.
 
 A state is read again every POLL seconds until it holds or its step's
 timeout passes. Each journey is a script that builds its table and calls
