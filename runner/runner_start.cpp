@@ -80,7 +80,12 @@ int start(int& argc, char** argv, const StartHooks& hooks) {
   apply_theme();
 
   platform::SessionEnd session_end(&application);
-  QObject::connect(&session_end, &platform::SessionEnd::requested, &view, &QQuickView::close);
+  // As the user's close, then the end of the loop even when the window was
+  // never shown (closing a hidden window quits nothing).
+  QObject::connect(&session_end, &platform::SessionEnd::requested, &view, [&view] {
+    view.close();
+    QCoreApplication::quit();
+  });
 
   if (hooks.viewCreated) hooks.viewCreated(view);
 

@@ -17,7 +17,8 @@ struct StartHooks {
   std::function<void(QQuickView& view)> viewCreated;
 };
 
-// Runs until the window is closed or the session ends (SIGTERM, SIGINT) and
+// Runs until the window is closed or the session ends (SIGTERM, SIGINT,
+// SIGHUP) and
 // returns 0; returns 1 without ever showing the window when the interface
 // cannot be loaded. `argv` must outlive the call.
 int start(int& argc, char** argv, const StartHooks& hooks = {});

@@ -56,18 +56,52 @@ if [[ ! -e "$keyring_home/keyrings/login.keyring" ]]; then
 fi
 keyring_runtime=$(mktemp -d "${TMPDIR:-/tmp}/tavrel-keyring.XXXXXX")
 trap 'rm -rf "$keyring_runtime"' EXIT
+# Without a desktop session there is no runtime folder either; Qt would say
+# so on every start. The application gets one of its own (mktemp's 0700).
+if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
+  XDG_RUNTIME_DIR=$(mktemp -d "${TMPDIR:-/tmp}/tavrel-runtime.XXXXXX")
+  export XDG_RUNTIME_DIR
+  trap 'rm -rf "$keyring_runtime" "$XDG_RUNTIME_DIR"' EXIT
+fi
 echo "start: no desktop keyring answers; Tavrel uses a keyring of its own in $keyring_home." \
   "It has no password: anyone who can read that folder can read this device's secret." \
   "It is meant for trying the app, not for patients' data."
 echo "start: starting Tavrel"
-status=0
-# The daemon leaves with the bus when the application ends.
-KEYRING_HOME="$keyring_home" KEYRING_RUNTIME="$keyring_runtime" dbus-run-session -- sh -c '
+# The session runs in the background so that this script can pass on the
+# signals that end it: the application, not the bus, must see them, and it
+# then ends as its window's close ends it. The inner shell becomes the
+# application, so the process number it writes is the application's.
+app_pid_file="$keyring_runtime/app.pid"
+KEYRING_HOME="$keyring_home" KEYRING_RUNTIME="$keyring_runtime" APP_PID_FILE="$app_pid_file" \
+  dbus-run-session -- sh -c '
   XDG_DATA_HOME="$KEYRING_HOME" XDG_RUNTIME_DIR="$KEYRING_RUNTIME" \
     gnome-keyring-daemon --start --components=secrets >/dev/null 2>&1 || {
     echo "start: the private keyring did not start" >&2
     exit 1
   }
-  unset KEYRING_HOME KEYRING_RUNTIME
-  exec "$@"' tavrel-start "$app" "$@" || status=$?
+  echo $$ >"$APP_PID_FILE"
+  unset KEYRING_HOME KEYRING_RUNTIME APP_PID_FILE
+  exec "$@"' tavrel-start "$app" "$@" &
+session=$!
+# shellcheck disable=SC2317 # called from the traps below
+pass_on() {
+  if [[ -s "$app_pid_file" ]]; then
+    kill -s "$1" "$(cat "$app_pid_file")" 2>/dev/null || true
+  else
+    kill -s "$1" "$session" 2>/dev/null || true
+  fi
+}
+for signal in TERM INT HUP; do
+  # shellcheck disable=SC2064
+  trap "pass_on $signal" "$signal"
+done
+# A signal passed on interrupts the wait; the session's own status comes
+# once it has ended. The daemon leaves with the bus when the application
+# ends.
+status=0
+while :; do
+  status=0
+  wait "$session" || status=$?
+  kill -0 "$session" 2>/dev/null || break
+done
 exit "$status"

@@ -1,7 +1,8 @@
 // The runner as the user starts it, on a virtual X display with a private
 // session bus: bin/orvane in a child process, looked at with the X tools,
-// its title bar following a stand-in desktop portal, and its end on
-// SIGTERM. Also the URL opener, which needs a desktop session to succeed.
+// its title bar following a stand-in desktop portal, and its end on the
+// signals that end a session or with its display. Also the URL opener,
+// which needs a desktop session to succeed.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -71,8 +72,14 @@ class RunnerOnX11 : public ::testing::Test {
     ASSERT_EQ(portal_.readLine().trimmed(), "ready");
   }
 
-  void start_runner() {
-    runner_.setProcessChannelMode(QProcess::ForwardedChannels);
+  // Starts bin/orvane on `data` (the tester's own data folder when empty),
+  // its standard error kept, and waits for its window.
+  void start_runner(const QString& data = {},
+                    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment()) {
+    if (!data.isEmpty()) environment.insert(QStringLiteral("OV_DATA_DIR"), data);
+    runner_.setProcessEnvironment(environment);
+    runner_.setProcessChannelMode(data.isEmpty() ? QProcess::ForwardedChannels
+                                                 : QProcess::ForwardedOutputChannel);
     runner_.start(QStringLiteral(TAVREL_ORVANE), {});
     ASSERT_TRUE(runner_.waitForStarted(10000));
     ASSERT_TRUE(eventually([] {
@@ -118,12 +125,57 @@ TEST_F(RunnerOnX11, LeavesTheTitleBarAloneWithoutAPortal) {
       << theme_variant().toStdString();
 }
 
-TEST_F(RunnerOnX11, EndsWithZeroOnSigterm) {
-  start_runner();
+// What only a broken end prints: Qt's complaints about objects destroyed,
+// or timers stopped, from a thread that does not own them.
+bool ends_cleanly(const QString& standard_error) {
+  return !standard_error.contains(QLatin1String("QObject")) &&
+         !standard_error.contains(QLatin1String("Timers cannot")) &&
+         !standard_error.contains(QLatin1String("Startup failed"));
+}
+
+TEST_F(RunnerOnX11, EndsAsItsWindowClosesOnTheSignalsThatEndASession) {
+  QTemporaryDir data;
+  ASSERT_TRUE(data.isValid());
+  for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(number);
+    // Each start opens the data the one before left: a start that failed to
+    // let go of it would show the start-up error instead.
+    start_runner(data.path());
+    ASSERT_EQ(::kill(static_cast<pid_t>(runner_.processId()), number), 0);
+    ASSERT_TRUE(runner_.waitForFinished(10000));
+    EXPECT_EQ(runner_.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(runner_.exitCode(), 0);
+    const QString standard_error = QString::fromLocal8Bit(runner_.readAllStandardError());
+    EXPECT_TRUE(ends_cleanly(standard_error)) << standard_error.toStdString();
+  }
+}
+
+// Its own display, killed while the runner ends on SIGTERM: Qt Quick's
+// render thread (OpenGL here, as for a user) meets the broken connection
+// while the main thread waits for it to stop drawing.
+TEST_F(RunnerOnX11, EndsFromItsMainThreadWhenTheDisplayGoesAwayAsItCloses) {
+  QTemporaryDir data;
+  ASSERT_TRUE(data.isValid());
+  QProcess server;
+  server.start(QStringLiteral("Xvfb"),
+               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+                QStringLiteral("0"), QStringLiteral("1920x1200x24")});
+  ASSERT_TRUE(server.waitForReadyRead(10000));
+  const QString display = QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed());
+  const QByteArray own_display = qgetenv("DISPLAY");
+  qputenv("DISPLAY", display.toLatin1());
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
+  start_runner(data.path(), environment);
+  qputenv("DISPLAY", own_display);
   ::kill(static_cast<pid_t>(runner_.processId()), SIGTERM);
+  server.kill();
+  server.waitForFinished(5000);
   ASSERT_TRUE(runner_.waitForFinished(10000));
   EXPECT_EQ(runner_.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(runner_.exitCode(), 0);
+  const QString standard_error = QString::fromLocal8Bit(runner_.readAllStandardError());
+  EXPECT_TRUE(ends_cleanly(standard_error)) << standard_error.toStdString();
 }
 
 TEST(UrlOpenerOnX11, HandsTheAddressToTheDesktopsOpener) {

@@ -14,6 +14,8 @@ The desktop of a journey (Session) is one virtual X display with the
 French keymap, one session bus with an accessibility bus on it, one
 private keyring, one HOME and one data folder; it lasts across the app's
 restarts, so that a second start finds the device secret of the first.
+A journey may stop the keyring (forgetting its file or not) or the X
+display between the app's runs, and start a new one.
 
 A state is read again every POLL seconds until it holds or its step's
 timeout passes. Each journey is a script that builds its table and calls
@@ -33,6 +35,36 @@ import time
 
 POLL = 0.05  # how often a waited-for state is read again, in seconds
 
+SECRET_SERVICE = "org.freedesktop.secrets"
+# The system's service files that would start a keyring on first use.
+SECRET_SERVICE_FILES = ("org.freedesktop.secrets.service", "org.gnome.keyring.service",
+                        "org.freedesktop.impl.portal.Secret.service")
+# The accessibility bus, started away from the X display: its registry
+# would otherwise end with the display (or meet another session's on the
+# same display number), and the app started on a new display would never
+# show in the tree the harness reads.
+A11Y_BUS_FILE = "org.a11y.Bus.service"
+A11Y_BUS_SERVICE = """[D-BUS Service]
+Name=org.a11y.Bus
+Exec=/usr/bin/env -u DISPLAY /usr/libexec/at-spi-bus-launcher
+"""
+# A session bus as the system's, its services taken from one folder.
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <keep_umask/>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <servicedir>%s</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
 
 class JourneyFailed(Exception):
     pass
@@ -44,7 +76,7 @@ class JourneyFailed(Exception):
 class Session:
     """Xvfb, a session bus, a private keyring, HOME and the data folder."""
 
-    def __init__(self, name, screen=(1920, 1200)):
+    def __init__(self, name, screen=(1920, 1200), keyring=True):
         self.name = name
         self.artefacts = os.path.join(os.environ["TAVREL_ARTIFACTS"], name)
         shutil.rmtree(self.artefacts, ignore_errors=True)
@@ -62,34 +94,21 @@ class Session:
         env.update(HOME=self.home, XDG_RUNTIME_DIR=self.runtime)
         self.env = env
 
-        # Xvfb picks a free display and writes its number once it accepts
-        # connections; it never resets between the app's starts.
-        read_end, write_end = os.pipe()
-        self._spawn(["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
-                     "-screen", "0", "%dx%dx24" % screen], pass_fds=(write_end,))
-        os.close(write_end)
-        with os.fdopen(read_end) as numbers:
-            display = numbers.readline().strip()
-        if not display:
-            raise JourneyFailed("the virtual X display did not start")
-        env["DISPLAY"] = ":" + display
-        # Without the French keymap xdotool drops the first accented letter.
-        subprocess.run(["setxkbmap", "fr"], env=env, check=True)
+        self.screen = screen
+        self.display = None
+        self.start_display()
 
+        # The bus starts every service the system offers but the Secret
+        # Service: a keyring the journey stops stays stopped.
         read_end, write_end = os.pipe()
-        self._spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                     "--print-address=%d" % write_end], pass_fds=(write_end,))
+        self._spawn(["dbus-daemon", "--config-file=" + self._bus_config(), "--nofork",
+                     "--nopidfile", "--print-address=%d" % write_end], pass_fds=(write_end,))
         os.close(write_end)
         with os.fdopen(read_end) as address:
             env["DBUS_SESSION_BUS_ADDRESS"] = address.readline().strip()
 
-        # The private keyring: unlocked with a throw-away password, then its
-        # Secret Service started on the journey's bus.
-        subprocess.run(["gnome-keyring-daemon", "--unlock", "--components=secrets"],
-                       input=b"throw-away-password", env=env, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        subprocess.run(["gnome-keyring-daemon", "--start", "--components=secrets"],
-                       env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if keyring:
+            self.start_keyring()
 
         # The harness reads the tree over the same session bus's
         # accessibility bus: pyatspi finds it when first imported.
@@ -100,6 +119,75 @@ class Session:
         global pyatspi
         import pyatspi as imported
         pyatspi = imported
+
+    def start_display(self):
+        """Xvfb picks a free display and writes its number once it accepts
+        connections; it never resets between the app's starts."""
+        read_end, write_end = os.pipe()
+        self.display = self._spawn(["Xvfb", "-displayfd", str(write_end), "-noreset",
+                                    "-nolisten", "tcp", "-screen", "0",
+                                    "%dx%dx24" % self.screen], pass_fds=(write_end,))
+        os.close(write_end)
+        with os.fdopen(read_end) as numbers:
+            number = numbers.readline().strip()
+        if not number:
+            raise JourneyFailed("the virtual X display did not start")
+        self.env["DISPLAY"] = ":" + number
+        if "DISPLAY" in os.environ:
+            os.environ["DISPLAY"] = self.env["DISPLAY"]
+        # Without the French keymap xdotool drops the first accented letter.
+        subprocess.run(["setxkbmap", "fr"], env=self.env, check=True)
+
+    def stop_display(self):
+        self.display.kill()
+        self.display.wait()
+
+    def _bus_config(self):
+        services = os.path.join(self.root, "bus-services")
+        os.makedirs(services)
+        system = "/usr/share/dbus-1/services"
+        for name in os.listdir(system):
+            if name not in SECRET_SERVICE_FILES and name != A11Y_BUS_FILE:
+                os.symlink(os.path.join(system, name), os.path.join(services, name))
+        with open(os.path.join(services, A11Y_BUS_FILE), "w") as service:
+            service.write(A11Y_BUS_SERVICE)
+        path = os.path.join(self.root, "session-bus.conf")
+        with open(path, "w") as config:
+            config.write(BUS_CONFIG % services)
+        return path
+
+    # --- the private keyring
+
+    def start_keyring(self):
+        """The private keyring: unlocked with a throw-away password (made
+        with it when its file is missing), then its Secret Service started
+        on the journey's bus."""
+        subprocess.run(["gnome-keyring-daemon", "--unlock", "--components=secrets"],
+                       input=b"throw-away-password", env=self.env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run(["gnome-keyring-daemon", "--start", "--components=secrets"],
+                       env=self.env, check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+
+    def _bus(self, method, argument):
+        found = subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+             "/org/freedesktop/DBus", "org.freedesktop.DBus." + method, "string:" + argument],
+            env=self.env, capture_output=True, text=True)
+        return found.stdout.split()[-1] if found.returncode == 0 else None
+
+    def keyring_answers(self):
+        return self._bus("NameHasOwner", SECRET_SERVICE) == "true"
+
+    def stop_keyring(self, forget=False):
+        """Ends the keyring's daemon; with forget, its file goes too, as on
+        a computer whose keyring was made again."""
+        pid = self._bus("GetConnectionUnixProcessID", SECRET_SERVICE)
+        if pid is not None:
+            os.kill(int(pid), signal.SIGTERM)
+        if forget:
+            shutil.rmtree(os.path.join(self.home, ".local", "share", "keyrings"),
+                          ignore_errors=True)
 
     def _spawn(self, command, **options):
         process = subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL,
@@ -193,8 +281,8 @@ class Node:
 class Journey:
     """A session, the app in it, the steps run so far and their screenshots."""
 
-    def __init__(self, name, screen=(1920, 1200)):
-        self.session = Session(name, screen)
+    def __init__(self, name, screen=(1920, 1200), keyring=True):
+        self.session = Session(name, screen, keyring)
         self.orvane = os.environ["TAVREL_ORVANE"]
         self.process = None
         self.window = None
@@ -374,6 +462,63 @@ class quit(Action):
 
     def __str__(self):
         return "close the window"
+
+
+class terminate(Action):
+    """SIGTERM, as the desktop session's end sends it."""
+
+    def do(self, journey):
+        journey.process.send_signal(signal.SIGTERM)
+
+    def __str__(self):
+        return "end the app with SIGTERM"
+
+
+class lose_display(Action):
+    """The X server goes away, as the app is told to end (SIGTERM) when
+    with_signal: the desktop session's end as it sometimes comes."""
+
+    def __init__(self, with_signal=False):
+        self.with_signal = with_signal
+
+    def do(self, journey):
+        if self.with_signal:
+            journey.process.send_signal(signal.SIGTERM)
+        journey.session.stop_display()
+
+    def __str__(self):
+        return "end the app with SIGTERM as the X server goes" if self.with_signal \
+            else "stop the X server"
+
+
+class new_display(Action):
+    def do(self, journey):
+        journey.session.start_display()
+        journey.window = None
+
+    def __str__(self):
+        return "start a new X server"
+
+
+class stop_keyring(Action):
+    """The keyring's daemon ends; with forget, its file goes too."""
+
+    def __init__(self, forget=False):
+        self.forget = forget
+
+    def do(self, journey):
+        journey.session.stop_keyring(self.forget)
+
+    def __str__(self):
+        return "stop the keyring" + (" and delete its file" if self.forget else "")
+
+
+class start_keyring(Action):
+    def do(self, journey):
+        journey.session.start_keyring()
+
+    def __str__(self):
+        return "start the keyring"
 
 
 class click(Action):
@@ -600,12 +745,33 @@ class field_text(State):
         return "field %r holds %r" % (self.name, self.text)
 
 
+class ended(State):
+    """The app has ended, whatever its status."""
+
+    def holds(self, journey):
+        return journey.exited()
+
+    def __str__(self):
+        return "the app has ended"
+
+
 class exited(State):
     def holds(self, journey):
         return journey.exited() and journey.process.returncode == 0
 
     def __str__(self):
         return "the app has ended with status 0"
+
+
+class keyring(State):
+    def __init__(self, answers):
+        self.answers = answers
+
+    def holds(self, journey):
+        return journey.session.keyring_answers() == self.answers
+
+    def __str__(self):
+        return "the keyring is %s the bus" % ("on" if self.answers else "off")
 
 
 class both(State):
