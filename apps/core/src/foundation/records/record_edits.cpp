@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "foundation/crdt/doc_values.h"
-#include "foundation/records/entry_writer.h"
+#include "modules/procedure_log/infrastructure/records/entry_writer.h"
 
 namespace tavrel::core {
 

@@ -17,9 +17,9 @@
 #include <string_view>
 
 #include "expected/expected.h"
-#include "foundation/errors/service_error.h"
 #include "foundation/errors/storage_error.h"
 #include "foundation/storage/database.h"
+#include "interop/service_error.h"
 
 namespace tavrel::core {
 

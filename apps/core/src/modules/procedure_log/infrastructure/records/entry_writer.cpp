@@ -1,4 +1,4 @@
-#include "foundation/records/entry_writer.h"
+#include "modules/procedure_log/infrastructure/records/entry_writer.h"
 
 #include <utility>
 
@@ -7,7 +7,6 @@
 #include "foundation/documents/document_persistence.h"
 #include "foundation/documents/edit_document.h"
 #include "foundation/records/doc_time.h"
-#include "foundation/records/entry_lists.h"
 #include "foundation/records/record_edits.h"
 #include "foundation/records/record_fields.h"
 #include "foundation/records/records_try.h"
@@ -15,6 +14,7 @@
 #include "modules/procedure_log/domain/calendar_date_text.h"
 #include "modules/procedure_log/domain/entry_map_keys.h"
 #include "modules/procedure_log/domain/stored_names.h"
+#include "modules/procedure_log/infrastructure/records/entry_lists.h"
 
 namespace tavrel::core {
 

@@ -1,4 +1,4 @@
-#include "foundation/errors/service_error.h"
+#include "interop/service_error.h"
 
 #include <utility>
 

@@ -6,10 +6,10 @@
 
 #include "foundation/errors/core_error.h"
 #include "foundation/errors/document_error.h"
-#include "foundation/errors/procedure_log_error.h"
 #include "foundation/errors/relay_url_problem.h"
 #include "foundation/errors/storage_error.h"
 #include "foundation/errors/vault_error.h"
+#include "modules/procedure_log/errors/procedure_log_error.h"
 
 namespace tavrel::core {
 
