@@ -200,17 +200,4 @@ Expected<bool, DocumentError> write_entry_document(DocumentState& state,
   return true;
 }
 
-Expected<void, DocumentError> remove_entry_maps(const crdt::Document& doc, crdt::Transaction& tx,
-                                                const std::vector<crypto::Uuid>& ids) {
-  for (const auto& id : ids) {
-    const std::string key = id.to_string();
-    RECORDS_TRY_ASSIGN(auto map, read_doc_map(doc, crdt::ObjId::root(), key));
-    if (!map) continue;
-    if (auto removed = tx.remove(crdt::ObjId::root(), key); !removed) {
-      return make_unexpected(document_error_from_crdt(removed.error()));
-    }
-  }
-  return {};
-}
-
 }  // namespace tavrel::core
