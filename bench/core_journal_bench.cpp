@@ -24,8 +24,6 @@
 
 #include "core_bench_fixture.h"
 #include "foundation/documents/document_registry.h"
-#include "foundation/records/procedure_log_stores.h"
-#include "foundation/records/procedure_records.h"
 #include "foundation/storage/database.h"
 #include "foundation/storage/sealed_store.h"
 #include "foundation/storage/storage_key.h"
@@ -36,6 +34,8 @@
 #include "modules/procedure_log/domain/journal_query.h"
 #include "modules/procedure_log/domain/procedure_record_assembly.h"
 #include "modules/procedure_log/infrastructure/ccam/stored_ccam_reference.h"
+#include "modules/procedure_log/infrastructure/records/procedure_log_stores.h"
+#include "modules/procedure_log/infrastructure/records/procedure_records.h"
 #include "pricing_fixture.h"
 #include "storage/nomenclature_snapshot.h"
 

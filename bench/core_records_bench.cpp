@@ -20,10 +20,10 @@
 #include "core_bench_fixture.h"
 #include "foundation/documents/document_generations.h"
 #include "foundation/documents/document_handle.h"
-#include "foundation/records/procedure_records.h"
 #include "foundation/storage/database.h"
 #include "foundation/storage/sealed_store.h"
 #include "foundation/storage/storage_key.h"
+#include "modules/procedure_log/infrastructure/records/procedure_records.h"
 
 namespace {
 

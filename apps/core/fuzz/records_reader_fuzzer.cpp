@@ -25,16 +25,16 @@
 #include "crdt/document.h"
 #include "foundation/crdt/doc_values.h"
 #include "foundation/documents/document_handle.h"
-#include "foundation/records/catalog_records.h"
 #include "foundation/records/device_registry.h"
-#include "foundation/records/favorite_chapter_records.h"
-#include "foundation/records/procedure_records.h"
-#include "foundation/records/profile_records.h"
-#include "foundation/records/template_records.h"
 #include "foundation/storage/database.h"
 #include "foundation/storage/sealed_store.h"
 #include "foundation/storage/storage_key.h"
 #include "modules/procedure_log/domain/entry_map_keys.h"
+#include "modules/procedure_log/infrastructure/records/catalog_records.h"
+#include "modules/procedure_log/infrastructure/records/favorite_chapter_records.h"
+#include "modules/procedure_log/infrastructure/records/procedure_records.h"
+#include "modules/procedure_log/infrastructure/records/profile_records.h"
+#include "modules/procedure_log/infrastructure/records/template_records.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "documents_fixture.h"
 #include "foundation/documents/document_registry.h"
-#include "foundation/records/procedure_log_stores.h"
 #include "modules/procedure_log/application/billing_services.h"
 #include "modules/procedure_log/application/procedure_log_services.h"
 #include "modules/procedure_log/domain/rate_in_effect.h"
+#include "modules/procedure_log/infrastructure/records/procedure_log_stores.h"
 #include "session_fixture.h"
 
 namespace tavrel::core::procedure_log {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "interop/service_error.h"
 #include "storage_fixture.h"
 
 namespace tavrel::core {

@@ -9,10 +9,10 @@
 #include <utility>
 
 #include "crypto/uuid.h"
+#include "foundation/time/utc_time.h"
 #include "modules/procedure_log/domain/catalog_entry.h"
 #include "modules/procedure_log/domain/entry_content.h"
 #include "modules/procedure_log/domain/entry_payment.h"
-#include "modules/procedure_log/domain/utc_time.h"
 
 namespace tavrel::core::procedure_log::testing {
 

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "foundation/errors/backup_error.h"
 #include "foundation/errors/core_error.h"
 #include "foundation/errors/document_error.h"
-#include "foundation/errors/procedure_log_error.h"
-#include "foundation/errors/service_error.h"
 #include "foundation/errors/storage_error.h"
 #include "foundation/errors/validation_error.h"
 #include "foundation/errors/vault_error.h"
+#include "interop/service_error.h"
+#include "modules/procedure_log/errors/backup_error.h"
+#include "modules/procedure_log/errors/procedure_log_error.h"
 
 namespace tavrel::core {
 namespace {

@@ -15,12 +15,12 @@
 #include "documents_fixture.h"
 #include "entry_fixture.h"
 #include "foundation/documents/document_registry.h"
-#include "foundation/records/procedure_log_stores.h"
 #include "modules/procedure_log/application/draft_services.h"
 #include "modules/procedure_log/application/procedure_log_services.h"
 #include "modules/procedure_log/application/procedure_services.h"
 #include "modules/procedure_log/domain/entry_input.h"
 #include "modules/procedure_log/domain/journal_query.h"
+#include "modules/procedure_log/infrastructure/records/procedure_log_stores.h"
 #include "session_fixture.h"
 
 namespace tavrel::core::procedure_log {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/time/utc_time.h"
 #include "modules/procedure_log/domain/billing_profile.h"
-#include "modules/procedure_log/domain/utc_time.h"
 #include "queries/billing_profile.h"
 #include "rules_fixture.h"
 

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/text/clean_text.h"
+#include "foundation/text/white_space.h"
 #include "modules/procedure_log/domain/act_codes.h"
 #include "modules/procedure_log/domain/calendar_date_text.h"
-#include "modules/procedure_log/domain/clean_text.h"
-#include "modules/procedure_log/domain/white_space.h"
 
 namespace tavrel::core::procedure_log {
 namespace {

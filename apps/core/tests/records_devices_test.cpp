@@ -4,8 +4,8 @@
 
 #include "foundation/documents/document_generations.h"
 #include "foundation/records/device_registry.h"
-#include "foundation/records/document_maintenance.h"
 #include "ids/hex_text.h"
+#include "modules/procedure_log/infrastructure/records/document_maintenance.h"
 #include "records_fixture.h"
 
 namespace tavrel::core {

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <fstream>
 
-#include "foundation/records/catalog_records.h"
 #include "foundation/records/device_registry.h"
-#include "foundation/records/procedure_records.h"
+#include "modules/procedure_log/infrastructure/records/catalog_records.h"
+#include "modules/procedure_log/infrastructure/records/procedure_records.h"
 #include "records_fixture.h"
 
 namespace tavrel::core {

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "foundation/records/entry_reader.h"
-#include "foundation/records/procedure_records.h"
+#include "modules/procedure_log/infrastructure/records/entry_reader.h"
+#include "modules/procedure_log/infrastructure/records/procedure_records.h"
 #include "records_fixture.h"
 
 namespace tavrel::core {

@@ -3,8 +3,8 @@
 // nothing.
 #include <gtest/gtest.h>
 
-#include "foundation/records/favorite_chapter_records.h"
-#include "foundation/records/profile_records.h"
+#include "modules/procedure_log/infrastructure/records/favorite_chapter_records.h"
+#include "modules/procedure_log/infrastructure/records/profile_records.h"
 #include "records_fixture.h"
 
 namespace tavrel::core {

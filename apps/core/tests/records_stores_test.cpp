@@ -2,10 +2,10 @@
 // writes that change nothing, removals, and the template and catalog maps.
 #include <gtest/gtest.h>
 
-#include "foundation/records/catalog_records.h"
-#include "foundation/records/procedure_log_stores.h"
-#include "foundation/records/procedure_records.h"
-#include "foundation/records/template_records.h"
+#include "modules/procedure_log/infrastructure/records/catalog_records.h"
+#include "modules/procedure_log/infrastructure/records/procedure_log_stores.h"
+#include "modules/procedure_log/infrastructure/records/procedure_records.h"
+#include "modules/procedure_log/infrastructure/records/template_records.h"
 #include "records_fixture.h"
 
 namespace tavrel::core {

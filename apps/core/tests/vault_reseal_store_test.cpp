@@ -9,9 +9,9 @@
 #include "foundation/storage/storage_key.h"
 #include "foundation/vault/credential_check.h"
 #include "foundation/vault/key_slot.h"
-#include "foundation/vault/reseal_store.h"
 #include "foundation/vault/vault_contexts.h"
 #include "foundation/vault/vault_record_store.h"
+#include "interop/reseal_store.h"
 #include "storage_fixture.h"
 
 namespace tavrel::core::vault {

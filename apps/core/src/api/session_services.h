@@ -11,10 +11,10 @@
 #include "crypto/uuid.h"
 #include "expected/expected.h"
 #include "foundation/errors/core_error.h"
-#include "foundation/errors/procedure_log_error.h"
 #include "interop/core_state.h"
 #include "interop/session.h"
 #include "modules/procedure_log/application/procedure_log_services.h"
+#include "modules/procedure_log/errors/procedure_log_error.h"
 
 namespace tavrel::core::api {
 

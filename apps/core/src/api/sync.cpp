@@ -14,8 +14,8 @@ namespace {
 
 // Takes the subscription while holding the session, drops the session, then
 // starts the stream's task with it: the task must not keep the session alive.
-template <class Subscribe, class Start>
-Expected<void, CoreError> open_stream(bridge::EventSink sink, Subscribe subscribe, Start start) {
+template <class Sink, class Subscribe, class Start>
+Expected<void, CoreError> open_stream(Sink sink, Subscribe subscribe, Start start) {
   auto session = current_session();
   if (!session) return make_unexpected(std::move(session).error());
   auto subscription = subscribe(**session);
@@ -28,20 +28,20 @@ Expected<void, CoreError> open_stream(bridge::EventSink sink, Subscribe subscrib
 
 }  // namespace
 
-Expected<void, CoreError> watch_remote_changes(bridge::EventSink sink) {
+Expected<void, CoreError> watch_remote_changes(StreamSinkPtr<std::string> sink) {
   return open_stream(
       std::move(sink),
       [](const Session& session) { return session.documents->changes.subscribe(); },
       start_remote_changes_task);
 }
 
-Expected<void, CoreError> watch_sync_status(bridge::EventSink sink) {
+Expected<void, CoreError> watch_sync_status(StreamSinkPtr<EngineStatus> sink) {
   return open_stream(
       std::move(sink), [](const Session& session) { return session.sync->watch_status(); },
       start_status_stream_task);
 }
 
-Expected<void, CoreError> watch_sync_beacon(bridge::EventSink sink) {
+Expected<void, CoreError> watch_sync_beacon(StreamSinkPtr<std::optional<PeerBeacon>> sink) {
   return open_stream(
       std::move(sink), [](const Session& session) { return session.sync->watch_beacon(); },
       start_beacon_stream_task);

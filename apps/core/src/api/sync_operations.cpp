@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "foundation/errors/service_error.h"
 #include "foundation/records/device_registry.h"
 #include "foundation/sync/relay_url.h"
 #include "ids/hex_text.h"
 #include "interop/core_state.h"
+#include "interop/service_error.h"
 #include "interop/session.h"
 #include "text/white_space.h"
 

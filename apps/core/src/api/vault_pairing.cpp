@@ -4,7 +4,6 @@
 
 #include "api/vault.h"
 #include "api/vault_arguments.h"
-#include "foundation/errors/service_error.h"
 #include "foundation/sync/pairing_text.h"
 #include "foundation/sync/relay_url.h"
 #include "foundation/sync/sync_settings.h"
@@ -12,6 +11,7 @@
 #include "foundation/vault/recovery_code.h"
 #include "foundation/vault/vault_lock.h"
 #include "interop/core_state.h"
+#include "interop/service_error.h"
 #include "interop/session.h"
 
 namespace tavrel::core::vault {

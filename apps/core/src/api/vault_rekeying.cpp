@@ -7,8 +7,8 @@
 #include "api/vault.h"
 #include "api/vault_arguments.h"
 #include "foundation/vault/recovery_code.h"
-#include "foundation/vault/reseal_store.h"
 #include "interop/core_state.h"
+#include "interop/reseal_store.h"
 #include "interop/session.h"
 
 namespace tavrel::core::vault {

@@ -9,11 +9,11 @@
 #include "api/vault_arguments.h"
 #include "foundation/sync/sync_engine.h"
 #include "foundation/vault/vault_lock.h"
-#include "foundation/vault/wipe_store.h"
 #include "interop/core_state.h"
 #include "interop/device_removal.h"
 #include "interop/erase_everywhere_operation.h"
 #include "interop/session.h"
+#include "interop/wipe_store.h"
 
 namespace tavrel::core::vault {
 namespace {

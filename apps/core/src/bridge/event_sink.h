@@ -12,11 +12,14 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "bridge/reply_buffer.h"
 #include "bridge/request_reader.h"
+#include "foundation/sync/streams/stream_sink.h"
 
 namespace tavrel::core::bridge {
 
@@ -48,6 +51,38 @@ class EventSink {
   };
   std::shared_ptr<const Closer> closer_;
 };
+
+// A stream's sink as the stream tasks see it: each value is encoded into
+// its item by `Encode`, then posted on the event sink.
+template <class Item>
+class EncodingEventSink final : public StreamSink<Item> {
+ public:
+  using Encode = ReplyBuffer (*)(const Item&);
+  EncodingEventSink(EventSink sink, Encode encode) : sink_(std::move(sink)), encode_(encode) {}
+
+  bool post(const Item& item) const override {
+    std::optional<ReplyBuffer> encoded;
+    try {
+      encoded = encode_(item);
+    } catch (const std::bad_alloc&) {
+      // Without memory for the item the stream cannot go on.
+      return true;
+    }
+    return sink_.post(std::move(*encoded));
+  }
+  void end_on(asio::any_io_executor executor) const override { sink_.end_on(std::move(executor)); }
+
+ private:
+  const EventSink sink_;
+  const Encode encode_;
+};
+
+// `sink` for values of `Item`, encoded by `encode`. Throws std::bad_alloc
+// (the sink is released then, which ends the stream).
+template <class Item>
+StreamSinkPtr<Item> encoding_sink(EventSink sink, ReplyBuffer (*encode)(const Item&)) {
+  return std::make_shared<const EncodingEventSink<Item>>(std::move(sink), encode);
+}
 
 // The port number a stream's sink text names: a decimal signed 64-bit
 // number with an optional sign, nothing else. Raises a failure otherwise.

@@ -8,12 +8,8 @@
 
 namespace tavrel::core::bridge {
 
-// The remote-change item that stands for "anything may have changed", sent
-// when a stream fell behind and lost names.
-inline constexpr std::string_view kAnythingChangedItem = "*";
-
-// The item for `name` (or kAnythingChangedItem). Any thread; throws
-// std::bad_alloc.
+// The item for `name` (or the stream's "anything changed" item). Any thread;
+// throws std::bad_alloc.
 ReplyBuffer encode_remote_change_item(std::string_view name);
 
 }  // namespace tavrel::core::bridge

@@ -7,16 +7,16 @@
 
 #include "expected/expected.h"
 #include "foundation/errors/core_error.h"
-#include "foundation/errors/service_error.h"
 #include "foundation/storage/database.h"
 #include "foundation/sync/link_end_observer.h"
 #include "foundation/sync/transport/sync_transport.h"
+#include "foundation/time/clock.h"
+#include "foundation/vault/slot_costs.h"
+#include "foundation/vault/vault_store.h"
 #include "interop/device_context.h"
+#include "interop/service_error.h"
 #include "interop/session_slot.h"
 #include "interop/shared_runtime.h"
-#include "interop/slot_costs.h"
-#include "interop/vault_store.h"
-#include "modules/procedure_log/domain/clock.h"
 
 namespace tavrel::core {
 

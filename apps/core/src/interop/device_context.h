@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "foundation/storage/database.h"
-#include "modules/procedure_log/domain/clock.h"
+#include "foundation/time/clock.h"
 
 namespace tavrel::core {
 

@@ -7,6 +7,7 @@
 #include "foundation/storage/storage_key.h"
 #include "foundation/sync/sync_keys.h"
 #include "interop/core_state.h"
+#include "interop/shared_runtime.h"
 
 namespace tavrel::core {
 
@@ -77,10 +78,10 @@ Expected<std::shared_ptr<Session>, ServiceError> build_session(CoreState& state,
   auto services = std::make_shared<const procedure_log::ProcedureLogServices>(
       procedure_log::assemble_procedure_log_services(std::move(stores), store.clone(), clock));
 
-  std::shared_ptr<SyncEngine> engine =
-      start_sync_engine(state, SyncEngineInputs{state.transports, signing_key, std::move(sync_keys),
-                                                documents, devices, store.clone(), store.clone(),
-                                                device_id, nullptr, state.link_ended});
+  std::shared_ptr<SyncEngine> engine = start_sync_engine(
+      state.runtime ? &state.runtime->io_context() : nullptr,
+      SyncEngineInputs{state.transports, signing_key, std::move(sync_keys), documents, devices,
+                       store.clone(), store.clone(), device_id, nullptr, state.link_ended});
 
   return std::make_shared<Session>(Session{std::move(store), std::move(documents),
                                            std::move(devices), std::move(services),

@@ -11,13 +11,13 @@
 
 #include "expected/expected.h"
 #include "foundation/documents/document_registry.h"
-#include "foundation/errors/service_error.h"
 #include "foundation/records/device_registry.h"
 #include "foundation/storage/sealed_store.h"
 #include "foundation/sync/sync_engine.h"
 #include "foundation/vault/vault_key.h"
 #include "foundation/vault/vault_record.h"
 #include "ids/device_id.h"
+#include "interop/service_error.h"
 #include "modules/procedure_log/application/procedure_log_services.h"
 
 namespace tavrel::core {

@@ -11,7 +11,7 @@
 #include "foundation/documents/document_generations.h"
 #include "foundation/documents/document_persistence.h"
 #include "foundation/documents/edit_document.h"
-#include "modules/procedure_log/application/local_edit_keys.h"
+#include "foundation/documents/local_edit_keys.h"
 
 namespace tavrel::core {
 

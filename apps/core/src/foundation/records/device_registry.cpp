@@ -9,9 +9,9 @@
 #include "foundation/documents/edit_document.h"
 #include "foundation/records/doc_time.h"
 #include "foundation/records/records_try.h"
+#include "foundation/text/clean_text.h"
+#include "foundation/text/white_space.h"
 #include "ids/hex_text.h"
-#include "modules/procedure_log/domain/clean_text.h"
-#include "modules/procedure_log/domain/white_space.h"
 
 namespace tavrel::core {
 

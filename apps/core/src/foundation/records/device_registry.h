@@ -18,10 +18,10 @@
 #include "expected/expected.h"
 #include "foundation/documents/document_handle.h"
 #include "foundation/errors/document_error.h"
+#include "foundation/time/clock.h"
+#include "foundation/time/utc_time.h"
 #include "ids/device_id.h"
 #include "ids/device_key.h"
-#include "modules/procedure_log/domain/clock.h"
-#include "modules/procedure_log/domain/utc_time.h"
 
 namespace tavrel::core {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "modules/procedure_log/domain/utc_time.h"
+#include "foundation/time/utc_time.h"
 
 namespace tavrel::core {
 

@@ -2,8 +2,9 @@
 
 #include <utility>
 
+#include "foundation/crdt/crdt_failure.h"
 #include "foundation/crdt/doc_values.h"
-#include "foundation/records/entry_writer.h"
+#include "foundation/records/records_try.h"
 
 namespace tavrel::core {
 
@@ -30,6 +31,19 @@ StoreResult<void> delete_records(const DocumentHandle& handle,
   return run_store_edit(handle, [&ids](const crdt::Document& doc, crdt::Transaction& tx) {
     return remove_entry_maps(doc, tx, ids);
   });
+}
+
+Expected<void, DocumentError> remove_entry_maps(const crdt::Document& doc, crdt::Transaction& tx,
+                                                const std::vector<crypto::Uuid>& ids) {
+  for (const auto& id : ids) {
+    const std::string key = id.to_string();
+    RECORDS_TRY_ASSIGN(auto map, read_doc_map(doc, crdt::ObjId::root(), key));
+    if (!map) continue;
+    if (auto removed = tx.remove(crdt::ObjId::root(), key); !removed) {
+      return make_unexpected(document_error_from_crdt(removed.error()));
+    }
+  }
+  return {};
 }
 
 }  // namespace tavrel::core

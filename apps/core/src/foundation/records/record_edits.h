@@ -54,4 +54,9 @@ Expected<crdt::ObjId, DocumentError> record_map_for_write(const crdt::Document& 
 StoreResult<void> delete_records(const DocumentHandle& handle,
                                  const std::vector<crypto::Uuid>& ids);
 
+// Deletes the root key of every id whose value is a map; other values and
+// absent keys are left. Writes into the open transaction only.
+Expected<void, DocumentError> remove_entry_maps(const crdt::Document& doc, crdt::Transaction& tx,
+                                                const std::vector<crypto::Uuid>& ids);
+
 }  // namespace tavrel::core

@@ -36,10 +36,10 @@ Expected<Enum, StorageError> read_enumerated(Database& database, std::string_vie
   return match_text(*stored, texts, fallback);
 }
 
-Expected<void, ServiceError> write_text(Database& database, std::string_view key,
-                                        std::string_view text) {
+Expected<void, PreferenceError> write_text(Database& database, std::string_view key,
+                                           std::string_view text) {
   auto written = put_preference(database, key, text_bytes(text));
-  if (!written) return make_unexpected(ServiceError::preference_storage(written.error()));
+  if (!written) return make_unexpected(PreferenceError::storage(written.error()));
   return {};
 }
 
@@ -79,22 +79,22 @@ Expected<AutoLockPreference, StorageError> read_auto_lock(Database& database) {
   return read_enumerated(database, kAutoLockKey, kAutoLockTexts, AutoLockPreference::minutes5);
 }
 
-Expected<void, ServiceError> write_journal_columns(Database& database, std::string_view text) {
+Expected<void, PreferenceError> write_journal_columns(Database& database, std::string_view text) {
   if (text.size() > kMaxJournalColumnsBytes) {
-    return make_unexpected(ServiceError(ServiceError::Kind::kPreferenceTooLong));
+    return make_unexpected(PreferenceError::too_long());
   }
   return write_text(database, kJournalColumnsKey, text);
 }
 
-Expected<void, ServiceError> write_zoom(Database& database, ZoomPreference value) {
+Expected<void, PreferenceError> write_zoom(Database& database, ZoomPreference value) {
   return write_text(database, kZoomKey, zoom_preference_text(value));
 }
 
-Expected<void, ServiceError> write_theme(Database& database, ThemePreference value) {
+Expected<void, PreferenceError> write_theme(Database& database, ThemePreference value) {
   return write_text(database, kThemeKey, theme_preference_text(value));
 }
 
-Expected<void, ServiceError> write_auto_lock(Database& database, AutoLockPreference value) {
+Expected<void, PreferenceError> write_auto_lock(Database& database, AutoLockPreference value) {
   return write_text(database, kAutoLockKey, auto_lock_preference_text(value));
 }
 

@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "expected/expected.h"
-#include "foundation/errors/service_error.h"
+#include "foundation/errors/preference_error.h"
 #include "foundation/errors/storage_error.h"
 #include "foundation/storage/database.h"
 
@@ -56,12 +56,12 @@ Expected<ZoomPreference, StorageError> read_zoom(Database& database);
 Expected<ThemePreference, StorageError> read_theme(Database& database);
 Expected<AutoLockPreference, StorageError> read_auto_lock(Database& database);
 
-// Writers over `database`, one write transaction each. Errors: the
-// preference kinds of ServiceError (too long for a journal-columns text over
-// 4,096 bytes, which writes nothing; storage for a store failure).
-Expected<void, ServiceError> write_journal_columns(Database& database, std::string_view text);
-Expected<void, ServiceError> write_zoom(Database& database, ZoomPreference value);
-Expected<void, ServiceError> write_theme(Database& database, ThemePreference value);
-Expected<void, ServiceError> write_auto_lock(Database& database, AutoLockPreference value);
+// Writers over `database`, one write transaction each. Errors: too long for
+// a journal-columns text over 4,096 bytes, which writes nothing; storage for
+// a store failure.
+Expected<void, PreferenceError> write_journal_columns(Database& database, std::string_view text);
+Expected<void, PreferenceError> write_zoom(Database& database, ZoomPreference value);
+Expected<void, PreferenceError> write_theme(Database& database, ThemePreference value);
+Expected<void, PreferenceError> write_auto_lock(Database& database, AutoLockPreference value);
 
 }  // namespace tavrel::core

@@ -1,10 +1,9 @@
 #include "foundation/sync/sync_engine.h"
 
+#include <asio/io_context.hpp>
 #include <utility>
 
 #include "foundation/sync/engine/engine_task.h"
-#include "interop/core_state.h"
-#include "interop/shared_runtime.h"
 
 namespace tavrel::core {
 namespace {
@@ -26,17 +25,17 @@ SyncEngine::~SyncEngine() {
   sender.push(StopCommand{});
 }
 
-std::shared_ptr<SyncEngine> start_sync_engine(CoreState& state, SyncEngineInputs inputs) {
+std::shared_ptr<SyncEngine> start_sync_engine(asio::io_context* io_context,
+                                              SyncEngineInputs inputs) {
   auto commands = make_queue<EngineCommand>(0);
   auto status = make_latest_value<EngineStatus>(EngineStatus{});
   auto beacon = make_latest_value<std::optional<PeerBeacon>>(std::nullopt);
   auto engine = std::shared_ptr<SyncEngine>(new SyncEngine(
       std::move(commands.first), std::move(status.second), std::move(beacon.second)));
-  if (!state.runtime) return engine;  // the receiving end goes: the queue is closed
-  asio::io_context& io_context = state.runtime->io_context();
+  if (io_context == nullptr) return engine;  // the receiving end goes: the queue is closed
   std::shared_ptr<const SyncClock> clock =
-      inputs.clock ? inputs.clock : steady_sync_clock(io_context);
-  start_engine_task(io_context, std::move(inputs), std::move(clock),
+      inputs.clock ? inputs.clock : steady_sync_clock(*io_context);
+  start_engine_task(*io_context, std::move(inputs), std::move(clock),
                     EngineTaskChannels{std::move(commands.second), std::move(status.first),
                                        std::move(beacon.first)});
   return engine;

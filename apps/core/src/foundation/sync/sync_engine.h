@@ -27,9 +27,12 @@
 #include "foundation/sync/transport/sync_transport.h"
 #include "ids/device_id.h"
 
+namespace asio {
+class io_context;
+}
+
 namespace tavrel::core {
 
-struct CoreState;
 struct DocumentRegistry;
 
 // What the engine is started with.
@@ -69,7 +72,8 @@ class SyncEngine {
   LatestWatcher<std::optional<PeerBeacon>> watch_beacon() const { return beacon_.subscribe(); }
 
  private:
-  friend std::shared_ptr<SyncEngine> start_sync_engine(CoreState& state, SyncEngineInputs inputs);
+  friend std::shared_ptr<SyncEngine> start_sync_engine(asio::io_context* io_context,
+                                                       SyncEngineInputs inputs);
   friend EngineStatus sync_status_snapshot(const SyncEngine& engine);
   friend bool send_engine_command(const SyncEngine& engine, EngineCommand command);
   SyncEngine(QueueSender<EngineCommand> commands, LatestWatcher<EngineStatus> status,
@@ -84,10 +88,11 @@ class SyncEngine {
   const LatestWatcher<std::optional<PeerBeacon>> beacon_;
 };
 
-// Starts the engine task over `inputs` on `state`'s shared runtime and gives
-// its handle. Without a runtime no task starts: the handle's queue is
-// closed and its status stays disabled. Cannot fail.
-std::shared_ptr<SyncEngine> start_sync_engine(CoreState& state, SyncEngineInputs inputs);
+// Starts the engine task over `inputs` on `io_context` (the shared runtime's)
+// and gives its handle. Without one (null) no task starts: the handle's
+// queue is closed and its status stays disabled. Cannot fail.
+std::shared_ptr<SyncEngine> start_sync_engine(asio::io_context* io_context,
+                                              SyncEngineInputs inputs);
 
 // Puts `command` on the engine's command queue without waiting; false when
 // the queue is closed (the command is dropped).

@@ -17,7 +17,7 @@
 #include "foundation/vault/pin_credential.h"
 #include "foundation/vault/vault_key.h"
 #include "foundation/vault/vault_lock.h"
-#include "interop/vault_store.h"
+#include "foundation/vault/vault_store.h"
 
 namespace tavrel::core::vault {
 

@@ -22,7 +22,7 @@
 #include "foundation/vault/vault_key.h"
 #include "foundation/vault/vault_lock.h"
 #include "foundation/vault/vault_record.h"
-#include "interop/vault_store.h"
+#include "foundation/vault/vault_store.h"
 
 namespace tavrel::core::vault {
 

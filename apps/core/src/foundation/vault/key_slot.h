@@ -16,10 +16,10 @@
 #include "expected/expected.h"
 #include "foundation/bytes.h"
 #include "foundation/errors/vault_error.h"
+#include "foundation/vault/slot_costs.h"
 #include "foundation/vault/slot_credential.h"
 #include "foundation/vault/vault_key.h"
 #include "foundation/vault/vault_record.h"
-#include "interop/slot_costs.h"
 
 namespace tavrel::core::vault {
 

@@ -11,7 +11,7 @@
 #include "foundation/errors/vault_error.h"
 #include "foundation/vault/vault_lock.h"
 #include "foundation/vault/vault_record_store.h"
-#include "interop/vault_store.h"
+#include "foundation/vault/vault_store.h"
 
 namespace tavrel::core::vault {
 

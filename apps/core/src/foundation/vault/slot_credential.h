@@ -20,9 +20,9 @@
 #include "expected/expected.h"
 #include "foundation/errors/crypto_error.h"
 #include "foundation/vault/pin_credential.h"
+#include "foundation/vault/slot_costs.h"
 #include "foundation/vault/vault_key.h"
 #include "foundation/vault/vault_record.h"
-#include "interop/slot_costs.h"
 
 namespace tavrel::core::vault {
 

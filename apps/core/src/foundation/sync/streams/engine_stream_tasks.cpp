@@ -11,29 +11,27 @@
 #include <new>
 #include <utility>
 
-#include "bridge/sync_records.h"
 #include "foundation/sync/channel/task_waker.h"
 #include "foundation/sync/streams/stream_item_post.h"
 
 namespace tavrel::core {
 namespace {
 
-// `encode` makes the stream item of a value.
-template <class T, class Encode>
-asio::awaitable<void> follow_latest(LatestWatcher<T> watcher, bridge::EventSink sink,
-                                    TaskWakerPtr waker, Encode encode) {
+template <class T>
+asio::awaitable<void> follow_latest(LatestWatcher<T> watcher, StreamSinkPtr<T> sink,
+                                    TaskWakerPtr waker) {
   watcher.attach(waker);
   std::optional<T> value = watcher.current();
   for (;;) {
     if (value) {
-      std::optional<bridge::ReplyBuffer> item;
+      std::optional<ItemPost> post;
       try {
-        item = encode(*value);
+        post = item_post(sink, std::move(*value));
       } catch (const std::bad_alloc&) {
         // Without memory for the item the stream cannot go on.
         co_return;
       }
-      const bool refused = co_await post_item_from_handler(sink, std::move(*item), waker);
+      const bool refused = co_await post_item_from_handler(std::move(*post), waker);
       if (refused) co_return;
       // Lets the runtime's other tasks run between items.
       co_await asio::post(co_await asio::this_coro::executor, asio::use_awaitable);
@@ -45,32 +43,26 @@ asio::awaitable<void> follow_latest(LatestWatcher<T> watcher, bridge::EventSink 
   }
 }
 
-template <class T, class Encode>
-void start_follower(asio::io_context& io_context, LatestWatcher<T> watcher, bridge::EventSink sink,
-                    Encode encode) {
+template <class T>
+void start_follower(asio::io_context& io_context, LatestWatcher<T> watcher, StreamSinkPtr<T> sink) {
   auto strand = asio::make_strand(io_context);
   auto waker = std::make_shared<TaskWaker>(strand);
-  sink.end_on(strand);
-  asio::co_spawn(strand,
-                 follow_latest(std::move(watcher), std::move(sink), std::move(waker), encode),
+  sink->end_on(strand);
+  asio::co_spawn(strand, follow_latest(std::move(watcher), std::move(sink), std::move(waker)),
                  asio::detached);
 }
 
 }  // namespace
 
 void start_status_stream_task(asio::io_context& io_context, LatestWatcher<EngineStatus> status,
-                              bridge::EventSink sink) {
-  start_follower(io_context, std::move(status), std::move(sink),
-                 [](const EngineStatus& value) { return bridge::encode_sync_status_item(value); });
+                              StreamSinkPtr<EngineStatus> sink) {
+  start_follower(io_context, std::move(status), std::move(sink));
 }
 
 void start_beacon_stream_task(asio::io_context& io_context,
                               LatestWatcher<std::optional<PeerBeacon>> beacon,
-                              bridge::EventSink sink) {
-  start_follower(io_context, std::move(beacon), std::move(sink),
-                 [](const std::optional<PeerBeacon>& value) {
-                   return bridge::encode_sync_beacon_item(value);
-                 });
+                              StreamSinkPtr<std::optional<PeerBeacon>> sink) {
+  start_follower(io_context, std::move(beacon), std::move(sink));
 }
 
 }  // namespace tavrel::core

@@ -8,10 +8,10 @@
 
 #include <optional>
 
-#include "bridge/event_sink.h"
 #include "foundation/sync/beacon.h"
 #include "foundation/sync/channel/latest_value.h"
 #include "foundation/sync/engine_status.h"
+#include "foundation/sync/streams/stream_sink.h"
 
 namespace asio {
 class io_context;
@@ -21,9 +21,9 @@ namespace tavrel::core {
 
 // Each starts its task on a strand of `io_context` and returns at once.
 void start_status_stream_task(asio::io_context& io_context, LatestWatcher<EngineStatus> status,
-                              bridge::EventSink sink);
+                              StreamSinkPtr<EngineStatus> sink);
 void start_beacon_stream_task(asio::io_context& io_context,
                               LatestWatcher<std::optional<PeerBeacon>> beacon,
-                              bridge::EventSink sink);
+                              StreamSinkPtr<std::optional<PeerBeacon>> sink);
 
 }  // namespace tavrel::core

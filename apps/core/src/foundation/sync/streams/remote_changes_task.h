@@ -9,10 +9,12 @@
 #pragma once
 
 #include <asio/awaitable.hpp>
+#include <string>
+#include <string_view>
 
-#include "bridge/event_sink.h"
 #include "foundation/documents/change_channel.h"
 #include "foundation/sync/channel/task_waker.h"
+#include "foundation/sync/streams/stream_sink.h"
 
 namespace asio {
 class io_context;
@@ -20,14 +22,18 @@ class io_context;
 
 namespace tavrel::core {
 
+// The item that stands for "anything may have changed", sent when a stream
+// fell behind and lost names.
+inline constexpr std::string_view kAnythingChangedItem = "*";
+
 // Runs until the channel closes or a post fails. `waker` belongs to this
 // task alone.
-asio::awaitable<void> remote_changes_task(ChangeReceiver subscription, bridge::EventSink sink,
-                                          TaskWakerPtr waker);
+asio::awaitable<void> remote_changes_task(ChangeReceiver subscription,
+                                          StreamSinkPtr<std::string> sink, TaskWakerPtr waker);
 
 // Starts remote_changes_task on a strand of `io_context` and returns at
 // once.
 void start_remote_changes_task(asio::io_context& io_context, ChangeReceiver subscription,
-                               bridge::EventSink sink);
+                               StreamSinkPtr<std::string> sink);
 
 }  // namespace tavrel::core

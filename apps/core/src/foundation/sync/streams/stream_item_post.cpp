@@ -41,11 +41,10 @@ class OwedAnswer {
 };
 
 // A plain function, so that the handler's type lives in no coroutine frame.
-void queue_post(const asio::any_io_executor& executor, OwedAnswer answer, bridge::EventSink sink,
-                bridge::ReplyBuffer item) {
-  asio::post(executor,
-             [answer = std::move(answer), sink = std::move(sink),
-              item = std::move(item)]() mutable { answer.give(sink.post(std::move(item))); });
+void queue_post(const asio::any_io_executor& executor, OwedAnswer answer, ItemPost post) {
+  asio::post(executor, [answer = std::move(answer), post = std::move(post)]() mutable {
+    answer.give(post());
+  });
 }
 
 }  // namespace stream_item_detail
@@ -53,12 +52,10 @@ void queue_post(const asio::any_io_executor& executor, OwedAnswer answer, bridge
 using stream_item_detail::OwedAnswer;
 using stream_item_detail::PostAnswer;
 
-asio::awaitable<bool> post_item_from_handler(bridge::EventSink sink, bridge::ReplyBuffer item,
-                                             TaskWakerPtr waker) {
+asio::awaitable<bool> post_item_from_handler(ItemPost post, TaskWakerPtr waker) {
   auto answer = std::make_shared<std::atomic<PostAnswer>>(PostAnswer::kPending);
   const asio::any_io_executor executor = co_await asio::this_coro::executor;
-  stream_item_detail::queue_post(executor, OwedAnswer(answer, waker), std::move(sink),
-                                 std::move(item));
+  stream_item_detail::queue_post(executor, OwedAnswer(answer, waker), std::move(post));
   while (answer->load() == PostAnswer::kPending) co_await waker->wait();
   co_return answer->load() == PostAnswer::kRefused;
 }

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "expected/expected.h"
-#include "foundation/errors/procedure_log_error.h"
 #include "modules/procedure_log/application/analytics/period/analytics_criteria.h"
 #include "modules/procedure_log/application/analytics/report/analytics_report.h"
+#include "modules/procedure_log/errors/procedure_log_error.h"
 
 namespace tavrel::core::procedure_log {
 

@@ -11,9 +11,9 @@
 
 #include "crypto/uuid.h"
 #include "expected/expected.h"
-#include "foundation/errors/procedure_log_error.h"
 #include "modules/procedure_log/domain/attention_listing.h"
 #include "modules/procedure_log/domain/catalog_index.h"
+#include "modules/procedure_log/errors/procedure_log_error.h"
 
 namespace tavrel::core::procedure_log {
 

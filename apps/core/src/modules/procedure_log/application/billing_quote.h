@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "expected/expected.h"
-#include "foundation/errors/procedure_log_error.h"
 #include "modules/procedure_log/application/entry_pricing.h"
 #include "modules/procedure_log/domain/coded_act_input.h"
 #include "modules/procedure_log/domain/coding_verdict.h"
 #include "modules/procedure_log/domain/entry_content.h"
 #include "modules/procedure_log/domain/reference_records.h"
+#include "modules/procedure_log/errors/procedure_log_error.h"
 
 namespace tavrel::core::procedure_log {
 

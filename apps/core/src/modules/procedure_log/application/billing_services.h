@@ -10,10 +10,10 @@
 
 #include "expected/expected.h"
 #include "foundation/errors/core_error.h"
-#include "foundation/errors/procedure_log_error.h"
 #include "modules/procedure_log/domain/billing_profile.h"
 #include "modules/procedure_log/domain/redevance_schedule.h"
 #include "modules/procedure_log/domain/reference_records.h"
+#include "modules/procedure_log/errors/procedure_log_error.h"
 
 namespace tavrel::core::procedure_log {
 

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "expected/expected.h"
-#include "foundation/errors/procedure_log_error.h"
+#include "foundation/time/utc_time.h"
 #include "modules/procedure_log/domain/catalog_item_record.h"
 #include "modules/procedure_log/domain/reference_records.h"
-#include "modules/procedure_log/domain/utc_time.h"
+#include "modules/procedure_log/errors/procedure_log_error.h"
 
 namespace tavrel::core::procedure_log {
 

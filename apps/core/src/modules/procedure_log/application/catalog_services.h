@@ -22,14 +22,14 @@
 
 #include "crypto/uuid.h"
 #include "expected/expected.h"
-#include "foundation/errors/procedure_log_error.h"
+#include "foundation/time/utc_time.h"
 #include "modules/procedure_log/domain/billing_profile.h"
 #include "modules/procedure_log/domain/catalog_entry.h"
 #include "modules/procedure_log/domain/catalog_item_record.h"
 #include "modules/procedure_log/domain/domain_enumerations.h"
 #include "modules/procedure_log/domain/id_counts.h"
 #include "modules/procedure_log/domain/procedure_entry.h"
-#include "modules/procedure_log/domain/utc_time.h"
+#include "modules/procedure_log/errors/procedure_log_error.h"
 
 namespace tavrel::core::procedure_log {
 

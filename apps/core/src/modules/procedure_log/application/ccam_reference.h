@@ -21,11 +21,11 @@
 
 #include "expected/expected.h"
 #include "foundation/bytes.h"
-#include "foundation/errors/procedure_log_error.h"
+#include "foundation/time/utc_time.h"
 #include "modules/procedure_log/domain/billing_profile.h"
 #include "modules/procedure_log/domain/pricing_records.h"
 #include "modules/procedure_log/domain/reference_records.h"
-#include "modules/procedure_log/domain/utc_time.h"
+#include "modules/procedure_log/errors/procedure_log_error.h"
 
 namespace tavrel::core::procedure_log {
 

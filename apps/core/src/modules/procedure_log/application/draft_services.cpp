@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "foundation/text/clean_text.h"
 #include "modules/procedure_log/application/catalog_values.h"
 #include "modules/procedure_log/application/procedure_log_services.h"
 #include "modules/procedure_log/application/procedure_services.h"
-#include "modules/procedure_log/domain/clean_text.h"
 #include "modules/procedure_log/domain/entry_copy.h"
 #include "modules/procedure_log/domain/entry_normalisation.h"
 #include "modules/procedure_log/domain/entry_templates.h"

@@ -10,9 +10,9 @@
 
 #include "crypto/uuid.h"
 #include "expected/expected.h"
-#include "foundation/errors/procedure_log_error.h"
 #include "modules/procedure_log/domain/entry_content.h"
 #include "modules/procedure_log/domain/template_entry.h"
+#include "modules/procedure_log/errors/procedure_log_error.h"
 
 namespace tavrel::core::procedure_log {
 

@@ -10,10 +10,10 @@
 #include <memory>
 #include <optional>
 
-#include "foundation/records/catalog_records.h"
 #include "modules/procedure_log/application/entry_memo.h"
 #include "modules/procedure_log/domain/billing_profile.h"
 #include "modules/procedure_log/domain/procedure_pricing.h"
+#include "modules/procedure_log/infrastructure/records/catalog_records.h"
 
 namespace tavrel::core::procedure_log {
 

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "expected/expected.h"
-#include "foundation/errors/procedure_log_error.h"
-#include "foundation/records/procedure_log_stores.h"
 #include "foundation/storage/sealed_store.h"
+#include "foundation/time/clock.h"
 #include "modules/procedure_log/application/ccam_reference.h"
 #include "modules/procedure_log/application/pricing_memo.h"
 #include "modules/procedure_log/application/search_text_memo.h"
-#include "modules/procedure_log/domain/clock.h"
+#include "modules/procedure_log/errors/procedure_log_error.h"
+#include "modules/procedure_log/infrastructure/records/procedure_log_stores.h"
 
 namespace tavrel::core::procedure_log {
 

@@ -6,11 +6,11 @@
 #include <optional>
 
 #include "expected/expected.h"
-#include "foundation/errors/procedure_log_error.h"
 #include "modules/procedure_log/application/entry_pricing.h"
 #include "modules/procedure_log/application/pricing_memo.h"
 #include "modules/procedure_log/domain/catalog_index.h"
 #include "modules/procedure_log/domain/procedure_pricing.h"
+#include "modules/procedure_log/errors/procedure_log_error.h"
 
 namespace tavrel::core::procedure_log {
 

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "foundation/records/catalog_records.h"
 #include "modules/procedure_log/application/entry_memo.h"
+#include "modules/procedure_log/infrastructure/records/catalog_records.h"
 
 namespace tavrel::core::procedure_log {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "modules/procedure_log/domain/white_space.h"
+#include "foundation/text/white_space.h"
 
 namespace tavrel::core::procedure_log {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "crypto/blake3.h"
-#include "modules/procedure_log/domain/clean_text.h"
+#include "foundation/text/clean_text.h"
+#include "foundation/text/white_space.h"
 #include "modules/procedure_log/domain/stored_names.h"
-#include "modules/procedure_log/domain/white_space.h"
 #include "text/fold_search_text.h"
 
 namespace tavrel::core::procedure_log {

@@ -6,14 +6,14 @@
 #include <string_view>
 #include <utility>
 
+#include "foundation/text/clean_text.h"
+#include "foundation/text/white_space.h"
 #include "modules/procedure_log/domain/act_codes.h"
 #include "modules/procedure_log/domain/attention_key.h"
 #include "modules/procedure_log/domain/calendar_date_text.h"
-#include "modules/procedure_log/domain/clean_text.h"
 #include "modules/procedure_log/domain/coded_act_input.h"
 #include "modules/procedure_log/domain/id_counts.h"
 #include "modules/procedure_log/domain/list_orderings.h"
-#include "modules/procedure_log/domain/white_space.h"
 
 namespace tavrel::core::procedure_log {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "crypto/uuid.h"
+#include "foundation/time/utc_time.h"
 #include "modules/procedure_log/domain/domain_enumerations.h"
-#include "modules/procedure_log/domain/utc_time.h"
 
 namespace tavrel::core::procedure_log {
 

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "crypto/uuid.h"
+#include "foundation/time/utc_time.h"
 #include "modules/procedure_log/domain/entry_content.h"
 #include "modules/procedure_log/domain/template_entry.h"
-#include "modules/procedure_log/domain/utc_time.h"
 
 // Between a procedure's content and a template: what a template keeps of a
 // procedure (over-fee, tags, pathologies, surgeries with their sides, acts,

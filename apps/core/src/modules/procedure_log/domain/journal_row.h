@@ -2,12 +2,12 @@
 
 #include <vector>
 
+#include "foundation/time/utc_time.h"
 #include "modules/procedure_log/domain/compliance_finding.h"
 #include "modules/procedure_log/domain/domain_enumerations.h"
 #include "modules/procedure_log/domain/entry_content.h"
 #include "modules/procedure_log/domain/payment_summary.h"
 #include "modules/procedure_log/domain/procedure_entry.h"
-#include "modules/procedure_log/domain/utc_time.h"
 
 // One stored procedure prepared for the journal and the to-do list: the
 // procedure, its pricing, its findings and its two statuses. Rows live for

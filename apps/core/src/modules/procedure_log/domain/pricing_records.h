@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "foundation/time/utc_time.h"
 #include "modules/procedure_log/domain/billing_profile.h"
 #include "modules/procedure_log/domain/domain_enumerations.h"
 #include "modules/procedure_log/domain/modifier_list.h"
 #include "modules/procedure_log/domain/reference_records.h"
-#include "modules/procedure_log/domain/utc_time.h"
 
 namespace tavrel::core::procedure_log {
 

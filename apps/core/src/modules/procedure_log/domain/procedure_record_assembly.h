@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "crypto/uuid.h"
+#include "foundation/time/utc_time.h"
 #include "modules/procedure_log/domain/catalog_index.h"
 #include "modules/procedure_log/domain/entry_content.h"
 #include "modules/procedure_log/domain/journal_row.h"
 #include "modules/procedure_log/domain/procedure_input.h"
 #include "modules/procedure_log/domain/procedure_record.h"
-#include "modules/procedure_log/domain/utc_time.h"
 
 // From a stored procedure back to what the user interface receives: the
 // editable form of its content and the record that the journal, the editor

@@ -3,8 +3,8 @@
 #include <string_view>
 #include <utility>
 
+#include "foundation/text/white_space.h"
 #include "modules/procedure_log/domain/profile_setting_texts.h"
-#include "modules/procedure_log/domain/white_space.h"
 
 namespace tavrel::core::procedure_log {
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "expected/expected.h"
-#include "foundation/errors/backup_error.h"
 #include "modules/procedure_log/domain/billing_profile.h"
 #include "modules/procedure_log/domain/engagement_schedule.h"
 #include "modules/procedure_log/domain/redevance_schedule.h"
+#include "modules/procedure_log/errors/backup_error.h"
 
 // Readers of the setting values of a backup workbook's "backup" sheet. Each
 // takes the cell's text over and releases it whatever the outcome; an invalid

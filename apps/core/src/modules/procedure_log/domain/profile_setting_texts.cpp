@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "foundation/text/white_space.h"
 #include "modules/procedure_log/domain/calendar_date_text.h"
 #include "modules/procedure_log/domain/plain_decimal.h"
 #include "modules/procedure_log/domain/stored_names.h"
-#include "modules/procedure_log/domain/white_space.h"
 
 namespace tavrel::core::procedure_log {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "expected/expected.h"
 #include "foundation/errors/validation_error.h"
-#include "modules/procedure_log/domain/utc_time.h"
+#include "foundation/time/utc_time.h"
 
 namespace tavrel::core::procedure_log {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/time/utc_time.h"
 #include "modules/procedure_log/domain/domain_enumerations.h"
-#include "modules/procedure_log/domain/utc_time.h"
 
 namespace tavrel::core::procedure_log {
 

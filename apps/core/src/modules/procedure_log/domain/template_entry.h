@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "crypto/uuid.h"
+#include "foundation/time/utc_time.h"
 #include "modules/procedure_log/domain/domain_enumerations.h"
 #include "modules/procedure_log/domain/entry_act.h"
 #include "modules/procedure_log/domain/entry_surgery.h"
-#include "modules/procedure_log/domain/utc_time.h"
 
 namespace tavrel::core::procedure_log {
 

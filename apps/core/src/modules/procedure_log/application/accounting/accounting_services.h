@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "expected/expected.h"
-#include "foundation/errors/procedure_log_error.h"
 #include "modules/procedure_log/application/accounting/accounting_export.h"
 #include "modules/procedure_log/application/accounting/accounting_report.h"
+#include "modules/procedure_log/errors/procedure_log_error.h"
 
 namespace tavrel::core::procedure_log {
 

@@ -2,12 +2,12 @@
 
 #include <utility>
 
+#include "foundation/text/white_space.h"
 #include "modules/procedure_log/application/backup/backup_try.h"
 #include "modules/procedure_log/application/backup/backup_workbook_format.h"
 #include "modules/procedure_log/application/backup/workbook_cell_readers.h"
 #include "modules/procedure_log/domain/catalog_value.h"
 #include "modules/procedure_log/domain/stored_names.h"
-#include "modules/procedure_log/domain/white_space.h"
 
 namespace tavrel::core::procedure_log {
 namespace {

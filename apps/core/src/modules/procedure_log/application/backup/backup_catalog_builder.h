@@ -9,14 +9,14 @@
 
 #include "crypto/uuid.h"
 #include "expected/expected.h"
-#include "foundation/errors/backup_error.h"
 #include "foundation/errors/validation_error.h"
+#include "foundation/time/utc_time.h"
 #include "modules/procedure_log/application/backup/workbook_sheet_rows.h"
 #include "modules/procedure_log/domain/catalog_entry.h"
 #include "modules/procedure_log/domain/domain_enumerations.h"
 #include "modules/procedure_log/domain/entry_surgery.h"
 #include "modules/procedure_log/domain/id_hash.h"
-#include "modules/procedure_log/domain/utc_time.h"
+#include "modules/procedure_log/errors/backup_error.h"
 
 // The catalog items gathered while one backup workbook is read. The workbook
 // names items by text (a label, or an act code), never by id: every such

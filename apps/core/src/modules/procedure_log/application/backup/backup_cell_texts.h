@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "crypto/uuid.h"
+#include "foundation/time/utc_time.h"
 #include "modules/procedure_log/application/export_tables/export_table.h"
 #include "modules/procedure_log/domain/catalog_index.h"
 #include "modules/procedure_log/domain/entry_surgery.h"
-#include "modules/procedure_log/domain/utc_time.h"
 
 // The text forms of the backup workbook's cells: dates, timestamps, item
 // references, the surgery-type pair of cells and the continuation of long

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "crypto/uuid.h"
+#include "foundation/time/utc_time.h"
 #include "modules/procedure_log/domain/billing_profile.h"
 #include "modules/procedure_log/domain/catalog_entry.h"
 #include "modules/procedure_log/domain/engagement_schedule.h"
 #include "modules/procedure_log/domain/entry_content.h"
 #include "modules/procedure_log/domain/redevance_schedule.h"
 #include "modules/procedure_log/domain/template_entry.h"
-#include "modules/procedure_log/domain/utc_time.h"
 
 namespace tavrel::core::procedure_log {
 

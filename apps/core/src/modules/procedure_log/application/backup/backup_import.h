@@ -13,11 +13,11 @@
 #include "crypto/uuid.h"
 #include "expected/expected.h"
 #include "foundation/bytes.h"
-#include "foundation/errors/procedure_log_error.h"
 #include "modules/procedure_log/application/backup/backup_contents.h"
 #include "modules/procedure_log/application/backup/backup_service.h"
 #include "modules/procedure_log/domain/id_hash.h"
 #include "modules/procedure_log/domain/procedure_entry.h"
+#include "modules/procedure_log/errors/procedure_log_error.h"
 
 // The import of a backup file into the logbook: it merges and never
 // removes. Procedures and templates the device holds stay untouched,

@@ -6,17 +6,17 @@
 #include <utility>
 
 #include "crypto/crypto_failure.h"
+#include "foundation/text/clean_text.h"
+#include "foundation/text/white_space.h"
 #include "modules/procedure_log/application/backup/backup_try.h"
 #include "modules/procedure_log/domain/act_codes.h"
 #include "modules/procedure_log/domain/attention_key.h"
 #include "modules/procedure_log/domain/catalog_references.h"
 #include "modules/procedure_log/domain/catalog_value.h"
-#include "modules/procedure_log/domain/clean_text.h"
 #include "modules/procedure_log/domain/entry_normalisation.h"
 #include "modules/procedure_log/domain/entry_templates.h"
 #include "modules/procedure_log/domain/modifier_list.h"
 #include "modules/procedure_log/domain/stored_names.h"
-#include "modules/procedure_log/domain/white_space.h"
 
 namespace tavrel::core::procedure_log {
 namespace {

@@ -5,7 +5,6 @@
 
 #include "crypto/uuid.h"
 #include "expected/expected.h"
-#include "foundation/errors/backup_error.h"
 #include "modules/procedure_log/application/backup/backup_catalog_builder.h"
 #include "modules/procedure_log/application/backup/backup_contents.h"
 #include "modules/procedure_log/application/backup/workbook_cell_readers.h"
@@ -13,6 +12,7 @@
 #include "modules/procedure_log/domain/entry_act.h"
 #include "modules/procedure_log/domain/entry_payment.h"
 #include "modules/procedure_log/domain/id_hash.h"
+#include "modules/procedure_log/errors/backup_error.h"
 
 // The readers of the record sheets of a backup workbook: catalog items, act
 // rows, payments, procedures and templates, each row read cell by cell and

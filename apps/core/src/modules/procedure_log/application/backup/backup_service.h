@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "foundation/records/catalog_records.h"
-#include "foundation/records/favorite_chapter_records.h"
-#include "foundation/records/procedure_records.h"
-#include "foundation/records/profile_records.h"
-#include "foundation/records/template_records.h"
+#include "foundation/time/clock.h"
 #include "modules/procedure_log/application/backup/backup_records.h"
-#include "modules/procedure_log/domain/clock.h"
+#include "modules/procedure_log/infrastructure/records/catalog_records.h"
+#include "modules/procedure_log/infrastructure/records/favorite_chapter_records.h"
+#include "modules/procedure_log/infrastructure/records/procedure_records.h"
+#include "modules/procedure_log/infrastructure/records/profile_records.h"
+#include "modules/procedure_log/infrastructure/records/template_records.h"
 
 namespace tavrel::core::procedure_log {
 

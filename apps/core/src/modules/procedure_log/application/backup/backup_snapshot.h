@@ -5,13 +5,13 @@
 #include <set>
 #include <vector>
 
+#include "foundation/time/utc_time.h"
 #include "modules/procedure_log/domain/billing_profile.h"
 #include "modules/procedure_log/domain/catalog_entry.h"
 #include "modules/procedure_log/domain/engagement_schedule.h"
 #include "modules/procedure_log/domain/procedure_entry.h"
 #include "modules/procedure_log/domain/redevance_schedule.h"
 #include "modules/procedure_log/domain/template_entry.h"
-#include "modules/procedure_log/domain/utc_time.h"
 
 // What a backup workbook is assembled from: a private copy of the whole
 // logbook, read once from the record stores, in the order the workbook lists

@@ -7,9 +7,9 @@
 
 #include "expected/expected.h"
 #include "foundation/bytes.h"
-#include "foundation/errors/backup_error.h"
 #include "modules/procedure_log/application/backup/backup_snapshot.h"
 #include "modules/procedure_log/application/export_tables/export_table.h"
+#include "modules/procedure_log/errors/backup_error.h"
 
 // Turns a backup snapshot into the backup workbook: one table per sheet
 // (backup_workbook_format.h), rendered as XLSX in memory. Nothing is stored.

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "foundation/records/profile_records.h"
+#include "foundation/text/white_space.h"
 #include "modules/procedure_log/application/backup/backup_catalog_builder.h"
 #include "modules/procedure_log/application/backup/backup_record_readers.h"
 #include "modules/procedure_log/application/backup/backup_records.h"
@@ -10,7 +10,7 @@
 #include "modules/procedure_log/application/backup/backup_workbook_format.h"
 #include "modules/procedure_log/application/backup/workbook_cell_readers.h"
 #include "modules/procedure_log/domain/profile_setting_readers.h"
-#include "modules/procedure_log/domain/white_space.h"
+#include "modules/procedure_log/infrastructure/records/profile_records.h"
 #include "xlsx/workbook_limits.h"
 #include "xlsx/workbook_reader.h"
 

@@ -6,10 +6,10 @@
 
 #include "expected/expected.h"
 #include "foundation/bytes.h"
-#include "foundation/errors/backup_error.h"
+#include "foundation/time/utc_time.h"
 #include "modules/procedure_log/application/backup/backup_contents.h"
 #include "modules/procedure_log/application/backup/workbook_sheet_rows.h"
-#include "modules/procedure_log/domain/utc_time.h"
+#include "modules/procedure_log/errors/backup_error.h"
 
 // Reading a backup workbook back: the bounded check of the package, the
 // settings sheet "backup" (marker, version, creation time and the profile

@@ -2,9 +2,9 @@
 
 #include "expected/expected.h"
 #include "foundation/bytes.h"
-#include "foundation/errors/procedure_log_error.h"
 #include "modules/procedure_log/application/backup/backup_service.h"
 #include "modules/procedure_log/application/backup/backup_snapshot.h"
+#include "modules/procedure_log/errors/procedure_log_error.h"
 
 namespace tavrel::core::procedure_log {
 

@@ -5,9 +5,9 @@
 #include "crypto/random.h"
 #include "crypto/wipe.h"
 #include "foundation/storage/sealed_blob.h"
+#include "foundation/text/white_space.h"
 #include "foundation/vault/argon2id_key.h"
 #include "modules/procedure_log/application/backup/encrypted_backup_format.h"
-#include "modules/procedure_log/domain/white_space.h"
 
 namespace tavrel::core::procedure_log {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "expected/expected.h"
 #include "foundation/bytes.h"
-#include "foundation/errors/backup_error.h"
 #include "foundation/errors/crypto_error.h"
 #include "modules/procedure_log/application/backup/backup_records.h"
+#include "modules/procedure_log/errors/backup_error.h"
 
 // The encrypted backup file (layout in encrypted_backup_format.h): a backup
 // workbook sealed under a key derived from a password. Pure functions: bytes

@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "foundation/text/clean_text.h"
+#include "foundation/text/white_space.h"
 #include "modules/procedure_log/application/backup/backup_try.h"
 #include "modules/procedure_log/application/backup/backup_workbook_format.h"
-#include "modules/procedure_log/domain/clean_text.h"
-#include "modules/procedure_log/domain/white_space.h"
 
 namespace tavrel::core::procedure_log {
 namespace {

@@ -11,9 +11,9 @@
 
 #include "crypto/uuid.h"
 #include "expected/expected.h"
-#include "foundation/errors/backup_error.h"
+#include "foundation/time/utc_time.h"
 #include "modules/procedure_log/application/backup/workbook_sheet_rows.h"
-#include "modules/procedure_log/domain/utc_time.h"
+#include "modules/procedure_log/errors/backup_error.h"
 
 // The readers of one cell of a SheetRow, found by its column name: each gives
 // the value the column needs, or the row error naming the column. Lenient

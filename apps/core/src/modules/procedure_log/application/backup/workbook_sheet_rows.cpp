@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "foundation/text/white_space.h"
 #include "modules/procedure_log/application/backup/backup_records.h"
-#include "modules/procedure_log/domain/white_space.h"
 #include "xlsx/date_serial.h"
 #include "xlsx/workbook_reader.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "expected/expected.h"
-#include "foundation/errors/backup_error.h"
 #include "foundation/errors/validation_error.h"
+#include "modules/procedure_log/errors/backup_error.h"
 
 namespace xlsx {
 class WorkbookReader;

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "expected/expected.h"
-#include "foundation/errors/procedure_log_error.h"
 #include "modules/procedure_log/domain/catalog_index.h"
 #include "modules/procedure_log/domain/journal_row.h"
 #include "modules/procedure_log/domain/payment_summary.h"
+#include "modules/procedure_log/errors/procedure_log_error.h"
 
 namespace tavrel::core::procedure_log {
 

@@ -13,10 +13,10 @@
 
 #include "crypto/uuid.h"
 #include "expected/expected.h"
-#include "foundation/errors/procedure_log_error.h"
 #include "modules/procedure_log/domain/entry_payment.h"
 #include "modules/procedure_log/domain/payment_summary.h"
 #include "modules/procedure_log/domain/pricing_records.h"
+#include "modules/procedure_log/errors/procedure_log_error.h"
 
 namespace tavrel::core::procedure_log {
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "expected/expected.h"
-#include "foundation/errors/procedure_log_error.h"
 #include "modules/procedure_log/application/compliance/tracking_report.h"
 #include "modules/procedure_log/application/entry_pricing.h"
 #include "modules/procedure_log/domain/billing_profile.h"
 #include "modules/procedure_log/domain/engagement_schedule.h"
+#include "modules/procedure_log/errors/procedure_log_error.h"
 
 namespace tavrel::core::procedure_log {
 

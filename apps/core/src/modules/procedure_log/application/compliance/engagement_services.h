@@ -11,8 +11,8 @@
 #include "expected/expected.h"
 #include "foundation/bridge_date.h"
 #include "foundation/errors/core_error.h"
-#include "foundation/errors/procedure_log_error.h"
 #include "modules/procedure_log/domain/engagement_schedule.h"
+#include "modules/procedure_log/errors/procedure_log_error.h"
 
 namespace tavrel::core::procedure_log {
 

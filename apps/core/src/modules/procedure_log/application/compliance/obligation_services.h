@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "expected/expected.h"
-#include "foundation/errors/procedure_log_error.h"
 #include "modules/procedure_log/application/compliance/compliance_obligations.h"
+#include "modules/procedure_log/errors/procedure_log_error.h"
 
 namespace tavrel::core::procedure_log {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "modules/procedure_log/domain/utc_time.h"
+#include "foundation/time/utc_time.h"
 
 namespace tavrel::core::procedure_log {
 

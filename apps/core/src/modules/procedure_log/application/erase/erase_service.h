@@ -3,13 +3,13 @@
 #include <memory>
 
 #include "expected/expected.h"
-#include "foundation/errors/procedure_log_error.h"
-#include "foundation/records/catalog_records.h"
-#include "foundation/records/document_maintenance.h"
-#include "foundation/records/procedure_records.h"
-#include "foundation/records/profile_records.h"
-#include "foundation/records/template_records.h"
 #include "modules/procedure_log/application/erase/erase_plan.h"
+#include "modules/procedure_log/errors/procedure_log_error.h"
+#include "modules/procedure_log/infrastructure/records/catalog_records.h"
+#include "modules/procedure_log/infrastructure/records/document_maintenance.h"
+#include "modules/procedure_log/infrastructure/records/procedure_records.h"
+#include "modules/procedure_log/infrastructure/records/profile_records.h"
+#include "modules/procedure_log/infrastructure/records/template_records.h"
 
 namespace tavrel::core::procedure_log {
 

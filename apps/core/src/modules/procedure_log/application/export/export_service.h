@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "foundation/records/catalog_records.h"
-#include "foundation/records/procedure_records.h"
-#include "foundation/records/profile_records.h"
+#include "foundation/time/clock.h"
 #include "modules/procedure_log/application/ccam_reference.h"
-#include "modules/procedure_log/domain/clock.h"
+#include "modules/procedure_log/infrastructure/records/catalog_records.h"
+#include "modules/procedure_log/infrastructure/records/procedure_records.h"
+#include "modules/procedure_log/infrastructure/records/profile_records.h"
 
 namespace tavrel::core::procedure_log {
 

@@ -2,12 +2,12 @@
 
 #include "expected/expected.h"
 #include "foundation/bytes.h"
-#include "foundation/errors/procedure_log_error.h"
 #include "modules/procedure_log/application/analytics/period/analytics_criteria.h"
 #include "modules/procedure_log/application/export/export_labels.h"
 #include "modules/procedure_log/application/export/export_selection.h"
 #include "modules/procedure_log/application/export/export_service.h"
 #include "modules/procedure_log/domain/timeframe_range.h"
+#include "modules/procedure_log/errors/procedure_log_error.h"
 
 // The procedures export of a period, as a workbook of its sections or as the
 // CSV text of its journal, and the preview of what it would hold. Nothing is

@@ -4,10 +4,10 @@
 #include <chrono>
 #include <string>
 
+#include "foundation/text/white_space.h"
 #include "modules/procedure_log/domain/modifier_list.h"
 #include "modules/procedure_log/domain/money.h"
 #include "modules/procedure_log/domain/stored_names.h"
-#include "modules/procedure_log/domain/white_space.h"
 
 namespace tavrel::core::procedure_log {
 namespace {

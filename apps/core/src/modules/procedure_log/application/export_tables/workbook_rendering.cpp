@@ -2,9 +2,9 @@
 
 #include <optional>
 
+#include "foundation/text/white_space.h"
 #include "modules/procedure_log/application/export_tables/sheet_names.h"
 #include "modules/procedure_log/application/export_tables/workbook_error_text.h"
-#include "modules/procedure_log/domain/white_space.h"
 #include "xlsx/sheet_limits.h"
 #include "xlsx/workbook_writer.h"
 

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "companions/companions_for.h"
-#include "modules/procedure_log/domain/clean_text.h"
+#include "foundation/text/clean_text.h"
 #include "modules/procedure_log/infrastructure/ccam/ccam_conversions.h"
 #include "queries/act_queries.h"
 #include "queries/billing_profile.h"

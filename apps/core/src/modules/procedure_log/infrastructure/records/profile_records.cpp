@@ -1,4 +1,4 @@
-#include "foundation/records/profile_records.h"
+#include "modules/procedure_log/infrastructure/records/profile_records.h"
 
 #include <string>
 #include <utility>

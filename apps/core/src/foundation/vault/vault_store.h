@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "foundation/storage/database.h"
-#include "interop/slot_costs.h"
-#include "modules/procedure_log/domain/clock.h"
+#include "foundation/time/clock.h"
+#include "foundation/vault/slot_costs.h"
 
 namespace tavrel::core {
 

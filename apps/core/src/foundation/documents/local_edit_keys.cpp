@@ -1,4 +1,4 @@
-#include "modules/procedure_log/application/local_edit_keys.h"
+#include "foundation/documents/local_edit_keys.h"
 
 #include "foundation/crdt/doc_values.h"
 

@@ -1,4 +1,4 @@
-#include "foundation/records/document_maintenance.h"
+#include "modules/procedure_log/infrastructure/records/document_maintenance.h"
 
 #include <utility>
 

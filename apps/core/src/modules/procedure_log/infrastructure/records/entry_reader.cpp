@@ -1,4 +1,4 @@
-#include "foundation/records/entry_reader.h"
+#include "modules/procedure_log/infrastructure/records/entry_reader.h"
 
 #include <algorithm>
 #include <utility>
@@ -6,13 +6,13 @@
 #include "foundation/crdt/crdt_failure.h"
 #include "foundation/crdt/doc_values.h"
 #include "foundation/records/doc_time.h"
-#include "foundation/records/entry_lists.h"
 #include "foundation/records/record_fields.h"
 #include "foundation/records/records_try.h"
 #include "modules/procedure_log/domain/act_codes.h"
 #include "modules/procedure_log/domain/calendar_date_text.h"
 #include "modules/procedure_log/domain/entry_map_keys.h"
 #include "modules/procedure_log/domain/stored_names.h"
+#include "modules/procedure_log/infrastructure/records/entry_lists.h"
 
 namespace tavrel::core {
 

@@ -1,4 +1,4 @@
-#include "foundation/errors/backup_error.h"
+#include "modules/procedure_log/errors/backup_error.h"
 
 #include <utility>
 

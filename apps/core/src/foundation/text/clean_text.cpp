@@ -1,6 +1,6 @@
-#include "modules/procedure_log/domain/clean_text.h"
+#include "foundation/text/clean_text.h"
 
-#include "modules/procedure_log/domain/white_space.h"
+#include "foundation/text/white_space.h"
 
 namespace tavrel::core::procedure_log {
 

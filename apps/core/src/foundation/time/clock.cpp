@@ -1,4 +1,4 @@
-#include "modules/procedure_log/domain/clock.h"
+#include "foundation/time/clock.h"
 
 #include <ctime>
 

@@ -11,12 +11,12 @@
 #pragma once
 
 #include "expected/expected.h"
-#include "foundation/errors/service_error.h"
 #include "foundation/storage/sealed_store.h"
 #include "foundation/vault/pin_credential.h"
 #include "foundation/vault/vault_key.h"
 #include "foundation/vault/vault_lock.h"
 #include "interop/core_state.h"
+#include "interop/service_error.h"
 
 namespace tavrel::core::vault {
 

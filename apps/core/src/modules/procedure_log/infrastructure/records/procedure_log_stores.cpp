@@ -1,4 +1,4 @@
-#include "foundation/records/procedure_log_stores.h"
+#include "modules/procedure_log/infrastructure/records/procedure_log_stores.h"
 
 namespace tavrel::core {
 

@@ -1,4 +1,4 @@
-#include "foundation/records/entry_lists.h"
+#include "modules/procedure_log/infrastructure/records/entry_lists.h"
 
 #include <map>
 #include <utility>
@@ -7,10 +7,10 @@
 #include "foundation/crdt/doc_values.h"
 #include "foundation/records/record_fields.h"
 #include "foundation/records/records_try.h"
+#include "foundation/text/white_space.h"
 #include "modules/procedure_log/domain/entry_map_keys.h"
 #include "modules/procedure_log/domain/modifier_list.h"
 #include "modules/procedure_log/domain/stored_names.h"
-#include "modules/procedure_log/domain/white_space.h"
 
 namespace tavrel::core {
 

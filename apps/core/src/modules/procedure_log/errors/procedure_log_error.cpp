@@ -1,4 +1,4 @@
-#include "foundation/errors/procedure_log_error.h"
+#include "modules/procedure_log/errors/procedure_log_error.h"
 
 #include <utility>
 

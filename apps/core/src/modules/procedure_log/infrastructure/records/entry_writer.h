@@ -31,9 +31,4 @@ Expected<bool, DocumentError> write_entry_document(
 Expected<void, DocumentError> write_entry_map(const crdt::Document& doc, crdt::Transaction& tx,
                                               const procedure_log::ProcedureEntry& entry);
 
-// Deletes the root key of every id whose value is a map; other values and
-// absent keys are left. Writes into the open transaction only.
-Expected<void, DocumentError> remove_entry_maps(const crdt::Document& doc, crdt::Transaction& tx,
-                                                const std::vector<crypto::Uuid>& ids);
-
 }  // namespace tavrel::core

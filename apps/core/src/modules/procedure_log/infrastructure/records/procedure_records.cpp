@@ -1,4 +1,4 @@
-#include "foundation/records/procedure_records.h"
+#include "modules/procedure_log/infrastructure/records/procedure_records.h"
 
 #include <algorithm>
 #include <set>
@@ -7,9 +7,9 @@
 #include "foundation/crdt/crdt_failure.h"
 #include "foundation/crdt/doc_map_view.h"
 #include "foundation/documents/document_persistence.h"
-#include "foundation/records/entry_reader.h"
-#include "foundation/records/entry_writer.h"
 #include "foundation/records/record_cache.h"
+#include "modules/procedure_log/infrastructure/records/entry_reader.h"
+#include "modules/procedure_log/infrastructure/records/entry_writer.h"
 
 namespace tavrel::core {
 

@@ -1,4 +1,4 @@
-#include "foundation/records/catalog_records.h"
+#include "modules/procedure_log/infrastructure/records/catalog_records.h"
 
 #include <utility>
 
@@ -6,12 +6,12 @@
 #include "foundation/crdt/doc_map_view.h"
 #include "foundation/crdt/doc_values.h"
 #include "foundation/records/doc_time.h"
-#include "foundation/records/entry_lists.h"
 #include "foundation/records/record_cache.h"
 #include "foundation/records/record_edits.h"
 #include "foundation/records/record_fields.h"
 #include "foundation/records/records_try.h"
 #include "modules/procedure_log/domain/stored_names.h"
+#include "modules/procedure_log/infrastructure/records/entry_lists.h"
 
 namespace tavrel::core {
 

@@ -1,4 +1,4 @@
-#include "foundation/vault/reseal_store.h"
+#include "interop/reseal_store.h"
 
 #include "crypto/wipe.h"
 #include "foundation/storage/sealed_blob.h"

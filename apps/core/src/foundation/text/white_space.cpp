@@ -1,4 +1,4 @@
-#include "modules/procedure_log/domain/white_space.h"
+#include "foundation/text/white_space.h"
 
 namespace tavrel::core::procedure_log {
 

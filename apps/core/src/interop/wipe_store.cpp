@@ -1,4 +1,4 @@
-#include "foundation/vault/wipe_store.h"
+#include "interop/wipe_store.h"
 
 namespace tavrel::core::vault {
 

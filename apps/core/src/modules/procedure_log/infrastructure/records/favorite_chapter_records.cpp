@@ -1,4 +1,4 @@
-#include "foundation/records/favorite_chapter_records.h"
+#include "modules/procedure_log/infrastructure/records/favorite_chapter_records.h"
 
 #include <charconv>
 #include <string>

@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "foundation/documents/document_registry.h"
-#include "foundation/records/catalog_records.h"
-#include "foundation/records/document_maintenance.h"
-#include "foundation/records/favorite_chapter_records.h"
-#include "foundation/records/procedure_records.h"
-#include "foundation/records/profile_records.h"
-#include "foundation/records/template_records.h"
+#include "modules/procedure_log/infrastructure/records/catalog_records.h"
+#include "modules/procedure_log/infrastructure/records/document_maintenance.h"
+#include "modules/procedure_log/infrastructure/records/favorite_chapter_records.h"
+#include "modules/procedure_log/infrastructure/records/procedure_records.h"
+#include "modules/procedure_log/infrastructure/records/profile_records.h"
+#include "modules/procedure_log/infrastructure/records/template_records.h"
 
 namespace tavrel::core {
 

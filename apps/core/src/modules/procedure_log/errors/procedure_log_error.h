@@ -5,9 +5,9 @@
 #include <variant>
 #include <vector>
 
-#include "foundation/errors/backup_error.h"
 #include "foundation/errors/core_error.h"
 #include "foundation/errors/validation_error.h"
+#include "modules/procedure_log/errors/backup_error.h"
 
 namespace tavrel::core {
 

@@ -6,10 +6,11 @@
 
 #include "foundation/errors/core_error.h"
 #include "foundation/errors/document_error.h"
-#include "foundation/errors/procedure_log_error.h"
+#include "foundation/errors/preference_error.h"
 #include "foundation/errors/relay_url_problem.h"
 #include "foundation/errors/storage_error.h"
 #include "foundation/errors/vault_error.h"
+#include "modules/procedure_log/errors/procedure_log_error.h"
 
 namespace tavrel::core {
 
@@ -49,6 +50,8 @@ class ServiceError {
   static ServiceError vault(VaultError error);
   static ServiceError storage(StorageError error);
   static ServiceError preference_storage(StorageError error);
+  // The preference kind that matches `error`.
+  static ServiceError preference(PreferenceError error);
   static ServiceError document(DocumentError error);
   static ServiceError procedure_log(ProcedureLogError error);
   static ServiceError relay_address(RelayUrlProblem problem);
@@ -71,5 +74,7 @@ class ServiceError {
 // storage and document failures as code storage with their message as
 // detail, the data-directory text as detail unchanged.
 CoreError into_core_error(ServiceError&& error);
+// Consumes `error` as its ServiceError preference kind does.
+CoreError into_core_error(PreferenceError&& error);
 
 }  // namespace tavrel::core

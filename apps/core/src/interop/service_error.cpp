@@ -1,4 +1,4 @@
-#include "foundation/errors/service_error.h"
+#include "interop/service_error.h"
 
 #include <utility>
 
@@ -28,6 +28,13 @@ ServiceError ServiceError::preference_storage(StorageError storage_error) {
   ServiceError error(Kind::kPreferenceStorage);
   error.payload_ = std::move(storage_error);
   return error;
+}
+
+ServiceError ServiceError::preference(PreferenceError preference_error) {
+  if (preference_error.kind() == PreferenceError::Kind::kTooLong) {
+    return ServiceError(Kind::kPreferenceTooLong);
+  }
+  return preference_storage(std::move(preference_error).storage_error());
 }
 
 ServiceError ServiceError::document(DocumentError document_error) {
@@ -81,6 +88,10 @@ CoreError into_core_error(ServiceError&& error) {
                             : CoreErrorCode::invalidRelayUrl);
   }
   return core_error(CoreErrorCode::internal);
+}
+
+CoreError into_core_error(PreferenceError&& error) {
+  return into_core_error(ServiceError::preference(std::move(error)));
 }
 
 }  // namespace tavrel::core

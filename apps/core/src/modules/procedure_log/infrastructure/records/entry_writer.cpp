@@ -1,4 +1,4 @@
-#include "foundation/records/entry_writer.h"
+#include "modules/procedure_log/infrastructure/records/entry_writer.h"
 
 #include <utility>
 
@@ -7,7 +7,6 @@
 #include "foundation/documents/document_persistence.h"
 #include "foundation/documents/edit_document.h"
 #include "foundation/records/doc_time.h"
-#include "foundation/records/entry_lists.h"
 #include "foundation/records/record_edits.h"
 #include "foundation/records/record_fields.h"
 #include "foundation/records/records_try.h"
@@ -15,6 +14,7 @@
 #include "modules/procedure_log/domain/calendar_date_text.h"
 #include "modules/procedure_log/domain/entry_map_keys.h"
 #include "modules/procedure_log/domain/stored_names.h"
+#include "modules/procedure_log/infrastructure/records/entry_lists.h"
 
 namespace tavrel::core {
 
@@ -198,19 +198,6 @@ Expected<bool, DocumentError> write_entry_document(DocumentState& state,
   TAVREL_TRY(persist_document_changes(state.store, state.name, state.document, state.snapshot_due,
                                       state.background));
   return true;
-}
-
-Expected<void, DocumentError> remove_entry_maps(const crdt::Document& doc, crdt::Transaction& tx,
-                                                const std::vector<crypto::Uuid>& ids) {
-  for (const auto& id : ids) {
-    const std::string key = id.to_string();
-    RECORDS_TRY_ASSIGN(auto map, read_doc_map(doc, crdt::ObjId::root(), key));
-    if (!map) continue;
-    if (auto removed = tx.remove(crdt::ObjId::root(), key); !removed) {
-      return make_unexpected(document_error_from_crdt(removed.error()));
-    }
-  }
-  return {};
 }
 
 }  // namespace tavrel::core
