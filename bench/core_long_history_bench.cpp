@@ -37,6 +37,19 @@
 //                     process and through the C entry points (2,000 each)
 //   rss unlock/list   VmRSS after malloc_trim(0) in a fresh child process
 //                     after the unlock, then after the listing
+//   1st sync, engine  every document's full save synced to an empty engine
+//                     document, engine to engine (no core, no storage)
+//   1st sync, core    the same saves synced into a second device (a vault
+//                     restored from the recovery code into an empty folder,
+//                     so with a device id of its own) through the core's
+//                     received-changes path, with its writes; one run
+//   rss 2nd device    VmRSS of that device after its first sync
+//   merge 2nd device  that device then edits a tenth of the procedures
+//                     (follow-up notes typed, a payment), the first one
+//                     edits the same tenth (notes typed), and the first
+//                     merges the second's history through the
+//                     received-changes path; one run. The bench checks that
+//                     the tenth holds both devices' edits afterwards.
 #include <malloc.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -53,6 +66,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -73,6 +87,12 @@
 #include "bridge/reply_writer.h"
 #include "bridge_codecs.h"
 #include "bridge_mailbox.h"
+#include "crdt/crdt.h"
+#include "foundation/documents/background_save.h"
+#include "foundation/documents/document_generation.h"
+#include "foundation/documents/document_mutex.h"
+#include "foundation/documents/document_registry.h"
+#include "foundation/documents/received_changes.h"
 #include "foundation/vault/recovery_code.h"
 #include "foundation/vault/vault_record_store.h"
 #include "interop/core_state.h"
@@ -941,12 +961,21 @@ int measure(const Options& o, const fs::path& folder) {
   // the bridge, each on another procedure.
   register_post_function(&bench::post_to_mailbox);
   std::vector<double> in_process, bridged;
+  // What the background saves did during each save, for the slowest ones.
+  struct Traced {
+    double ms;
+    int sample;
+    BackgroundSaveCounts before, after;
+  };
+  std::vector<Traced> traced;
+  const BackgroundSaveCounts saves_before = background_save_counts();
   for (int s = 0; s < 2 * kSaveSamples; ++s) {
     const std::string& id = ids[(static_cast<std::size_t>(s) * 7919) % ids.size()];
     auto record = must(procedure_log_api::get_procedure(id), "get");
     if (!record) fail("reading a procedure back");
     ProcedureInput input = record->input;
     input.notes += " ajout";
+    const BackgroundSaveCounts before = background_save_counts();
     const auto t = Steady::now();
     if (s < kSaveSamples) {
       must(procedure_log_api::save_procedure(id, std::move(input)), "save");
@@ -955,7 +984,32 @@ int measure(const Options& o, const fs::path& folder) {
       bridge_save(id, input);
       bridged.push_back(ms_since(t));
     }
+    traced.push_back({s < kSaveSamples ? in_process.back() : bridged.back(), s, before,
+                      background_save_counts()});
   }
+  const BackgroundSaveCounts saves_after = background_save_counts();
+  std::sort(traced.begin(), traced.end(),
+            [](const Traced& a, const Traced& b) { return a.ms > b.ms; });
+  for (std::size_t i = 0; i < std::min<std::size_t>(traced.size(), 8); ++i) {
+    const Traced& x = traced[i];
+    std::fprintf(stderr,
+                 "slow save %d (%s): %.1f ms; background saves started %llu, committed %llu, "
+                 "stale %llu, waited for %llu, built in line %llu\n",
+                 x.sample, x.sample < kSaveSamples ? "in process" : "bridge", x.ms,
+                 static_cast<unsigned long long>(x.after.started - x.before.started),
+                 static_cast<unsigned long long>(x.after.committed - x.before.committed),
+                 static_cast<unsigned long long>(x.after.stale - x.before.stale),
+                 static_cast<unsigned long long>(x.after.waited - x.before.waited),
+                 static_cast<unsigned long long>(x.after.built_in_line - x.before.built_in_line));
+  }
+  std::printf(
+      "saves_bg_started %llu\nsaves_bg_committed %llu\nsaves_bg_stale %llu\n"
+      "saves_bg_waited %llu\nsaves_bg_inline %llu\n",
+      static_cast<unsigned long long>(saves_after.started - saves_before.started),
+      static_cast<unsigned long long>(saves_after.committed - saves_before.committed),
+      static_cast<unsigned long long>(saves_after.stale - saves_before.stale),
+      static_cast<unsigned long long>(saves_after.waited - saves_before.waited),
+      static_cast<unsigned long long>(saves_after.built_in_line - saves_before.built_in_line));
   std::printf("unlock %.1f\nfirst_page %.1f\ntwo_filters %.1f\nanalytics %.1f\naccounting %.1f\n",
               median(unlock), median(first), median(query), median(analytics), median(accounting));
   std::printf("save_p50 %.2f\nsave_p99 %.2f\nbridge_p50 %.2f\nbridge_p99 %.2f\n",
@@ -975,6 +1029,242 @@ int resident(const fs::path& folder) {
   auto listing = must(procedure_log_api::list_procedures({}), "listing");
   const double after_list = rss_mib();
   std::printf("rss_unlock %.1f\nrss_list %.1f\n", after_unlock, after_list);
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
+// ---- the second device ----
+// The first sync and the second device go through files: each device is a
+// process of its own (the core holds one state per process), so a device's
+// documents are handed to the other as full saves with their generations,
+// and the receiving core syncs with a plain engine document loaded from
+// them through its received-changes path, as the sync engine would.
+
+// A tenth of the procedures are edited on both devices.
+constexpr int kSharedEvery = 10;
+constexpr int kSharedOffset = 3;
+const char kSecondDeviceNote[] = " Revu sur le second poste : ";
+const char kFirstDeviceNote[] = " Relu : ";
+
+std::shared_ptr<Session> session_now() { return must(current_session(), "session"); }
+
+Bytes read_bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_bytes(const fs::path& file, const Bytes& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  if (!out) fail("writing a document save");
+}
+
+// Writes every document's full save and generation into `out`; gives the
+// total bytes of the saves.
+std::size_t export_documents(const fs::path& out) {
+  fs::create_directories(out);
+  auto session = session_now();
+  std::size_t bytes = 0;
+  for (std::string_view name : kSessionDocuments) {
+    DocumentHandle handle = require_document(*session->documents, name);
+    Bytes save, generation;
+    {
+      DocumentLock lock(handle.state->mutex);
+      save = handle.state->state.document.save_snapshot();
+      generation = encode_document_generation(handle.state->state.generation);
+    }
+    bytes += save.size();
+    write_bytes(out / (std::string(name) + ".bin"), save);
+    write_bytes(out / (std::string(name) + ".generation"), generation);
+  }
+  return bytes;
+}
+
+struct SyncTotals {
+  double ms = 0;
+  std::size_t messages = 0;
+  std::size_t bytes = 0;
+};
+
+// Syncs the session's documents with the saves in `from` until neither side
+// has anything to send: the peer's messages through the received-changes
+// path, ours from the document's next message for the peer's generation.
+SyncTotals sync_with_saves(const fs::path& from) {
+  auto session = session_now();
+  const crdt::ActorId peer_actor(16, 0x5e);
+  SyncTotals totals;
+  for (std::string_view name : kSessionDocuments) {
+    const Bytes save = read_bytes(from / (std::string(name) + ".bin"));
+    const Bytes encoded = read_bytes(from / (std::string(name) + ".generation"));
+    auto generation = decode_document_generation(encoded);
+    auto loaded = crdt::Document::load(save, peer_actor);
+    if (!generation || !loaded) fail("reading a peer's document");
+    crdt::Document peer = std::move(*loaded);
+    DocumentHandle handle = require_document(*session->documents, name);
+    crdt::SyncState ours, theirs;
+    const auto t = Steady::now();
+    for (int round = 0;; ++round) {
+      if (round > 1000) fail("the sync never went quiet");
+      auto from_peer = crdt::generate_sync_message_bytes(peer, theirs);
+      auto to_peer = next_sync_message(handle, generation->stamp, ours);
+      if (!from_peer && !to_peer) break;
+      if (from_peer) {
+        totals.bytes += from_peer->size();
+        ++totals.messages;
+        auto received = receive_document_message(handle, *generation, ours, *from_peer);
+        if (!received) {
+          std::fprintf(stderr, "long-history: received changes: %s\n",
+                       received.error().message().c_str());
+          std::exit(2);
+        }
+      }
+      if (to_peer) {
+        totals.bytes += to_peer->size();
+        ++totals.messages;
+        if (!crdt::receive_sync_message_bytes(peer, theirs, *to_peer)) fail("peer receiving");
+      }
+    }
+    totals.ms += ms_since(t);
+    std::vector<crdt::ChangeHash> heads;
+    {
+      DocumentLock lock(handle.state->mutex);
+      heads = handle.state->state.document.heads();
+    }
+    if (heads != peer.heads()) fail("the two sides of a sync differ");
+  }
+  return totals;
+}
+
+// The first sync of every document to an empty peer, engine to engine (no
+// core, no storage), as the sync benchmark times it: median of `reps`.
+double engine_first_sync(const fs::path& from, int reps, std::size_t& bytes) {
+  std::vector<double> runs;
+  for (int r = 0; r < reps; ++r) {
+    double total = 0;
+    bytes = 0;
+    for (std::string_view name : kSessionDocuments) {
+      auto full = crdt::Document::load(read_bytes(from / (std::string(name) + ".bin")),
+                                       crdt::ActorId(16, 0xaa));
+      if (!full) fail("loading a save");
+      crdt::Document empty(crdt::ActorId(16, 0xbb));
+      crdt::SyncState sf, se;
+      const auto t = Steady::now();
+      for (int round = 0;; ++round) {
+        if (round > 1000) fail("the sync never went quiet");
+        auto mf = crdt::generate_sync_message_bytes(*full, sf);
+        auto me = crdt::generate_sync_message_bytes(empty, se);
+        if (!mf && !me) break;
+        if (mf) bytes += mf->size();
+        if (me) bytes += me->size();
+        if (mf && !crdt::receive_sync_message_bytes(empty, se, *mf)) fail("sync");
+        if (me && !crdt::receive_sync_message_bytes(*full, sf, *me)) fail("sync");
+      }
+      total += ms_since(t);
+    }
+    runs.push_back(total);
+  }
+  return median(runs);
+}
+
+// Child: unlocks the first device's folder, exports its documents to `out`
+// and times the engine-level first sync from them.
+int export_first(const Options& o, const fs::path& folder, const fs::path& out) {
+  open_state(folder / "data");
+  Keys k = keys(folder);
+  if (!open_session(*core_state(), k.master.clone(), k.vault_id)) fail("open session");
+  const std::size_t saves = export_documents(out);
+  std::size_t bytes = 0;
+  const double ms = engine_first_sync(out, o.reps, bytes);
+  std::printf("saves_bytes %zu\nsync_engine %.1f\nsync_engine_bytes %zu\n", saves, ms, bytes);
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
+// The edits one device makes on the shared tenth: a passage typed into a
+// text field in 2 to 4 saves, then (on the second device) a payment.
+void edit_shared(const Options& o, BenchClock& clock, bool second) {
+  const History history = plan_history(o);
+  Rng rng(o.seed ^ (second ? 0x5ecd : 0xf157));
+  for (const Plan& p : history.plans) {
+    if (p.number % kSharedEvery != kSharedOffset) continue;
+    auto record = must(procedure_log_api::get_procedure(p.id), "get");
+    if (!record) continue;
+    ProcedureInput input = record->input;
+    std::string& field = second ? input.follow_up_notes : input.notes;
+    const std::string added = (second ? kSecondDeviceNote : kFirstDeviceNote) +
+                              prose(rng, static_cast<std::size_t>(rng.range(40, 160)));
+    const std::string base = field;
+    const int parts = rng.range(2, 4);
+    for (int k = 1; k <= parts; ++k) {
+      clock.set(clock.ms() + 500 + static_cast<std::int64_t>(rng.below(1500)));
+      field = base + utf8_prefix(added, added.size() * k / parts);
+      must(procedure_log_api::save_procedure(p.id, input), "shared edit");
+    }
+    if (second) {
+      clock.set(clock.ms() + kDayMs);
+      PaymentInput pay;
+      pay.id = bench::sample_id(p.number, 0x7c).to_string();
+      pay.date = calendar(clock.ms());
+      pay.reference = "virement " + std::to_string(rng.below(1'000'000));
+      pay.amount = 1000 * rng.range(1, 20);
+      pay.kind = PaymentKind::ccam;
+      input.payments.push_back(pay);
+      must(procedure_log_api::save_procedure(p.id, input), "shared payment");
+    }
+  }
+}
+
+// Child: the second device. A vault restored from the first device's
+// recovery code into an empty folder (so with a device id of its own),
+// filled by the first sync from the first device's saves in `from`; then
+// its own edits of the shared tenth, exported to `out`.
+int second_device(const Options& o, const fs::path& first, const fs::path& folder,
+                  const fs::path& from, const fs::path& out) {
+  BenchClock* clock = open_state(folder / "data");
+  clock->set(kStartMs + kFiveYearsMs + kDayMs);
+  std::string code;
+  {
+    std::ifstream in(first / "recovery-code.txt");
+    std::getline(in, code);
+  }
+  if (code.empty()) fail("reading the recovery code");
+  must(vault::restore_vault(std::move(code), std::string(kPin), false), "restore vault");
+  const auto t = Steady::now();
+  const SyncTotals first_sync = sync_with_saves(from);
+  const double with_session = ms_since(t);
+  const double rss_after = rss_mib();
+  const auto e = Steady::now();
+  edit_shared(o, *clock, true);
+  const double edits = ms_since(e);
+  const std::size_t rows = must(procedure_log_api::list_procedures({}), "listing").rows.size();
+  export_documents(out);
+  std::printf("sync_core %.1f\nsync_core_messages %zu\nsync_core_bytes %zu\nsync_core_all %.1f\n",
+              first_sync.ms, first_sync.messages, first_sync.bytes, with_session);
+  std::printf("second_rss %.1f\nsecond_edits %.1f\nsecond_rows %zu\n", rss_after, edits, rows);
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
+// Child: the first device edits the shared tenth too, then merges the
+// second device's history from `from`; checks that the shared tenth holds
+// both devices' edits.
+int merge_second(const Options& o, const fs::path& folder, const fs::path& from) {
+  BenchClock* clock = open_state(folder / "data");
+  Keys k = keys(folder);
+  if (!open_session(*core_state(), k.master.clone(), k.vault_id)) fail("open session");
+  clock->set(kStartMs + kFiveYearsMs + 2 * kDayMs);
+  edit_shared(o, *clock, false);
+  const SyncTotals merged = sync_with_saves(from);
+  int shared = 0, both = 0;
+  for (const ProcedureRecord& row : must(procedure_log_api::list_procedures({}), "listing").rows) {
+    const bool first = row.input.notes.find(kFirstDeviceNote) != std::string::npos;
+    const bool second = row.input.follow_up_notes.find(kSecondDeviceNote) != std::string::npos;
+    if (first || second) ++shared;
+    if (first && second) ++both;
+  }
+  std::printf("merge %.1f\nmerge_messages %zu\nmerge_bytes %zu\nshared %d\nshared_both %d\n",
+              merged.ms, merged.messages, merged.bytes, shared, both);
   std::fflush(stdout);
   std::_Exit(0);
 }
@@ -1212,12 +1502,11 @@ int verify(const Options& o) {
       "%zu differing -> %s\n",
       contents[0].size(), contents[1].size(), procedures, catalog, templates, differing,
       differing == 0 ? "same" : "DIFFERENT");
-  // The documents' stored bytes are compared: the file itself moves by
-  // whole pages, and where the last full save falls among the chunks
-  // depends on when the background save finished.
+  // The database file is what is compared. It moves by whole pages, and how
+  // many chunks follow the last full save depends on when the background
+  // save finished: the breakdown shows both.
   auto apart = [](double a, double b) { return std::fabs(a - b) / std::max(a, b); };
-  const double gap =
-      apart(static_cast<double>(stored[0].bytes()), static_cast<double>(stored[1].bytes()));
+  const double gap = apart(static_cast<double>(sizes[0]), static_cast<double>(sizes[1]));
   const bool sizes_close = gap <= kSizeTolerance;
   for (int run = 0; run < 2; ++run) {
     std::printf(
@@ -1229,11 +1518,9 @@ int verify(const Options& o) {
         static_cast<long long>(stored[run].chunk_bytes));
   }
   std::printf(
-      "database file: %.3f %% apart; documents' stored bytes: %lld | %lld, %.3f %% apart "
-      "-> %s\n",
-      100 * apart(static_cast<double>(sizes[0]), static_cast<double>(sizes[1])),
-      static_cast<long long>(stored[0].bytes()), static_cast<long long>(stored[1].bytes()),
-      100 * gap, sizes_close ? "within 1 %" : "BEYOND 1 %");
+      "database file: %.3f %% apart -> %s; documents' stored bytes %.3f %% apart\n", 100 * gap,
+      sizes_close ? "within 1 %" : "BEYOND 1 %",
+      100 * apart(static_cast<double>(stored[0].bytes()), static_cast<double>(stored[1].bytes())));
   const bool same = same_digest && differing == 0 && sizes_close && procedures > 0;
   std::printf("reproducible: %s\n", same ? "yes" : "NO");
   return same ? 0 : 1;
@@ -1376,6 +1663,27 @@ int parent(const Options& o) {
     c.values["load_measure"] = load_text();
     for (auto& [key, value] : run_child(args)) c.values[key] = value;
     for (auto& [key, value] : run_child({"--resident", probe.string()})) c.values[key] = value;
+    // The first sync to an empty device, the second device's own edits and
+    // their merge back, each device a process of its own.
+    const fs::path first = scratch.path() / (std::string(label) + "-first");
+    const fs::path second = scratch.path() / (std::string(label) + "-second");
+    const fs::path first_saves = scratch.path() / (std::string(label) + "-first-saves");
+    const fs::path second_saves = scratch.path() / (std::string(label) + "-second-saves");
+    fs::copy(folder, first, fs::copy_options::recursive);
+    fs::create_directories(second);
+    auto with_options = [&o](std::vector<std::string> tail) {
+      std::vector<std::string> args = option_args(o);
+      args.insert(args.end(), tail.begin(), tail.end());
+      return args;
+    };
+    c.values["load_sync"] = load_text();
+    for (const auto& tail :
+         {std::vector<std::string>{"--export", first.string(), first_saves.string()},
+          std::vector<std::string>{"--second", second.string(), first.string(),
+                                   first_saves.string(), second_saves.string()},
+          std::vector<std::string>{"--merge", first.string(), second_saves.string()}}) {
+      for (auto& [key, value] : run_child(with_options(tail))) c.values[key] = value;
+    }
     columns[label] = std::move(c);
   }
   const std::string load_floor = load_text();
@@ -1401,7 +1709,11 @@ int parent(const Options& o) {
                                  {"bridge_p50", "bridge save p50 (ms)"},
                                  {"bridge_p99", "bridge save p99 (ms)"},
                                  {"rss_unlock", "rss unlock (MiB)"},
-                                 {"rss_list", "rss unlock+list (MiB)"}};
+                                 {"rss_list", "rss unlock+list (MiB)"},
+                                 {"sync_engine", "1st sync, engine (ms)"},
+                                 {"sync_core", "1st sync, core (ms)"},
+                                 {"second_rss", "rss 2nd device (MiB)"},
+                                 {"merge", "merge 2nd device (ms)"}};
   for (const auto& [key, label] : rows) {
     auto get = [key = std::string(key)](const std::map<std::string, std::string>& m) {
       auto found = m.find(key);
@@ -1418,6 +1730,17 @@ int parent(const Options& o) {
     char floor_text[32] = "-";
     if (fl >= 0) std::snprintf(floor_text, sizeof floor_text, "%.2f", fl);
     std::printf("%-22s %12.2f %12.2f %12s %8.2f\n", label, l, c, floor_text, c > 0 ? l / c : 0.0);
+  }
+  for (const char* label : {"long", "compact"}) {
+    auto& v = columns[label].values;
+    std::printf(
+        "%s: first sync %s messages, %s bytes (saves %s bytes, engine %s bytes); second device: "
+        "%s rows, its edits %s ms; merge %s messages, %s bytes; shared tenth %s, with both "
+        "devices' edits %s; load at the sync %s\n",
+        label, v["sync_core_messages"].c_str(), v["sync_core_bytes"].c_str(),
+        v["saves_bytes"].c_str(), v["sync_engine_bytes"].c_str(), v["second_rows"].c_str(),
+        v["second_edits"].c_str(), v["merge_messages"].c_str(), v["merge_bytes"].c_str(),
+        v["shared"].c_str(), v["shared_both"].c_str(), v["load_sync"].c_str());
   }
   std::printf("rows listed: long %s, compact %s\n", columns["long"].values["rows"].c_str(),
               columns["compact"].values["rows"].c_str());
@@ -1438,6 +1761,10 @@ int main(int argc, char** argv) {
   if (mode == "--measure") return measure(o, folder);
   if (mode == "--resident") return resident(folder);
   if (mode == "--content") return dump_content(folder);
+  if (mode == "--export") return export_first(o, folder, argv[argc - 1]);
+  if (mode == "--second")
+    return second_device(o, argv[argc - 3], folder, argv[argc - 2], argv[argc - 1]);
+  if (mode == "--merge") return merge_second(o, folder, argv[argc - 1]);
   if (o.verify) return verify(o);
   return parent(o);
 }
