@@ -37,6 +37,8 @@
 //                     process and through the C entry points (2,000 each)
 //   rss unlock/list   VmRSS after malloc_trim(0) in a fresh child process
 //                     after the unlock, then after the listing
+//   rss after saves   the same in the measuring process after its saves,
+//                     the background saves' copies of the documents included
 //   1st sync, engine  every document's full save synced to an empty engine
 //                     document, engine to engine (no core, no storage)
 //   1st sync, core    the same saves synced into a second device (a vault
@@ -1016,6 +1018,8 @@ int measure(const Options& o, const fs::path& folder) {
               percentile(in_process, 0.5), percentile(in_process, 0.99), percentile(bridged, 0.5),
               percentile(bridged, 0.99));
   std::printf("rows %zu\n", ids.size());
+  // With the background saves' own copy of the documents they saved.
+  std::printf("rss_saves %.1f\n", rss_mib());
   std::fflush(stdout);
   std::_Exit(0);
 }
@@ -1452,7 +1456,7 @@ constexpr double kSizeTolerance = 0.01;
 
 int verify(const Options& o) {
   bench::ScratchDir scratch("long-history-verify");
-  std::string digests[2];
+  std::string digests[2], generation_ms[2];
   StoredDocuments stored[2];
   std::uint64_t sizes[2];
   std::vector<std::string> contents[2];
@@ -1464,8 +1468,8 @@ int verify(const Options& o) {
     std::fprintf(stderr, "generating run %d (load %s)\n", run + 1, load_text().c_str());
     run_child(args);
     std::ifstream digest(folder / "digest.txt");
-    std::string value, operations;
-    digest >> value >> operations;
+    std::string value, operations, bytes_per_procedure;
+    digest >> value >> operations >> bytes_per_procedure >> generation_ms[run];
     digests[run] = value + " " + operations;
     sizes[run] = checkpointed_bytes(folder / "data");
     stored[run] = stored_documents(folder / "data");
@@ -1476,8 +1480,9 @@ int verify(const Options& o) {
   std::printf("verify: %d procedures, seed %llu, %d-%d saves per draft\n", o.size,
               static_cast<unsigned long long>(o.seed), o.saves_lo, o.saves_hi);
   const bool same_digest = digests[0] == digests[1];
-  std::printf("operations (digest count): %s | %s -> %s\n", digests[0].c_str(), digests[1].c_str(),
-              same_digest ? "same" : "DIFFERENT");
+  std::printf("operations (digest count): %s | %s -> %s; generated in %s | %s ms\n",
+              digests[0].c_str(), digests[1].c_str(), same_digest ? "same" : "DIFFERENT",
+              generation_ms[0].c_str(), generation_ms[1].c_str());
   std::size_t differing = 0;
   const std::size_t lines = std::max(contents[0].size(), contents[1].size());
   for (std::size_t i = 0; i < lines; ++i) {
@@ -1710,6 +1715,7 @@ int parent(const Options& o) {
                                  {"bridge_p99", "bridge save p99 (ms)"},
                                  {"rss_unlock", "rss unlock (MiB)"},
                                  {"rss_list", "rss unlock+list (MiB)"},
+                                 {"rss_saves", "rss after saves (MiB)"},
                                  {"sync_engine", "1st sync, engine (ms)"},
                                  {"sync_core", "1st sync, core (ms)"},
                                  {"second_rss", "rss 2nd device (MiB)"},
