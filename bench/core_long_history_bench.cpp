@@ -19,7 +19,10 @@
 // only unlocks and lists.
 //
 // Usage: core_long_history_bench [--size=1000|5000|20000] [--seed=N]
-//          [--saves=LO-HI] [--cache=DIR] [--reps=N]
+//          [--saves=LO-HI] [--cache=DIR] [--reps=N] [--verify]
+// --verify generates the seed's history twice (200 procedures unless a
+// size is given) in a scratch folder and compares the two runs: operation
+// digests, content field by field, database sizes within 1 %.
 // Measures, median of the repetitions:
 //   db size           the data folder's files
 //   unlock            the session opening from the master key, that is the
@@ -34,6 +37,21 @@
 //                     process and through the C entry points (2,000 each)
 //   rss unlock/list   VmRSS after malloc_trim(0) in a fresh child process
 //                     after the unlock, then after the listing
+//   rss after saves   the same in the measuring process after its saves,
+//                     the background saves' copies of the documents included
+//   1st sync, engine  every document's full save synced to an empty engine
+//                     document, engine to engine (no core, no storage)
+//   1st sync, core    the same saves synced into a second device (a vault
+//                     restored from the recovery code into an empty folder,
+//                     so with a device id of its own) through the core's
+//                     received-changes path, with its writes; one run
+//   rss 2nd device    VmRSS of that device after its first sync
+//   merge 2nd device  that device then edits a tenth of the procedures
+//                     (follow-up notes typed, a payment), the first one
+//                     edits the same tenth (notes typed), and the first
+//                     merges the second's history through the
+//                     received-changes path; one run. The bench checks that
+//                     the tenth holds both devices' edits afterwards.
 #include <malloc.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -50,6 +68,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -70,6 +89,12 @@
 #include "bridge/reply_writer.h"
 #include "bridge_codecs.h"
 #include "bridge_mailbox.h"
+#include "crdt/crdt.h"
+#include "foundation/documents/background_save.h"
+#include "foundation/documents/document_generation.h"
+#include "foundation/documents/document_mutex.h"
+#include "foundation/documents/document_registry.h"
+#include "foundation/documents/received_changes.h"
 #include "foundation/vault/recovery_code.h"
 #include "foundation/vault/vault_record_store.h"
 #include "interop/core_state.h"
@@ -100,7 +125,12 @@ struct Options {
   int saves_hi = 25;
   int reps = 5;
   fs::path cache = fs::temp_directory_path() / "tavrel-long-history";
+  // --verify: two runs of the seed compared; kVerifySize procedures unless
+  // a size is given.
+  bool verify = false;
 };
+
+constexpr int kVerifySize = 200;
 
 // ---- the advancing clock ----
 // Unlike the core's clocks it moves: the generator sets it forward, never back,
@@ -763,6 +793,41 @@ std::uint64_t checkpointed_bytes(const fs::path& dir) {
   return folder_bytes(dir);
 }
 
+// What the documents hold in the database file: the full saves' bytes, the
+// chunks' count and bytes, and the pages in use (the file less its free
+// pages).
+struct StoredDocuments {
+  std::int64_t full_bytes = -1, chunks = -1, chunk_bytes = -1, pages = -1;
+  std::int64_t bytes() const { return full_bytes + chunk_bytes; }
+};
+
+StoredDocuments stored_documents(const fs::path& dir) {
+  StoredDocuments stored;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (e.path().extension() != ".sqlite3") continue;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(e.path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      auto number = [db](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        std::int64_t value = -1;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+          value = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return value;
+      };
+      stored.full_bytes = number("SELECT coalesce(sum(length(value)), 0) FROM documents");
+      stored.chunks = number("SELECT count(*) FROM document_chunks");
+      stored.chunk_bytes = number("SELECT coalesce(sum(length(value)), 0) FROM document_chunks");
+      stored.pages = number(
+          "SELECT (SELECT page_count FROM pragma_page_count) - (SELECT freelist_count FROM "
+          "pragma_freelist_count)");
+    }
+    sqlite3_close(db);
+  }
+  return stored;
+}
+
 std::string load_text() {
   std::ifstream in("/proc/loadavg");
   std::string a, b, c;
@@ -898,12 +963,21 @@ int measure(const Options& o, const fs::path& folder) {
   // the bridge, each on another procedure.
   register_post_function(&bench::post_to_mailbox);
   std::vector<double> in_process, bridged;
+  // What the background saves did during each save, for the slowest ones.
+  struct Traced {
+    double ms;
+    int sample;
+    BackgroundSaveCounts before, after;
+  };
+  std::vector<Traced> traced;
+  const BackgroundSaveCounts saves_before = background_save_counts();
   for (int s = 0; s < 2 * kSaveSamples; ++s) {
     const std::string& id = ids[(static_cast<std::size_t>(s) * 7919) % ids.size()];
     auto record = must(procedure_log_api::get_procedure(id), "get");
     if (!record) fail("reading a procedure back");
     ProcedureInput input = record->input;
     input.notes += " ajout";
+    const BackgroundSaveCounts before = background_save_counts();
     const auto t = Steady::now();
     if (s < kSaveSamples) {
       must(procedure_log_api::save_procedure(id, std::move(input)), "save");
@@ -912,13 +986,40 @@ int measure(const Options& o, const fs::path& folder) {
       bridge_save(id, input);
       bridged.push_back(ms_since(t));
     }
+    traced.push_back({s < kSaveSamples ? in_process.back() : bridged.back(), s, before,
+                      background_save_counts()});
   }
+  const BackgroundSaveCounts saves_after = background_save_counts();
+  std::sort(traced.begin(), traced.end(),
+            [](const Traced& a, const Traced& b) { return a.ms > b.ms; });
+  for (std::size_t i = 0; i < std::min<std::size_t>(traced.size(), 8); ++i) {
+    const Traced& x = traced[i];
+    std::fprintf(stderr,
+                 "slow save %d (%s): %.1f ms; background saves started %llu, committed %llu, "
+                 "stale %llu, waited for %llu, built in line %llu\n",
+                 x.sample, x.sample < kSaveSamples ? "in process" : "bridge", x.ms,
+                 static_cast<unsigned long long>(x.after.started - x.before.started),
+                 static_cast<unsigned long long>(x.after.committed - x.before.committed),
+                 static_cast<unsigned long long>(x.after.stale - x.before.stale),
+                 static_cast<unsigned long long>(x.after.waited - x.before.waited),
+                 static_cast<unsigned long long>(x.after.built_in_line - x.before.built_in_line));
+  }
+  std::printf(
+      "saves_bg_started %llu\nsaves_bg_committed %llu\nsaves_bg_stale %llu\n"
+      "saves_bg_waited %llu\nsaves_bg_inline %llu\n",
+      static_cast<unsigned long long>(saves_after.started - saves_before.started),
+      static_cast<unsigned long long>(saves_after.committed - saves_before.committed),
+      static_cast<unsigned long long>(saves_after.stale - saves_before.stale),
+      static_cast<unsigned long long>(saves_after.waited - saves_before.waited),
+      static_cast<unsigned long long>(saves_after.built_in_line - saves_before.built_in_line));
   std::printf("unlock %.1f\nfirst_page %.1f\ntwo_filters %.1f\nanalytics %.1f\naccounting %.1f\n",
               median(unlock), median(first), median(query), median(analytics), median(accounting));
   std::printf("save_p50 %.2f\nsave_p99 %.2f\nbridge_p50 %.2f\nbridge_p99 %.2f\n",
               percentile(in_process, 0.5), percentile(in_process, 0.99), percentile(bridged, 0.5),
               percentile(bridged, 0.99));
   std::printf("rows %zu\n", ids.size());
+  // With the background saves' own copy of the documents they saved.
+  std::printf("rss_saves %.1f\n", rss_mib());
   std::fflush(stdout);
   std::_Exit(0);
 }
@@ -932,6 +1033,363 @@ int resident(const fs::path& folder) {
   auto listing = must(procedure_log_api::list_procedures({}), "listing");
   const double after_list = rss_mib();
   std::printf("rss_unlock %.1f\nrss_list %.1f\n", after_unlock, after_list);
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
+// ---- the second device ----
+// The first sync and the second device go through files: each device is a
+// process of its own (the core holds one state per process), so a device's
+// documents are handed to the other as full saves with their generations,
+// and the receiving core syncs with a plain engine document loaded from
+// them through its received-changes path, as the sync engine would.
+
+// A tenth of the procedures are edited on both devices.
+constexpr int kSharedEvery = 10;
+constexpr int kSharedOffset = 3;
+const char kSecondDeviceNote[] = " Revu sur le second poste : ";
+const char kFirstDeviceNote[] = " Relu : ";
+
+std::shared_ptr<Session> session_now() { return must(current_session(), "session"); }
+
+Bytes read_bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_bytes(const fs::path& file, const Bytes& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  if (!out) fail("writing a document save");
+}
+
+// Writes every document's full save and generation into `out`; gives the
+// total bytes of the saves.
+std::size_t export_documents(const fs::path& out) {
+  fs::create_directories(out);
+  auto session = session_now();
+  std::size_t bytes = 0;
+  for (std::string_view name : kSessionDocuments) {
+    DocumentHandle handle = require_document(*session->documents, name);
+    Bytes save, generation;
+    {
+      DocumentLock lock(handle.state->mutex);
+      save = handle.state->state.document.save_snapshot();
+      generation = encode_document_generation(handle.state->state.generation);
+    }
+    bytes += save.size();
+    write_bytes(out / (std::string(name) + ".bin"), save);
+    write_bytes(out / (std::string(name) + ".generation"), generation);
+  }
+  return bytes;
+}
+
+struct SyncTotals {
+  double ms = 0;
+  std::size_t messages = 0;
+  std::size_t bytes = 0;
+};
+
+// Syncs the session's documents with the saves in `from` until neither side
+// has anything to send: the peer's messages through the received-changes
+// path, ours from the document's next message for the peer's generation.
+SyncTotals sync_with_saves(const fs::path& from) {
+  auto session = session_now();
+  const crdt::ActorId peer_actor(16, 0x5e);
+  SyncTotals totals;
+  for (std::string_view name : kSessionDocuments) {
+    const Bytes save = read_bytes(from / (std::string(name) + ".bin"));
+    const Bytes encoded = read_bytes(from / (std::string(name) + ".generation"));
+    auto generation = decode_document_generation(encoded);
+    auto loaded = crdt::Document::load(save, peer_actor);
+    if (!generation || !loaded) fail("reading a peer's document");
+    crdt::Document peer = std::move(*loaded);
+    DocumentHandle handle = require_document(*session->documents, name);
+    crdt::SyncState ours, theirs;
+    const auto t = Steady::now();
+    for (int round = 0;; ++round) {
+      if (round > 1000) fail("the sync never went quiet");
+      auto from_peer = crdt::generate_sync_message_bytes(peer, theirs);
+      auto to_peer = next_sync_message(handle, generation->stamp, ours);
+      if (!from_peer && !to_peer) break;
+      if (from_peer) {
+        totals.bytes += from_peer->size();
+        ++totals.messages;
+        auto received = receive_document_message(handle, *generation, ours, *from_peer);
+        if (!received) {
+          std::fprintf(stderr, "long-history: received changes: %s\n",
+                       received.error().message().c_str());
+          std::exit(2);
+        }
+      }
+      if (to_peer) {
+        totals.bytes += to_peer->size();
+        ++totals.messages;
+        if (!crdt::receive_sync_message_bytes(peer, theirs, *to_peer)) fail("peer receiving");
+      }
+    }
+    totals.ms += ms_since(t);
+    std::vector<crdt::ChangeHash> heads;
+    {
+      DocumentLock lock(handle.state->mutex);
+      heads = handle.state->state.document.heads();
+    }
+    if (heads != peer.heads()) fail("the two sides of a sync differ");
+  }
+  return totals;
+}
+
+// The first sync of every document to an empty peer, engine to engine (no
+// core, no storage), as the sync benchmark times it: median of `reps`.
+double engine_first_sync(const fs::path& from, int reps, std::size_t& bytes) {
+  std::vector<double> runs;
+  for (int r = 0; r < reps; ++r) {
+    double total = 0;
+    bytes = 0;
+    for (std::string_view name : kSessionDocuments) {
+      auto full = crdt::Document::load(read_bytes(from / (std::string(name) + ".bin")),
+                                       crdt::ActorId(16, 0xaa));
+      if (!full) fail("loading a save");
+      crdt::Document empty(crdt::ActorId(16, 0xbb));
+      crdt::SyncState sf, se;
+      const auto t = Steady::now();
+      for (int round = 0;; ++round) {
+        if (round > 1000) fail("the sync never went quiet");
+        auto mf = crdt::generate_sync_message_bytes(*full, sf);
+        auto me = crdt::generate_sync_message_bytes(empty, se);
+        if (!mf && !me) break;
+        if (mf) bytes += mf->size();
+        if (me) bytes += me->size();
+        if (mf && !crdt::receive_sync_message_bytes(empty, se, *mf)) fail("sync");
+        if (me && !crdt::receive_sync_message_bytes(*full, sf, *me)) fail("sync");
+      }
+      total += ms_since(t);
+    }
+    runs.push_back(total);
+  }
+  return median(runs);
+}
+
+// Child: unlocks the first device's folder, exports its documents to `out`
+// and times the engine-level first sync from them.
+int export_first(const Options& o, const fs::path& folder, const fs::path& out) {
+  open_state(folder / "data");
+  Keys k = keys(folder);
+  if (!open_session(*core_state(), k.master.clone(), k.vault_id)) fail("open session");
+  const std::size_t saves = export_documents(out);
+  std::size_t bytes = 0;
+  const double ms = engine_first_sync(out, o.reps, bytes);
+  std::printf("saves_bytes %zu\nsync_engine %.1f\nsync_engine_bytes %zu\n", saves, ms, bytes);
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
+// The edits one device makes on the shared tenth: a passage typed into a
+// text field in 2 to 4 saves, then (on the second device) a payment.
+void edit_shared(const Options& o, BenchClock& clock, bool second) {
+  const History history = plan_history(o);
+  Rng rng(o.seed ^ (second ? 0x5ecd : 0xf157));
+  for (const Plan& p : history.plans) {
+    if (p.number % kSharedEvery != kSharedOffset) continue;
+    auto record = must(procedure_log_api::get_procedure(p.id), "get");
+    if (!record) continue;
+    ProcedureInput input = record->input;
+    std::string& field = second ? input.follow_up_notes : input.notes;
+    const std::string added = (second ? kSecondDeviceNote : kFirstDeviceNote) +
+                              prose(rng, static_cast<std::size_t>(rng.range(40, 160)));
+    const std::string base = field;
+    const int parts = rng.range(2, 4);
+    for (int k = 1; k <= parts; ++k) {
+      clock.set(clock.ms() + 500 + static_cast<std::int64_t>(rng.below(1500)));
+      field = base + utf8_prefix(added, added.size() * k / parts);
+      must(procedure_log_api::save_procedure(p.id, input), "shared edit");
+    }
+    if (second) {
+      clock.set(clock.ms() + kDayMs);
+      PaymentInput pay;
+      pay.id = bench::sample_id(p.number, 0x7c).to_string();
+      pay.date = calendar(clock.ms());
+      pay.reference = "virement " + std::to_string(rng.below(1'000'000));
+      pay.amount = 1000 * rng.range(1, 20);
+      pay.kind = PaymentKind::ccam;
+      input.payments.push_back(pay);
+      must(procedure_log_api::save_procedure(p.id, input), "shared payment");
+    }
+  }
+}
+
+// Child: the second device. A vault restored from the first device's
+// recovery code into an empty folder (so with a device id of its own),
+// filled by the first sync from the first device's saves in `from`; then
+// its own edits of the shared tenth, exported to `out`.
+int second_device(const Options& o, const fs::path& first, const fs::path& folder,
+                  const fs::path& from, const fs::path& out) {
+  BenchClock* clock = open_state(folder / "data");
+  clock->set(kStartMs + kFiveYearsMs + kDayMs);
+  std::string code;
+  {
+    std::ifstream in(first / "recovery-code.txt");
+    std::getline(in, code);
+  }
+  if (code.empty()) fail("reading the recovery code");
+  must(vault::restore_vault(std::move(code), std::string(kPin), false), "restore vault");
+  const auto t = Steady::now();
+  const SyncTotals first_sync = sync_with_saves(from);
+  const double with_session = ms_since(t);
+  const double rss_after = rss_mib();
+  const auto e = Steady::now();
+  edit_shared(o, *clock, true);
+  const double edits = ms_since(e);
+  const std::size_t rows = must(procedure_log_api::list_procedures({}), "listing").rows.size();
+  export_documents(out);
+  std::printf("sync_core %.1f\nsync_core_messages %zu\nsync_core_bytes %zu\nsync_core_all %.1f\n",
+              first_sync.ms, first_sync.messages, first_sync.bytes, with_session);
+  std::printf("second_rss %.1f\nsecond_edits %.1f\nsecond_rows %zu\n", rss_after, edits, rows);
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
+// Child: the first device edits the shared tenth too, then merges the
+// second device's history from `from`; checks that the shared tenth holds
+// both devices' edits.
+int merge_second(const Options& o, const fs::path& folder, const fs::path& from) {
+  BenchClock* clock = open_state(folder / "data");
+  Keys k = keys(folder);
+  if (!open_session(*core_state(), k.master.clone(), k.vault_id)) fail("open session");
+  clock->set(kStartMs + kFiveYearsMs + 2 * kDayMs);
+  edit_shared(o, *clock, false);
+  const SyncTotals merged = sync_with_saves(from);
+  int shared = 0, both = 0;
+  for (const ProcedureRecord& row : must(procedure_log_api::list_procedures({}), "listing").rows) {
+    const bool first = row.input.notes.find(kFirstDeviceNote) != std::string::npos;
+    const bool second = row.input.follow_up_notes.find(kSecondDeviceNote) != std::string::npos;
+    if (first || second) ++shared;
+    if (first && second) ++both;
+  }
+  std::printf("merge %.1f\nmerge_messages %zu\nmerge_bytes %zu\nshared %d\nshared_both %d\n",
+              merged.ms, merged.messages, merged.bytes, shared, both);
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
+// ---- the stored content, field by field ----
+
+// Catalog item ids are drawn by the core, so two runs of one seed give the
+// same items under other ids: the content names each item by its kind and
+// label instead (labels are unique within a kind here).
+class CanonicalIds {
+ public:
+  void add(const CatalogItem& item) {
+    names_[item.id] = std::to_string(static_cast<int>(item.kind)) + ":" + item.label;
+  }
+  std::string operator()(const std::string& id) const {
+    auto found = names_.find(id);
+    return found == names_.end() ? "?" + id : found->second;
+  }
+  void input(ProcedureInput& in) const {
+    for (std::string& id : in.tags) id = (*this)(id);
+    for (std::string& id : in.pathologies) id = (*this)(id);
+    for (SurgeryInput& s : in.surgery_types) s.surgery_type_id = (*this)(s.surgery_type_id);
+    for (BilledActInput& a : in.acts) a.act_id = (*this)(a.act_id);
+    if (in.laboratory && !in.laboratory->empty()) in.laboratory = (*this)(*in.laboratory);
+    if (in.adverse_event_type && !in.adverse_event_type->empty())
+      in.adverse_event_type = (*this)(*in.adverse_event_type);
+  }
+
+ private:
+  std::map<std::string, std::string> names_;
+};
+
+template <class T, class Encode>
+std::string encoded_hex(const T& value, Encode encode) {
+  bridge::ReplyWriter writer;
+  encode(writer, value);
+  const bridge::ReplyBuffer bytes = writer.take();
+  static const char kHex[] = "0123456789abcdef";
+  std::string text;
+  text.reserve(2 * bytes.length());
+  for (std::size_t i = 0; i < bytes.length(); ++i) {
+    text += kHex[bytes.data()[i] >> 4];
+    text += kHex[bytes.data()[i] & 15];
+  }
+  return text;
+}
+
+// One line per field (or per small group of fields, in their bridge
+// encoding) of every listed procedure, catalog item and template:
+// "subject field value", subjects in listing order.
+void write_content(std::ostream& out) {
+  CanonicalIds ids;
+  std::vector<CatalogItem> items;
+  for (const Pool& pool : kPools) {
+    for (CatalogItem& item : must(catalog::list_catalog(pool.kind, true, {}), "catalog")) {
+      ids.add(item);
+      items.push_back(std::move(item));
+    }
+  }
+  for (CatalogItem item : items) {
+    const std::string subject = "catalog " + ids(item.id);
+    for (std::string& act : item.act_ids) act = ids(act);
+    item.id.clear();
+    out << subject << " item " << encoded_hex(item, bridge::encode_catalog_item) << "\n";
+  }
+  const auto listing = must(procedure_log_api::list_procedures({}), "listing");
+  out << "listing counts " << listing.counts.all << " " << listing.counts.missing_follow_up << " "
+      << listing.counts.pending_billing << " " << listing.counts.pending_payment << "\n";
+  for (const ProcedureRecord& row : listing.rows) {
+    const std::string subject = "procedure " + row.id;
+    ProcedureInput in = row.input;
+    ids.input(in);
+    auto field = [&](std::string_view name, const std::string& value) {
+      out << subject << " " << name << " " << value << "\n";
+    };
+    field("last_name", in.last_name);
+    field("first_name", in.first_name);
+    field("notes", in.notes);
+    field("follow_up_notes", in.follow_up_notes);
+    field("adverse_event_description", in.adverse_event_description);
+    field("payments", encoded_hex(in.payments, [](bridge::ReplyWriter& w, const auto& v) {
+            w.write_list(v, [&w](const PaymentInput& p) { bridge::encode_payment_input(w, p); });
+          }));
+    in.last_name.clear();
+    in.first_name.clear();
+    in.notes.clear();
+    in.follow_up_notes.clear();
+    in.adverse_event_description.clear();
+    in.payments.clear();
+    field("other_inputs", encoded_hex(in, bridge::encode_procedure_input));
+    field("labels", encoded_hex(row.labels, bridge::encode_procedure_labels));
+    field("payment", encoded_hex(row.payment, bridge::encode_payment_summary));
+    field("status", std::to_string(row.age.value_or(0)) + "/" +
+                        std::to_string(static_cast<int>(row.follow_up)) + "/" +
+                        std::to_string(static_cast<int>(row.billing)) + "/" +
+                        std::to_string(row.billing_due) + "/" +
+                        std::to_string(row.findings.size()));
+    for (const ComplianceFinding& f : row.findings) {
+      field("finding", encoded_hex(f, bridge::encode_compliance_finding));
+    }
+    field("created_at", std::to_string(row.created_at));
+    field("updated_at", std::to_string(row.updated_at));
+  }
+  for (const ProcedureTemplate& t : must(procedure_log_api::list_templates(), "templates")) {
+    ProcedureInput in = must(procedure_log_api::procedure_from_template(t.id), "template");
+    ids.input(in);
+    out << "template " << t.name << " input " << encoded_hex(in, bridge::encode_procedure_input)
+        << "\n";
+  }
+}
+
+// Child: unlocks a generated folder and writes its content to
+// `folder`/content.txt.
+int dump_content(const fs::path& folder) {
+  open_state(folder / "data");
+  Keys k = keys(folder);
+  if (!open_session(*core_state(), k.master.clone(), k.vault_id)) fail("open session");
+  std::ofstream out(folder / "content.txt");
+  write_content(out);
+  out.close();
+  if (!out) fail("writing the content");
   std::fflush(stdout);
   std::_Exit(0);
 }
@@ -989,6 +1447,88 @@ fs::path history_folder(const Options& o, bool compact) {
   for (std::string& a : option_args(o)) args.push_back(a);
   run_child(args);
   return folder;
+}
+
+// Two runs of one seed, each into a folder of its own: their operation
+// digests, their content field by field and their database sizes (within
+// kSizeTolerance) must agree. Prints the comparison; 1 when they differ.
+constexpr double kSizeTolerance = 0.01;
+
+int verify(const Options& o) {
+  bench::ScratchDir scratch("long-history-verify");
+  std::string digests[2], generation_ms[2];
+  StoredDocuments stored[2];
+  std::uint64_t sizes[2];
+  std::vector<std::string> contents[2];
+  for (int run = 0; run < 2; ++run) {
+    const fs::path folder = scratch.path() / ("run" + std::to_string(run + 1));
+    fs::create_directories(folder);
+    std::vector<std::string> args = {"--generate", folder.string()};
+    for (std::string& a : option_args(o)) args.push_back(a);
+    std::fprintf(stderr, "generating run %d (load %s)\n", run + 1, load_text().c_str());
+    run_child(args);
+    std::ifstream digest(folder / "digest.txt");
+    std::string value, operations, bytes_per_procedure;
+    digest >> value >> operations >> bytes_per_procedure >> generation_ms[run];
+    digests[run] = value + " " + operations;
+    sizes[run] = checkpointed_bytes(folder / "data");
+    stored[run] = stored_documents(folder / "data");
+    run_child({"--content", folder.string()});
+    std::ifstream in(folder / "content.txt");
+    for (std::string line; std::getline(in, line);) contents[run].push_back(std::move(line));
+  }
+  std::printf("verify: %d procedures, seed %llu, %d-%d saves per draft\n", o.size,
+              static_cast<unsigned long long>(o.seed), o.saves_lo, o.saves_hi);
+  const bool same_digest = digests[0] == digests[1];
+  std::printf("operations (digest count): %s | %s -> %s; generated in %s | %s ms\n",
+              digests[0].c_str(), digests[1].c_str(), same_digest ? "same" : "DIFFERENT",
+              generation_ms[0].c_str(), generation_ms[1].c_str());
+  std::size_t differing = 0;
+  const std::size_t lines = std::max(contents[0].size(), contents[1].size());
+  for (std::size_t i = 0; i < lines; ++i) {
+    const std::string* a = i < contents[0].size() ? &contents[0][i] : nullptr;
+    const std::string* b = i < contents[1].size() ? &contents[1][i] : nullptr;
+    if (a && b && *a == *b) continue;
+    if (++differing <= 10) {
+      const std::string& shown = a ? *a : *b;
+      std::printf("  differs at line %zu: %s\n", i + 1,
+                  shown.substr(0, std::min<std::size_t>(shown.size(), 120)).c_str());
+    }
+  }
+  std::size_t procedures = 0, catalog = 0, templates = 0;
+  for (const std::string& line : contents[0]) {
+    if (line.rfind("procedure ", 0) == 0 && line.find(" last_name ") != std::string::npos)
+      ++procedures;
+    if (line.rfind("catalog ", 0) == 0) ++catalog;
+    if (line.rfind("template ", 0) == 0) ++templates;
+  }
+  std::printf(
+      "content: %zu | %zu fields (%zu procedures, %zu catalog items, %zu templates), "
+      "%zu differing -> %s\n",
+      contents[0].size(), contents[1].size(), procedures, catalog, templates, differing,
+      differing == 0 ? "same" : "DIFFERENT");
+  // The database file is what is compared. It moves by whole pages, and how
+  // many chunks follow the last full save depends on when the background
+  // save finished: the breakdown shows both.
+  auto apart = [](double a, double b) { return std::fabs(a - b) / std::max(a, b); };
+  const double gap = apart(static_cast<double>(sizes[0]), static_cast<double>(sizes[1]));
+  const bool sizes_close = gap <= kSizeTolerance;
+  for (int run = 0; run < 2; ++run) {
+    std::printf(
+        "  run %d: file %llu B (%lld pages in use), full saves %lld B, %lld chunks of "
+        "%lld B\n",
+        run + 1, static_cast<unsigned long long>(sizes[run]),
+        static_cast<long long>(stored[run].pages), static_cast<long long>(stored[run].full_bytes),
+        static_cast<long long>(stored[run].chunks),
+        static_cast<long long>(stored[run].chunk_bytes));
+  }
+  std::printf(
+      "database file: %.3f %% apart -> %s; documents' stored bytes %.3f %% apart\n", 100 * gap,
+      sizes_close ? "within 1 %" : "BEYOND 1 %",
+      100 * apart(static_cast<double>(stored[0].bytes()), static_cast<double>(stored[1].bytes())));
+  const bool same = same_digest && differing == 0 && sizes_close && procedures > 0;
+  std::printf("reproducible: %s\n", same ? "yes" : "NO");
+  return same ? 0 : 1;
 }
 
 // The floor: one row per stored procedure in a bare table, with the same
@@ -1071,6 +1611,7 @@ std::map<std::string, double> floor_measures(const Options& o, const fs::path& s
 
 Options parse(int argc, char** argv, std::string& mode, fs::path& folder) {
   Options o;
+  std::optional<int> size;
   if (const char* cache = std::getenv("TAVREL_BENCH_CACHE")) o.cache = cache;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -1079,7 +1620,7 @@ Options parse(int argc, char** argv, std::string& mode, fs::path& folder) {
       return std::nullopt;
     };
     if (auto v = value("--size="))
-      o.size = std::stoi(*v);
+      size = std::stoi(*v);
     else if (auto v = value("--seed="))
       o.seed = std::stoull(*v);
     else if (auto v = value("--reps="))
@@ -1089,11 +1630,17 @@ Options parse(int argc, char** argv, std::string& mode, fs::path& folder) {
     else if (auto v = value("--saves=")) {
       o.saves_lo = std::stoi(*v);
       o.saves_hi = std::stoi(v->substr(v->find('-') + 1));
+    } else if (a == "--verify") {
+      o.verify = true;
     } else if (a.rfind("--", 0) == 0 && i + 1 < argc) {
       mode = a;
       folder = argv[++i];
     }
   }
+  if (size)
+    o.size = *size;
+  else if (o.verify)
+    o.size = kVerifySize;
   return o;
 }
 
@@ -1121,6 +1668,27 @@ int parent(const Options& o) {
     c.values["load_measure"] = load_text();
     for (auto& [key, value] : run_child(args)) c.values[key] = value;
     for (auto& [key, value] : run_child({"--resident", probe.string()})) c.values[key] = value;
+    // The first sync to an empty device, the second device's own edits and
+    // their merge back, each device a process of its own.
+    const fs::path first = scratch.path() / (std::string(label) + "-first");
+    const fs::path second = scratch.path() / (std::string(label) + "-second");
+    const fs::path first_saves = scratch.path() / (std::string(label) + "-first-saves");
+    const fs::path second_saves = scratch.path() / (std::string(label) + "-second-saves");
+    fs::copy(folder, first, fs::copy_options::recursive);
+    fs::create_directories(second);
+    auto with_options = [&o](std::vector<std::string> tail) {
+      std::vector<std::string> args = option_args(o);
+      args.insert(args.end(), tail.begin(), tail.end());
+      return args;
+    };
+    c.values["load_sync"] = load_text();
+    for (const auto& tail :
+         {std::vector<std::string>{"--export", first.string(), first_saves.string()},
+          std::vector<std::string>{"--second", second.string(), first.string(),
+                                   first_saves.string(), second_saves.string()},
+          std::vector<std::string>{"--merge", first.string(), second_saves.string()}}) {
+      for (auto& [key, value] : run_child(with_options(tail))) c.values[key] = value;
+    }
     columns[label] = std::move(c);
   }
   const std::string load_floor = load_text();
@@ -1146,7 +1714,12 @@ int parent(const Options& o) {
                                  {"bridge_p50", "bridge save p50 (ms)"},
                                  {"bridge_p99", "bridge save p99 (ms)"},
                                  {"rss_unlock", "rss unlock (MiB)"},
-                                 {"rss_list", "rss unlock+list (MiB)"}};
+                                 {"rss_list", "rss unlock+list (MiB)"},
+                                 {"rss_saves", "rss after saves (MiB)"},
+                                 {"sync_engine", "1st sync, engine (ms)"},
+                                 {"sync_core", "1st sync, core (ms)"},
+                                 {"second_rss", "rss 2nd device (MiB)"},
+                                 {"merge", "merge 2nd device (ms)"}};
   for (const auto& [key, label] : rows) {
     auto get = [key = std::string(key)](const std::map<std::string, std::string>& m) {
       auto found = m.find(key);
@@ -1163,6 +1736,17 @@ int parent(const Options& o) {
     char floor_text[32] = "-";
     if (fl >= 0) std::snprintf(floor_text, sizeof floor_text, "%.2f", fl);
     std::printf("%-22s %12.2f %12.2f %12s %8.2f\n", label, l, c, floor_text, c > 0 ? l / c : 0.0);
+  }
+  for (const char* label : {"long", "compact"}) {
+    auto& v = columns[label].values;
+    std::printf(
+        "%s: first sync %s messages, %s bytes (saves %s bytes, engine %s bytes); second device: "
+        "%s rows, its edits %s ms; merge %s messages, %s bytes; shared tenth %s, with both "
+        "devices' edits %s; load at the sync %s\n",
+        label, v["sync_core_messages"].c_str(), v["sync_core_bytes"].c_str(),
+        v["saves_bytes"].c_str(), v["sync_engine_bytes"].c_str(), v["second_rows"].c_str(),
+        v["second_edits"].c_str(), v["merge_messages"].c_str(), v["merge_bytes"].c_str(),
+        v["shared"].c_str(), v["shared_both"].c_str(), v["load_sync"].c_str());
   }
   std::printf("rows listed: long %s, compact %s\n", columns["long"].values["rows"].c_str(),
               columns["compact"].values["rows"].c_str());
@@ -1182,5 +1766,11 @@ int main(int argc, char** argv) {
   if (mode == "--generate-compact") return generate(o, folder, true);
   if (mode == "--measure") return measure(o, folder);
   if (mode == "--resident") return resident(folder);
+  if (mode == "--content") return dump_content(folder);
+  if (mode == "--export") return export_first(o, folder, argv[argc - 1]);
+  if (mode == "--second")
+    return second_device(o, argv[argc - 3], folder, argv[argc - 2], argv[argc - 1]);
+  if (mode == "--merge") return merge_second(o, folder, argv[argc - 1]);
+  if (o.verify) return verify(o);
   return parent(o);
 }

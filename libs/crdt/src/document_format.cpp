@@ -33,11 +33,10 @@ using tavrel::make_unexpected;
 
 namespace {
 
-// Saves with at least this many op rows encode their columns on helper
-// threads; below it, starting the threads costs more than it saves.
+// Saves of documents whose changes made at least this many ops encode their
+// columns on helper threads; below it, starting the threads costs more than
+// it saves.
 constexpr std::size_t kParallelSaveRows = 8192;
-// How many rows ahead the row walks ask for an op's memory.
-constexpr std::size_t kPrefetchRows = 8;
 
 // The ops of one map key or one list element, in the op columns.
 struct RowGroup {
@@ -740,21 +739,22 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
   // Usually in that order already (objects are added as they are made).
   const auto by_id = [&](const Object* x, const Object* y) { return ops_.less(x->id, y->id); };
   if (!std::is_sorted(objs.begin(), objs.end(), by_id)) std::sort(objs.begin(), objs.end(), by_id);
-  std::vector<RowGroup> groups;
-  std::vector<const OpRec*> rows;
-  for (const Object* o : objs) {
-    if (o->type == ObjType::kMap || o->type == ObjType::kTable) {
-      for (const auto& [k, key_ops] : o->map) {
-        groups.push_back({o, &k, nullptr, key_ops.ops.size()});
-        for (const auto& rec : key_ops.ops) rows.push_back(&rec);
-      }
-    } else {
-      for (const auto& e : o->list) {
-        groups.push_back({o, nullptr, &e, e.ops.size()});
-        for (const auto& rec : e.ops) rows.push_back(&rec);
+  // Every task walks the groups itself, in that order, rather than reading
+  // them from lists made first: a long history holds millions of rows, and
+  // listing them cost more than the walks, done side by side.
+  const auto for_each_group = [&objs](auto&& visit) {
+    for (const Object* o : objs) {
+      if (o->type == ObjType::kMap || o->type == ObjType::kTable) {
+        for (const auto& [k, key_ops] : o->map)
+          visit(RowGroup{o, &k, nullptr, key_ops.ops.size()}, key_ops.ops);
+      } else {
+        for (const auto& e : o->list) visit(RowGroup{o, nullptr, &e, e.ops.size()}, e.ops);
       }
     }
-  }
+  };
+  // At least as many ops as rows were made (deletions make none).
+  std::uint64_t ops_made = 0;
+  for (const auto& c : history_) ops_made += c.max_op + 1 - c.start_op;
 
   // Each task encodes and deflates a few columns; they read the document
   // and write only their own encoders.
@@ -808,7 +808,7 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
     DeltaEncoder key_ctr;
     RleEncoder<std::string_view> key_str;
     BooleanEncoder insert;
-    for (const RowGroup& g : groups) {
+    for_each_group([&](const RowGroup& g, const std::vector<OpRec>&) {
       const Object& o = *g.obj;
       if (o.id.ctr == 0) {
         obj_actor.append_nulls(g.rows);
@@ -822,7 +822,7 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
         key_ctr.append_nulls(g.rows);
         key_str.append_values(*g.key, g.rows);
         insert.append_run(false, g.rows);
-        continue;
+        return;
       }
       key_str.append_nulls(g.rows);
       insert.append_run(true, 1);
@@ -835,7 +835,7 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
           key_actor.append_value(doc_index[elem.actor]);
         key_ctr.append_value(static_cast<std::int64_t>(elem.ctr));
       }
-    }
+    });
     std::vector<RawColumn> cols;
     cols.push_back({column::kObjActor, obj_actor.finish()});
     cols.push_back({column::kObjCtr, obj_ctr.finish()});
@@ -845,18 +845,16 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
     cols.push_back({column::kInsert, insert.finish()});
     return pack_columns(std::move(cols), true);
   };
-  // The row walks ask for the memory of the op a few rows ahead: the ops of
-  // successive keys sit in separate allocations.
   const auto id_columns = [&] {
     RleEncoder<std::uint64_t> id_actor, action;
     DeltaEncoder id_ctr;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      if (i + kPrefetchRows < rows.size()) __builtin_prefetch(&rows[i + kPrefetchRows]->id);
-      const OpRec& rec = *rows[i];
-      id_actor.append_value(doc_index[rec.id.actor]);
-      id_ctr.append_value(static_cast<std::int64_t>(rec.id.ctr));
-      action.append_value(static_cast<std::uint64_t>(rec.action));
-    }
+    for_each_group([&](const RowGroup&, const std::vector<OpRec>& ops) {
+      for (const OpRec& rec : ops) {
+        id_actor.append_value(doc_index[rec.id.actor]);
+        id_ctr.append_value(static_cast<std::int64_t>(rec.id.ctr));
+        action.append_value(static_cast<std::uint64_t>(rec.action));
+      }
+    });
     std::vector<RawColumn> cols;
     cols.push_back({column::kIdActor, id_actor.finish()});
     cols.push_back({column::kIdCtr, id_ctr.finish()});
@@ -865,10 +863,9 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
   };
   const auto value_columns = [&] {
     ValueEncoder value;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      if (i + kPrefetchRows < rows.size()) __builtin_prefetch(&rows[i + kPrefetchRows]->value);
-      value.append(rows[i]->value);
-    }
+    for_each_group([&](const RowGroup&, const std::vector<OpRec>& ops) {
+      for (const OpRec& rec : ops) value.append(rec.value);
+    });
     std::vector<RawColumn> cols;
     cols.push_back({column::kValMeta, value.finish_meta()});
     cols.push_back({column::kValRaw, value.finish_raw()});
@@ -878,22 +875,22 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
     RleEncoder<std::uint64_t> succ_group, succ_actor;
     DeltaEncoder succ_ctr;
     std::vector<Id> succ;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      if (i + kPrefetchRows < rows.size()) __builtin_prefetch(&rows[i + kPrefetchRows]->succ);
-      const OpRec& rec = *rows[i];
-      succ_group.append_value(rec.succ.size());
-      std::span<const Id> sorted_succ(rec.succ.begin(), rec.succ.size());
-      if (sorted_succ.size() > 1) {
-        succ.assign(rec.succ.begin(), rec.succ.end());
-        std::sort(succ.begin(), succ.end(),
-                  [&](const Id& x, const Id& y) { return ops_.less(x, y); });
-        sorted_succ = succ;
+    for_each_group([&](const RowGroup&, const std::vector<OpRec>& ops) {
+      for (const OpRec& rec : ops) {
+        succ_group.append_value(rec.succ.size());
+        std::span<const Id> sorted_succ(rec.succ.begin(), rec.succ.size());
+        if (sorted_succ.size() > 1) {
+          succ.assign(rec.succ.begin(), rec.succ.end());
+          std::sort(succ.begin(), succ.end(),
+                    [&](const Id& x, const Id& y) { return ops_.less(x, y); });
+          sorted_succ = succ;
+        }
+        for (const auto& s : sorted_succ) {
+          succ_actor.append_value(doc_index[s.actor]);
+          succ_ctr.append_value(static_cast<std::int64_t>(s.ctr));
+        }
       }
-      for (const auto& s : sorted_succ) {
-        succ_actor.append_value(doc_index[s.actor]);
-        succ_ctr.append_value(static_cast<std::int64_t>(s.ctr));
-      }
-    }
+    });
     std::vector<RawColumn> cols;
     cols.push_back({column::kSuccGroup, succ_group.finish()});
     cols.push_back({column::kSuccActor, succ_actor.finish()});
@@ -902,7 +899,7 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
   };
   const std::function<PackedColumns()> tasks[] = {value_columns, id_columns, succ_columns,
                                                   place_columns, change_columns};
-  std::vector<PackedColumns> parts = run_tasks(tasks, rows.size() >= kParallelSaveRows);
+  std::vector<PackedColumns> parts = run_tasks(tasks, ops_made >= kParallelSaveRows);
   const PackedColumns pc = std::move(parts.back());
   parts.pop_back();
   const PackedColumns po = merge_columns(std::move(parts));
