@@ -20,9 +20,12 @@
 //
 // Usage: core_long_history_bench [--size=1000|5000|20000] [--seed=N]
 //          [--saves=LO-HI] [--cache=DIR] [--reps=N] [--verify]
-// --verify generates the seed's history twice (200 procedures unless a
+// --verify generates the seed's history twice (1,000 procedures unless a
 // size is given) in a scratch folder and compares the two runs: operation
-// digests, content field by field, database sizes within 1 %.
+// digests, content field by field, database sizes within 1 %. Below about
+// 1,000 procedures one page of the database is more than 1 % of it, and how
+// many chunks follow the last full save depends on when the background save
+// ended, so a smaller run can differ by a page with the same content.
 // Measures, median of the repetitions:
 //   db size           the data folder's files
 //   unlock            the session opening from the master key, that is the
@@ -130,7 +133,7 @@ struct Options {
   bool verify = false;
 };
 
-constexpr int kVerifySize = 200;
+constexpr int kVerifySize = 1000;
 
 // ---- the advancing clock ----
 // Unlike the core's clocks it moves: the generator sets it forward, never back,
