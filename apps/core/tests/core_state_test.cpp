@@ -13,6 +13,7 @@
 
 #include "api/app.h"
 #include "api/preferences.h"
+#include "foundation/storage/database.h"
 #include "foundation/sync/transport/lan_transport.h"
 #include "storage_fixture.h"
 
@@ -93,6 +94,38 @@ TEST(CoreStateTest, LifeOfTheCore) {
     EXPECT_EQ(content, "not a store");
   }
   EXPECT_FALSE(std::filesystem::exists(root.path() / "elsewhere.txt-wal"));
+
+  // The same for a link planted where SQLite keeps its log or the log's
+  // index, beside a new store and beside one that exists already: refused
+  // with the same text, the link and its target left as they were.
+  for (const char* suffix : {"-wal", "-shm"}) {
+    for (const bool existing : {false, true}) {
+      SCOPED_TRACE(std::string(suffix) + (existing ? " beside an existing store" : ""));
+      const auto dir = root.path() / (std::string("beside") + suffix + (existing ? "-old" : ""));
+      std::filesystem::create_directories(dir);
+      if (existing) {
+        ASSERT_TRUE(Database::open(dir / "orvane.sqlite3"));
+      }
+      const auto target = dir.parent_path() / (dir.filename().string() + ".target");
+      {
+        std::ofstream file(target);
+        file << "not a log";
+      }
+      const auto link = dir / (std::string("orvane.sqlite3") + suffix);
+      std::filesystem::create_symlink(target, link);
+      auto beside = app::init_core({dir.string(), "linux", "desk"});
+      ASSERT_FALSE(beside);
+      EXPECT_EQ(
+          beside.error(),
+          core_error(CoreErrorCode::storage,
+                     "database error: cannot open the file: Too many levels of symbolic links"));
+      EXPECT_EQ(core_state(), nullptr);
+      EXPECT_TRUE(std::filesystem::is_symlink(link));
+      std::ifstream file(target);
+      std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(content, "not a log");
+    }
+  }
 
   // Racing first calls leave exactly one state; all of them succeed.
   std::vector<std::thread> racers;

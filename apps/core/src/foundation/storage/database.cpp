@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -132,6 +133,36 @@ std::string column_text(sqlite3_stmt* statement, int column) {
 
 std::string errno_text(const char* what) { return std::string(what) + std::strerror(errno); }
 
+constexpr const char* kCannotOpenFile = "cannot open the file: ";
+
+// The files SQLite keeps beside the database: the write-ahead log, its
+// shared-memory index and the rollback journal.
+constexpr std::array<const char*, 3> kCompanionSuffixes = {"-wal", "-shm", "-journal"};
+
+// Refuses a companion file of `path` that is anything but a regular file (or
+// absent). SQLite would not follow a link there either, but it fails only at
+// the first statement that needs the file, with a text of its own, and it
+// deletes a stale log of an empty database, the link among them; checked
+// here, a link planted beside the store is reported like one in its place.
+Expected<void, StorageError> check_companion_files(const std::filesystem::path& path) {
+  for (const char* suffix : kCompanionSuffixes) {
+    const std::string companion = path.string() + suffix;
+    const int fd = ::open(companion.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno == ENOENT) continue;
+      return make_unexpected(StorageError::database(errno_text(kCannotOpenFile)));
+    }
+    struct stat status {};
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    ::close(fd);
+    if (!regular) {
+      errno = EINVAL;
+      return make_unexpected(StorageError::database(errno_text(kCannotOpenFile)));
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 // One SQLite connection with its cache of prepared statements. Used by one
@@ -149,10 +180,11 @@ class Connection {
   static Expected<std::unique_ptr<Connection>, StorageError> open(
       const std::filesystem::path& path) {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(
-        path.c_str(), &db,
-        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE,
-        nullptr);
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
+                            SQLITE_OPEN_PRIVATECACHE | SQLITE_OPEN_NOFOLLOW,
+                        nullptr);
     if (rc != SQLITE_OK) {
       std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
       sqlite3_close_v2(db);
@@ -504,7 +536,7 @@ Expected<std::shared_ptr<Database>, StorageError> Database::open(
   // somewhere else.
   shared->lock_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (shared->lock_fd < 0) {
-    return make_unexpected(StorageError::database(detail::errno_text("cannot open the file: ")));
+    return make_unexpected(StorageError::database(detail::errno_text(detail::kCannotOpenFile)));
   }
   if (flock(shared->lock_fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) {
@@ -512,6 +544,9 @@ Expected<std::shared_ptr<Database>, StorageError> Database::open(
     }
     return make_unexpected(StorageError::database(detail::errno_text("cannot lock the file: ")));
   }
+  // Checked under the lock: no other opening of this store can be making
+  // its companion files meanwhile.
+  TAVREL_TRY(detail::check_companion_files(path));
   auto writer = Connection::open(path);
   if (!writer) return make_unexpected(writer.error());
   shared->writer = std::move(*writer);
