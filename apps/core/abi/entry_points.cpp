@@ -71,11 +71,13 @@ ORVANE_EXPORT void free_request_buffer(uint8_t* data, int32_t length) {
 
 ORVANE_EXPORT void dispatch_async_call(int32_t function_id, int64_t reply_port, uint8_t* request,
                                        int32_t allocation_length, int32_t data_length) {
+  bridge::host_called();
   bridge::dispatch_async(function_id, reply_port, request, allocation_length, data_length);
 }
 
 ORVANE_EXPORT OrvaneSyncReply dispatch_sync_call(int32_t function_id, uint8_t* request,
                                                  int32_t allocation_length, int32_t data_length) {
+  bridge::host_called();
   bridge::ReplyBuffer reply =
       bridge::dispatch_sync(function_id, request, allocation_length, data_length);
   const auto length = static_cast<int32_t>(reply.length());
@@ -96,6 +98,7 @@ ORVANE_EXPORT void free_sync_reply(OrvaneSyncReply reply) {
 
 ORVANE_EXPORT void deliver_callback_output(int32_t call, uint8_t* data, int32_t allocation_length,
                                            int32_t data_length) {
+  bridge::host_called();
   try {
     bridge::bridge_handler();
     if (data_length < 0 || data_length > allocation_length) {

@@ -15,6 +15,12 @@ namespace tavrel::core::bridge {
 // Replaces the post function (null: none stored). Any thread.
 void store_post_function(OrvanePostFunction post);
 
+// Tells the posting that the host just called the core (an entry point), so
+// it is still there: posts held since the host ended a thread inside its
+// post function go on (see posting.cpp). Any thread; cheap when nothing is
+// held.
+void host_called();
+
 // Posts `reply` to `port`. When no post function is stored or it refuses
 // the message, the reply is finalized here and one warning line (never the
 // reply's bytes) goes to standard output. Any thread.
