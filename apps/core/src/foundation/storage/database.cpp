@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
 namespace tavrel::core {
@@ -83,8 +84,11 @@ constexpr const char* kChunksOfName =
     "SELECT chunk, value FROM document_chunks WHERE name = ?1 ORDER BY chunk";
 constexpr const char* kChunkOfName =
     "SELECT value FROM document_chunks WHERE name = ?1 AND chunk = ?2";
+// Two seeks on the key rather than a count, which would read every chunk's
+// row (pages of large values) on each append.
 constexpr const char* kChunkRange =
-    "SELECT count(*), max(chunk) FROM document_chunks WHERE name = ?1";
+    "SELECT (SELECT chunk FROM document_chunks WHERE name = ?1 ORDER BY chunk LIMIT 1), "
+    "(SELECT chunk FROM document_chunks WHERE name = ?1 ORDER BY chunk DESC LIMIT 1)";
 constexpr const char* kAllChunks =
     "SELECT name, chunk, value FROM document_chunks ORDER BY name, chunk";
 constexpr const char* kPutChunk =
@@ -373,15 +377,22 @@ TransactionReads::chunk_range(std::string_view name) {
   StatementUse use(*statement);
   if (!use.bind_text(1, name)) return make_unexpected(connection_->error());
   if (sqlite3_step(use.get()) != SQLITE_ROW) return make_unexpected(connection_->error());
-  const auto count = static_cast<std::uint64_t>(sqlite3_column_int64(use.get(), 0));
-  std::optional<std::uint64_t> highest;
-  // max() over BLOBs compares bytewise, which is the unsigned order of the
-  // big-endian chunk numbers.
-  if (sqlite3_column_type(use.get(), 1) == SQLITE_BLOB) {
-    highest =
-        detail::chunk_number(sqlite3_column_blob(use.get(), 1), sqlite3_column_bytes(use.get(), 1));
+  // BLOBs order bytewise, which is the unsigned order of the big-endian
+  // chunk numbers.
+  if (sqlite3_column_type(use.get(), 1) != SQLITE_BLOB) {
+    return std::pair<std::uint64_t, std::optional<std::uint64_t>>(0, std::nullopt);
   }
-  return std::pair(count, highest);
+  const std::uint64_t lowest =
+      detail::chunk_number(sqlite3_column_blob(use.get(), 0), sqlite3_column_bytes(use.get(), 0));
+  const std::uint64_t highest =
+      detail::chunk_number(sqlite3_column_blob(use.get(), 1), sqlite3_column_bytes(use.get(), 1));
+  // Chunks are appended at the next number and removed from the lowest
+  // up, so the numbers follow one another and their span is their count;
+  // a file with gaps is only counted high. Saturates on the span of all
+  // 2^64 numbers.
+  const std::uint64_t span = highest - lowest;
+  const std::uint64_t count = span == std::numeric_limits<std::uint64_t>::max() ? span : span + 1;
+  return std::pair<std::uint64_t, std::optional<std::uint64_t>>(count, highest);
 }
 
 // ---- ReadTransaction

@@ -75,7 +75,10 @@ class TransactionReads {
   // Every entry of `document_chunks`, in key order.
   Expected<std::vector<ChunkEntry>, StorageError> all_chunks();
   // How many chunks document `name` has, and the highest chunk number (none
-  // when it has no chunks).
+  // when it has no chunks). The count is the span of its chunk numbers,
+  // which is the number of chunks as long as they were written by appends
+  // and removed from the lowest up (every writer here); a file with gaps
+  // in the numbers is counted high, never low.
   Expected<std::pair<std::uint64_t, std::optional<std::uint64_t>>, StorageError> chunk_range(
       std::string_view name);
 
