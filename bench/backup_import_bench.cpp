@@ -14,6 +14,14 @@
 //   Read/openpyxl          openpyxl.load_workbook(read_only=True) of the same
 //                          file, every row of every sheet read, timed inside
 //                          Python (its start-up is left out), the baseline
+//                          Each import is then checked: every document it
+//                          filled, loaded again from the file, has the
+//                          heads of the one in memory. Printed after the
+//                          runs: the full saves the imports' writes
+//                          made, and a digest (FNV-1a) of the backup
+//                          workbook written back from the imported
+//                          stores, the same whatever the stores' save
+//                          policy.
 // After the runs, prints the workbook's size.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -25,12 +33,16 @@
 #include <string>
 
 #include "core_bench_fixture.h"
+#include "foundation/documents/background_save.h"
+#include "foundation/documents/document_persistence.h"
+#include "foundation/documents/document_registry.h"
 #include "interop/core_state.h"
 #include "interop/session.h"
 #include "modules/procedure_log/application/backup/backup_import.h"
 #include "modules/procedure_log/application/backup/backup_snapshot.h"
 #include "modules/procedure_log/application/backup/backup_workbook_assembly.h"
 #include "modules/procedure_log/application/backup/backup_workbook_reading.h"
+#include "modules/procedure_log/application/backup/backup_workbook_writing.h"
 
 namespace {
 
@@ -50,6 +62,34 @@ double status_kib(const char* field) {
     if (line.rfind(prefix, 0) == 0) return std::stod(line.substr(prefix.size()));
   }
   return -1;
+}
+
+std::map<int, std::uint64_t> written_back_digests;
+
+std::uint64_t fnv1a(const Bytes& bytes) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const std::uint8_t byte : bytes) hash = (hash ^ byte) * 1099511628211ull;
+  return hash;
+}
+
+// Whether every document of `session` loads from the file with the heads
+// it has in memory.
+bool stored_as_in_memory(const Session& session) {
+  for (const auto& [name, handle] : session.documents->documents) {
+    std::vector<crdt::ChangeHash> heads;
+    crdt::ActorId actor;
+    {
+      DocumentLock lock(handle.state->mutex);
+      heads = handle.state->state.document.heads();
+      actor = handle.state->state.document.actor();
+    }
+    auto loaded = load_document(session.store, name, actor);
+    if (!loaded || loaded->heads() != heads) {
+      std::fprintf(stderr, "%s does not load as it is in memory\n", name.c_str());
+      return false;
+    }
+  }
+  return true;
 }
 
 // Sets the peak resident memory back to the current one.
@@ -141,6 +181,11 @@ void BM_ImportIntoEmptyLogbook(benchmark::State& state) {
     state.PauseTiming();
     transient = (status_kib("VmHWM") - before) / 1024.0;
     kept = (status_kib("VmRSS") - before) / 1024.0;
+    const Session& session = *(*core_state)->session.current();
+    if (!stored_as_in_memory(session)) std::abort();
+    auto written_back = write_backup_workbook(service);
+    if (!written_back) std::abort();
+    written_back_digests[procedures] = fnv1a(*written_back);
     core_state->reset();
     dir.reset();
     state.ResumeTiming();
@@ -198,5 +243,15 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   std::printf("backup workbook: %zu procedures, %zu bytes\n", static_cast<std::size_t>(kProcedures),
               backup_bytes().size());
+  const BackgroundSaveCounts counts = background_save_counts();
+  std::printf("document saves: %llu by a worker (%llu committed, %llu waited for), %llu in line\n",
+              static_cast<unsigned long long>(counts.started),
+              static_cast<unsigned long long>(counts.committed),
+              static_cast<unsigned long long>(counts.waited),
+              static_cast<unsigned long long>(counts.built_in_line));
+  for (const auto& [procedures, digest] : written_back_digests) {
+    std::printf("written back after importing %d procedures: %016llx\n", procedures,
+                static_cast<unsigned long long>(digest));
+  }
   return 0;
 }
