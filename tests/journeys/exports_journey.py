@@ -12,8 +12,8 @@ import sys
 
 import openpyxl
 
-from journey import (JOURNAL, Journey, both, checked, click, exited, field_text, holds, key,
-                     new_vault, quit, scroll_to, shown, type_text)
+from journey import (JOURNAL, Journey, both, checked, click, every_control_named, exited,
+                     field_text, holds, key, new_vault, quit, scroll_to, shown, type_text)
 
 PIN = "246810"
 PASSWORD = "Sauvegarde-2026!"
@@ -70,17 +70,19 @@ steps = new_vault(PIN) + [
     (type_text("Hélène"),                 shown("DUPRÉ Hélène", role="table cell"),            10),
     (click("Fermer"),                     JOURNAL,                                             10),
     (click("Mes données"),                shown("Mes données", role="heading"),                10),
-    (scroll_to("Exporter", over="Format"), shown("Exporter"),                                10),
+    (scroll_to("Exporter", over="Format"), both(shown("Exporter"), every_control_named()),   10),
 ]
 steps += export("Excel", "journal.xlsx", workbook_has_patient)
 steps += export("CSV", "journal.csv", csv_has_patient)
 steps += [
-    (click("Sauvegarde"),                 shown("Créer la sauvegarde"),                        10),
-    (click("Créer la sauvegarde"),        shown("Protéger la sauvegarde", role="dialog"),      10),
-    # The two password fields have no accessible name yet.
-    (click("", role="password text"),     shown("Protéger la sauvegarde"),                     5),
+    (click("Sauvegarde"),                 both(shown("Créer la sauvegarde"),
+                                               every_control_named()),                         10),
+    (click("Créer la sauvegarde"),        both(shown("Protéger la sauvegarde", role="dialog"),
+                                               every_control_named()),                         10),
+    # Each password field sits in a group named by its label.
+    (click("Mot de passe", role="panel"), shown("Protéger la sauvegarde"),                     5),
     (type_text(PASSWORD, "the password"), shown("Protéger la sauvegarde"),                     5),
-    (click("", role="password text", nth=1), shown("Protéger la sauvegarde"),                  5),
+    (click("Confirmer le mot de passe", role="panel"), shown("Protéger la sauvegarde"),        5),
     (type_text(PASSWORD, "the password again"), shown("Protéger la sauvegarde"),               5),
     (click("Créer la sauvegarde", nth=1), shown(role="dialog"),                                10),
     (type_text(saved("journal.tavrel"), "journal.tavrel"), shown(role="dialog"),               5),
@@ -88,8 +90,9 @@ steps += [
                                                shown("Sauvegarde enregistrée")),               60),
     (click("Importer une sauvegarde…"),   shown(role="dialog"),                                10),
     (type_text(saved("journal.tavrel"), "journal.tavrel"), shown(role="dialog"),               5),
-    (key("Return"),                       shown("Sauvegarde protégée", role="dialog"),         10),
-    (click("", role="password text"),     shown("Sauvegarde protégée"),                        5),
+    (key("Return"),                       both(shown("Sauvegarde protégée", role="dialog"),
+                                               every_control_named()),                         10),
+    (click("Mot de passe", role="panel"), shown("Sauvegarde protégée"),                        5),
     (type_text(PASSWORD, "the password"), shown("Sauvegarde protégée"),                        5),
     (click("Importer"),                   shown("Importation terminée", role="dialog"),        60),
     (click("Fermer"),                     shown("Importer une sauvegarde…"),                   10),

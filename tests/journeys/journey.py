@@ -5,7 +5,8 @@ the control named X, type Y, press a key, restart the app) through real
 input events (XTest, through xdotool) and then waits for one named state,
 read back from the window's accessibility tree over AT-SPI, with its own
 timeout. After each step the window is kept as a screenshot in the
-journey's artefact folder. A step whose state does not come in time ends
+journey's artefact folder, once the screen stands still (two grabs in a
+row alike). A step whose state does not come in time ends
 the journey: the step, the state it waited for, the last screenshot's path
 and the names then on screen are printed. Nothing is retried and nothing
 waits a fixed time.
@@ -34,6 +35,7 @@ import tempfile
 import time
 
 POLL = 0.05  # how often a waited-for state is read again, in seconds
+SETTLE = 10  # how long a screenshot waits for the screen to stand still, in seconds
 
 SECRET_SERVICE = "org.freedesktop.secrets"
 # The system's service files that would start a keyring on first use.
@@ -370,12 +372,52 @@ class Journey:
         subprocess.run(["xdotool", *[str(a) for a in arguments]], env=self.session.env,
                        check=True)
 
+    def screen_box(self):
+        """What the user sees of the app: the screen's area that its mapped
+        windows cover (a file dialog is a window of its own, which a grab of
+        the main window alone leaves black), or the whole screen."""
+        ids = [] if self.exited() else subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
+            env=self.session.env, capture_output=True, text=True).stdout.split()
+        boxes = []
+        for window in ids:
+            shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
+                                   env=self.session.env, capture_output=True, text=True).stdout
+            values = dict(line.split("=", 1) for line in shell.split() if "=" in line)
+            if all(k in values for k in ("X", "Y", "WIDTH", "HEIGHT")):
+                x, y = max(0, int(values["X"])), max(0, int(values["Y"]))
+                boxes.append((x, y, x + int(values["WIDTH"]), y + int(values["HEIGHT"])))
+        if not boxes:
+            return None
+        left, top = min(b[0] for b in boxes), min(b[1] for b in boxes)
+        right, bottom = max(b[2] for b in boxes), max(b[3] for b in boxes)
+        return right - left, bottom - top, left, top
+
+    def grab(self, box):
+        command = ["import", "-display", self.session.env["DISPLAY"], "-window", "root"]
+        if box is not None:
+            command += ["-crop", "%dx%d+%d+%d" % box, "+repage"]
+        return subprocess.run(command + ["ppm:-"], check=True, capture_output=True).stdout
+
     def screenshot(self, label):
-        window = self.find_window() if not self.exited() else None
+        """Keeps the screen once two grabs in a row are alike: a state can
+        hold in the accessibility tree before the frame that shows it is
+        drawn, and a transition may still be running."""
+        if not self.exited():
+            self.find_window()  # focused at first sight
         path = os.path.join(self.session.artefacts, "%02d-%s.png" % (self.step_number, label))
-        target = str(window) if window else "root"
-        subprocess.run(["import", "-display", self.session.env["DISPLAY"], "-window", target,
-                        path], check=True, stderr=subprocess.DEVNULL)
+        frame = self.grab(self.screen_box())
+        deadline = time.monotonic() + SETTLE
+        while True:
+            time.sleep(POLL)
+            previous, frame = frame, self.grab(self.screen_box())
+            if frame == previous:
+                break
+            if time.monotonic() > deadline:
+                print("  the screen did not stand still within %d s: %s is the last grab" % (
+                    SETTLE, os.path.basename(path)), flush=True)
+                break
+        subprocess.run(["convert", "ppm:-", path], input=frame, check=True)
         self.last_screenshot = path
         return path
 
@@ -774,6 +816,31 @@ class keyring(State):
         return "the keyring is %s the bus" % ("on" if self.answers else "off")
 
 
+class every_control_named(State):
+    """Every showing control that takes the focus (a field, a button, a
+    choice) has an accessible name: what a screen reader announces. Qt
+    Quick gives a masked entry no name whatever the app sets, so a password
+    text counts as named by its description."""
+
+    def holds(self, journey):
+        self.nameless = []
+        for node in journey.nodes():
+            try:
+                focusable = node.accessible.getState().contains(pyatspi.STATE_FOCUSABLE)
+            except Exception:  # a node that went away while being read
+                continue
+            told = node.name
+            if node.role == "password text":
+                told = told or node.accessible.description or ""
+            if focusable and not told.strip():
+                self.nameless.append("%s at %s" % (node.role, node.extents()[:2]))
+        return not self.nameless
+
+    def __str__(self):
+        missing = getattr(self, "nameless", None)
+        return "every control named" + (" (nameless: %s)" % ", ".join(missing) if missing else "")
+
+
 class both(State):
     def __init__(self, *states):
         self.states = states
@@ -801,7 +868,10 @@ class holds(State):
 # --------------------------------------------------------------- phrases
 
 
-JOURNAL = shown("Journal des interventions", role="heading")
+# The sidebar's caption of the journal's group is a heading of the same
+# name as the journal's title: the journal's own button tells them apart.
+JOURNAL = both(shown("Journal des interventions", role="heading"),
+               shown("Nouvelle intervention", role="push button"))
 RECOVERY_KEY = r"[0-9A-Z]{4}(-[0-9A-Z]{4}){13}"
 KEPT_KEY = "J’ai conservé ma clé de récupération en lieu sûr"
 

@@ -4,7 +4,7 @@ the light theme and in the dark one, each kept as a screenshot."""
 
 import sys
 
-from journey import (Journey, checked, click, exited, new_vault, quit, resize, shown,
+from journey import (JOURNAL, Journey, checked, click, exited, new_vault, quit, resize, shown,
                      window_size)
 
 PIN = "246810"
@@ -24,9 +24,12 @@ PAGES = [
 
 
 def every_page(scheme, width, height):
-    # "À traiter" carries its count in its name ("À traiter (1)").
-    return [(click(entry, partial=True).named("%s-%dx%d-%s" % (scheme, width, height, entry.replace(" ", "-"))),
-             shown(title, role="heading"), 15)
+    # "À traiter" carries its count in its name ("À traiter (1)"). The
+    # journal's title is also the sidebar's caption of its group, a heading
+    # that holds "Journal" too: the entry is the button.
+    return [(click(entry, role="push button", partial=True).named(
+                 "%s-%dx%d-%s" % (scheme, width, height, entry.replace(" ", "-"))),
+             JOURNAL if entry == "Journal" else shown(title, role="heading"), 15)
             for entry, title in PAGES]
 
 

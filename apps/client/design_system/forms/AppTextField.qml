@@ -25,6 +25,8 @@ Item {
     property string supportingText
     property alias suffix: suffixSlot.data
     property string accessibleName
+    // What assistive tools read after the name: the error or supporting text.
+    property string accessibleDescription: root.message
     property textStyle textStyle: AppTypography.body
     property int horizontalAlignment: TextInput.AlignLeft
     // Sees every key press before the text does; accepting it keeps the
@@ -83,7 +85,11 @@ Item {
             }
             implicitHeight: Math.round(root.textStyle.lineBox) + topPadding + bottomPadding
             Accessible.name: root.accessibleName
-            Accessible.description: root.message
+            Accessible.description: root.accessibleDescription
+            // Qt's text field replaces the description by its placeholder
+            // when an assistive tool connects; the template draws no
+            // placeholder, so it carries the description.
+            placeholderText: root.accessibleDescription
             onAccepted: root.accepted()
             Keys.onPressed: event => { if (root.keyHandler) root.keyHandler(event); }
 

@@ -30,6 +30,11 @@ AppTextField {
 
     floatingLabel: root.label
     accessibleName: root.label
+    // Qt Quick announces no name for a masked entry, whatever it is given:
+    // the label is also its description and names the group it sits in.
+    accessibleDescription: root.message !== "" ? root.label + ". " + root.message : root.label
+    Accessible.role: Accessible.Grouping
+    Accessible.name: root.label
     input.echoMode: root.masked ? TextInput.Password : TextInput.Normal
     input.passwordCharacter: "•"
     input.readOnly: root.readOnly

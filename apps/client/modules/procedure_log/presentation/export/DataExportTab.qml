@@ -35,12 +35,14 @@ Column {
                 spacing: 12
                 DateInput {
                     objectName: "exportStart"
+                    accessibleName: PeriodPickerTexts.startLabel
                     width: root.compact ? parent.width : (parent.width - 12) / 2
                     date: root.controller ? root.controller.startDate : null
                     onEdited: value => root.controller.chooseStart(value ? value : new Date(NaN))
                 }
                 DateInput {
                     objectName: "exportEnd"
+                    accessibleName: PeriodPickerTexts.endLabel
                     width: root.compact ? parent.width : (parent.width - 12) / 2
                     date: root.controller ? root.controller.endDate : null
                     onEdited: value => root.controller.chooseEnd(value ? value : new Date(NaN))

@@ -5,8 +5,9 @@
 // the amount or "—" with the tooltip "Tarif non calculé", and the K badge
 // with K's name as its tooltip, wrapped within the window. For a surgeon
 // outside the convention, whose profile reaches no grid, NFFC004 reads "—"
-// as well. Each case runs in a process of its own under a fixed date; its
-// frame is kept in $TAVREL_SCREENSHOT_DIR.
+// as well. Whatever the grid, each act row carries the act's name from the
+// tables, not its bare code. Each case runs in a process of its own under a
+// fixed date; its frame is kept in $TAVREL_SCREENSHOT_DIR.
 #include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
 
@@ -87,6 +88,29 @@ class CollectionShippedPageTest : public ::testing::Test {
         << "acts shown: " << shownActs(host.page()).keys().join(u',').toStdString();
   }
 
+  // Each act row's title is the act's name in the shipped tables, priced or
+  // not.
+  static void expectNamesFromTheTables(QQuickItem* page) {
+    const QMap<QString, QString> names = {
+        {QStringLiteral("NFFC004"),
+         T(u"Méniscectomie latérale ou médiale du genou, par arthroscopie")},
+        {QStringLiteral("BAFA016"),
+         T(u"Résection graisseuse unilatérale des paupières, par abord conjonctival")},
+    };
+    QMap<QString, QString> shown;
+    const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+      if (!item->isVisible()) return;
+      if (QByteArray(item->metaObject()->className()).startsWith("ListRow") &&
+          names.contains(item->property("code").toString()))
+        shown[item->property("code").toString()] = item->property("title").toString();
+      for (QQuickItem* child : item->childItems()) walk(child);
+    };
+    walk(page);
+    for (auto name = names.begin(); name != names.end(); ++name)
+      EXPECT_EQ(shown.value(name.key()).toStdString(), name.value().toStdString())
+          << name.key().toStdString();
+  }
+
   std::shared_ptr<repositories::LocalChanges> changes_ =
       std::make_shared<repositories::LocalChanges>();
   std::shared_ptr<sync::SyncMonitor> monitor_ =
@@ -112,6 +136,7 @@ TEST_F(CollectionShippedPageTest, AnActNoGridPricesReadsUncalculatedAndTheModifi
   EXPECT_EQ(unpriced.amount, T(u"—"));
   EXPECT_EQ(unpriced.amountTooltip, T(u"Tarif non calculé"));
   EXPECT_EQ(unpriced.badge, nullptr);
+  expectNamesFromTheTables(host.page());
 
   // The K badge, hovered, shows the name the tables give K in grid 3.
   QQuickItem* badge = priced.badge;
@@ -168,6 +193,7 @@ TEST_F(CollectionShippedPageTest, OutsideTheConventionNoActIsPriced) {
     EXPECT_EQ(acts.value(code).amount, T(u"—"));
     EXPECT_EQ(acts.value(code).amountTooltip, T(u"Tarif non calculé"));
   }
+  expectNamesFromTheTables(host.page());
   EXPECT_TRUE(screen_check::keepFrame(&host.window(),
                                       QStringLiteral("collection-shipped-acts-not-contracted")));
   EXPECT_TRUE(host.warnings().isEmpty()) << host.warnings().join("\n").toStdString();

@@ -6,7 +6,9 @@
 // dialogs in its test mode.
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <QAccessible>
 #include <QSignalSpy>
+#include <functional>
 
 #include "app_module.h"
 #include "bootstrap_config.h"
@@ -113,6 +115,27 @@ class DataPageView : public GateTest {
                                         2);
     EXPECT_TRUE(screen_check::matchesReference(frame, QString::fromLatin1(name), masked));
   }
+  // The shown controls that take Tab but tell assistive tools no name, each
+  // by its object name or class and its parent's class; empty when every
+  // one has a name.
+  std::string namelessControls() {
+    QStringList nameless;
+    const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+      if (!item->isVisible() || !item->isEnabled()) return;
+      if (item->activeFocusOnTab()) {
+        QAccessibleInterface* told = QAccessible::queryAccessibleInterface(item);
+        if (told == nullptr || told->text(QAccessible::Name).trimmed().isEmpty())
+          nameless << (item->objectName().isEmpty()
+                           ? QString::fromLatin1(item->metaObject()->className())
+                           : item->objectName()) +
+                          QStringLiteral(" in ") +
+                          QString::fromLatin1(item->parentItem()->metaObject()->className());
+      }
+      for (QQuickItem* child : item->childItems()) walk(child);
+    };
+    walk(view_.contentItem());
+    return nameless.join(QStringLiteral("; ")).toStdString();
+  }
   ExportController* exports() {
     return qobject_cast<ExportController*>(
         navigator().outletObject(QString::fromLatin1(kExportControllerName)));
@@ -133,6 +156,7 @@ TEST_F(DataPageView, TheTabsAndTheirContentInBothThemesAndLayoutsFrames) {
   EXPECT_TRUE(showsText(texts::tabErase()));
   EXPECT_TRUE(showsText(texts::noProcedureInPeriod())) << "a new logbook";
   EXPECT_TRUE(showsText(texts::patientDataWarning()));
+  EXPECT_EQ(namelessControls(), "") << "the export tab";
   check("data-export-light");
   navigator().selectTheme(QStringLiteral("dark"));
   settle();
@@ -153,6 +177,7 @@ TEST_F(DataPageView, TheTabsAndTheirContentInBothThemesAndLayoutsFrames) {
   click(backupTab);
   EXPECT_TRUE(showsText(texts::createCard()));
   EXPECT_TRUE(showsText(texts::importCard()));
+  EXPECT_EQ(namelessControls(), "") << "the backup tab";
   check("data-backup");
   QQuickItem* eraseTab = text(texts::tabErase());
   ASSERT_NE(eraseTab, nullptr);
@@ -172,6 +197,7 @@ TEST_F(DataPageView, ANewPasswordTooShortShowsItsRuleUnderTheFieldFrames) {
   click("createBackup");
   ASSERT_TRUE(QTest::qWaitFor([this] { return item("newPasswordDialog") != nullptr; }, 5000));
   settle();
+  EXPECT_EQ(namelessControls(), "") << "the new password's dialog";
   typeText(QStringLiteral("abcdefg"));
   clickText(texts::createBackup(), item("newPasswordDialog"));
   ASSERT_TRUE(waitForText(QStringLiteral("Au moins 8 caractères"), 5000));
@@ -204,6 +230,7 @@ TEST_F(DataPageView, AnEncryptedBackupImportedThroughTheTabShowsItsReportFrames)
   click("importBackup");
   ASSERT_TRUE(QTest::qWaitFor([this] { return item("backupPassword") != nullptr; }, 30000));
   settle();
+  EXPECT_EQ(namelessControls(), "") << "the backup password's dialog";
   // A wrong password: its text under the field, the typed text selected
   // (typing replaces it) and "Importer" still enabled.
   typeText(QStringLiteral("wrong horse"));

@@ -82,6 +82,13 @@ Expected<std::vector<DeskAct>, ProcedureLogError> priced_desk_acts(
       act.label = item->second.label;
     } else if (line.priced.label) {
       act.label = *line.priced.label;
+    } else if (act.code) {
+      // Pricing names only the acts it prices (a profile whose grid is not
+      // in force prices none); the name still comes from the nomenclature.
+      if (auto known = services.reference->find_act(*act.code, (*entry)->content.surgery_date,
+                                                    std::nullopt)) {
+        act.label = std::move(known->label);
+      }
     }
     act.side = line.side;
     act.modifiers = std::move(line.priced.applied_modifiers);
