@@ -6,8 +6,6 @@ if(TARGET client_procedure_log_screens)
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/data_page_report_bench.cpp
     LIBS client_procedure_log_screens Qt6::Gui)
   if(TARGET data_page_report_bench)
-    target_include_directories(data_page_report_bench PRIVATE
-      "${PROJECT_SOURCE_DIR}/apps/client/modules/procedure_log/presentation/export/tests")
     target_compile_definitions(data_page_report_bench PRIVATE
       TAVREL_REPORT_FONTS="${CMAKE_BINARY_DIR}/bin/data/report_fonts")
   endif()

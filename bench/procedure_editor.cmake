@@ -12,7 +12,7 @@ if(TARGET client_procedure_log_screens AND TARGET seed_reference)
       design_systemplugin Qt6::Test)
   set_target_properties(procedure_editor_bench PROPERTIES
     AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
-  target_include_directories(procedure_editor_bench PRIVATE "${editor_host_dir}"
+  target_include_directories(procedure_editor_bench PRIVATE
     "${PROJECT_SOURCE_DIR}/tests/fixtures/seed_reference")
   target_compile_definitions(procedure_editor_bench PRIVATE
     TAVREL_FONTS_DIR="${TAVREL_FONTS_DIR}"

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Checks the quoted #include lines against the layers of the code.
+"""Checks the quoted #include lines against the layers of the code and the
+libraries' prefixes (the prefix rule lives in check_include_prefixes.py).
 
 Each check reads the files it cares about and gives the offending lines as
 "path:line: text: why". The script prints them all and exits 1 when any
@@ -9,6 +10,9 @@ check found one, 0 otherwise.
 import re
 import sys
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from check_include_prefixes import check_prefixes  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent
 SOURCE_SUFFIXES = {".h", ".hpp", ".c", ".cpp", ".cc", ".cxx"}
@@ -47,8 +51,14 @@ def check_foundation_layer():
     return problems
 
 
+def check_library_prefixes():
+    """Each library's files include one another through its prefix."""
+    return check_prefixes(ROOT)
+
+
 CHECKS = [
     check_foundation_layer,
+    check_library_prefixes,
 ]
 
 
@@ -59,7 +69,7 @@ def main():
     for problem in problems:
         print(problem)
     if problems:
-        print(f"check_includes: {len(problems)} include line(s) break the layers", file=sys.stderr)
+        print(f"check_includes: {len(problems)} include line(s) break the layers or the prefixes", file=sys.stderr)
         return 1
     return 0
 

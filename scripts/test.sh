@@ -30,9 +30,10 @@ stage() {
 }
 
 stage "set-up" scripts/setup.sh || exit 1
-# The include lines against the layers of the code: a file that reaches
-# above its layer fails the run, which still builds and tests the rest.
-stage "include layers" python3 scripts/check_includes.py || status=1
+# The include lines against the layers of the code and each library's
+# prefix, before anything is compiled: a file that breaks either fails the
+# run, which still builds and tests the rest.
+stage "include checks" python3 scripts/check_includes.py || status=1
 stage "configure (application, as scripts/start.sh)" cmake -S . -B build-app -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREL_TESTS=OFF -DTAVREL_BENCH=OFF -DTAVREL_UNITY=ON \
   || exit 1

@@ -39,7 +39,7 @@ target_compile_definitions(ccam_shipped_data INTERFACE
 set(ccam_snapshot_import_date 2026-01-01)
 
 set(ccam_host_sources ${ccam_sources})
-list(FILTER ccam_host_sources INCLUDE REGEX "/src/(domain|storage|ingest)/[^/]*\\.cpp$")
+list(FILTER ccam_host_sources INCLUDE REGEX "/src/ccam/(domain|storage|ingest)/[^/]*\\.cpp$")
 list(FILTER ccam_host_sources EXCLUDE REGEX "/load_builtin_nomenclature\\.cpp$")
 add_library(ccam_snapshot_host STATIC EXCLUDE_FROM_ALL ${ccam_host_sources})
 target_include_directories(ccam_snapshot_host PUBLIC src)

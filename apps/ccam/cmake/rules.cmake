@@ -51,7 +51,7 @@ add_custom_command(
   DEPENDS ${ccam_companions_depends}
   COMMENT "Embedding the companion-acts table"
   VERBATIM)
-set(ccam_reminders_input "${CMAKE_CURRENT_SOURCE_DIR}/src/reminders/reminder_rules.toml")
+set(ccam_reminders_input "${CMAKE_CURRENT_SOURCE_DIR}/src/ccam/reminders/reminder_rules.toml")
 add_custom_command(
   OUTPUT "${ccam_rules_gen}/embedded_reminders.cpp"
   COMMAND ${CMAKE_COMMAND} -DINPUT=${ccam_reminders_input}

@@ -43,7 +43,7 @@ function(tavrel_screen_module target)
     NO_LINT)
   tavrel_batch_qml_cache(${target})
   tavrel_batch_sources(${target} ALONE ${ARG_ALONE})
-  target_include_directories(${target} PUBLIC "${here}")
+  target_include_directories(${target} PUBLIC "${TAVREL_CLIENT_INCLUDE_ROOT}")
   # The generated type registrations include each QML type's header by its
   # bare name.
   set(header_dirs "")
