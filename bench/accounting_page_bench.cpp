@@ -14,7 +14,7 @@
 //                            (beyond_core_ms), and max_ms.
 #include <map>
 
-#include "presentation/accounting/accounting_controller.h"
+#include "client/modules/procedure_log/presentation/accounting/accounting_controller.h"
 #include "report_page_bench.h"
 
 namespace {

@@ -11,7 +11,7 @@
 //                          (wait_ms, build_ms, render_ms, and state_ms),
 //                          of the whole (median_ms), of what lies beyond
 //                          the core call (beyond_core_ms), and max_ms.
-#include "presentation/analytics/analytics_controller.h"
+#include "client/modules/procedure_log/presentation/analytics/analytics_controller.h"
 #include "report_page_bench.h"
 
 namespace {

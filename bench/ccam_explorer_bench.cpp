@@ -31,19 +31,19 @@
 #include <string>
 #include <vector>
 
-#include "billing_repository.h"
-#include "bridge/core_library.h"
-#include "catalog_repository.h"
+#include "client/foundation/bridge/core_library.h"
+#include "client/foundation/repositories/billing_repository.h"
+#include "client/foundation/repositories/catalog_repository.h"
+#include "client/foundation/repositories/favorite_chapter_repository.h"
+#include "client/foundation/sync/sync_monitor.h"
+#include "client/foundation/sync/sync_repository.h"
+#include "client/foundation/timing/manual_clock.h"
+#include "client/modules/procedure_log/presentation/ccam/ccam_page_model.h"
+#include "client/modules/procedure_log/presentation/ccam/explorer/ccam_explorer_controller.h"
+#include "client/modules/procedure_log/presentation/ccam/favorites/favorite_chapters_controller.h"
+#include "client/modules/procedure_log/presentation/ccam/simulator/simulation_controller.h"
 #include "client_calls.h"
-#include "favorite_chapter_repository.h"
-#include "manual_clock.h"
 #include "offscreen_gui.h"
-#include "presentation/ccam/ccam_page_model.h"
-#include "presentation/ccam/explorer/ccam_explorer_controller.h"
-#include "presentation/ccam/favorites/favorite_chapters_controller.h"
-#include "presentation/ccam/simulator/simulation_controller.h"
-#include "sync_monitor.h"
-#include "sync_repository.h"
 
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)
 Q_IMPORT_QML_PLUGIN(OrvaneProcedureLogPlugin)

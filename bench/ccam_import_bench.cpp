@@ -20,10 +20,10 @@
 #include <span>
 #include <vector>
 
-#include "ingest/ingest_archive.h"
+#include "ccam/ingest/ingest_archive.h"
+#include "ccam/storage/builtin_snapshot.h"
+#include "ccam/storage/nomenclature_snapshot.h"
 #include "memory_zip.h"
-#include "storage/builtin_snapshot.h"
-#include "storage/nomenclature_snapshot.h"
 
 namespace {
 

@@ -23,11 +23,11 @@
 #include <string>
 #include <vector>
 
-#include "billing/check_billing.h"
-#include "search/act_search.h"
-#include "search/fold_text.h"
-#include "search/search_index.h"
-#include "storage/builtin_snapshot.h"
+#include "ccam/billing/check_billing.h"
+#include "ccam/search/act_search.h"
+#include "ccam/search/fold_text.h"
+#include "ccam/search/search_index.h"
+#include "ccam/storage/builtin_snapshot.h"
 
 namespace {
 

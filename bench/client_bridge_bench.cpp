@@ -9,8 +9,8 @@
 #include <cstring>
 #include <random>
 
-#include "bridge/reply_reader.h"
-#include "bridge/request_buffer.h"
+#include "client/foundation/bridge/reply_reader.h"
+#include "client/foundation/bridge/request_buffer.h"
 #include "client_codec_catalog.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include <QMouseEvent>
 #include <QWindow>
 
-#include "app_lifecycle.h"
-#include "clock.h"
-#include "inactivity_lock.h"
+#include "client/app/session/inactivity_lock.h"
+#include "client/foundation/lifecycle/app_lifecycle.h"
+#include "client/foundation/timing/clock.h"
 
 namespace {
 

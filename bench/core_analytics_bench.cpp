@@ -27,6 +27,8 @@
 #include "bridge/reply_writer.h"
 #include "bridge_codecs.h"
 #include "bridge_mailbox.h"
+#include "ccam/queries/billing_profile.h"
+#include "ccam/storage/nomenclature_snapshot.h"
 #include "foundation/storage/sealed_store.h"
 #include "interop/core_state.h"
 #include "interop/session.h"
@@ -36,9 +38,7 @@
 #include "modules/procedure_log/application/procedure_pricing.h"
 #include "modules/procedure_log/infrastructure/ccam/stored_ccam_reference.h"
 #include "orvane_core.h"
-#include "queries/billing_profile.h"
 #include "rules_fixture.h"
-#include "storage/nomenclature_snapshot.h"
 
 namespace tavrel::core {
 namespace {

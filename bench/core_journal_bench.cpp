@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "ccam/storage/nomenclature_snapshot.h"
 #include "core_bench_fixture.h"
 #include "foundation/documents/document_registry.h"
 #include "foundation/storage/database.h"
@@ -37,7 +38,6 @@
 #include "modules/procedure_log/infrastructure/records/procedure_log_stores.h"
 #include "modules/procedure_log/infrastructure/records/procedure_records.h"
 #include "pricing_fixture.h"
-#include "storage/nomenclature_snapshot.h"
 
 namespace {
 

@@ -20,7 +20,10 @@
 #include <optional>
 #include <vector>
 
-#include "billing/check_billing.h"
+#include "ccam/billing/check_billing.h"
+#include "ccam/queries/billing_profile.h"
+#include "ccam/storage/builtin_snapshot.h"
+#include "ccam/storage/nomenclature_snapshot.h"
 #include "core_bench_fixture.h"
 #include "foundation/storage/database.h"
 #include "foundation/storage/sealed_store.h"
@@ -28,10 +31,7 @@
 #include "modules/procedure_log/application/entry_pricing.h"
 #include "modules/procedure_log/infrastructure/ccam/loaded_reference.h"
 #include "modules/procedure_log/infrastructure/ccam/stored_ccam_reference.h"
-#include "queries/billing_profile.h"
 #include "rules_fixture.h"
-#include "storage/builtin_snapshot.h"
-#include "storage/nomenclature_snapshot.h"
 
 namespace {
 

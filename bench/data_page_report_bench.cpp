@@ -9,8 +9,8 @@
 
 #include <QGuiApplication>
 
-#include "presentation/export/analytics_report_pdf.h"
-#include "report_fixtures.h"
+#include "client/modules/procedure_log/presentation/export/analytics_report_pdf.h"
+#include "client/modules/procedure_log/presentation/export/tests/report_fixtures.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include <QString>
 
-#include "formatting/search_folding.h"
-#include "option_index.h"
+#include "client/design_system/selection/option_index.h"
+#include "client/foundation/formatting/src/formatting/search_folding.h"
 
 namespace {
 

@@ -21,12 +21,12 @@
 #include <algorithm>
 #include <memory>
 
-#include "app_navigator.h"
-#include "app_session.h"
+#include "client/app/app_navigator.h"
+#include "client/app/session/app_session.h"
+#include "client/app/startup/startup.h"
+#include "client/modules/procedure_log/presentation/journal/journal_controller.h"
 #include "client_calls.h"
 #include "offscreen_gui.h"
-#include "presentation/journal/journal_controller.h"
-#include "startup.h"
 
 void qml_register_types_OrvaneApp();
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)

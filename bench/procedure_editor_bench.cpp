@@ -20,9 +20,9 @@
 #include <memory>
 #include <vector>
 
-#include "editor_fixture.h"
+#include "client/modules/procedure_log/presentation/editor/procedure_editor_controller.h"
+#include "client/modules/procedure_log/presentation/editor/tests/host/editor_fixture.h"
 #include "offscreen_gui.h"
-#include "presentation/editor/procedure_editor_controller.h"
 #include "seeded_vault.h"
 
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)

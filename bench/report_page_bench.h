@@ -39,17 +39,17 @@
 #include <memory>
 #include <vector>
 
-#include "app_motion.h"
-#include "app_navigator.h"
-#include "app_session.h"
-#include "bridge/core_library.h"
-#include "bridge/port_registry.h"
-#include "bridge/record_list.h"
+#include "client/app/app_navigator.h"
+#include "client/app/session/app_session.h"
+#include "client/app/startup/startup.h"
+#include "client/design_system/app_motion.h"
+#include "client/foundation/bridge/core_library.h"
+#include "client/foundation/bridge/port_registry.h"
+#include "client/foundation/bridge/record_list.h"
+#include "client/foundation/controllers/controller_base.h"
 #include "client_calls.h"
 #include "client_codecs.h"
-#include "controller_base.h"
 #include "offscreen_gui.h"
-#include "startup.h"
 
 void qml_register_types_OrvaneApp();
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)

@@ -32,19 +32,19 @@
 #include <memory>
 #include <vector>
 
-#include "attention_repository.h"
-#include "billing_repository.h"
-#include "bridge/core_library.h"
-#include "catalog_repository.h"
+#include "client/foundation/bridge/core_library.h"
+#include "client/foundation/repositories/attention_repository.h"
+#include "client/foundation/repositories/billing_repository.h"
+#include "client/foundation/repositories/catalog_repository.h"
+#include "client/foundation/repositories/procedure_log_repository.h"
+#include "client/foundation/sync/sync_monitor.h"
+#include "client/foundation/sync/sync_repository.h"
+#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
+#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
+#include "client/modules/procedure_log/presentation/editor/procedure_input_fields.h"
+#include "client/modules/procedure_log/presentation/todo/todo_controller.h"
+#include "client/modules/procedure_log/presentation/todo/todo_view_model.h"
 #include "client_calls.h"
-#include "presentation/billing/billing_profile_store.h"
-#include "presentation/catalogs/catalog_store.h"
-#include "presentation/editor/procedure_input_fields.h"
-#include "presentation/todo/todo_controller.h"
-#include "presentation/todo/todo_view_model.h"
-#include "procedure_log_repository.h"
-#include "sync_monitor.h"
-#include "sync_repository.h"
 
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)
 Q_IMPORT_QML_PLUGIN(OrvaneProcedureLogPlugin)

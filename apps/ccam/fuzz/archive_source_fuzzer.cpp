@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "ingest/archive_source.h"
+#include "ccam/ingest/archive_source.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ccam::ingest::ImportLimits limits;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <span>
 
-#include "ingest/dbf_table.h"
+#include "ccam/ingest/dbf_table.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "reminders/reminder_rules.h"
+#include "ccam/reminders/reminder_rules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

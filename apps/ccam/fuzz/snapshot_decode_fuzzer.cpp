@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "storage/nomenclature_snapshot.h"
+#include "ccam/storage/nomenclature_snapshot.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto decoded = ccam::decode_nomenclature(std::span<const std::uint8_t>(data, size));

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "billing/check_billing.h"
+#include "ccam/billing/check_billing.h"
 #include "rules_fixture.h"
 
 namespace ccam {

@@ -3,7 +3,7 @@
 #include <limits>
 #include <vector>
 
-#include "billing/money.h"
+#include "ccam/billing/money.h"
 
 namespace ccam {
 namespace {

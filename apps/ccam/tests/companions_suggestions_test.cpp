@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "companions/companions_for.h"
+#include "ccam/companions/companions_for.h"
 #include "rules_fixture.h"
 
 namespace ccam {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "companions/companion_table.h"
+#include "ccam/companions/companion_table.h"
 
 namespace ccam {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "domain/codes.h"
-#include "text/white_space.h"
+#include "ccam/domain/codes.h"
+#include "tavrel_shared/text/white_space.h"
 
 namespace ccam {
 namespace {

@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "domain/nomenclature.h"
-#include "storage/build_nomenclature.h"
+#include "ccam/domain/nomenclature.h"
+#include "ccam/storage/build_nomenclature.h"
 
 namespace ccam {
 namespace {

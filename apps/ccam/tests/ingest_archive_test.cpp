@@ -1,4 +1,4 @@
-#include "ingest/ingest_archive.h"
+#include "ccam/ingest/ingest_archive.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ingest/archive_source.h"
-#include "ingest/dbf_table.h"
+#include "ccam/ingest/archive_source.h"
+#include "ccam/ingest/dbf_table.h"
 #include "ingest_fixtures.h"
 #include "memory_zip.h"
 

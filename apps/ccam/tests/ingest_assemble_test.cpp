@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "ingest/assemble.h"
-#include "ingest/ingest_archive.h"
+#include "ccam/ingest/assemble.h"
+#include "ccam/ingest/ingest_archive.h"
+#include "ccam/storage/nomenclature_snapshot.h"
 #include "ingest_fixtures.h"
 #include "memory_zip.h"
-#include "storage/nomenclature_snapshot.h"
 
 namespace ccam::ingest {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "ingest/cp850.h"
-#include "ingest/dbf_table.h"
+#include "ccam/ingest/cp850.h"
+#include "ccam/ingest/dbf_table.h"
 #include "ingest_fixtures.h"
 
 namespace ccam::ingest {

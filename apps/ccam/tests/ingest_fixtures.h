@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "ingest/table_source.h"
+#include "ccam/ingest/table_source.h"
 
 namespace ccam::ingest::testing {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "ingest/rule_tables.h"
-#include "ingest/table_readers.h"
+#include "ccam/ingest/rule_tables.h"
+#include "ccam/ingest/table_readers.h"
 #include "ingest_fixtures.h"
 
 namespace ccam::ingest {

@@ -4,11 +4,11 @@
 #include <thread>
 #include <vector>
 
-#include "queries/act_queries.h"
-#include "queries/billing_profile.h"
-#include "queries/chapters.h"
-#include "queries/incompatibility.h"
-#include "queries/nomenclature_diff.h"
+#include "ccam/queries/act_queries.h"
+#include "ccam/queries/billing_profile.h"
+#include "ccam/queries/chapters.h"
+#include "ccam/queries/incompatibility.h"
+#include "ccam/queries/nomenclature_diff.h"
 #include "rules_fixture.h"
 
 namespace ccam {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "reminders/reminder_rules.h"
+#include "ccam/reminders/reminder_rules.h"
 #include "rules_fixture.h"
 
 namespace ccam {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "billing/check_billing.h"
-#include "reminders/reminder_suggestions.h"
+#include "ccam/billing/check_billing.h"
+#include "ccam/reminders/reminder_suggestions.h"
 #include "rules_fixture.h"
 
 namespace ccam {

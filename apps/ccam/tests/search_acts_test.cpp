@@ -6,11 +6,11 @@
 #include <thread>
 #include <vector>
 
+#include "ccam/search/act_search.h"
+#include "ccam/search/fold_text.h"
+#include "ccam/search/search_index.h"
+#include "ccam/storage/builtin_snapshot.h"
 #include "rules_fixture.h"
-#include "search/act_search.h"
-#include "search/fold_text.h"
-#include "search/search_index.h"
-#include "storage/builtin_snapshot.h"
 
 namespace ccam {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "search/fold_text.h"
+#include "ccam/search/fold_text.h"
 
 namespace ccam {
 namespace {

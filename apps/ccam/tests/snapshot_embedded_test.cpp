@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "storage/builtin_snapshot.h"
-#include "storage/nomenclature_snapshot.h"
+#include "ccam/storage/builtin_snapshot.h"
+#include "ccam/storage/nomenclature_snapshot.h"
 
 namespace ccam {
 namespace {

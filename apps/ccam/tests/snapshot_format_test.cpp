@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/nomenclature_snapshot.h"
+#include "ccam/storage/nomenclature_snapshot.h"
 
 namespace ccam {
 namespace {

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "ingest/ingest_archive.h"
+#include "ccam/ingest/ingest_archive.h"
+#include "ccam/storage/nomenclature_snapshot.h"
 #include "memory_zip.h"
-#include "storage/nomenclature_snapshot.h"
 
 namespace {
 

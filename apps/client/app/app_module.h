@@ -4,12 +4,12 @@
 #include <memory>
 #include <vector>
 
-#include "app_lifecycle.h"
-#include "bootstrap_config.h"
+#include "client/app/startup/bootstrap_config.h"
+#include "client/foundation/lifecycle/app_lifecycle.h"
+#include "client/foundation/routing/container.h"
+#include "client/foundation/routing/router.h"
+#include "client/foundation/timing/clock.h"
 #include "client_records.h"
-#include "clock.h"
-#include "container.h"
-#include "router.h"
 
 // The application's wiring: the services of the whole run in the root
 // container, and the route table: the vault gate, then the shell with its

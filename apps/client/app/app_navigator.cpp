@@ -1,24 +1,24 @@
-#include "app_navigator.h"
+#include "client/app/app_navigator.h"
 
 #include <QPointer>
 #include <QQmlEngine>
 #include <QVariantMap>
 
-#include "app_lifecycle.h"
-#include "app_session.h"
-#include "appearance_controller.h"
-#include "auto_lock_controller.h"
-#include "inactivity_lock.h"
-#include "l10n/app_localizations.h"
-#include "lan_sync.h"
-#include "legal_document.h"
-#include "link_opener.h"
-#include "presentation/todo/attention_store.h"
+#include "client/app/session/app_session.h"
+#include "client/app/session/auto_lock_controller.h"
+#include "client/app/session/inactivity_lock.h"
+#include "client/app/shell/shell_model.h"
+#include "client/foundation/lifecycle/app_lifecycle.h"
+#include "client/foundation/links/legal_document.h"
+#include "client/foundation/links/link_opener.h"
+#include "client/foundation/preferences/appearance_controller.h"
+#include "client/foundation/sync/lan_sync.h"
+#include "client/foundation/sync/sync_monitor.h"
+#include "client/l10n/app_localizations.h"
+#include "client/modules/procedure_log/presentation/todo/attention_store.h"
+#include "client/modules/vault/vault_flow_controller.h"
+#include "client/modules/vault/vault_module.h"
 #include "shell_icons.h"
-#include "shell_model.h"
-#include "sync_monitor.h"
-#include "vault_flow_controller.h"
-#include "vault_module.h"
 
 namespace tavrel::client::app {
 namespace {

@@ -7,8 +7,8 @@
 #include <QVariantList>
 #include <memory>
 
-#include "app_module.h"
-#include "shell_model.h"
+#include "client/app/app_module.h"
+#include "client/app/shell/shell_model.h"
 
 namespace tavrel::client::session {
 class AppSession;

@@ -5,8 +5,8 @@
 #include <QObject>
 #include <QString>
 
-#include "l10n/app_localizations.h"
-#include "legal_document.h"
+#include "client/foundation/links/legal_document.h"
+#include "client/l10n/app_localizations.h"
 #include "shell_icons.h"
 
 // The French texts for the interface's QML.

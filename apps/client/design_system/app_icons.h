@@ -10,7 +10,7 @@
 
 #include <QObject>
 
-#include "icon_table.h"
+#include "client/design_system/icon_table.h"
 
 namespace tavrel::design_system {
 

@@ -1,4 +1,4 @@
-#include "app_keys.h"
+#include "client/design_system/app_keys.h"
 
 namespace tavrel::design_system {
 

@@ -1,4 +1,4 @@
-#include "app_motion.h"
+#include "client/design_system/app_motion.h"
 
 #include <QPointF>
 

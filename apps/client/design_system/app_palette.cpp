@@ -1,9 +1,9 @@
-#include "app_palette.h"
+#include "client/design_system/app_palette.h"
 
 #include <QQmlEngine>
 #include <QVariantMap>
 
-#include "app_motion.h"
+#include "client/design_system/app_motion.h"
 
 namespace tavrel::design_system {
 namespace {

@@ -14,7 +14,7 @@
 #include <QVariantAnimation>
 #include <QVariantList>
 
-#include "palette_values.h"
+#include "client/design_system/palette_values.h"
 
 namespace tavrel::design_system {
 

@@ -1,4 +1,4 @@
-#include "app_typography.h"
+#include "client/design_system/app_typography.h"
 
 namespace tavrel::design_system {
 namespace {

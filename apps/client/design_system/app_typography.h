@@ -10,7 +10,7 @@
 #include <QList>
 #include <QObject>
 
-#include "text_style.h"
+#include "client/design_system/text_style.h"
 
 namespace tavrel::design_system {
 

@@ -1,4 +1,4 @@
-#include "icon_table.h"
+#include "client/design_system/icon_table.h"
 
 #include <cstring>
 

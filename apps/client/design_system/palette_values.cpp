@@ -1,4 +1,4 @@
-#include "palette_values.h"
+#include "client/design_system/palette_values.h"
 
 namespace tavrel::design_system {
 

@@ -1,4 +1,4 @@
-#include "text_style.h"
+#include "client/design_system/text_style.h"
 
 namespace tavrel::design_system {
 

@@ -1,4 +1,4 @@
-#include "app_localizations.h"
+#include "client/l10n/app_localizations.h"
 
 namespace tavrel::client::l10n {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "french_plural.h"
+#include "client/l10n/french_plural.h"
 
 // The interface's French texts: one function per fixed text and one per
 // text that takes values. Every text a screen shows comes from here, exact

@@ -1,4 +1,4 @@
-#include "french_plural.h"
+#include "client/l10n/french_plural.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
-#include "procedure_log_labels.h"
+#include "client/l10n/procedure_log_labels.h"
 
-#include "procedure_texts.h"
+#include "client/l10n/procedure_texts.h"
 
 namespace tavrel::client::l10n {
 namespace {

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "api/billing.h"
+#include "ccam/storage/nomenclature_snapshot.h"
 #include "entry_fixture.h"
 #include "foundation/storage/sealed_store.h"
 #include "modules/procedure_log/application/procedure_log_services.h"
 #include "modules/procedure_log/infrastructure/ccam/stored_ccam_reference.h"
 #include "pricing_fixture.h"
 #include "session_fixture.h"
-#include "storage/nomenclature_snapshot.h"
 
 namespace tavrel::core::billing {
 namespace {

@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "api/catalog.h"
+#include "ccam/queries/billing_profile.h"
+#include "ccam/storage/nomenclature_snapshot.h"
 #include "documents_fixture.h"
 #include "foundation/documents/change_channel.h"
 #include "foundation/documents/document_registry.h"
 #include "foundation/storage/sealed_store.h"
 #include "modules/procedure_log/application/procedure_log_services.h"
 #include "modules/procedure_log/infrastructure/ccam/stored_ccam_reference.h"
-#include "queries/billing_profile.h"
 #include "rules_fixture.h"
 #include "session_fixture.h"
-#include "storage/nomenclature_snapshot.h"
 
 namespace tavrel::core::catalog {
 namespace {

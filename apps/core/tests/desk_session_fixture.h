@@ -21,17 +21,17 @@
 
 #include "api/catalog.h"
 #include "api/procedure_log.h"
+#include "ccam/queries/billing_profile.h"
+#include "ccam/storage/nomenclature_snapshot.h"
 #include "crypto/uuid.h"
 #include "foundation/storage/sealed_store.h"
 #include "interop/core_state.h"
 #include "interop/session.h"
 #include "modules/procedure_log/application/procedure_log_services.h"
 #include "modules/procedure_log/infrastructure/ccam/stored_ccam_reference.h"
-#include "queries/billing_profile.h"
 #include "report_logs.h"
 #include "rules_fixture.h"
 #include "session_fixture.h"
-#include "storage/nomenclature_snapshot.h"
 
 namespace tavrel::core::testing {
 

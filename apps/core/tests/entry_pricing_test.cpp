@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "ccam/queries/billing_profile.h"
 #include "entry_fixture.h"
 #include "modules/procedure_log/application/coded_acts.h"
 #include "modules/procedure_log/domain/compliance_findings.h"
-#include "queries/billing_profile.h"
 #include "reference_fixture.h"
 #include "rules_fixture.h"
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "ccam/queries/billing_profile.h"
 #include "foundation/time/utc_time.h"
 #include "modules/procedure_log/domain/billing_profile.h"
-#include "queries/billing_profile.h"
 #include "rules_fixture.h"
 
 namespace tavrel::core::procedure_log::testing {

@@ -4,9 +4,9 @@
 
 #include "foundation/documents/document_generations.h"
 #include "foundation/records/device_registry.h"
-#include "ids/hex_text.h"
 #include "modules/procedure_log/infrastructure/records/document_maintenance.h"
 #include "records_fixture.h"
+#include "tavrel_shared/ids/hex_text.h"
 
 namespace tavrel::core {
 namespace {

@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "domain/nomenclature.h"
+#include "ccam/domain/nomenclature.h"
+#include "ccam/storage/nomenclature_snapshot.h"
 #include "foundation/storage/sealed_store.h"
 #include "memory_zip.h"
 #include "modules/procedure_log/infrastructure/ccam/stored_ccam_reference.h"
 #include "session_fixture.h"
-#include "storage/nomenclature_snapshot.h"
 
 namespace tavrel::core::testing {
 

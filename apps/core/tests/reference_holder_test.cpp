@@ -11,13 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "ccam/ingest/archive_source.h"
+#include "ccam/ingest/ingest_archive.h"
+#include "ccam/storage/builtin_snapshot.h"
 #include "foundation/errors/core_error.h"
-#include "ingest/archive_source.h"
-#include "ingest/ingest_archive.h"
 #include "modules/procedure_log/infrastructure/ccam/loaded_reference.h"
 #include "reference_fixture.h"
 #include "rules_fixture.h"
-#include "storage/builtin_snapshot.h"
 
 namespace tavrel::core::procedure_log {
 namespace {

@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "domain/codes.h"
-#include "queries/billing_profile.h"
+#include "ccam/domain/codes.h"
+#include "ccam/queries/billing_profile.h"
+#include "ccam/search/synonyms.h"
 #include "reference_fixture.h"
 #include "rules_fixture.h"
-#include "search/synonyms.h"
 
 namespace tavrel::core::procedure_log {
 namespace {

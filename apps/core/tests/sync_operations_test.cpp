@@ -7,8 +7,8 @@
 #include "api/vault.h"
 #include "bridge_port_fixture.h"
 #include "foundation/sync/sync_settings.h"
-#include "ids/hex_text.h"
 #include "sync_reply_reader.h"
+#include "tavrel_shared/ids/hex_text.h"
 #include "vault_fixture.h"
 
 namespace tavrel::core {

@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "ids/hex_text.h"
-#include "text/fold_search_text.h"
-#include "text/utf8.h"
-#include "text/white_space.h"
+#include "tavrel_shared/ids/hex_text.h"
+#include "tavrel_shared/text/fold_search_text.h"
+#include "tavrel_shared/text/utf8.h"
+#include "tavrel_shared/text/white_space.h"
 
 namespace {
 

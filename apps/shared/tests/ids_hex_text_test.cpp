@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ids/hex_text.h"
+#include "tavrel_shared/ids/hex_text.h"
 
 namespace tavrel::ids {
 namespace {

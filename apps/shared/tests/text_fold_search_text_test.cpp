@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "text/fold_search_text.h"
+#include "tavrel_shared/text/fold_search_text.h"
 
 namespace tavrel::text {
 namespace {

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "text/utf8.h"
-#include "text/white_space.h"
+#include "tavrel_shared/text/utf8.h"
+#include "tavrel_shared/text/white_space.h"
 
 namespace tavrel::text {
 namespace {

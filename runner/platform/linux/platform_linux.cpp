@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "platform/platform.h"
-#include "text/utf8.h"
+#include "tavrel_shared/text/utf8.h"
 
 namespace tavrel::runner::platform {
 

@@ -1,4 +1,4 @@
-#include "platform_registry.h"
+#include "client/app/platform/platform_registry.h"
 
 #include <QQmlEngine>
 #include <QVariant>

@@ -4,7 +4,7 @@
 #include <QPalette>
 #include <QQmlEngine>
 
-#include "platform_registry.h"
+#include "client/app/platform/platform_registry.h"
 #include "services/platform_service_names.h"
 
 namespace tavrel::client::platform {

@@ -1,4 +1,4 @@
-#include "app_session.h"
+#include "client/app/session/app_session.h"
 
 namespace tavrel::client::session {
 

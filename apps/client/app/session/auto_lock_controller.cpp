@@ -1,4 +1,4 @@
-#include "auto_lock_controller.h"
+#include "client/app/session/auto_lock_controller.h"
 
 namespace tavrel::client::session {
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <optional>
 
-#include "clock.h"
-#include "device_choices.h"
-#include "preferences_repository.h"
+#include "client/foundation/preferences/device_choices.h"
+#include "client/foundation/preferences/preferences_repository.h"
+#include "client/foundation/timing/clock.h"
 
 // The device's automatic-lock delay: the stored choice (five minutes when
 // it cannot be read), shown at once when changed and put back when the core

@@ -1,4 +1,4 @@
-#include "inactivity_lock.h"
+#include "client/app/session/inactivity_lock.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

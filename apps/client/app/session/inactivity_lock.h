@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "app_lifecycle.h"
-#include "clock.h"
+#include "client/foundation/lifecycle/app_lifecycle.h"
+#include "client/foundation/timing/clock.h"
 
 // Asks for a lock when the chosen delay passes without activity, or when
 // the application comes back to the foreground after an absence at least

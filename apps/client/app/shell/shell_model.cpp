@@ -1,9 +1,9 @@
-#include "shell_model.h"
+#include "client/app/shell/shell_model.h"
 
 #include <QDateTime>
 
-#include "formatting/app_formats.h"
-#include "l10n/app_localizations.h"
+#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/l10n/app_localizations.h"
 
 namespace tavrel::client::shell {
 namespace {

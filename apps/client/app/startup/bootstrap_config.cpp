@@ -1,4 +1,4 @@
-#include "bootstrap_config.h"
+#include "client/app/startup/bootstrap_config.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "licence_registry.h"
+#include "client/app/startup/licence_registry.h"
 
 #include <QDir>
 #include <QFile>

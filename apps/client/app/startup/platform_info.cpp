@@ -1,4 +1,4 @@
-#include "platform_info.h"
+#include "client/app/startup/platform_info.h"
 
 #include <QSysInfo>
 

@@ -1,16 +1,16 @@
-#include "startup.h"
+#include "client/app/startup/startup.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFuture>
 #include <QQmlEngine>
 
-#include "bridge/core_library.h"
+#include "client/app/platform/platform_registry.h"
+#include "client/app/startup/licence_registry.h"
+#include "client/app/startup/platform_info.h"
+#include "client/app/startup/startup_log.h"
+#include "client/foundation/bridge/core_library.h"
 #include "client_calls.h"
-#include "licence_registry.h"
-#include "platform_info.h"
-#include "platform_registry.h"
-#include "startup_log.h"
 
 namespace tavrel::client::startup {
 

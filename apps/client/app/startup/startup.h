@@ -6,8 +6,8 @@
 #include <QString>
 #include <optional>
 
-#include "app_navigator.h"
-#include "bootstrap_config.h"
+#include "client/app/app_navigator.h"
+#include "client/app/startup/bootstrap_config.h"
 #include "client_records.h"
 
 // The interface's start, before its first screen: the bundled licences, the

@@ -1,4 +1,4 @@
-#include "startup_log.h"
+#include "client/app/startup/startup_log.h"
 
 #include <execinfo.h>
 

@@ -17,12 +17,12 @@
 #include <QTest>
 #include <functional>
 
-#include "app_navigator.h"
-#include "app_session.h"
+#include "client/app/app_navigator.h"
+#include "client/app/session/app_session.h"
+#include "client/app/startup/startup.h"
+#include "client/foundation/sync/sync_monitor.h"
 #include "client_calls.h"
 #include "restart_phases.h"
-#include "startup.h"
-#include "sync_monitor.h"
 
 void qml_register_types_OrvaneApp();
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)

@@ -1,8 +1,8 @@
-#include "value_input_model.h"
+#include "client/design_system/forms/value_input_model.h"
 
 #include <QDateTime>
 
-#include "formatting/app_formats.h"
+#include "client/foundation/formatting/src/formatting/app_formats.h"
 
 namespace tavrel::design_system {
 namespace {

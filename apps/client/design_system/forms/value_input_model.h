@@ -20,7 +20,7 @@
 #include <QVariant>
 #include <optional>
 
-#include "value_parsing.h"
+#include "client/design_system/forms/value_parsing.h"
 
 namespace tavrel::design_system {
 

@@ -20,7 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "screen_check/frame_compare.h"
+#include "client/testing/screen_check/frame_compare.h"
 
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)
 

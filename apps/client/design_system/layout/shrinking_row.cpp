@@ -1,4 +1,4 @@
-#include "shrinking_row.h"
+#include "client/design_system/layout/shrinking_row.h"
 
 #include <algorithm>
 #include <limits>

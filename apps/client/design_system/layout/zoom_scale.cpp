@@ -1,4 +1,4 @@
-#include "zoom_scale.h"
+#include "client/design_system/layout/zoom_scale.h"
 
 namespace tavrel::design_system {
 

@@ -1,4 +1,4 @@
-#include "overlay_registry.h"
+#include "client/design_system/overlays/overlay_registry.h"
 
 #include <QKeyEvent>
 

@@ -1,4 +1,4 @@
-#include "search_matcher.h"
+#include "client/design_system/selection/search_matcher.h"
 
 #include <QVariantMap>
 

@@ -12,7 +12,7 @@
 #include <QStringList>
 #include <QVariantList>
 
-#include "option_index.h"
+#include "client/design_system/selection/option_index.h"
 
 namespace tavrel::design_system {
 

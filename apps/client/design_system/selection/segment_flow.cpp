@@ -1,4 +1,4 @@
-#include "segment_flow.h"
+#include "client/design_system/selection/segment_flow.h"
 
 #include <QQmlProperty>
 #include <algorithm>

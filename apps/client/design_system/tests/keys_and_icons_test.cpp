@@ -6,8 +6,8 @@
 #include <QRawFont>
 #include <QTextLayout>
 
-#include "app_keys.h"
-#include "icon_table.h"
+#include "client/design_system/app_keys.h"
+#include "client/design_system/icon_table.h"
 
 namespace tavrel::design_system {
 namespace {

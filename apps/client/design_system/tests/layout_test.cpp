@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "segment_flow.h"
-#include "shrinking_row.h"
-#include "zoom_scale.h"
+#include "client/design_system/layout/shrinking_row.h"
+#include "client/design_system/layout/zoom_scale.h"
+#include "client/design_system/selection/segment_flow.h"
 
 namespace tavrel::design_system {
 namespace {

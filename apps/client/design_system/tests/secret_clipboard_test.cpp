@@ -1,4 +1,4 @@
-#include "secret_clipboard.h"
+#include "client/design_system/data/secret_clipboard.h"
 
 #include <gtest/gtest.h>
 

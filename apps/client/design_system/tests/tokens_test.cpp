@@ -2,10 +2,10 @@
 
 #include <QFontInfo>
 
-#include "app_density.h"
-#include "app_palette.h"
-#include "app_typography.h"
-#include "palette_values.h"
+#include "client/design_system/app_density.h"
+#include "client/design_system/app_palette.h"
+#include "client/design_system/app_typography.h"
+#include "client/design_system/palette_values.h"
 
 namespace tavrel::design_system {
 namespace {

@@ -1,4 +1,4 @@
-#include "value_input_model.h"
+#include "client/design_system/forms/value_input_model.h"
 
 #include <gtest/gtest.h>
 

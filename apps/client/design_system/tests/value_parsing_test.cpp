@@ -1,4 +1,4 @@
-#include "value_parsing.h"
+#include "client/design_system/forms/value_parsing.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <variant>
 
-#include "bridge/core_error.h"
+#include "client/foundation/bridge/core_error.h"
 #include "expected/expected.h"
 
 // What a core call ends with when it gives no value. A call never throws.

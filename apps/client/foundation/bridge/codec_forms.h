@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "bridge/record_list.h"
-#include "bridge/reply_reader.h"
-#include "bridge/request_buffer.h"
+#include "client/foundation/bridge/record_list.h"
+#include "client/foundation/bridge/reply_reader.h"
+#include "client/foundation/bridge/request_buffer.h"
 
 // The wire forms built from other forms: an optional value (a presence
 // byte, then the value when present) and a list (its count as unsigned

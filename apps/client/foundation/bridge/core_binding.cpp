@@ -1,11 +1,11 @@
-#include "bridge/core_binding.h"
+#include "client/foundation/bridge/core_binding.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
-#include "bridge/bridge_texts.h"
+#include "client/foundation/bridge/bridge_texts.h"
 
 namespace tavrel::client::bridge {
 namespace {

@@ -4,8 +4,8 @@
 #include <QString>
 #include <memory>
 
-#include "bridge/call_error.h"
-#include "bridge/core_entry_points.h"
+#include "client/foundation/bridge/call_error.h"
+#include "client/foundation/bridge/core_entry_points.h"
 
 // The loaded core library and its entry points. The library is looked for,
 // in order: at the development path when this build was configured with

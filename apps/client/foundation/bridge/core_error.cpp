@@ -1,10 +1,10 @@
-#include "bridge/core_error.h"
+#include "client/foundation/bridge/core_error.h"
 
 #include <QHash>
 #include <array>
 
-#include "bridge/call_error.h"
-#include "bridge/record_hash.h"
+#include "client/foundation/bridge/call_error.h"
+#include "client/foundation/bridge/record_hash.h"
 
 namespace tavrel::client::bridge {
 namespace {

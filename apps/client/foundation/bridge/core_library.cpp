@@ -1,4 +1,4 @@
-#include "bridge/core_library.h"
+#include "client/foundation/bridge/core_library.h"
 
 #include <QCoreApplication>
 

@@ -6,13 +6,13 @@
 #include <memory>
 #include <type_traits>
 
-#include "bridge/bridge_texts.h"
-#include "bridge/call_error.h"
-#include "bridge/core_binding.h"
-#include "bridge/core_stream.h"
-#include "bridge/port_registry.h"
-#include "bridge/reply_codec.h"
-#include "bridge/request_buffer.h"
+#include "client/foundation/bridge/bridge_texts.h"
+#include "client/foundation/bridge/call_error.h"
+#include "client/foundation/bridge/core_binding.h"
+#include "client/foundation/bridge/core_stream.h"
+#include "client/foundation/bridge/port_registry.h"
+#include "client/foundation/bridge/reply_codec.h"
+#include "client/foundation/bridge/request_buffer.h"
 #include "client_interface_hash.h"
 
 // The core library seen from the user interface: loaded and checked once by

@@ -5,9 +5,9 @@
 #include <memory>
 #include <variant>
 
-#include "bridge/call_error.h"
-#include "bridge/port_registry.h"
-#include "bridge/reply_codec.h"
+#include "client/foundation/bridge/call_error.h"
+#include "client/foundation/bridge/port_registry.h"
+#include "client/foundation/bridge/reply_codec.h"
 
 // The items of one core stream. The stream's port is opened before the
 // call is sent and items are kept until someone subscribes, so none is

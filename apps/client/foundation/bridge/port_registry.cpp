@@ -1,4 +1,4 @@
-#include "bridge/port_registry.h"
+#include "client/foundation/bridge/port_registry.h"
 
 #include <QCoreApplication>
 #include <QEvent>

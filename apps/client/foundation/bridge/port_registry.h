@@ -6,8 +6,8 @@
 #include <functional>
 #include <unordered_map>
 
-#include "bridge/annotated_mutex.h"
-#include "bridge/reply_message.h"
+#include "client/foundation/bridge/annotated_mutex.h"
+#include "client/foundation/bridge/reply_message.h"
 
 // The ports to which the core posts replies and stream items, each mapped
 // to a receiver on the user interface's thread. A reply port is closed by

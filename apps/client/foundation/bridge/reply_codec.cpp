@@ -1,4 +1,4 @@
-#include "bridge/reply_codec.h"
+#include "client/foundation/bridge/reply_codec.h"
 
 namespace tavrel::client::bridge {
 

@@ -5,9 +5,9 @@
 #include <span>
 #include <type_traits>
 
-#include "bridge/bridge_texts.h"
-#include "bridge/call_error.h"
-#include "bridge/reply_reader.h"
+#include "client/foundation/bridge/bridge_texts.h"
+#include "client/foundation/bridge/call_error.h"
+#include "client/foundation/bridge/reply_reader.h"
 #include "orvane_core.h"
 
 // Decoding one reply or stream item: its first byte is the action (0 the

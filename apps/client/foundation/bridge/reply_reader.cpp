@@ -1,9 +1,9 @@
-#include "bridge/reply_reader.h"
+#include "client/foundation/bridge/reply_reader.h"
 
 #include <string_view>
 
-#include "bridge/bridge_texts.h"
-#include "text/utf8.h"
+#include "client/foundation/bridge/bridge_texts.h"
+#include "tavrel_shared/text/utf8.h"
 
 namespace tavrel::client::bridge {
 namespace {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <span>
 
-#include "bridge/record_list.h"
+#include "client/foundation/bridge/record_list.h"
 
 // Reads the little-endian, packed wire forms of one reply in place. The
 // first failed read (past the end, a negative count or length, malformed

@@ -1,10 +1,10 @@
-#include "bridge/request_buffer.h"
+#include "client/foundation/bridge/request_buffer.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
-#include "bridge/bridge_texts.h"
+#include "client/foundation/bridge/bridge_texts.h"
 
 namespace tavrel::client::bridge {
 

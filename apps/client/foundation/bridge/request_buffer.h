@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <span>
 
-#include "bridge/call_error.h"
-#include "bridge/core_entry_points.h"
-#include "bridge/record_list.h"
+#include "client/foundation/bridge/call_error.h"
+#include "client/foundation/bridge/core_entry_points.h"
+#include "client/foundation/bridge/record_list.h"
 
 // One request: the arguments of one call, written in wire order straight
 // into a byte area that the core allocated, so that handing it over copies

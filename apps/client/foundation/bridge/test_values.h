@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/record_list.h"
+#include "client/foundation/bridge/record_list.h"
 
 // Random values of the wire's primitive forms, and the field-by-field
 // comparison that the generated codec catalog builds on: lists element by

@@ -1,6 +1,6 @@
-#include "controller_base.h"
+#include "client/foundation/controllers/controller_base.h"
 
-#include "one_shot_timer.h"
+#include "client/foundation/controllers/one_shot_timer.h"
 
 namespace tavrel::client::controllers {
 

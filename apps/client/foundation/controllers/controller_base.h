@@ -8,8 +8,8 @@
 #include <memory>
 #include <type_traits>
 
-#include "clock.h"
-#include "container.h"
+#include "client/foundation/routing/container.h"
+#include "client/foundation/timing/clock.h"
 
 // What every screen controller shares: a change signal that falls silent
 // once the controller is disposed, continuations of core calls that run on

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "clock.h"
+#include "client/foundation/timing/clock.h"
 
 // A restartable one-shot timer on its controller's clock: `start` replaces
 // a pending shot (a debounce is one `start` per keystroke), and nothing

@@ -1,6 +1,6 @@
-#include "error_message.h"
+#include "client/foundation/errors/error_message.h"
 
-#include "l10n/app_localizations.h"
+#include "client/l10n/app_localizations.h"
 
 namespace tavrel::client::errors {
 namespace {

@@ -3,7 +3,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "bridge/call_error.h"
+#include "client/foundation/bridge/call_error.h"
 
 // The one French sentence shown for a caught failure: a core error by its
 // code (the core's own detail is never shown), a secure store that does not

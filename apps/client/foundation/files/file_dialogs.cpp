@@ -1,4 +1,4 @@
-#include "file_dialogs.h"
+#include "client/foundation/files/file_dialogs.h"
 
 namespace tavrel::client::files {
 namespace {

@@ -9,7 +9,7 @@
 #include <QVariantList>
 #include <memory>
 
-#include "file_types.h"
+#include "client/foundation/files/file_types.h"
 
 // The runner's file-dialog service as the interface reaches it: a QObject
 // of the platform registry, called through the meta-object system. Each

@@ -1,4 +1,4 @@
-#include "file_transfer.h"
+#include "client/foundation/files/file_transfer.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "file_dialogs.h"
-#include "file_types.h"
+#include "client/foundation/files/file_dialogs.h"
+#include "client/foundation/files/file_types.h"
 
 // Files enter and leave only through the user: a file to read is chosen in
 // the system's open dialog, a produced file is saved where the user says.

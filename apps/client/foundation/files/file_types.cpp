@@ -1,4 +1,4 @@
-#include "file_types.h"
+#include "client/foundation/files/file_types.h"
 
 namespace tavrel::client::files {
 namespace {

@@ -6,7 +6,7 @@
 #include <QVariantMap>
 #include <variant>
 
-#include "error_message.h"
+#include "client/foundation/errors/error_message.h"
 #include "expected/expected.h"
 
 // What crosses between the user's files and the interface: the kind of

@@ -1,4 +1,4 @@
-#include "app_lifecycle.h"
+#include "client/foundation/lifecycle/app_lifecycle.h"
 
 #include <QGuiApplication>
 

@@ -1,4 +1,4 @@
-#include "legal_document.h"
+#include "client/foundation/links/legal_document.h"
 
 namespace tavrel::client::links {
 namespace {

@@ -1,4 +1,4 @@
-#include "link_opener.h"
+#include "client/foundation/links/link_opener.h"
 
 namespace tavrel::client::links {
 

@@ -1,4 +1,4 @@
-#include "appearance_controller.h"
+#include "client/foundation/preferences/appearance_controller.h"
 
 namespace tavrel::client::preferences {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "bridge/call_error.h"
+#include "client/foundation/bridge/call_error.h"
 
 // The two rules every device choice follows. Reading never fails: a
 // failed read gives the choice's default. A change is shown at once and

@@ -2,7 +2,7 @@
 
 #include <QFuture>
 
-#include "bridge/call_error.h"
+#include "client/foundation/bridge/call_error.h"
 #include "client_records.h"
 
 // The device's own choices (theme, zoom, automatic-lock delay), which the

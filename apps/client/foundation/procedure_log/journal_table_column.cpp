@@ -1,4 +1,4 @@
-#include "journal_table_column.h"
+#include "client/foundation/procedure_log/journal_table_column.h"
 
 namespace tavrel::client::procedure_log {
 namespace {

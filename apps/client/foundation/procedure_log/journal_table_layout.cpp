@@ -1,4 +1,4 @@
-#include "journal_table_layout.h"
+#include "client/foundation/procedure_log/journal_table_layout.h"
 
 #include <QHash>
 #include <QJsonArray>

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "journal_table_column.h"
+#include "client/foundation/procedure_log/journal_table_column.h"
 
 // Which columns the journal's table shows, in which order, and the widths
 // the user set. A layout is immutable: every operation returns a copy, or

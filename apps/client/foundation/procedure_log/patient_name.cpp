@@ -1,4 +1,4 @@
-#include "patient_name.h"
+#include "client/foundation/procedure_log/patient_name.h"
 
 #include <QStringList>
 

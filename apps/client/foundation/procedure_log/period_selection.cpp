@@ -1,8 +1,8 @@
-#include "period_selection.h"
+#include "client/foundation/procedure_log/period_selection.h"
 
 #include <tuple>
 
-#include "formatting/app_formats.h"
+#include "client/foundation/formatting/src/formatting/app_formats.h"
 
 namespace tavrel::client::procedure_log {
 namespace {

@@ -1,4 +1,4 @@
-#include "surgery_sides.h"
+#include "client/foundation/procedure_log/surgery_sides.h"
 
 #include <QHash>
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "bridge/call_error.h"
+#include "client/foundation/bridge/call_error.h"
 #include "client_records.h"
 #include "repository_types.h"
 

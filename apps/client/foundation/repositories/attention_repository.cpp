@@ -1,4 +1,4 @@
-#include "attention_repository.h"
+#include "client/foundation/repositories/attention_repository.h"
 
 #include "client_calls.h"
 

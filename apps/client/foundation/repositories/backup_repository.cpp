@@ -1,4 +1,4 @@
-#include "backup_repository.h"
+#include "client/foundation/repositories/backup_repository.h"
 
 #include "client_calls.h"
 

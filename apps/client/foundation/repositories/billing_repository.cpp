@@ -1,4 +1,4 @@
-#include "billing_repository.h"
+#include "client/foundation/repositories/billing_repository.h"
 
 #include "client_calls.h"
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <optional>
 
-#include "bridge/call_error.h"
+#include "client/foundation/bridge/call_error.h"
+#include "client/foundation/repositories/local_changes.h"
+#include "client/foundation/repositories/remote_changes.h"
 #include "client_records.h"
-#include "local_changes.h"
-#include "remote_changes.h"
 #include "repository_types.h"
 
 // The billing profile, the redevance schedule, quotes and simulations; a

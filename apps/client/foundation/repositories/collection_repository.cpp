@@ -1,4 +1,4 @@
-#include "collection_repository.h"
+#include "client/foundation/repositories/collection_repository.h"
 
 #include "client_calls.h"
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <optional>
 
-#include "bridge/call_error.h"
+#include "client/foundation/bridge/call_error.h"
+#include "client/foundation/repositories/local_changes.h"
 #include "client_records.h"
-#include "local_changes.h"
 #include "repository_types.h"
 
 // The collection desk's listing and payments; both payment edits announce.

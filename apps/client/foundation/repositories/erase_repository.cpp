@@ -1,4 +1,4 @@
-#include "erase_repository.h"
+#include "client/foundation/repositories/erase_repository.h"
 
 #include "client_calls.h"
 

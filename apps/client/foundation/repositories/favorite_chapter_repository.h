@@ -5,9 +5,9 @@
 #include <memory>
 #include <optional>
 
-#include "bridge/call_error.h"
+#include "client/foundation/bridge/call_error.h"
+#include "client/foundation/repositories/remote_changes.h"
 #include "client_records.h"
-#include "remote_changes.h"
 #include "repository_types.h"
 
 // The favourite chapters of the nomenclature explorer.

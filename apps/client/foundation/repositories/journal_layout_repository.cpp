@@ -1,4 +1,4 @@
-#include "journal_layout_repository.h"
+#include "client/foundation/repositories/journal_layout_repository.h"
 
 #include "client_calls.h"
 

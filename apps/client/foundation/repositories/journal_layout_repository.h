@@ -2,8 +2,8 @@
 
 #include <QFuture>
 
-#include "bridge/call_error.h"
-#include "journal_table_layout.h"
+#include "client/foundation/bridge/call_error.h"
+#include "client/foundation/procedure_log/journal_table_layout.h"
 
 // The journal table's layout as a device preference, in its stored text.
 // Reading a missing or damaged text is no failure: it gives the standard

@@ -3,7 +3,7 @@
 #include <QFuture>
 #include <QObject>
 
-#include "bridge/call_error.h"
+#include "client/foundation/bridge/call_error.h"
 
 // The news that the procedure log changed on this device: one `changed`
 // after each successful mutation of the nine that announce (procedure

@@ -1,4 +1,4 @@
-#include "procedure_log_repository.h"
+#include "client/foundation/repositories/procedure_log_repository.h"
 
 #include "client_calls.h"
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "sync_monitor.h"
+#include "client/foundation/sync/sync_monitor.h"
 
 // The remote changes of one family of documents: `onChange` for each key
 // from linked devices that is "*" or begins with the family's prefix.

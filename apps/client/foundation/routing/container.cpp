@@ -1,4 +1,4 @@
-#include "container.h"
+#include "client/foundation/routing/container.h"
 
 namespace tavrel::client::routing {
 

@@ -1,4 +1,4 @@
-#include "router.h"
+#include "client/foundation/routing/router.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "container.h"
+#include "client/foundation/routing/container.h"
 
 // The router: a tree of routes, each matching one or more path segments,
 // resolved against a location, guarded, and shown either as the whole

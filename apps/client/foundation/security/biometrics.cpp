@@ -1,10 +1,10 @@
-#include "biometrics.h"
+#include "client/foundation/security/biometrics.h"
 
 #include <QHashFunctions>
 #include <QPromise>
 
-#include "error_message.h"
-#include "l10n/app_localizations.h"
+#include "client/foundation/errors/error_message.h"
+#include "client/l10n/app_localizations.h"
 
 namespace tavrel::client::security {
 namespace {

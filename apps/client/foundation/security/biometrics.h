@@ -6,8 +6,8 @@
 #include <optional>
 #include <variant>
 
-#include "bridge/call_error.h"
-#include "bridge/record_list.h"
+#include "client/foundation/bridge/call_error.h"
+#include "client/foundation/bridge/record_list.h"
 
 // Biometric unlock as the interface sees it: what the platform's biometric
 // key store offers, why an attempt failed, what its dialog shows, and the

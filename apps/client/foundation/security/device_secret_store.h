@@ -3,8 +3,8 @@
 #include <QFuture>
 #include <optional>
 
-#include "bridge/call_error.h"
-#include "bridge/record_list.h"
+#include "client/foundation/bridge/call_error.h"
+#include "client/foundation/bridge/record_list.h"
 
 // Where this device keeps its device secret, the second factor that opens
 // the vault's PIN key slot. A read gives a secret that zeroes itself when

@@ -1,4 +1,4 @@
-#include "secret_bytes.h"
+#include "client/foundation/security/secret_bytes.h"
 
 #include <cstring>
 #include <memory>

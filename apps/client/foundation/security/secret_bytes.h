@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "bridge/record_list.h"
+#include "client/foundation/bridge/record_list.h"
 
 // Secrets held only for the length of one operation: the device secret,
 // the biometric key and their stored text. A secret made here zeroes its

@@ -1,11 +1,11 @@
-#include "secure_device_secret_store.h"
+#include "client/foundation/security/secure_device_secret_store.h"
 
 #include <QCoreApplication>
 #include <QPromise>
 #include <QUuid>
 #include <memory>
 
-#include "secret_bytes.h"
+#include "client/foundation/security/secret_bytes.h"
 #include "security_texts.h"
 #include "services/platform_service_names.h"
 

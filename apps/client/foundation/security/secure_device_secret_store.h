@@ -7,7 +7,7 @@
 #include <map>
 #include <memory>
 
-#include "device_secret_store.h"
+#include "client/foundation/security/device_secret_store.h"
 
 // The device secret in the system's secure key-value store, through the
 // runner's secure-store service (read, write and remove of one text under a

@@ -3,7 +3,7 @@
 #include <QFuture>
 #include <QString>
 
-#include "bridge/call_error.h"
+#include "client/foundation/bridge/call_error.h"
 #include "client_records.h"
 
 // The core's vault calls, one forwarding method each, for VaultService.

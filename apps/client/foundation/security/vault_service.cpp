@@ -1,7 +1,7 @@
-#include "vault_service.h"
+#include "client/foundation/security/vault_service.h"
 
-#include "future_steps.h"
-#include "secret_bytes.h"
+#include "client/foundation/security/future_steps.h"
+#include "client/foundation/security/secret_bytes.h"
 
 namespace tavrel::client::security {
 namespace {

@@ -1,4 +1,4 @@
-#include "lan_sync.h"
+#include "client/foundation/sync/lan_sync.h"
 
 namespace tavrel::client::sync {
 

@@ -1,4 +1,4 @@
-#include "mdns_lan_discovery.h"
+#include "client/foundation/sync/mdns_lan_discovery.h"
 
 #include <QHash>
 #include <QPointer>

@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "lan_sync.h"
-#include "mdns_service.h"
+#include "client/foundation/sync/lan_sync.h"
+#include "client/foundation/sync/mdns_service.h"
 
 // LanDiscovery over the mDNS plug-in. One advertisement per service
 // instance (name, type and port), shared by every `around` of the same

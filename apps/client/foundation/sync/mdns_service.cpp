@@ -1,4 +1,4 @@
-#include "mdns_service.h"
+#include "client/foundation/sync/mdns_service.h"
 
 #include <vector>
 

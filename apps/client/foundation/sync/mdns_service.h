@@ -8,7 +8,7 @@
 #include <map>
 #include <memory>
 
-#include "sync_repository.h"
+#include "client/foundation/sync/sync_repository.h"
 
 // The mDNS/DNS-SD plug-in as the interface drives it: actions of two kinds
 // ("discovery" browses one service type, "broadcast" advertises one

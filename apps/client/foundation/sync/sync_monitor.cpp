@@ -1,4 +1,4 @@
-#include "sync_monitor.h"
+#include "client/foundation/sync/sync_monitor.h"
 
 #include <QTimer>
 

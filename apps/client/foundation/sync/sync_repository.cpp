@@ -1,4 +1,4 @@
-#include "sync_repository.h"
+#include "client/foundation/sync/sync_repository.h"
 
 #include "client_calls.h"
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "bridge/call_error.h"
+#include "client/foundation/bridge/call_error.h"
 #include "client_records.h"
 
 // The interface’s side of the core’s sync calls, as the sync monitor, the

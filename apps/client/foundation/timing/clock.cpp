@@ -1,4 +1,4 @@
-#include "clock.h"
+#include "client/foundation/timing/clock.h"
 
 #include <QTimer>
 

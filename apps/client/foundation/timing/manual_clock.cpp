@@ -1,4 +1,4 @@
-#include "manual_clock.h"
+#include "client/foundation/timing/manual_clock.h"
 
 #include <QPointer>
 

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "clock.h"
+#include "client/foundation/timing/clock.h"
 
 // A clock that moves only when told, for tests: `advance` moves the wall
 // clock and the timers together, firing every timer that falls due, in

@@ -6,9 +6,9 @@
 
 #include <limits>
 
-#include "l10n/app_localizations.h"
-#include "l10n/procedure_texts.h"
-#include "l10n/report_texts.h"
+#include "client/l10n/app_localizations.h"
+#include "client/l10n/procedure_texts.h"
+#include "client/l10n/report_texts.h"
 
 namespace tavrel::client::l10n {
 namespace {

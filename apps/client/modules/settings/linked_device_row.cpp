@@ -1,10 +1,10 @@
-#include "linked_device_row.h"
+#include "client/modules/settings/linked_device_row.h"
 
 #include <QDateTime>
 #include <QStringList>
 
-#include "formatting/app_formats.h"
-#include "platform_info.h"
+#include "client/app/startup/platform_info.h"
+#include "client/foundation/formatting/src/formatting/app_formats.h"
 
 namespace tavrel::client::settings {
 namespace {

@@ -1,8 +1,8 @@
-#include "settings_controller.h"
+#include "client/modules/settings/settings_controller.h"
 
 #include <QPromise>
 
-#include "future_steps.h"
+#include "client/foundation/security/future_steps.h"
 
 namespace tavrel::client::settings {
 namespace {

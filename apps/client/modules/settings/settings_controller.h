@@ -11,16 +11,16 @@
 #include <optional>
 #include <vector>
 
-#include "app_session.h"
-#include "appearance_controller.h"
-#include "biometrics.h"
-#include "bridge/call_error.h"
+#include "client/app/session/app_session.h"
+#include "client/foundation/bridge/call_error.h"
+#include "client/foundation/preferences/appearance_controller.h"
+#include "client/foundation/routing/container.h"
+#include "client/foundation/security/biometrics.h"
+#include "client/foundation/security/vault_service.h"
+#include "client/foundation/sync/lan_sync.h"
+#include "client/foundation/sync/sync_monitor.h"
+#include "client/foundation/sync/sync_repository.h"
 #include "client_records.h"
-#include "container.h"
-#include "lan_sync.h"
-#include "sync_monitor.h"
-#include "sync_repository.h"
-#include "vault_service.h"
 
 // The settings page's data and operations, one controller per visit of
 // "/settings": the sync settings and the linked devices as last read, the

@@ -1,12 +1,12 @@
-#include "settings_module.h"
+#include "client/modules/settings/settings_module.h"
 
-#include "app_session.h"
-#include "appearance_controller.h"
-#include "lan_sync.h"
-#include "settings_controller.h"
-#include "sync_monitor.h"
-#include "sync_repository.h"
-#include "vault_service.h"
+#include "client/app/session/app_session.h"
+#include "client/foundation/preferences/appearance_controller.h"
+#include "client/foundation/security/vault_service.h"
+#include "client/foundation/sync/lan_sync.h"
+#include "client/foundation/sync/sync_monitor.h"
+#include "client/foundation/sync/sync_repository.h"
+#include "client/modules/settings/settings_controller.h"
 
 namespace tavrel::client::settings {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "router.h"
+#include "client/foundation/routing/router.h"
 
 // The settings' route: "/settings" inside the shell, showing the settings
 // page, with one SettingsController per visit (made from the root's sync

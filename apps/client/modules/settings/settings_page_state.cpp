@@ -1,14 +1,14 @@
-#include "settings_page_state.h"
+#include "client/modules/settings/settings_page_state.h"
 
 #include <QPromise>
 
-#include "auto_lock_controller.h"
-#include "error_message.h"
-#include "future_steps.h"
-#include "l10n/app_localizations.h"
-#include "legal_document.h"
-#include "linked_device_row.h"
-#include "settings_texts.h"
+#include "client/app/session/auto_lock_controller.h"
+#include "client/foundation/errors/error_message.h"
+#include "client/foundation/links/legal_document.h"
+#include "client/foundation/security/future_steps.h"
+#include "client/l10n/app_localizations.h"
+#include "client/modules/settings/linked_device_row.h"
+#include "client/modules/settings/settings_texts.h"
 
 namespace tavrel::client::settings {
 namespace {

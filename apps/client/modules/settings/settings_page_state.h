@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-#include "settings_controller.h"
+#include "client/modules/settings/settings_controller.h"
 
 namespace tavrel::client::session {
 class AutoLockController;

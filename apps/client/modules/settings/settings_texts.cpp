@@ -1,4 +1,4 @@
-#include "settings_texts.h"
+#include "client/modules/settings/settings_texts.h"
 
 namespace tavrel::client::settings::texts {
 

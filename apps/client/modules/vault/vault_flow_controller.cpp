@@ -1,7 +1,7 @@
-#include "vault_flow_controller.h"
+#include "client/modules/vault/vault_flow_controller.h"
 
-#include "error_message.h"
-#include "l10n/app_localizations.h"
+#include "client/foundation/errors/error_message.h"
+#include "client/l10n/app_localizations.h"
 #include "vault_texts.h"
 
 namespace tavrel::client::vault {

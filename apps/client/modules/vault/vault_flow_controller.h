@@ -5,13 +5,13 @@
 #include <memory>
 #include <optional>
 
-#include "app_lifecycle.h"
-#include "app_session.h"
-#include "biometrics.h"
-#include "clock.h"
-#include "container.h"
-#include "sync_repository.h"
-#include "vault_service.h"
+#include "client/app/session/app_session.h"
+#include "client/foundation/lifecycle/app_lifecycle.h"
+#include "client/foundation/routing/container.h"
+#include "client/foundation/security/biometrics.h"
+#include "client/foundation/security/vault_service.h"
+#include "client/foundation/sync/sync_repository.h"
+#include "client/foundation/timing/clock.h"
 
 // The vault gate's steps, one controller per visit of "/vault": create a
 // vault (choose and confirm a PIN, then read and acknowledge the recovery

@@ -1,11 +1,11 @@
-#include "vault_module.h"
+#include "client/modules/vault/vault_module.h"
 
-#include "app_lifecycle.h"
-#include "app_session.h"
-#include "clock.h"
-#include "sync_repository.h"
-#include "vault_flow_controller.h"
-#include "vault_service.h"
+#include "client/app/session/app_session.h"
+#include "client/foundation/lifecycle/app_lifecycle.h"
+#include "client/foundation/security/vault_service.h"
+#include "client/foundation/sync/sync_repository.h"
+#include "client/foundation/timing/clock.h"
+#include "client/modules/vault/vault_flow_controller.h"
 
 namespace tavrel::client::vault {
 

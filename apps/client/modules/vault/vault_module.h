@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "router.h"
+#include "client/foundation/routing/router.h"
 
 // The vault gate's route: "/vault", showing the gate page, guarded so that
 // an unlocked session goes to "/" instead, with one VaultFlowController per

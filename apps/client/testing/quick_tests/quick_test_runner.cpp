@@ -1,4 +1,4 @@
-#include "quick_tests/quick_test_runner.h"
+#include "client/testing/quick_tests/quick_test_runner.h"
 
 #include <QtQuickTest/quicktest.h>
 

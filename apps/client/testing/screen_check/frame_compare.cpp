@@ -1,4 +1,4 @@
-#include "screen_check/frame_compare.h"
+#include "client/testing/screen_check/frame_compare.h"
 
 #include <QFileInfo>
 #include <QPainter>

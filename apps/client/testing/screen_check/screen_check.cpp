@@ -1,4 +1,4 @@
-#include "screen_check/screen_check.h"
+#include "client/testing/screen_check/screen_check.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "screen_check/frame_compare.h"
+#include "client/testing/screen_check/frame_compare.h"
 
 namespace tavrel::screen_check {
 namespace {

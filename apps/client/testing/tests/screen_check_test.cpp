@@ -1,6 +1,6 @@
 // The reference check of grabbed frames: the tolerance, masks, a missing
 // reference, and refreshing.
-#include "screen_check/screen_check.h"
+#include "client/testing/screen_check/screen_check.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "screen_check/frame_compare.h"
+#include "client/testing/screen_check/frame_compare.h"
 
 namespace tavrel::screen_check {
 namespace {

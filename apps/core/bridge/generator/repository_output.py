@@ -204,7 +204,7 @@ class RepositoryOutput:
 
     def header(self, repository: Repository) -> str:
         out = [BANNER, "#pragma once\n", "#include <QFuture>", "#include <QString>", "#include <optional>\n",
-               '#include "bridge/call_error.h"', '#include "client_records.h"\n',
+               '#include "client/foundation/bridge/call_error.h"', '#include "client_records.h"\n',
                f"// The operations of {repository.interface} that go to one core call each,",
                "// arguments and result unchanged unless converted as noted. Included by",
                f"// {repository.header} right after the interface.",

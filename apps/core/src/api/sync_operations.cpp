@@ -5,10 +5,10 @@
 
 #include "foundation/records/device_registry.h"
 #include "foundation/sync/relay_url.h"
-#include "ids/hex_text.h"
 #include "interop/core_state.h"
 #include "interop/service_error.h"
 #include "interop/session.h"
+#include "tavrel_shared/ids/hex_text.h"
 #include "text/white_space.h"
 
 namespace tavrel::core {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "bridge/bridge_failure.h"
-#include "text/utf8.h"
+#include "tavrel_shared/text/utf8.h"
 
 namespace tavrel::core::bridge {
 

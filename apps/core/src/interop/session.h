@@ -16,9 +16,9 @@
 #include "foundation/sync/sync_engine.h"
 #include "foundation/vault/vault_key.h"
 #include "foundation/vault/vault_record.h"
-#include "ids/device_id.h"
 #include "interop/service_error.h"
 #include "modules/procedure_log/application/procedure_log_services.h"
+#include "tavrel_shared/ids/device_id.h"
 
 namespace tavrel::core {
 

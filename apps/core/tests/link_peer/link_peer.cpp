@@ -48,9 +48,9 @@
 #include "foundation/sync/sync_keys.h"
 #include "foundation/sync/transport/lan_transport.h"
 #include "foundation/vault/recovery_code.h"
-#include "ids/hex_text.h"
 #include "interop/core_state.h"
 #include "interop/session.h"
+#include "tavrel_shared/ids/hex_text.h"
 
 namespace tavrel::core {
 namespace {

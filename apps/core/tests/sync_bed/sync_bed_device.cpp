@@ -66,12 +66,12 @@
 #include "foundation/sync/link_end_observer.h"
 #include "foundation/sync/transport/lan_transport.h"
 #include "foundation/vault/recovery_code.h"
-#include "ids/device_id.h"
-#include "ids/hex_text.h"
 #include "interop/core_state.h"
 #include "interop/session.h"
 #include "interop/shared_runtime.h"
 #include "orvane_core.h"
+#include "tavrel_shared/ids/device_id.h"
+#include "tavrel_shared/ids/hex_text.h"
 
 namespace tavrel::sync_bed {
 namespace {

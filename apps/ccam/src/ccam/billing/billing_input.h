@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "domain/codes.h"
-#include "domain/date.h"
-#include "domain/nomenclature.h"
+#include "ccam/domain/codes.h"
+#include "ccam/domain/date.h"
+#include "ccam/domain/nomenclature.h"
 
 namespace ccam {
 

@@ -1,12 +1,12 @@
-#include "billing/check_billing.h"
+#include "ccam/billing/check_billing.h"
 
 #include <algorithm>
 #include <map>
 
-#include "billing/claim_checks.h"
-#include "billing/money.h"
-#include "billing/patient_age.h"
-#include "queries/act_queries.h"
+#include "ccam/billing/claim_checks.h"
+#include "ccam/billing/money.h"
+#include "ccam/billing/patient_age.h"
+#include "ccam/queries/act_queries.h"
 
 namespace ccam {
 namespace {

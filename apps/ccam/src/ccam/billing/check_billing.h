@@ -12,9 +12,9 @@
 // one shared nomenclature.
 #pragma once
 
-#include "billing/billing_input.h"
-#include "billing/pricing_result.h"
-#include "domain/nomenclature.h"
+#include "ccam/billing/billing_input.h"
+#include "ccam/billing/pricing_result.h"
+#include "ccam/domain/nomenclature.h"
 
 namespace ccam {
 

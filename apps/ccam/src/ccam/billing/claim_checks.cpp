@@ -1,4 +1,4 @@
-#include "billing/claim_checks.h"
+#include "ccam/billing/claim_checks.h"
 
 #include <algorithm>
 #include <map>

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "billing/billing_input.h"
-#include "billing/coding_issue.h"
-#include "billing/pricing_result.h"
-#include "domain/nomenclature.h"
+#include "ccam/billing/billing_input.h"
+#include "ccam/billing/coding_issue.h"
+#include "ccam/billing/pricing_result.h"
+#include "ccam/domain/nomenclature.h"
 
 namespace ccam {
 

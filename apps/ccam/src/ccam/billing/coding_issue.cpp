@@ -1,4 +1,4 @@
-#include "billing/coding_issue.h"
+#include "ccam/billing/coding_issue.h"
 
 namespace ccam {
 

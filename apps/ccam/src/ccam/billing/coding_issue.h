@@ -9,8 +9,8 @@
 #include <optional>
 #include <string_view>
 
-#include "domain/codes.h"
-#include "domain/date.h"
+#include "ccam/domain/codes.h"
+#include "ccam/domain/date.h"
 
 namespace ccam {
 

@@ -1,4 +1,4 @@
-#include "billing/money.h"
+#include "ccam/billing/money.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "billing/patient_age.h"
+#include "ccam/billing/patient_age.h"
 
 namespace ccam {
 

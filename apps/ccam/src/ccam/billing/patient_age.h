@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "domain/date.h"
+#include "ccam/domain/date.h"
 
 namespace ccam {
 

@@ -8,10 +8,10 @@
 #include <optional>
 #include <vector>
 
-#include "billing/coding_issue.h"
-#include "domain/codes.h"
-#include "domain/date.h"
-#include "domain/nomenclature.h"
+#include "ccam/billing/coding_issue.h"
+#include "ccam/domain/codes.h"
+#include "ccam/domain/date.h"
+#include "ccam/domain/nomenclature.h"
 
 namespace ccam {
 

@@ -1,4 +1,4 @@
-#include "companions/companion_table.h"
+#include "ccam/companions/companion_table.h"
 
 #include <algorithm>
 #include <optional>

@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "domain/codes.h"
+#include "ccam/domain/codes.h"
 #include "expected/expected.h"
 
 namespace ccam {

@@ -1,4 +1,4 @@
-#include "companions/companions_for.h"
+#include "ccam/companions/companions_for.h"
 
 #include <algorithm>
 #include <map>

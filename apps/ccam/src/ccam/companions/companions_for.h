@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "companions/companion_table.h"
-#include "domain/nomenclature.h"
+#include "ccam/companions/companion_table.h"
+#include "ccam/domain/nomenclature.h"
 
 namespace ccam {
 

@@ -1,9 +1,9 @@
-#include "domain/codes.h"
+#include "ccam/domain/codes.h"
 
 #include <optional>
 
-#include "text/utf8.h"
-#include "text/white_space.h"
+#include "tavrel_shared/text/utf8.h"
+#include "tavrel_shared/text/white_space.h"
 
 namespace ccam {
 namespace {

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "domain/code_error.h"
+#include "ccam/domain/code_error.h"
 #include "expected/expected.h"
 
 namespace ccam {

@@ -1,4 +1,4 @@
-#include "domain/date.h"
+#include "ccam/domain/date.h"
 
 namespace ccam {
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "domain/date.h"
+#include "ccam/domain/date.h"
 
 namespace ccam {
 

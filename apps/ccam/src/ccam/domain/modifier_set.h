@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "domain/codes.h"
+#include "ccam/domain/codes.h"
 
 namespace ccam {
 

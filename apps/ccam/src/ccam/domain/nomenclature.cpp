@@ -1,4 +1,4 @@
-#include "domain/nomenclature.h"
+#include "ccam/domain/nomenclature.h"
 
 #include <algorithm>
 

@@ -22,12 +22,12 @@
 #include <utility>
 #include <vector>
 
-#include "domain/codes.h"
-#include "domain/date.h"
-#include "domain/dated.h"
-#include "domain/modifier_set.h"
-#include "domain/once_slot.h"
-#include "domain/shared_text.h"
+#include "ccam/domain/codes.h"
+#include "ccam/domain/date.h"
+#include "ccam/domain/dated.h"
+#include "ccam/domain/modifier_set.h"
+#include "ccam/domain/once_slot.h"
+#include "ccam/domain/shared_text.h"
 
 namespace ccam {
 

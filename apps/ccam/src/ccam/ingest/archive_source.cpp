@@ -1,11 +1,11 @@
-#include "ingest/archive_source.h"
+#include "ccam/ingest/archive_source.h"
 
 #include <zip.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "ingest/cp850.h"
+#include "ccam/ingest/cp850.h"
 
 namespace ccam::ingest {
 namespace {

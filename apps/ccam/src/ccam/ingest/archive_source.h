@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "ccam/ingest/ingest_error.h"
+#include "ccam/ingest/table_source.h"
 #include "expected/expected.h"
-#include "ingest/ingest_error.h"
-#include "ingest/table_source.h"
 
 namespace ccam::ingest {
 

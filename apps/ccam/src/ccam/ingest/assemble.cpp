@@ -1,15 +1,15 @@
-#include "ingest/assemble.h"
+#include "ccam/ingest/assemble.h"
 
 #include <algorithm>
 #include <map>
 #include <set>
 #include <unordered_map>
 
-#include "ingest/dbf_table.h"
-#include "ingest/rule_tables.h"
-#include "ingest/table_reading.h"
-#include "ingest/try_assign.h"
-#include "text/white_space.h"
+#include "ccam/ingest/dbf_table.h"
+#include "ccam/ingest/rule_tables.h"
+#include "ccam/ingest/table_reading.h"
+#include "ccam/ingest/try_assign.h"
+#include "tavrel_shared/text/white_space.h"
 
 namespace ccam::ingest {
 namespace {

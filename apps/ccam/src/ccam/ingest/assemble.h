@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "domain/nomenclature.h"
+#include "ccam/domain/nomenclature.h"
+#include "ccam/ingest/ingest_error.h"
+#include "ccam/ingest/table_readers.h"
+#include "ccam/ingest/table_source.h"
 #include "expected/expected.h"
-#include "ingest/ingest_error.h"
-#include "ingest/table_readers.h"
-#include "ingest/table_source.h"
 
 namespace ccam::ingest {
 

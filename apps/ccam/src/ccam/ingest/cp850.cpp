@@ -1,4 +1,4 @@
-#include "ingest/cp850.h"
+#include "ccam/ingest/cp850.h"
 
 namespace ccam::ingest {
 namespace {

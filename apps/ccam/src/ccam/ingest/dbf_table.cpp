@@ -1,12 +1,12 @@
-#include "ingest/dbf_table.h"
+#include "ccam/ingest/dbf_table.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
-#include "ingest/cp850.h"
-#include "text/utf8.h"
-#include "text/white_space.h"
+#include "ccam/ingest/cp850.h"
+#include "tavrel_shared/text/utf8.h"
+#include "tavrel_shared/text/white_space.h"
 
 namespace ccam::ingest {
 namespace {

@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "domain/date.h"
+#include "ccam/domain/date.h"
+#include "ccam/ingest/ingest_error.h"
+#include "ccam/ingest/table_source.h"
 #include "expected/expected.h"
-#include "ingest/ingest_error.h"
-#include "ingest/table_source.h"
 
 namespace ccam::ingest {
 

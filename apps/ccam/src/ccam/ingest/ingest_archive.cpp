@@ -1,6 +1,6 @@
-#include "ingest/ingest_archive.h"
+#include "ccam/ingest/ingest_archive.h"
 
-#include "ingest/assemble.h"
+#include "ccam/ingest/assemble.h"
 
 namespace ccam::ingest {
 

@@ -8,10 +8,10 @@
 #include <span>
 #include <vector>
 
-#include "domain/nomenclature.h"
+#include "ccam/domain/nomenclature.h"
+#include "ccam/ingest/archive_source.h"
+#include "ccam/ingest/ingest_error.h"
 #include "expected/expected.h"
-#include "ingest/archive_source.h"
-#include "ingest/ingest_error.h"
 
 namespace ccam::ingest {
 

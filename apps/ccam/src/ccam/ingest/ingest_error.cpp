@@ -1,4 +1,4 @@
-#include "ingest/ingest_error.h"
+#include "ccam/ingest/ingest_error.h"
 
 namespace ccam::ingest {
 

@@ -1,12 +1,12 @@
-#include "ingest/rule_tables.h"
+#include "ccam/ingest/rule_tables.h"
 
 #include <algorithm>
 #include <string>
 
-#include "ingest/dbf_table.h"
-#include "ingest/table_readers.h"
-#include "ingest/table_reading.h"
-#include "ingest/try_assign.h"
+#include "ccam/ingest/dbf_table.h"
+#include "ccam/ingest/table_readers.h"
+#include "ccam/ingest/table_reading.h"
+#include "ccam/ingest/try_assign.h"
 
 namespace ccam::ingest {
 namespace {

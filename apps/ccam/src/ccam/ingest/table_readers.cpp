@@ -1,7 +1,7 @@
-#include "ingest/table_readers.h"
+#include "ccam/ingest/table_readers.h"
 
-#include "ingest/table_reading.h"
-#include "ingest/try_assign.h"
+#include "ccam/ingest/table_reading.h"
+#include "ccam/ingest/try_assign.h"
 
 namespace ccam::ingest {
 namespace {

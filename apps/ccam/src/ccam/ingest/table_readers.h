@@ -12,13 +12,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "domain/codes.h"
-#include "domain/date.h"
-#include "domain/nomenclature.h"
+#include "ccam/domain/codes.h"
+#include "ccam/domain/date.h"
+#include "ccam/domain/nomenclature.h"
+#include "ccam/ingest/dbf_table.h"
+#include "ccam/ingest/ingest_error.h"
+#include "ccam/ingest/table_source.h"
 #include "expected/expected.h"
-#include "ingest/dbf_table.h"
-#include "ingest/ingest_error.h"
-#include "ingest/table_source.h"
 
 namespace ccam::ingest {
 

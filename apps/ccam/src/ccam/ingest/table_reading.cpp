@@ -1,4 +1,4 @@
-#include "ingest/table_reading.h"
+#include "ccam/ingest/table_reading.h"
 
 namespace ccam::ingest {
 

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "ccam/ingest/dbf_table.h"
+#include "ccam/ingest/ingest_error.h"
+#include "ccam/ingest/table_source.h"
 #include "expected/expected.h"
-#include "ingest/dbf_table.h"
-#include "ingest/ingest_error.h"
-#include "ingest/table_source.h"
 
 namespace ccam::ingest {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "ccam/ingest/ingest_error.h"
 #include "expected/expected.h"
-#include "ingest/ingest_error.h"
 
 namespace ccam::ingest {
 

@@ -1,4 +1,4 @@
-#include "queries/act_queries.h"
+#include "ccam/queries/act_queries.h"
 
 namespace ccam {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "domain/nomenclature.h"
+#include "ccam/domain/nomenclature.h"
 
 namespace ccam {
 

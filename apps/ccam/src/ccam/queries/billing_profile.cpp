@@ -1,4 +1,4 @@
-#include "queries/billing_profile.h"
+#include "ccam/queries/billing_profile.h"
 
 #include <array>
 

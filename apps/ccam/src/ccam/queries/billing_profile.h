@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "domain/nomenclature.h"
+#include "ccam/domain/nomenclature.h"
 
 namespace ccam {
 

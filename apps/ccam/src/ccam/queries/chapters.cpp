@@ -1,4 +1,4 @@
-#include "queries/chapters.h"
+#include "ccam/queries/chapters.h"
 
 #include <algorithm>
 

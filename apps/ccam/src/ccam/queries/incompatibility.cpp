@@ -1,4 +1,4 @@
-#include "queries/incompatibility.h"
+#include "ccam/queries/incompatibility.h"
 
 #include <algorithm>
 #include <map>

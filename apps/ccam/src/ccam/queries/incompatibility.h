@@ -7,7 +7,7 @@
 
 #include <span>
 
-#include "domain/nomenclature.h"
+#include "ccam/domain/nomenclature.h"
 
 namespace ccam {
 

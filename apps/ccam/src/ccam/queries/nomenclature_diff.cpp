@@ -1,6 +1,6 @@
-#include "queries/nomenclature_diff.h"
+#include "ccam/queries/nomenclature_diff.h"
 
-#include "queries/act_queries.h"
+#include "ccam/queries/act_queries.h"
 
 namespace ccam {
 

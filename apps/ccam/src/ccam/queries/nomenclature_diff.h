@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "domain/nomenclature.h"
+#include "ccam/domain/nomenclature.h"
 
 namespace ccam {
 

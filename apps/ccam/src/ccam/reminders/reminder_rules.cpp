@@ -1,4 +1,4 @@
-#include "reminders/reminder_rules.h"
+#include "ccam/reminders/reminder_rules.h"
 
 #include <toml++/toml.h>
 

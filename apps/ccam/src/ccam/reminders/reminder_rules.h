@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "domain/code_error.h"
-#include "domain/codes.h"
+#include "ccam/domain/code_error.h"
+#include "ccam/domain/codes.h"
 #include "expected/expected.h"
 
 namespace ccam {

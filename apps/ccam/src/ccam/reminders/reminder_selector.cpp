@@ -1,8 +1,8 @@
 #include <algorithm>
 
-#include "domain/nomenclature.h"
-#include "queries/chapters.h"
-#include "reminders/reminder_rules.h"
+#include "ccam/domain/nomenclature.h"
+#include "ccam/queries/chapters.h"
+#include "ccam/reminders/reminder_rules.h"
 
 namespace ccam {
 

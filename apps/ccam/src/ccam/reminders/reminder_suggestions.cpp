@@ -1,10 +1,10 @@
-#include "reminders/reminder_suggestions.h"
+#include "ccam/reminders/reminder_suggestions.h"
 
 #include <algorithm>
 #include <set>
 
-#include "billing/check_billing.h"
-#include "queries/act_queries.h"
+#include "ccam/billing/check_billing.h"
+#include "ccam/queries/act_queries.h"
 
 namespace ccam {
 namespace {

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "billing/billing_input.h"
-#include "domain/nomenclature.h"
-#include "reminders/reminder_rules.h"
+#include "ccam/billing/billing_input.h"
+#include "ccam/domain/nomenclature.h"
+#include "ccam/reminders/reminder_rules.h"
 
 namespace ccam {
 

@@ -1,4 +1,4 @@
-#include "search/act_search.h"
+#include "ccam/search/act_search.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "search/fold_text.h"
-#include "search/search_index.h"
-#include "search/synonyms.h"
+#include "ccam/search/fold_text.h"
+#include "ccam/search/search_index.h"
+#include "ccam/search/synonyms.h"
 
 namespace ccam {
 namespace {

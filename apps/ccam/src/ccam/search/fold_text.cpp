@@ -1,4 +1,4 @@
-#include "search/fold_text.h"
+#include "ccam/search/fold_text.h"
 
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>

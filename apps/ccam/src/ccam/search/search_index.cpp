@@ -1,4 +1,4 @@
-#include "search/search_index.h"
+#include "ccam/search/search_index.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <unordered_map>
 
-#include "search/fold_text.h"
+#include "ccam/search/fold_text.h"
 
 namespace ccam {
 namespace {

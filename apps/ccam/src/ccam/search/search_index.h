@@ -19,7 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "domain/nomenclature.h"
+#include "ccam/domain/nomenclature.h"
 
 namespace ccam {
 

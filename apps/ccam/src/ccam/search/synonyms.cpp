@@ -1,4 +1,4 @@
-#include "search/synonyms.h"
+#include "ccam/search/synonyms.h"
 
 #include <algorithm>
 #include <array>

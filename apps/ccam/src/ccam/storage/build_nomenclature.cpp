@@ -1,4 +1,4 @@
-#include "storage/build_nomenclature.h"
+#include "ccam/storage/build_nomenclature.h"
 
 #include <algorithm>
 #include <optional>

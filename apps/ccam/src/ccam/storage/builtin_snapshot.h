@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <span>
 
-#include "domain/nomenclature.h"
+#include "ccam/domain/nomenclature.h"
+#include "ccam/storage/snapshot_error.h"
 #include "expected/expected.h"
-#include "storage/snapshot_error.h"
 
 namespace ccam {
 

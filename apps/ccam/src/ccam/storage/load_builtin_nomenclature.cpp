@@ -1,5 +1,5 @@
-#include "storage/builtin_snapshot.h"
-#include "storage/nomenclature_snapshot.h"
+#include "ccam/storage/builtin_snapshot.h"
+#include "ccam/storage/nomenclature_snapshot.h"
 
 namespace ccam {
 

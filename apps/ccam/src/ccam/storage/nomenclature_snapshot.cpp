@@ -1,12 +1,12 @@
-#include "storage/nomenclature_snapshot.h"
+#include "ccam/storage/nomenclature_snapshot.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
 
-#include "storage/build_nomenclature.h"
-#include "text/utf8.h"
+#include "ccam/storage/build_nomenclature.h"
+#include "tavrel_shared/text/utf8.h"
 
 namespace ccam {
 namespace {

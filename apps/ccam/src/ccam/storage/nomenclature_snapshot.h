@@ -9,10 +9,10 @@
 #include <span>
 #include <vector>
 
-#include "domain/nomenclature.h"
+#include "ccam/domain/nomenclature.h"
+#include "ccam/storage/snapshot_content.h"
+#include "ccam/storage/snapshot_error.h"
 #include "expected/expected.h"
-#include "storage/snapshot_content.h"
-#include "storage/snapshot_error.h"
 
 namespace ccam {
 

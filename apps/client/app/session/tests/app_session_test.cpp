@@ -1,6 +1,6 @@
 // The session over a vault whose state the test sets, with services that
 // record their starts and stops.
-#include "app_session.h"
+#include "client/app/session/app_session.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // application was away, and a return to the foreground locks at once
 // after a long enough absence (the wall clock having jumped, as across a
 // system sleep, while no timer fired).
-#include "inactivity_lock.h"
+#include "client/app/session/inactivity_lock.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 
-#include "manual_clock.h"
+#include "client/foundation/timing/manual_clock.h"
 
 namespace tavrel::client::session {
 namespace {

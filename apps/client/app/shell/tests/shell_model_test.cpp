@@ -1,6 +1,6 @@
 // The shell's navigation per edition, which destination a path selects, the
 // compact bar, and the sync status label.
-#include "shell_model.h"
+#include "client/app/shell/shell_model.h"
 
 #include <gtest/gtest.h>
 

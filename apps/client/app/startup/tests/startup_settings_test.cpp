@@ -8,10 +8,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "bootstrap_config.h"
-#include "licence_registry.h"
-#include "platform_info.h"
-#include "startup_log.h"
+#include "client/app/startup/bootstrap_config.h"
+#include "client/app/startup/licence_registry.h"
+#include "client/app/startup/platform_info.h"
+#include "client/app/startup/startup_log.h"
 
 namespace tavrel::client::startup {
 namespace {

@@ -37,17 +37,17 @@
 #include <cstdlib>
 #include <functional>
 
-#include "app_motion.h"
-#include "app_navigator.h"
-#include "app_session.h"
-#include "bridge/record_list.h"
+#include "client/app/app_navigator.h"
+#include "client/app/session/app_session.h"
+#include "client/app/startup/startup.h"
+#include "client/design_system/app_motion.h"
+#include "client/design_system/overlays/overlay_registry.h"
+#include "client/foundation/bridge/record_list.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/series_chart_item.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/share_chart_item.h"
 #include "client_calls.h"
-#include "overlay_registry.h"
-#include "presentation/analytics/widgets/series_chart_item.h"
-#include "presentation/analytics/widgets/share_chart_item.h"
 #include "services/file_dialog_service.h"
 #include "services/platform_service_names.h"
-#include "startup.h"
 
 void qml_register_types_OrvaneApp();
 

@@ -2,7 +2,7 @@
 // accessibility on.
 #include <QtQml/qqmlextensionplugin.h>
 
-#include "quick_tests/quick_test_runner.h"
+#include "client/testing/quick_tests/quick_test_runner.h"
 
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <span>
 
-#include "bridge/request_buffer.h"
+#include "client/foundation/bridge/request_buffer.h"
 #include "client_codec_catalog.h"
 
 namespace {

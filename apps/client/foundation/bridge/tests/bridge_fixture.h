@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "bridge/call_error.h"
-#include "bridge/core_library.h"
+#include "client/foundation/bridge/call_error.h"
+#include "client/foundation/bridge/core_library.h"
 
 // Each case runs in a process of its own (the core library is initialised
 // once per process): an application object, a temporary data directory and

@@ -8,11 +8,11 @@
 #include <random>
 
 #include "bridge/bridge_failure.h"
-#include "bridge/core_library.h"
-#include "bridge/reply_codec.h"
 #include "bridge/request_reader.h"
 #include "bridge_codec_catalog.h"
-#include "bridge_fixture.h"
+#include "client/foundation/bridge/core_library.h"
+#include "client/foundation/bridge/reply_codec.h"
+#include "client/foundation/bridge/tests/bridge_fixture.h"
 #include "client_codec_catalog.h"
 #include "client_codecs.h"
 

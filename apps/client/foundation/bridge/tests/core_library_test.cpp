@@ -1,6 +1,6 @@
 // The bridge client against the real core library (bin/liborvane_core.so,
 // beside this executable), in a temporary data directory.
-#include "bridge/core_library.h"
+#include "client/foundation/bridge/core_library.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <QFile>
 #include <vector>
 
-#include "bridge/reply_message.h"
-#include "bridge_fixture.h"
+#include "client/foundation/bridge/reply_message.h"
+#include "client/foundation/bridge/tests/bridge_fixture.h"
 #include "client_calls.h"
 
 namespace tavrel::client::bridge::testing {

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "bridge/core_stream.h"
-#include "bridge/port_registry.h"
-#include "bridge_fixture.h"
+#include "client/foundation/bridge/core_stream.h"
+#include "client/foundation/bridge/port_registry.h"
+#include "client/foundation/bridge/tests/bridge_fixture.h"
 
 namespace tavrel::client::bridge::testing {
 namespace {

@@ -2,7 +2,7 @@
 // UTF-8 (long ASCII runs, every sequence length and its boundaries), a
 // malformed text fails at its offset wherever it sits in a run, and a read
 // past the end fails once with every later read giving zero.
-#include "bridge/reply_reader.h"
+#include "client/foundation/bridge/reply_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/bridge_texts.h"
+#include "client/foundation/bridge/bridge_texts.h"
 
 namespace tavrel::client::bridge {
 namespace {

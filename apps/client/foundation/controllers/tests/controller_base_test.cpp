@@ -3,7 +3,7 @@
 // of the answers, silence after disposal, a destroyed controller left
 // untouched by a late answer, debounced timers and the page-still-shown
 // check.
-#include "controller_base.h"
+#include "client/foundation/controllers/controller_base.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "generation.h"
-#include "manual_clock.h"
-#include "one_shot_timer.h"
-#include "page_guard.h"
+#include "client/foundation/controllers/generation.h"
+#include "client/foundation/controllers/one_shot_timer.h"
+#include "client/foundation/controllers/page_guard.h"
+#include "client/foundation/timing/manual_clock.h"
 
 namespace tavrel::client::controllers {
 namespace {

@@ -2,7 +2,7 @@
 // mode, on real files in a temporary folder: the size limit (also for a
 // file that grows after its length was read), cancelling, and saving over
 // an existing file.
-#include "file_transfer.h"
+#include "client/foundation/files/file_transfer.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -7,8 +7,8 @@
 #include <QGuiApplication>
 #include <QUrl>
 
-#include "legal_document.h"
-#include "link_opener.h"
+#include "client/foundation/links/legal_document.h"
+#include "client/foundation/links/link_opener.h"
 #include "services/url_opener_service.h"
 
 namespace tavrel::client::links {

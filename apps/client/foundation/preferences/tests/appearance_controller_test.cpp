@@ -1,7 +1,7 @@
 // The appearance choices over a preferences repository whose writes the
 // test answers: the rollback of a refused change, overlapping changes, and
 // the defaults of a device that cannot read its preferences.
-#include "appearance_controller.h"
+#include "client/foundation/preferences/appearance_controller.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "journal_table_layout.h"
+#include "client/foundation/procedure_log/journal_table_layout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   namespace codec = tavrel::client::procedure_log::journal_layout_codec;

@@ -1,6 +1,6 @@
 // The journal table's layout: its operations, and the stored text both
 // ways, including every kind of damaged text.
-#include "journal_table_layout.h"
+#include "client/foundation/procedure_log/journal_table_layout.h"
 
 #include <gtest/gtest.h>
 

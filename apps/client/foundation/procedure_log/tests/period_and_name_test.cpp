@@ -2,8 +2,8 @@
 // display name.
 #include <gtest/gtest.h>
 
-#include "patient_name.h"
-#include "period_selection.h"
+#include "client/foundation/procedure_log/patient_name.h"
+#include "client/foundation/procedure_log/period_selection.h"
 
 namespace tavrel::client::procedure_log {
 namespace {

@@ -9,11 +9,11 @@
 #include <QTest>
 #include <stdexcept>
 
-#include "bridge/core_library.h"
+#include "client/foundation/bridge/core_library.h"
+#include "client/foundation/repositories/journal_layout_repository.h"
+#include "client/foundation/repositories/procedure_log_repository.h"
+#include "client/foundation/sync/sync_repository.h"
 #include "client_calls.h"
-#include "journal_layout_repository.h"
-#include "procedure_log_repository.h"
-#include "sync_repository.h"
 
 namespace tavrel::client::repositories {
 namespace {

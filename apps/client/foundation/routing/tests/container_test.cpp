@@ -1,6 +1,6 @@
 // The container's three lifetimes, lookups through the parent, and what
 // disposing a container does.
-#include "container.h"
+#include "client/foundation/routing/container.h"
 
 #include <gtest/gtest.h>
 

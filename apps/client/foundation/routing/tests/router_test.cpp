@@ -1,7 +1,7 @@
 // The router over a route table shaped like the application's: a vault
 // route, a shell with an outlet and a guard, a feature under "/procedures"
 // with its own container, a settings page, and route-scoped objects.
-#include "router.h"
+#include "client/foundation/routing/router.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Secrets zero their own buffer when let go, and never another holder's.
-#include "secret_bytes.h"
+#include "client/foundation/security/secret_bytes.h"
 
 #include <gtest/gtest.h>
 

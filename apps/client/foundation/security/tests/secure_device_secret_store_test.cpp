@@ -5,7 +5,7 @@
 // of its own and the secret as it was; and without a Secret Service,
 // failures of a store that does not answer and no copy of the secret in
 // any file.
-#include "secure_device_secret_store.h"
+#include "client/foundation/security/secure_device_secret_store.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include "client/foundation/security/tests/vault_fixture.h"
 #include "services/secure_store_service.h"
-#include "vault_fixture.h"
 
 namespace tavrel::client::security {
 namespace {

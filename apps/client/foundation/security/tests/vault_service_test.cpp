@@ -4,12 +4,12 @@
 // (creation keeps its recovery code, a PIN change never leaves a stale
 // secret behind), and a secure store that fails its check before a
 // creation, restore or PIN change leaves everything as it was.
-#include "vault_service.h"
+#include "client/foundation/security/vault_service.h"
 
 #include <gtest/gtest.h>
 
-#include "secure_device_secret_store.h"
-#include "vault_fixture.h"
+#include "client/foundation/security/secure_device_secret_store.h"
+#include "client/foundation/security/tests/vault_fixture.h"
 
 namespace tavrel::client::security {
 namespace {

@@ -12,8 +12,8 @@
 #include <QTest>
 
 #include "avahi_namespace.h"
-#include "lan_sync.h"
-#include "mdns_lan_discovery.h"
+#include "client/foundation/sync/lan_sync.h"
+#include "client/foundation/sync/mdns_lan_discovery.h"
 #include "services/mdns_service.h"
 
 namespace tavrel::client::sync {

@@ -1,7 +1,7 @@
 // The mDNS discovery against a scripted plug-in and a virtual clock: the
 // shared advertisement, the browse per subscriber, the quiet period before
 // a resolve, the own-service rule and the bounded stops.
-#include "mdns_lan_discovery.h"
+#include "client/foundation/sync/mdns_lan_discovery.h"
 
 #include <gtest/gtest.h>
 

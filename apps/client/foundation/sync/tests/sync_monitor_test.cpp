@@ -1,13 +1,13 @@
 // The sync monitor and the LAN sync over a repository whose streams the
 // test drives.
-#include "sync_monitor.h"
+#include "client/foundation/sync/sync_monitor.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QSignalSpy>
 
-#include "lan_sync.h"
+#include "client/foundation/sync/lan_sync.h"
 
 namespace tavrel::client::sync {
 namespace {

@@ -2,16 +2,16 @@
 // vault made through the vault service (its secret in memory). The sync
 // repository is the core's, with a status stream the test can feed and a
 // count of the device reads.
-#include "settings_controller.h"
+#include "client/modules/settings/settings_controller.h"
 
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 #include <QTest>
 
-#include "error_message.h"
-#include "linked_device_row.h"
-#include "vault_fixture.h"
+#include "client/foundation/errors/error_message.h"
+#include "client/foundation/security/tests/vault_fixture.h"
+#include "client/modules/settings/linked_device_row.h"
 
 namespace tavrel::client::settings {
 namespace {

@@ -1,7 +1,7 @@
 // The settings page's flows on the real core, with the test answering the
 // dialogs the page asks for (as the page's QML would) and reading the snack
 // bars it shows.
-#include "settings_page_state.h"
+#include "client/modules/settings/settings_page_state.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@
 #include <QTest>
 #include <deque>
 
-#include "auto_lock_controller.h"
-#include "error_message.h"
-#include "l10n/app_localizations.h"
-#include "lan_sync.h"
-#include "preferences_repository.h"
-#include "settings_controller.h"
-#include "settings_texts.h"
-#include "vault_fixture.h"
+#include "client/app/session/auto_lock_controller.h"
+#include "client/foundation/errors/error_message.h"
+#include "client/foundation/preferences/preferences_repository.h"
+#include "client/foundation/security/tests/vault_fixture.h"
+#include "client/foundation/sync/lan_sync.h"
+#include "client/l10n/app_localizations.h"
+#include "client/modules/settings/settings_controller.h"
+#include "client/modules/settings/settings_texts.h"
 
 namespace tavrel::client::settings {
 namespace {

@@ -10,15 +10,15 @@
 #include <qrcodegen.hpp>
 
 #include "bed_device.h"
-#include "gate_fixture.h"
-#include "l10n/app_localizations.h"
-#include "screen_check/screen_check.h"
-#include "settings_controller.h"
-#include "settings_module.h"
-#include "settings_page_state.h"
-#include "settings_texts.h"
-#include "sync_repository.h"
-#include "vault_fixture.h"
+#include "client/foundation/security/tests/vault_fixture.h"
+#include "client/foundation/sync/sync_repository.h"
+#include "client/l10n/app_localizations.h"
+#include "client/modules/settings/settings_controller.h"
+#include "client/modules/settings/settings_module.h"
+#include "client/modules/settings/settings_page_state.h"
+#include "client/modules/settings/settings_texts.h"
+#include "client/modules/vault/tests/gate_fixture.h"
+#include "client/testing/screen_check/screen_check.h"
 
 void qml_register_types_OrvaneApp();
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)

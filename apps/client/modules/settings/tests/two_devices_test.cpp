@@ -8,12 +8,12 @@
 #include <QTest>
 
 #include "bed_device.h"
-#include "error_message.h"
-#include "lan_sync.h"
-#include "settings_controller.h"
-#include "settings_page_state.h"
-#include "settings_texts.h"
-#include "vault_fixture.h"
+#include "client/foundation/errors/error_message.h"
+#include "client/foundation/security/tests/vault_fixture.h"
+#include "client/foundation/sync/lan_sync.h"
+#include "client/modules/settings/settings_controller.h"
+#include "client/modules/settings/settings_page_state.h"
+#include "client/modules/settings/settings_texts.h"
 
 namespace tavrel::client::settings {
 namespace {

@@ -12,16 +12,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app_lifecycle.h"
-#include "app_navigator.h"
-#include "app_session.h"
-#include "manual_clock.h"
-#include "platform_registry.h"
+#include "client/app/app_navigator.h"
+#include "client/app/platform/platform_registry.h"
+#include "client/app/session/app_session.h"
+#include "client/app/startup/startup.h"
+#include "client/foundation/lifecycle/app_lifecycle.h"
+#include "client/foundation/timing/manual_clock.h"
+#include "client/modules/vault/vault_flow_controller.h"
 #include "services/platform_service_names.h"
 #include "services/secure_store_service.h"
 #include "services/url_opener_service.h"
-#include "startup.h"
-#include "vault_flow_controller.h"
 
 // The whole interface in the test's process, offscreen, on the real core in
 // a fresh data folder, with the runner's real secure-store and URL-opener

@@ -2,15 +2,15 @@
 // device secret in memory (a store that can refuse writes for the mends,
 // and fail its check or reads as a store that does not answer) and a
 // manual clock for the lock-out's countdown.
-#include "vault_flow_controller.h"
+#include "client/modules/vault/vault_flow_controller.h"
 
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 #include <QTest>
 
-#include "manual_clock.h"
-#include "vault_fixture.h"
+#include "client/foundation/security/tests/vault_fixture.h"
+#include "client/foundation/timing/manual_clock.h"
 
 namespace tavrel::client::vault {
 namespace {

@@ -8,13 +8,13 @@
 #include <QDirIterator>
 #include <QMimeData>
 
-#include "auto_lock_controller.h"
+#include "client/app/session/auto_lock_controller.h"
+#include "client/app/session/inactivity_lock.h"
+#include "client/design_system/data/secret_clipboard.h"
+#include "client/foundation/security/tests/vault_fixture.h"
+#include "client/modules/vault/tests/gate_fixture.h"
 #include "client_calls.h"
-#include "gate_fixture.h"
-#include "inactivity_lock.h"
 #include "restart_phases.h"
-#include "secret_clipboard.h"
-#include "vault_fixture.h"
 
 void qml_register_types_OrvaneApp();
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)

@@ -11,7 +11,7 @@
 #include "foundation/records/records_try.h"
 #include "foundation/text/clean_text.h"
 #include "foundation/text/white_space.h"
-#include "ids/hex_text.h"
+#include "tavrel_shared/ids/hex_text.h"
 
 namespace tavrel::core {
 

@@ -20,8 +20,8 @@
 #include "foundation/errors/document_error.h"
 #include "foundation/time/clock.h"
 #include "foundation/time/utc_time.h"
-#include "ids/device_id.h"
-#include "ids/device_key.h"
+#include "tavrel_shared/ids/device_id.h"
+#include "tavrel_shared/ids/device_key.h"
 
 namespace tavrel::core {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "text/utf8.h"
+#include "tavrel_shared/text/utf8.h"
 
 namespace tavrel::core {
 namespace {

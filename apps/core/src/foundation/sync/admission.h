@@ -6,8 +6,8 @@
 #include <span>
 
 #include "foundation/records/device_registry.h"
-#include "ids/device_id.h"
-#include "ids/device_key.h"
+#include "tavrel_shared/ids/device_id.h"
+#include "tavrel_shared/ids/device_key.h"
 
 namespace tavrel::core {
 

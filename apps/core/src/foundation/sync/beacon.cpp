@@ -3,7 +3,7 @@
 #include "crypto/blake3.h"
 #include "crypto/random.h"
 #include "foundation/storage/record_codec.h"
-#include "ids/hex_text.h"
+#include "tavrel_shared/ids/hex_text.h"
 
 namespace tavrel::core {
 namespace {

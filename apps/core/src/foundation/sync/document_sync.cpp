@@ -5,7 +5,7 @@
 #include "crdt/sync_message.h"
 #include "foundation/documents/received_changes.h"
 #include "foundation/storage/record_codec.h"
-#include "ids/hex_text.h"
+#include "tavrel_shared/ids/hex_text.h"
 
 namespace tavrel::core {
 namespace {

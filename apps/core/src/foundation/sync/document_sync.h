@@ -31,7 +31,7 @@
 #include "foundation/documents/document_registry.h"
 #include "foundation/storage/sealed_store.h"
 #include "foundation/sync/link/link_event.h"
-#include "ids/device_id.h"
+#include "tavrel_shared/ids/device_id.h"
 
 namespace tavrel::core {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "foundation/sync/channel/one_shot.h"
-#include "ids/device_id.h"
+#include "tavrel_shared/ids/device_id.h"
 
 namespace tavrel::core {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "ids/device_id.h"
+#include "tavrel_shared/ids/device_id.h"
 
 namespace tavrel::core {
 

@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-#include "ids/device_id.h"
+#include "tavrel_shared/ids/device_id.h"
 
 namespace tavrel::core {
 

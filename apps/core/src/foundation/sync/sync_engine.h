@@ -25,7 +25,7 @@
 #include "foundation/sync/link_end_observer.h"
 #include "foundation/sync/sync_keys.h"
 #include "foundation/sync/transport/sync_transport.h"
-#include "ids/device_id.h"
+#include "tavrel_shared/ids/device_id.h"
 
 namespace asio {
 class io_context;

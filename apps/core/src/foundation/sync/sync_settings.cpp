@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "foundation/storage/record_codec.h"
-#include "ids/hex_text.h"
+#include "tavrel_shared/ids/hex_text.h"
 
 namespace tavrel::core {
 namespace {

@@ -22,7 +22,7 @@
 #include "foundation/bytes.h"
 #include "foundation/errors/storage_error.h"
 #include "foundation/storage/sealed_store.h"
-#include "ids/device_id.h"
+#include "tavrel_shared/ids/device_id.h"
 
 namespace tavrel::core {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text/utf8.h"
+#include "tavrel_shared/text/utf8.h"
 #include "text/white_space.h"
 
 // Unicode white space and the UTF-8 walk that the procedure-log texts share:

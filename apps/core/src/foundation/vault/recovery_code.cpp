@@ -6,7 +6,7 @@
 #include "crypto/secret.h"
 #include "foundation/vault/vault_contexts.h"
 #include "foundation/vault/vault_key_derivation.h"
-#include "text/utf8.h"
+#include "tavrel_shared/text/utf8.h"
 #include "text/white_space.h"
 
 namespace tavrel::core::vault {

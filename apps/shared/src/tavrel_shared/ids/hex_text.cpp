@@ -1,4 +1,4 @@
-#include "ids/hex_text.h"
+#include "tavrel_shared/ids/hex_text.h"
 
 #include <array>
 #include <cstddef>

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "ids/device_id.h"
-#include "ids/device_key.h"
+#include "tavrel_shared/ids/device_id.h"
+#include "tavrel_shared/ids/device_key.h"
 
 // The hexadecimal text forms of device identifiers and keys, used wherever
 // one is stored as text (root keys and fields of the `system` document,

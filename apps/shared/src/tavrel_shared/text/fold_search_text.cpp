@@ -1,4 +1,4 @@
-#include "text/fold_search_text.h"
+#include "tavrel_shared/text/fold_search_text.h"
 
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "text/utf8.h"
+#include "tavrel_shared/text/utf8.h"
 
 // Unicode white space as the readers of names, codes and table fields trim
 // it. Bytes that do not form valid UTF-8 count as characters that are not

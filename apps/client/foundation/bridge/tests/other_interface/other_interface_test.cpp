@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QLibrary>
 
-#include "bridge/bridge_texts.h"
-#include "bridge_fixture.h"
+#include "client/foundation/bridge/bridge_texts.h"
+#include "client/foundation/bridge/tests/bridge_fixture.h"
 #include "client_calls.h"
 
 namespace tavrel::client::bridge::testing {

@@ -1,10 +1,10 @@
-#include "formatting/app_formats.h"
+#include "client/foundation/formatting/src/formatting/app_formats.h"
 
 #include <cmath>
 
-#include "formatting/decimal_text.h"
-#include "l10n/app_localizations.h"
-#include "l10n/french_plural.h"
+#include "client/foundation/formatting/src/formatting/decimal_text.h"
+#include "client/l10n/app_localizations.h"
+#include "client/l10n/french_plural.h"
 
 namespace tavrel::formatting {
 namespace {

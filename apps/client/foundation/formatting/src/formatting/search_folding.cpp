@@ -1,4 +1,4 @@
-#include "formatting/search_folding.h"
+#include "client/foundation/formatting/src/formatting/search_folding.h"
 
 #include <QRegularExpression>
 #include <array>

@@ -1,12 +1,12 @@
-#include "presentation/accounting/accounting_controller.h"
+#include "client/modules/procedure_log/presentation/accounting/accounting_controller.h"
 
 #include <QPromise>
 
-#include "error_message.h"
-#include "formatting/app_formats.h"
-#include "l10n/procedure_log_labels.h"
-#include "presentation/accounting/accounting_view_model.h"
-#include "presentation/billing/billing_profile_store.h"
+#include "client/foundation/errors/error_message.h"
+#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/l10n/procedure_log_labels.h"
+#include "client/modules/procedure_log/presentation/accounting/accounting_view_model.h"
+#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
 
 namespace tavrel::client::accounting {
 namespace {

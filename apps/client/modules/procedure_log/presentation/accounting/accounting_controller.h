@@ -12,15 +12,15 @@
 #include <optional>
 #include <variant>
 
-#include "accounting_repository.h"
-#include "container.h"
-#include "controller_base.h"
-#include "file_transfer.h"
-#include "generation.h"
-#include "period_selection.h"
-#include "presentation/accounting/accounting_entries_model.h"
-#include "presentation/accounting/accounting_labels.h"
-#include "procedure_log_repository.h"
+#include "client/foundation/controllers/controller_base.h"
+#include "client/foundation/controllers/generation.h"
+#include "client/foundation/files/file_transfer.h"
+#include "client/foundation/procedure_log/period_selection.h"
+#include "client/foundation/repositories/accounting_repository.h"
+#include "client/foundation/repositories/procedure_log_repository.h"
+#include "client/foundation/routing/container.h"
+#include "client/modules/procedure_log/presentation/accounting/accounting_entries_model.h"
+#include "client/modules/procedure_log/presentation/accounting/accounting_labels.h"
 
 namespace tavrel::client::billing {
 class BillingProfileStore;

@@ -1,9 +1,9 @@
-#include "presentation/accounting/accounting_entries_model.h"
+#include "client/modules/procedure_log/presentation/accounting/accounting_entries_model.h"
 
-#include "formatting/app_formats.h"
-#include "patient_name.h"
-#include "presentation/accounting/accounting_view_model.h"
-#include "presentation/accounting/ledger_columns.h"
+#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/procedure_log/patient_name.h"
+#include "client/modules/procedure_log/presentation/accounting/accounting_view_model.h"
+#include "client/modules/procedure_log/presentation/accounting/ledger_columns.h"
 
 namespace tavrel::client::accounting {
 namespace {

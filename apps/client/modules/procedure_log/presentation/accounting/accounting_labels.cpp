@@ -1,9 +1,9 @@
-#include "presentation/accounting/accounting_labels.h"
+#include "client/modules/procedure_log/presentation/accounting/accounting_labels.h"
 
 #include <QStringList>
 
-#include "formatting/app_formats.h"
-#include "l10n/procedure_log_labels.h"
+#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/l10n/procedure_log_labels.h"
 
 namespace tavrel::client::accounting {
 namespace {

@@ -1,8 +1,8 @@
-#include "presentation/accounting/accounting_view_model.h"
+#include "client/modules/procedure_log/presentation/accounting/accounting_view_model.h"
 
-#include "formatting/app_formats.h"
-#include "l10n/report_texts.h"
-#include "presentation/accounting/ledger_columns.h"
+#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/l10n/report_texts.h"
+#include "client/modules/procedure_log/presentation/accounting/ledger_columns.h"
 
 namespace tavrel::client::accounting {
 namespace {

@@ -1,4 +1,4 @@
-#include "presentation/accounting/ledger_columns.h"
+#include "client/modules/procedure_log/presentation/accounting/ledger_columns.h"
 
 #include <QVariantMap>
 

@@ -1,16 +1,16 @@
-#include "presentation/accounting/money_routes.h"
+#include "client/modules/procedure_log/presentation/accounting/money_routes.h"
 
-#include "accounting_repository.h"
-#include "attention_repository.h"
-#include "collection_repository.h"
-#include "compliance_repository.h"
-#include "file_transfer.h"
-#include "presentation/accounting/accounting_controller.h"
-#include "presentation/billing/billing_profile_store.h"
-#include "presentation/collection/collection_controller.h"
-#include "presentation/compliance/compliance_controller.h"
-#include "procedure_log_module.h"
-#include "procedure_log_repository.h"
+#include "client/foundation/files/file_transfer.h"
+#include "client/foundation/repositories/accounting_repository.h"
+#include "client/foundation/repositories/attention_repository.h"
+#include "client/foundation/repositories/collection_repository.h"
+#include "client/foundation/repositories/compliance_repository.h"
+#include "client/foundation/repositories/procedure_log_repository.h"
+#include "client/modules/procedure_log/presentation/accounting/accounting_controller.h"
+#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
+#include "client/modules/procedure_log/presentation/collection/collection_controller.h"
+#include "client/modules/procedure_log/presentation/compliance/compliance_controller.h"
+#include "client/modules/procedure_log/procedure_log_module.h"
 
 namespace tavrel::client::procedure_log {
 namespace {

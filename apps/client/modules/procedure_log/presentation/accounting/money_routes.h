@@ -1,6 +1,6 @@
 #pragma once
 
-#include "router.h"
+#include "client/foundation/routing/router.h"
 
 // The routes of the money screens below "/procedures": the accounting page
 // (desktop only; elsewhere the page that sends the user to the computer),

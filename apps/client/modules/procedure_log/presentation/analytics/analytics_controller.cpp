@@ -1,12 +1,12 @@
-#include "analytics_controller.h"
+#include "client/modules/procedure_log/presentation/analytics/analytics_controller.h"
 
-#include "error_message.h"
-#include "formatting/app_formats.h"
-#include "l10n/procedure_log_labels.h"
-#include "l10n/report_texts.h"
-#include "presentation/analytics/analytics_texts.h"
-#include "presentation/analytics/cross_filter_values.h"
-#include "presentation/analytics/sections/section_content.h"
+#include "client/foundation/errors/error_message.h"
+#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/l10n/procedure_log_labels.h"
+#include "client/l10n/report_texts.h"
+#include "client/modules/procedure_log/presentation/analytics/analytics_texts.h"
+#include "client/modules/procedure_log/presentation/analytics/cross_filter_values.h"
+#include "client/modules/procedure_log/presentation/analytics/sections/section_content.h"
 
 namespace tavrel::client::procedure_log::analytics {
 

@@ -8,10 +8,10 @@
 #include <memory>
 #include <optional>
 
-#include "controller_base.h"
-#include "cross_filters.h"
-#include "generation.h"
-#include "procedure_log_repository.h"
+#include "client/foundation/controllers/controller_base.h"
+#include "client/foundation/controllers/generation.h"
+#include "client/foundation/repositories/procedure_log_repository.h"
+#include "client/modules/procedure_log/presentation/analytics/cross_filters.h"
 
 // The analytics dashboard's state: the period (a preset or custom dates),
 // the comparison, the cross filters, the tab on view and the last report

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "router.h"
+#include "client/foundation/routing/router.h"
 
 // The analytics dashboard's route below "/procedures": its page and, for
 // each visit, its controller (named "analytics" for the page).

@@ -1,4 +1,4 @@
-#include "cross_filters.h"
+#include "client/modules/procedure_log/presentation/analytics/cross_filters.h"
 
 #include <algorithm>
 

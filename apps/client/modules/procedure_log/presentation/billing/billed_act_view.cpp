@@ -1,13 +1,13 @@
-#include "presentation/billing/billed_act_view.h"
+#include "client/modules/procedure_log/presentation/billing/billed_act_view.h"
 
 #include <QStringList>
 #include <QVariantMap>
 #include <cmath>
 
-#include "formatting/app_formats.h"
-#include "l10n/procedure_log_labels.h"
-#include "l10n/procedure_texts.h"
-#include "presentation/billing/billing_texts.h"
+#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/l10n/procedure_log_labels.h"
+#include "client/l10n/procedure_texts.h"
+#include "client/modules/procedure_log/presentation/billing/billing_texts.h"
 
 namespace tavrel::client::billing {
 namespace {

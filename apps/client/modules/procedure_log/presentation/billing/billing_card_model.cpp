@@ -1,15 +1,15 @@
-#include "presentation/billing/billing_card_model.h"
+#include "client/modules/procedure_log/presentation/billing/billing_card_model.h"
 
 #include <QDate>
 #include <QVariantMap>
 
-#include "error_message.h"
-#include "formatting/app_formats.h"
-#include "l10n/procedure_log_labels.h"
-#include "l10n/procedure_texts.h"
-#include "presentation/billing/billed_act_view.h"
-#include "presentation/billing/billing_texts.h"
-#include "presentation/compliance/compliance_labels.h"
+#include "client/foundation/errors/error_message.h"
+#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/l10n/procedure_log_labels.h"
+#include "client/l10n/procedure_texts.h"
+#include "client/modules/procedure_log/presentation/billing/billed_act_view.h"
+#include "client/modules/procedure_log/presentation/billing/billing_texts.h"
+#include "client/modules/procedure_log/presentation/compliance/compliance_labels.h"
 
 namespace tavrel::client::billing {
 namespace {

@@ -7,9 +7,9 @@
 #include <QVariant>
 #include <QVariantList>
 
-#include "presentation/billing/billing_card_source.h"
-#include "presentation/billing/billing_profile_store.h"
-#include "presentation/catalogs/acts_picker_model.h"
+#include "client/modules/procedure_log/presentation/billing/billing_card_source.h"
+#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
+#include "client/modules/procedure_log/presentation/catalogs/acts_picker_model.h"
 
 // The billing card's state: the acts picker over the procedure's acts,
 // the billed acts in billing order with their tiles' views and

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "bridge/call_error.h"
+#include "client/foundation/bridge/call_error.h"
 #include "client_records.h"
 
 // What the billing card asks of the procedure being edited: its input,

@@ -1,11 +1,11 @@
-#include "presentation/billing/billing_profile_editor.h"
+#include "client/modules/procedure_log/presentation/billing/billing_profile_editor.h"
 
 #include <QVariantMap>
 
-#include "error_message.h"
-#include "l10n/procedure_log_labels.h"
-#include "presentation/billing/billing_texts.h"
-#include "presentation/billing/profile_options.h"
+#include "client/foundation/errors/error_message.h"
+#include "client/l10n/procedure_log_labels.h"
+#include "client/modules/procedure_log/presentation/billing/billing_texts.h"
+#include "client/modules/procedure_log/presentation/billing/profile_options.h"
 
 namespace tavrel::client::billing {
 

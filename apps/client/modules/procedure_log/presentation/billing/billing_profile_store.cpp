@@ -1,11 +1,11 @@
-#include "presentation/billing/billing_profile_store.h"
+#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
 
 #include <QPromise>
 
-#include "formatting/app_formats.h"
-#include "l10n/procedure_log_labels.h"
-#include "l10n/procedure_texts.h"
-#include "presentation/billing/billing_texts.h"
+#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/l10n/procedure_log_labels.h"
+#include "client/l10n/procedure_texts.h"
+#include "client/modules/procedure_log/presentation/billing/billing_texts.h"
 
 namespace tavrel::client::billing {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 
-#include "billing_repository.h"
-#include "container.h"
+#include "client/foundation/repositories/billing_repository.h"
+#include "client/foundation/routing/container.h"
 
 // The one shared copy of who bills (the billing profile with the tariff
 // grid it implies) and of the redevance schedule, kept up to date with the

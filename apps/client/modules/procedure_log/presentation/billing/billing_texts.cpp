@@ -1,8 +1,8 @@
-#include "presentation/billing/billing_texts.h"
+#include "client/modules/procedure_log/presentation/billing/billing_texts.h"
 
 #include <QVariantMap>
 
-#include "l10n/procedure_log_labels.h"
+#include "client/l10n/procedure_log_labels.h"
 
 namespace tavrel::client::billing {
 

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVariantList>
 
-#include "l10n/procedure_texts.h"
+#include "client/l10n/procedure_texts.h"
 
 // The fixed French texts of the billing profile cards and dialog and of
 // the redevance dialog, for C++ and QML alike (U+2019 as apostrophe).

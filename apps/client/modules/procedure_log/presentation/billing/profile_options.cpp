@@ -1,4 +1,4 @@
-#include "presentation/billing/profile_options.h"
+#include "client/modules/procedure_log/presentation/billing/profile_options.h"
 
 #include <algorithm>
 

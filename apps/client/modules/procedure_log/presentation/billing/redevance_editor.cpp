@@ -1,9 +1,9 @@
-#include "presentation/billing/redevance_editor.h"
+#include "client/modules/procedure_log/presentation/billing/redevance_editor.h"
 
 #include <QDateTime>
 #include <QVariantMap>
 
-#include "error_message.h"
+#include "client/foundation/errors/error_message.h"
 
 namespace tavrel::client::billing {
 

@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "presentation/billing/billing_profile_store.h"
-#include "presentation/billing/redevance_result.h"
+#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
+#include "client/modules/procedure_log/presentation/billing/redevance_result.h"
 
 // The redevance dialog's state: a copy of the schedule (base rate and
 // dated change rows, each row keyed by an id unique within the dialog),

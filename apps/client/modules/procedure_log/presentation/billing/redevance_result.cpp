@@ -1,4 +1,4 @@
-#include "presentation/billing/redevance_result.h"
+#include "client/modules/procedure_log/presentation/billing/redevance_result.h"
 
 #include <QSet>
 #include <algorithm>

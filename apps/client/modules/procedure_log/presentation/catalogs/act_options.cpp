@@ -1,10 +1,10 @@
-#include "presentation/catalogs/act_options.h"
+#include "client/modules/procedure_log/presentation/catalogs/act_options.h"
 
 #include <QHash>
 #include <QRegularExpression>
 
-#include "formatting/search_folding.h"
-#include "presentation/catalogs/catalog_texts.h"
+#include "client/foundation/formatting/src/formatting/search_folding.h"
+#include "client/modules/procedure_log/presentation/catalogs/catalog_texts.h"
 
 namespace tavrel::client::catalogs {
 namespace {

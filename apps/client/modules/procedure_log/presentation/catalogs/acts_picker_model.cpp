@@ -1,8 +1,8 @@
-#include "presentation/catalogs/acts_picker_model.h"
+#include "client/modules/procedure_log/presentation/catalogs/acts_picker_model.h"
 
 #include <QVariantMap>
 
-#include "error_message.h"
+#include "client/foundation/errors/error_message.h"
 
 namespace tavrel::client::catalogs {
 namespace {

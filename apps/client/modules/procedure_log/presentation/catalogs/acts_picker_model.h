@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
-#include "bridge/call_error.h"
-#include "presentation/catalogs/act_options.h"
-#include "presentation/catalogs/catalog_store.h"
+#include "client/foundation/bridge/call_error.h"
+#include "client/modules/procedure_log/presentation/catalogs/act_options.h"
+#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
 
 // The state of the acts picker: what it offers for the query (own acts,
 // then the nomenclature's, then a custom code), the suggestion chips, and

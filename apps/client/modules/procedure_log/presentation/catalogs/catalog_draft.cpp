@@ -1,4 +1,4 @@
-#include "presentation/catalogs/catalog_draft.h"
+#include "client/modules/procedure_log/presentation/catalogs/catalog_draft.h"
 
 namespace tavrel::client::catalogs {
 

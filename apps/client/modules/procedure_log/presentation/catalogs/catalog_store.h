@@ -9,9 +9,9 @@
 #include <memory>
 #include <optional>
 
-#include "catalog_repository.h"
-#include "container.h"
-#include "procedure_log_repository.h"
+#include "client/foundation/repositories/catalog_repository.h"
+#include "client/foundation/repositories/procedure_log_repository.h"
+#include "client/foundation/routing/container.h"
 
 // The interface's one shared copy of the user's catalogs, by kind in the
 // core's order (archived values included) and by id. Nothing is changed

@@ -1,4 +1,4 @@
-#include "presentation/catalogs/catalogs_controller.h"
+#include "client/modules/procedure_log/presentation/catalogs/catalogs_controller.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -6,14 +6,14 @@
 #include <QVariantMap>
 #include <algorithm>
 
-#include "catalog_repository.h"
-#include "error_message.h"
-#include "formatting/app_formats.h"
-#include "formatting/search_folding.h"
-#include "l10n/procedure_log_labels.h"
-#include "l10n/procedure_texts.h"
-#include "presentation/billing/billing_profile_store.h"
-#include "presentation/catalogs/catalog_store.h"
+#include "client/foundation/errors/error_message.h"
+#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/src/formatting/search_folding.h"
+#include "client/foundation/repositories/catalog_repository.h"
+#include "client/l10n/procedure_log_labels.h"
+#include "client/l10n/procedure_texts.h"
+#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
+#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
 
 namespace tavrel::client::catalogs {
 

@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
-#include "bridge/call_error.h"
+#include "client/foundation/bridge/call_error.h"
+#include "client/foundation/controllers/controller_base.h"
 #include "client_records.h"
-#include "controller_base.h"
 
 namespace tavrel::client::repositories {
 class CatalogRepository;

@@ -1,9 +1,9 @@
-#include "presentation/catalogs/surgery_type_draft.h"
+#include "client/modules/procedure_log/presentation/catalogs/surgery_type_draft.h"
 
 #include <QVariantMap>
 
-#include "presentation/catalogs/acts_picker_model.h"
-#include "presentation/catalogs/catalog_store.h"
+#include "client/modules/procedure_log/presentation/catalogs/acts_picker_model.h"
+#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
 
 namespace tavrel::client::catalogs {
 

@@ -1,4 +1,4 @@
-#include "presentation/catalogs/tag_color_palette.h"
+#include "client/modules/procedure_log/presentation/catalogs/tag_color_palette.h"
 
 namespace tavrel::client::catalogs {
 

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <optional>
 
-#include "app_palette.h"
+#include "client/design_system/app_palette.h"
 #include "client_records.h"
 
 // The colour a tag is drawn in: the palette's nine tag hues, taken in the

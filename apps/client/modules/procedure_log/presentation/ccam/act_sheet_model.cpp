@@ -1,12 +1,12 @@
-#include "presentation/ccam/act_sheet_model.h"
+#include "client/modules/procedure_log/presentation/ccam/act_sheet_model.h"
 
 #include <cstdlib>
 
-#include "formatting/app_formats.h"
-#include "formatting/search_folding.h"
-#include "l10n/procedure_log_labels.h"
-#include "l10n/procedure_texts.h"
-#include "l10n/report_texts.h"
+#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/src/formatting/search_folding.h"
+#include "client/l10n/procedure_log_labels.h"
+#include "client/l10n/procedure_texts.h"
+#include "client/l10n/report_texts.h"
 
 namespace tavrel::client::procedure_log::ccam {
 

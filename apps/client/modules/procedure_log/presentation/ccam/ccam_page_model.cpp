@@ -1,19 +1,19 @@
-#include "presentation/ccam/ccam_page_model.h"
+#include "client/modules/procedure_log/presentation/ccam/ccam_page_model.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
 
-#include "error_message.h"
-#include "formatting/app_formats.h"
-#include "l10n/procedure_texts.h"
-#include "presentation/billing/billing_profile_store.h"
-#include "presentation/ccam/act_sheet_model.h"
-#include "presentation/ccam/explorer/ccam_explorer_controller.h"
-#include "presentation/ccam/favorites/favorite_chapters_controller.h"
-#include "presentation/ccam/simulator/simulation_controller.h"
-#include "presentation/ccam/simulator/simulation_rules.h"
+#include "client/foundation/errors/error_message.h"
+#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/l10n/procedure_texts.h"
+#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
+#include "client/modules/procedure_log/presentation/ccam/act_sheet_model.h"
+#include "client/modules/procedure_log/presentation/ccam/explorer/ccam_explorer_controller.h"
+#include "client/modules/procedure_log/presentation/ccam/favorites/favorite_chapters_controller.h"
+#include "client/modules/procedure_log/presentation/ccam/simulator/simulation_controller.h"
+#include "client/modules/procedure_log/presentation/ccam/simulator/simulation_rules.h"
 
 namespace tavrel::client::procedure_log::ccam {
 

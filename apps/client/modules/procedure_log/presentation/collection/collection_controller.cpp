@@ -1,4 +1,4 @@
-#include "presentation/collection/collection_controller.h"
+#include "client/modules/procedure_log/presentation/collection/collection_controller.h"
 
 #include <QJSEngine>
 #include <QPromise>
@@ -6,11 +6,11 @@
 #include <QVariantMap>
 #include <algorithm>
 
-#include "error_message.h"
-#include "formatting/app_formats.h"
-#include "l10n/procedure_log_labels.h"
-#include "l10n/report_texts.h"
-#include "patient_name.h"
+#include "client/foundation/errors/error_message.h"
+#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/procedure_log/patient_name.h"
+#include "client/l10n/procedure_log_labels.h"
+#include "client/l10n/report_texts.h"
 
 namespace tavrel::client::collection {
 namespace {

@@ -11,15 +11,15 @@
 #include <optional>
 #include <vector>
 
-#include "collection_repository.h"
-#include "container.h"
-#include "controller_base.h"
-#include "generation.h"
-#include "one_shot_timer.h"
-#include "presentation/collection/collection_items.h"
-#include "presentation/payments/payment_draft.h"
-#include "presentation/payments/payment_summary_view.h"
-#include "procedure_log_repository.h"
+#include "client/foundation/controllers/controller_base.h"
+#include "client/foundation/controllers/generation.h"
+#include "client/foundation/controllers/one_shot_timer.h"
+#include "client/foundation/repositories/collection_repository.h"
+#include "client/foundation/repositories/procedure_log_repository.h"
+#include "client/foundation/routing/container.h"
+#include "client/modules/procedure_log/presentation/collection/collection_items.h"
+#include "client/modules/procedure_log/presentation/payments/payment_draft.h"
+#include "client/modules/procedure_log/presentation/payments/payment_summary_view.h"
 
 // The collection desk: the search (an amount received or a patient's
 // name, loaded 200 ms after the last keystroke), the core's listing of the

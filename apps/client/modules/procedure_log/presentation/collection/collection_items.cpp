@@ -1,11 +1,11 @@
-#include "presentation/collection/collection_items.h"
+#include "client/modules/procedure_log/presentation/collection/collection_items.h"
 
 #include <QStringList>
 
-#include "formatting/app_formats.h"
-#include "l10n/procedure_log_labels.h"
-#include "l10n/report_texts.h"
-#include "patient_name.h"
+#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/procedure_log/patient_name.h"
+#include "client/l10n/procedure_log_labels.h"
+#include "client/l10n/report_texts.h"
 
 namespace tavrel::client::collection {
 namespace {

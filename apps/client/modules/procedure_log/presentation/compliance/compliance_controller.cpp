@@ -1,14 +1,14 @@
-#include "presentation/compliance/compliance_controller.h"
+#include "client/modules/procedure_log/presentation/compliance/compliance_controller.h"
 
 #include <QPromise>
 
-#include "error_message.h"
-#include "formatting/app_formats.h"
-#include "l10n/report_texts.h"
-#include "presentation/billing/billing_profile_store.h"
-#include "presentation/compliance/engagement_editor.h"
-#include "presentation/compliance/obligation_labels.h"
-#include "presentation/compliance/tracking_card_model.h"
+#include "client/foundation/errors/error_message.h"
+#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/l10n/report_texts.h"
+#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
+#include "client/modules/procedure_log/presentation/compliance/engagement_editor.h"
+#include "client/modules/procedure_log/presentation/compliance/obligation_labels.h"
+#include "client/modules/procedure_log/presentation/compliance/tracking_card_model.h"
 
 namespace tavrel::client::compliance {
 namespace {

@@ -8,12 +8,12 @@
 #include <memory>
 #include <optional>
 
-#include "attention_repository.h"
-#include "compliance_repository.h"
-#include "container.h"
-#include "controller_base.h"
-#include "generation.h"
-#include "presentation/compliance/engagement_editor.h"
+#include "client/foundation/controllers/controller_base.h"
+#include "client/foundation/controllers/generation.h"
+#include "client/foundation/repositories/attention_repository.h"
+#include "client/foundation/repositories/compliance_repository.h"
+#include "client/foundation/routing/container.h"
+#include "client/modules/procedure_log/presentation/compliance/engagement_editor.h"
 
 namespace tavrel::client::billing {
 class BillingProfileStore;

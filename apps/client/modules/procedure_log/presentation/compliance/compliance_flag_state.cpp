@@ -1,8 +1,8 @@
-#include "presentation/compliance/compliance_flag_state.h"
+#include "client/modules/procedure_log/presentation/compliance/compliance_flag_state.h"
 
 #include <QStringList>
 
-#include "presentation/compliance/compliance_labels.h"
+#include "client/modules/procedure_log/presentation/compliance/compliance_labels.h"
 
 namespace tavrel::client::compliance {
 

@@ -1,6 +1,6 @@
-#include "presentation/compliance/compliance_labels.h"
+#include "client/modules/procedure_log/presentation/compliance/compliance_labels.h"
 
-#include "l10n/report_texts.h"
+#include "client/l10n/report_texts.h"
 
 namespace tavrel::client::compliance {
 namespace {

@@ -1,12 +1,12 @@
-#include "presentation/compliance/engagement_editor.h"
+#include "client/modules/procedure_log/presentation/compliance/engagement_editor.h"
 
 #include <QVariantMap>
 #include <algorithm>
 #include <set>
 #include <tuple>
 
-#include "formatting/app_formats.h"
-#include "l10n/report_texts.h"
+#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/l10n/report_texts.h"
 
 namespace tavrel::client::compliance {
 namespace {

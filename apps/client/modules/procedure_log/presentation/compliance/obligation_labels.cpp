@@ -1,10 +1,10 @@
-#include "presentation/compliance/obligation_labels.h"
+#include "client/modules/procedure_log/presentation/compliance/obligation_labels.h"
 
 #include <algorithm>
 #include <array>
 
-#include "formatting/app_formats.h"
-#include "l10n/report_texts.h"
+#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/l10n/report_texts.h"
 
 namespace tavrel::client::compliance {
 namespace {

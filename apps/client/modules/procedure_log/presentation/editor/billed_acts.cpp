@@ -1,4 +1,4 @@
-#include "presentation/editor/billed_acts.h"
+#include "client/modules/procedure_log/presentation/editor/billed_acts.h"
 
 #include <QHash>
 #include <algorithm>

@@ -1,9 +1,9 @@
-#include "presentation/editor/catalog_select_model.h"
+#include "client/modules/procedure_log/presentation/editor/catalog_select_model.h"
 
 #include <QCoreApplication>
 
-#include "error_message.h"
-#include "presentation/catalogs/catalog_store.h"
+#include "client/foundation/errors/error_message.h"
+#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
 
 namespace tavrel::client::procedure_editor {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presentation/billing/billing_card_source.h"
+#include "client/modules/procedure_log/presentation/billing/billing_card_source.h"
 
 // The billing card's view of the procedure open in the editor: its input,
 // quote and ranked acts, changed through the editor controller's act and

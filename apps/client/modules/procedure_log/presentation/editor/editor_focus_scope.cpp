@@ -1,4 +1,4 @@
-#include "presentation/editor/editor_focus_scope.h"
+#include "client/modules/procedure_log/presentation/editor/editor_focus_scope.h"
 
 #include <QtQml/qqml.h>
 
@@ -6,7 +6,7 @@
 #include <QQuickWindow>
 #include <algorithm>
 
-#include "presentation/editor/editor_tab_stop.h"
+#include "client/modules/procedure_log/presentation/editor/editor_tab_stop.h"
 
 namespace tavrel::client::procedure_editor {
 namespace {

@@ -1,6 +1,6 @@
-#include "presentation/editor/editor_payment_ledger.h"
+#include "client/modules/procedure_log/presentation/editor/editor_payment_ledger.h"
 
-#include "presentation/editor/procedure_editor_controller.h"
+#include "client/modules/procedure_log/presentation/editor/procedure_editor_controller.h"
 
 namespace tavrel::client::procedure_editor {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presentation/payments/payment_ledger.h"
+#include "client/modules/procedure_log/presentation/payments/payment_ledger.h"
 
 // The payments card's view of the procedure open in the editor: its
 // payments, settled flag and quoted payment state, changed through the

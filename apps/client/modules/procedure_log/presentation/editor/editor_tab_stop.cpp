@@ -1,4 +1,4 @@
-#include "presentation/editor/editor_tab_stop.h"
+#include "client/modules/procedure_log/presentation/editor/editor_tab_stop.h"
 
 namespace tavrel::client::procedure_editor {
 

@@ -1,18 +1,18 @@
-#include "presentation/editor/procedure_editor_controller.h"
+#include "client/modules/procedure_log/presentation/editor/procedure_editor_controller.h"
 
 #include <QCoreApplication>
 #include <QJSValue>
 #include <QPointer>
 
-#include "error_message.h"
-#include "presentation/billing/act_pricing.h"
-#include "presentation/billing/billing_card_model.h"
-#include "presentation/billing/billing_profile_store.h"
-#include "presentation/catalogs/catalog_store.h"
-#include "presentation/editor/billed_acts.h"
-#include "presentation/editor/procedure_input_fields.h"
-#include "presentation/payments/payments_card_model.h"
-#include "surgery_sides.h"
+#include "client/foundation/errors/error_message.h"
+#include "client/foundation/procedure_log/surgery_sides.h"
+#include "client/modules/procedure_log/presentation/billing/act_pricing.h"
+#include "client/modules/procedure_log/presentation/billing/billing_card_model.h"
+#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
+#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
+#include "client/modules/procedure_log/presentation/editor/billed_acts.h"
+#include "client/modules/procedure_log/presentation/editor/procedure_input_fields.h"
+#include "client/modules/procedure_log/presentation/payments/payments_card_model.h"
 
 namespace tavrel::client::procedure_editor {
 namespace {

@@ -12,16 +12,16 @@
 #include <optional>
 #include <vector>
 
-#include "billing_repository.h"
+#include "client/foundation/controllers/controller_base.h"
+#include "client/foundation/controllers/one_shot_timer.h"
+#include "client/foundation/repositories/billing_repository.h"
+#include "client/foundation/repositories/procedure_log_repository.h"
+#include "client/foundation/timing/clock.h"
+#include "client/modules/procedure_log/presentation/editor/editor_billing_source.h"
+#include "client/modules/procedure_log/presentation/editor/editor_payment_ledger.h"
+#include "client/modules/procedure_log/presentation/editor/procedure_field.h"
+#include "client/modules/procedure_log/presentation/editor/save_state.h"
 #include "client_records.h"
-#include "clock.h"
-#include "controller_base.h"
-#include "one_shot_timer.h"
-#include "presentation/editor/editor_billing_source.h"
-#include "presentation/editor/editor_payment_ledger.h"
-#include "presentation/editor/procedure_field.h"
-#include "presentation/editor/save_state.h"
-#include "procedure_log_repository.h"
 
 namespace tavrel::client::catalogs {
 class CatalogStore;

@@ -1,9 +1,9 @@
-#include "presentation/editor/procedure_editor_texts.h"
+#include "client/modules/procedure_log/presentation/editor/procedure_editor_texts.h"
 
 #include <QDate>
 
-#include "l10n/procedure_log_labels.h"
-#include "l10n/procedure_texts.h"
+#include "client/l10n/procedure_log_labels.h"
+#include "client/l10n/procedure_texts.h"
 
 namespace tavrel::client::procedure_editor {
 namespace {

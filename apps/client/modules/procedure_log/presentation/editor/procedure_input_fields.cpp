@@ -1,4 +1,4 @@
-#include "presentation/editor/procedure_input_fields.h"
+#include "client/modules/procedure_log/presentation/editor/procedure_input_fields.h"
 
 #include <QDate>
 #include <QDateTime>

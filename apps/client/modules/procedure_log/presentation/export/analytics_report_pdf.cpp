@@ -1,4 +1,4 @@
-#include "presentation/export/analytics_report_pdf.h"
+#include "client/modules/procedure_log/presentation/export/analytics_report_pdf.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>

@@ -5,9 +5,9 @@
 #include <QTextDocument>
 #include <memory>
 
+#include "client/modules/procedure_log/presentation/export/analytics_report_model.h"
+#include "client/modules/procedure_log/presentation/export/report_fonts.h"
 #include "expected/expected.h"
-#include "presentation/export/analytics_report_model.h"
-#include "presentation/export/report_fonts.h"
 
 // The printed activity report as a PDF document: A4 portrait sheets of
 // whole points (595 x 842, what QPdfWriter writes for A4) with a 36-point

@@ -1,15 +1,15 @@
-#include "presentation/export/backup_controller.h"
+#include "client/modules/procedure_log/presentation/export/backup_controller.h"
 
 #include <QPointer>
 
-#include "error_message.h"
-#include "file_types.h"
-#include "formatting/app_formats.h"
-#include "future_steps.h"
-#include "l10n/report_texts.h"
-#include "presentation/export/backup_dialogs.h"
-#include "presentation/export/data_page_log.h"
-#include "presentation/export/data_page_texts.h"
+#include "client/foundation/errors/error_message.h"
+#include "client/foundation/files/file_types.h"
+#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/security/future_steps.h"
+#include "client/l10n/report_texts.h"
+#include "client/modules/procedure_log/presentation/export/backup_dialogs.h"
+#include "client/modules/procedure_log/presentation/export/data_page_log.h"
+#include "client/modules/procedure_log/presentation/export/data_page_texts.h"
 
 namespace tavrel::client::data_page {
 namespace {

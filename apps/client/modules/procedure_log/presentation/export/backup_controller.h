@@ -11,12 +11,12 @@
 #include <optional>
 #include <variant>
 
-#include "backup_repository.h"
-#include "bridge/call_error.h"
+#include "client/foundation/bridge/call_error.h"
+#include "client/foundation/controllers/controller_base.h"
+#include "client/foundation/files/file_transfer.h"
+#include "client/foundation/repositories/backup_repository.h"
+#include "client/modules/procedure_log/presentation/export/store_refresh.h"
 #include "client_records.h"
-#include "controller_base.h"
-#include "file_transfer.h"
-#include "presentation/export/store_refresh.h"
 
 // The backup tab's state and flows: a backup of the whole logbook written
 // where the user says (encrypted with a password, or as a plain workbook

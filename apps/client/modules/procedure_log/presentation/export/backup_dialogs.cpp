@@ -1,9 +1,9 @@
-#include "presentation/export/backup_dialogs.h"
+#include "client/modules/procedure_log/presentation/export/backup_dialogs.h"
 
 #include <QTextBoundaryFinder>
 
-#include "l10n/report_texts.h"
-#include "presentation/export/data_page_texts.h"
+#include "client/l10n/report_texts.h"
+#include "client/modules/procedure_log/presentation/export/data_page_texts.h"
 
 namespace tavrel::client::data_page {
 

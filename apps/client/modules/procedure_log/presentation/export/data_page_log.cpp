@@ -1,4 +1,4 @@
-#include "presentation/export/data_page_log.h"
+#include "client/modules/procedure_log/presentation/export/data_page_log.h"
 
 namespace tavrel::client::data_page {
 namespace {

@@ -3,8 +3,8 @@
 #include <QLoggingCategory>
 #include <QString>
 
-#include "presentation/export/backup_controller.h"
-#include "presentation/export/export_controller.h"
+#include "client/modules/procedure_log/presentation/export/backup_controller.h"
+#include "client/modules/procedure_log/presentation/export/export_controller.h"
 
 // The data page's failure lines in the application's log: which kind of
 // failure ended an export, a backup or an import. A line names the kind

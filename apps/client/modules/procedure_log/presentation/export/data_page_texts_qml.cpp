@@ -1,7 +1,7 @@
-#include "presentation/export/data_page_texts_qml.h"
+#include "client/modules/procedure_log/presentation/export/data_page_texts_qml.h"
 
-#include "l10n/app_localizations.h"
-#include "l10n/report_texts.h"
+#include "client/l10n/app_localizations.h"
+#include "client/l10n/report_texts.h"
 
 namespace tavrel::client::data_page {
 

@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QString>
 
-#include "presentation/export/data_page_texts.h"
+#include "client/modules/procedure_log/presentation/export/data_page_texts.h"
 
 // The data page's fixed texts for its QML, one constant property each.
 //

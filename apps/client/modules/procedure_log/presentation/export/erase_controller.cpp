@@ -1,15 +1,15 @@
-#include "presentation/export/erase_controller.h"
+#include "client/modules/procedure_log/presentation/export/erase_controller.h"
 
 #include <QPointer>
 #include <QVariantMap>
 
-#include "error_message.h"
-#include "formatting/app_formats.h"
-#include "future_steps.h"
-#include "l10n/procedure_log_labels.h"
-#include "l10n/report_texts.h"
-#include "presentation/export/data_page_texts.h"
-#include "presentation/export/erase_dialogs.h"
+#include "client/foundation/errors/error_message.h"
+#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/security/future_steps.h"
+#include "client/l10n/procedure_log_labels.h"
+#include "client/l10n/report_texts.h"
+#include "client/modules/procedure_log/presentation/export/data_page_texts.h"
+#include "client/modules/procedure_log/presentation/export/erase_dialogs.h"
 
 namespace tavrel::client::data_page {
 namespace {

@@ -1,9 +1,9 @@
-#include "presentation/export/erase_dialogs.h"
+#include "client/modules/procedure_log/presentation/export/erase_dialogs.h"
 
-#include "formatting/app_formats.h"
-#include "l10n/procedure_log_labels.h"
-#include "l10n/report_texts.h"
-#include "presentation/export/data_page_texts.h"
+#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/l10n/procedure_log_labels.h"
+#include "client/l10n/report_texts.h"
+#include "client/modules/procedure_log/presentation/export/data_page_texts.h"
 
 namespace tavrel::client::data_page {
 namespace {

@@ -1,16 +1,16 @@
-#include "presentation/export/export_controller.h"
+#include "client/modules/procedure_log/presentation/export/export_controller.h"
 
 #include <QPointer>
 #include <QVariantMap>
 
-#include "error_message.h"
-#include "future_steps.h"
-#include "l10n/procedure_log_labels.h"
-#include "l10n/report_texts.h"
-#include "presentation/export/analytics_report_pdf.h"
-#include "presentation/export/data_page_log.h"
-#include "presentation/export/data_page_texts.h"
-#include "presentation/export/report_fonts.h"
+#include "client/foundation/errors/error_message.h"
+#include "client/foundation/security/future_steps.h"
+#include "client/l10n/procedure_log_labels.h"
+#include "client/l10n/report_texts.h"
+#include "client/modules/procedure_log/presentation/export/analytics_report_pdf.h"
+#include "client/modules/procedure_log/presentation/export/data_page_log.h"
+#include "client/modules/procedure_log/presentation/export/data_page_texts.h"
+#include "client/modules/procedure_log/presentation/export/report_fonts.h"
 
 namespace tavrel::client::data_page {
 namespace {

@@ -11,16 +11,16 @@
 #include <set>
 #include <variant>
 
-#include "bridge/call_error.h"
+#include "client/foundation/bridge/call_error.h"
+#include "client/foundation/controllers/controller_base.h"
+#include "client/foundation/controllers/generation.h"
+#include "client/foundation/files/file_transfer.h"
+#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/procedure_log/export_kind.h"
+#include "client/foundation/procedure_log/period_selection.h"
+#include "client/foundation/repositories/export_repository.h"
+#include "client/foundation/repositories/procedure_log_repository.h"
 #include "client_records.h"
-#include "controller_base.h"
-#include "export_kind.h"
-#include "export_repository.h"
-#include "file_transfer.h"
-#include "formatting/app_formats.h"
-#include "generation.h"
-#include "period_selection.h"
-#include "procedure_log_repository.h"
 
 // The export tab's state: a period (a preset or two days), a format, the
 // workbook's sections and a comparison, the preview counts of the period,

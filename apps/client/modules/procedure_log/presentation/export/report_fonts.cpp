@@ -1,4 +1,4 @@
-#include "presentation/export/report_fonts.h"
+#include "client/modules/procedure_log/presentation/export/report_fonts.h"
 
 #include <QCoreApplication>
 #include <QDir>

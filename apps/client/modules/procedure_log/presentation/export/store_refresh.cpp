@@ -1,4 +1,4 @@
-#include "presentation/export/store_refresh.h"
+#include "client/modules/procedure_log/presentation/export/store_refresh.h"
 
 #include <QList>
 #include <QPromise>

@@ -1,4 +1,4 @@
-#include "presentation/journal/column_widths.h"
+#include "client/modules/procedure_log/presentation/journal/column_widths.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "journal_table_layout.h"
+#include "client/foundation/procedure_log/journal_table_layout.h"
 
 // The pixel widths of the journal table's shown columns. Each column takes
 // its stored width, else its default; the width the table has beyond the

@@ -4,7 +4,7 @@
 #include <QPromise>
 #include <memory>
 
-#include "bridge/call_error.h"
+#include "client/foundation/bridge/call_error.h"
 
 // The small pieces the journal's controllers build their asynchronous
 // steps with: a completion resolved later by hand, and a ready one.

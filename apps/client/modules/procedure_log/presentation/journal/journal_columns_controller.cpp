@@ -1,8 +1,8 @@
-#include "presentation/journal/journal_columns_controller.h"
+#include "client/modules/procedure_log/presentation/journal/journal_columns_controller.h"
 
-#include "error_message.h"
-#include "presentation/journal/column_widths.h"
-#include "presentation/journal/table/journal_column_defs.h"
+#include "client/foundation/errors/error_message.h"
+#include "client/modules/procedure_log/presentation/journal/column_widths.h"
+#include "client/modules/procedure_log/presentation/journal/table/journal_column_defs.h"
 
 namespace tavrel::client::journal {
 namespace {

@@ -9,10 +9,10 @@
 #include <QVariantMap>
 #include <memory>
 
-#include "bridge/call_error.h"
-#include "container.h"
-#include "journal_layout_repository.h"
-#include "journal_table_layout.h"
+#include "client/foundation/bridge/call_error.h"
+#include "client/foundation/procedure_log/journal_table_layout.h"
+#include "client/foundation/repositories/journal_layout_repository.h"
+#include "client/foundation/routing/container.h"
 
 // The journal table's column layout for one visit of the journal: loaded
 // once from the device's preference when the controller is made (a

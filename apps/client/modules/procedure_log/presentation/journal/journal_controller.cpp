@@ -1,13 +1,13 @@
-#include "presentation/journal/journal_controller.h"
+#include "client/modules/procedure_log/presentation/journal/journal_controller.h"
 
 #include <QPointer>
 #include <algorithm>
 
-#include "error_message.h"
-#include "l10n/procedure_log_labels.h"
-#include "l10n/procedure_texts.h"
-#include "presentation/journal/journal_async.h"
-#include "presentation/journal/table/journal_column_defs.h"
+#include "client/foundation/errors/error_message.h"
+#include "client/l10n/procedure_log_labels.h"
+#include "client/l10n/procedure_texts.h"
+#include "client/modules/procedure_log/presentation/journal/journal_async.h"
+#include "client/modules/procedure_log/presentation/journal/table/journal_column_defs.h"
 
 namespace tavrel::client::journal {
 namespace {

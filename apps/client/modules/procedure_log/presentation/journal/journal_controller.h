@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "bridge/call_error.h"
-#include "clock.h"
-#include "container.h"
-#include "presentation/journal/journal_editor.h"
-#include "presentation/journal/journal_filter.h"
-#include "presentation/journal/procedure_draft_inbox.h"
-#include "procedure_log_repository.h"
+#include "client/foundation/bridge/call_error.h"
+#include "client/foundation/repositories/procedure_log_repository.h"
+#include "client/foundation/routing/container.h"
+#include "client/foundation/timing/clock.h"
+#include "client/modules/procedure_log/presentation/journal/journal_editor.h"
+#include "client/modules/procedure_log/presentation/journal/journal_filter.h"
+#include "client/modules/procedure_log/presentation/journal/procedure_draft_inbox.h"
 
 // The state of the procedure journal for one visit of its route: the
 // query (search, quick filter, sort, period, column filters), the last

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "bridge/call_error.h"
+#include "client/foundation/bridge/call_error.h"
 #include "client_records.h"
 
 // What the journal needs of the procedure editor it keeps open beside the

@@ -1,9 +1,9 @@
-#include "presentation/journal/journal_facets_model.h"
+#include "client/modules/procedure_log/presentation/journal/journal_facets_model.h"
 
-#include "error_message.h"
-#include "formatting/search_folding.h"
-#include "l10n/procedure_log_labels.h"
-#include "presentation/journal/journal_controller.h"
+#include "client/foundation/errors/error_message.h"
+#include "client/foundation/formatting/src/formatting/search_folding.h"
+#include "client/l10n/procedure_log_labels.h"
+#include "client/modules/procedure_log/presentation/journal/journal_controller.h"
 
 namespace tavrel::client::journal {
 namespace {

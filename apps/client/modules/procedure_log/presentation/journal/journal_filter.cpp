@@ -1,4 +1,4 @@
-#include "presentation/journal/journal_filter.h"
+#include "client/modules/procedure_log/presentation/journal/journal_filter.h"
 
 namespace tavrel::client::journal {
 namespace {

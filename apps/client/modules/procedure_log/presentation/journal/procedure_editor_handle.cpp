@@ -1,6 +1,6 @@
-#include "presentation/journal/procedure_editor_handle.h"
+#include "client/modules/procedure_log/presentation/journal/procedure_editor_handle.h"
 
-#include "presentation/editor/procedure_editor_controller.h"
+#include "client/modules/procedure_log/presentation/editor/procedure_editor_controller.h"
 
 namespace tavrel::client::journal {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presentation/journal/journal_editor.h"
+#include "client/modules/procedure_log/presentation/journal/journal_editor.h"
 
 namespace tavrel::client::catalogs {
 class CatalogStore;

@@ -1,10 +1,10 @@
-#include "presentation/payments/payment_texts.h"
+#include "client/modules/procedure_log/presentation/payments/payment_texts.h"
 
 #include <QVariantMap>
 
-#include "formatting/app_formats.h"
-#include "l10n/procedure_log_labels.h"
-#include "l10n/procedure_texts.h"
+#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/l10n/procedure_log_labels.h"
+#include "client/l10n/procedure_texts.h"
 
 namespace tavrel::client::payments {
 namespace {

@@ -1,9 +1,9 @@
-#include "presentation/payments/payments_card_model.h"
+#include "client/modules/procedure_log/presentation/payments/payments_card_model.h"
 
 #include <QVariantMap>
 
-#include "formatting/app_formats.h"
-#include "l10n/procedure_texts.h"
+#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/l10n/procedure_texts.h"
 
 namespace tavrel::client::payments {
 namespace {

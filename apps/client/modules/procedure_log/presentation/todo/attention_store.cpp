@@ -1,10 +1,10 @@
-#include "presentation/todo/attention_store.h"
+#include "client/modules/procedure_log/presentation/todo/attention_store.h"
 
 #include <limits>
 
-#include "app_session.h"
-#include "remote_changes.h"
-#include "sync_monitor.h"
+#include "client/app/session/app_session.h"
+#include "client/foundation/repositories/remote_changes.h"
+#include "client/foundation/sync/sync_monitor.h"
 
 namespace tavrel::client::todo {
 

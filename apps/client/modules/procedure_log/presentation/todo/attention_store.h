@@ -5,11 +5,11 @@
 #include <memory>
 #include <optional>
 
-#include "attention_repository.h"
-#include "controller_base.h"
-#include "generation.h"
-#include "one_shot_timer.h"
-#include "shell_model.h"
+#include "client/app/shell/shell_model.h"
+#include "client/foundation/controllers/controller_base.h"
+#include "client/foundation/controllers/generation.h"
+#include "client/foundation/controllers/one_shot_timer.h"
+#include "client/foundation/repositories/attention_repository.h"
 
 namespace tavrel::client::session {
 class AppSession;

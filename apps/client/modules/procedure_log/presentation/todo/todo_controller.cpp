@@ -1,12 +1,12 @@
-#include "presentation/todo/todo_controller.h"
+#include "client/modules/procedure_log/presentation/todo/todo_controller.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <algorithm>
 
-#include "presentation/billing/billing_profile_store.h"
-#include "presentation/catalogs/catalog_store.h"
-#include "presentation/editor/procedure_editor_controller.h"
+#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
+#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
+#include "client/modules/procedure_log/presentation/editor/procedure_editor_controller.h"
 
 namespace tavrel::client::todo {
 namespace {

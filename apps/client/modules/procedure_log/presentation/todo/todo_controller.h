@@ -8,14 +8,14 @@
 #include <optional>
 #include <vector>
 
-#include "attention_repository.h"
-#include "billing_repository.h"
+#include "client/foundation/controllers/controller_base.h"
+#include "client/foundation/controllers/generation.h"
+#include "client/foundation/controllers/one_shot_timer.h"
+#include "client/foundation/repositories/attention_repository.h"
+#include "client/foundation/repositories/billing_repository.h"
+#include "client/foundation/repositories/procedure_log_repository.h"
+#include "client/modules/procedure_log/presentation/todo/todo_labels.h"
 #include "client_records.h"
-#include "controller_base.h"
-#include "generation.h"
-#include "one_shot_timer.h"
-#include "presentation/todo/todo_labels.h"
-#include "procedure_log_repository.h"
 
 namespace tavrel::client::catalogs {
 class CatalogStore;

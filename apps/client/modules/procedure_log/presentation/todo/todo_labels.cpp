@@ -1,8 +1,8 @@
-#include "presentation/todo/todo_labels.h"
+#include "client/modules/procedure_log/presentation/todo/todo_labels.h"
 
-#include "l10n/procedure_log_labels.h"
-#include "presentation/compliance/compliance_labels.h"
-#include "presentation/todo/todo_texts.h"
+#include "client/l10n/procedure_log_labels.h"
+#include "client/modules/procedure_log/presentation/compliance/compliance_labels.h"
+#include "client/modules/procedure_log/presentation/todo/todo_texts.h"
 
 namespace tavrel::client::todo {
 

@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-#include "presentation/todo/todo_texts.h"
+#include "client/modules/procedure_log/presentation/todo/todo_texts.h"
 
 // The to-do page's fixed texts for its QML (`TodoTexts.title`), read from
 // todo_texts.h.

@@ -1,12 +1,12 @@
-#include "presentation/todo/todo_rows_model.h"
+#include "client/modules/procedure_log/presentation/todo/todo_rows_model.h"
 
 #include <QVariantMap>
 
-#include "formatting/app_formats.h"
-#include "l10n/procedure_log_labels.h"
-#include "patient_name.h"
-#include "presentation/todo/todo_labels.h"
-#include "presentation/todo/todo_texts.h"
+#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/procedure_log/patient_name.h"
+#include "client/l10n/procedure_log_labels.h"
+#include "client/modules/procedure_log/presentation/todo/todo_labels.h"
+#include "client/modules/procedure_log/presentation/todo/todo_texts.h"
 
 namespace tavrel::client::todo {
 namespace {

@@ -1,16 +1,16 @@
-#include "presentation/todo/todo_view_model.h"
+#include "client/modules/procedure_log/presentation/todo/todo_view_model.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <QVariantMap>
 
-#include "error_message.h"
-#include "formatting/app_formats.h"
-#include "patient_name.h"
-#include "presentation/billing/billing_profile_store.h"
-#include "presentation/editor/procedure_editor_controller.h"
-#include "presentation/todo/todo_controller.h"
-#include "presentation/todo/todo_texts.h"
+#include "client/foundation/errors/error_message.h"
+#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/procedure_log/patient_name.h"
+#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
+#include "client/modules/procedure_log/presentation/editor/procedure_editor_controller.h"
+#include "client/modules/procedure_log/presentation/todo/todo_controller.h"
+#include "client/modules/procedure_log/presentation/todo/todo_texts.h"
 
 namespace tavrel::client::todo {
 namespace {

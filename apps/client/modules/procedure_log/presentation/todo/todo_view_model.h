@@ -9,8 +9,8 @@
 #include <functional>
 #include <memory>
 
-#include "container.h"
-#include "presentation/todo/todo_rows_model.h"
+#include "client/foundation/routing/container.h"
+#include "client/modules/procedure_log/presentation/todo/todo_rows_model.h"
 
 // What the to-do page lays out, one per visit, over its TodoController:
 // the header, the filter chips, the list's state and tiles, and the open

@@ -6,7 +6,7 @@
 #include "foundation/records/device_registry.h"
 #include "foundation/storage/sealed_store.h"
 #include "foundation/sync/engine_status.h"
-#include "ids/device_id.h"
+#include "tavrel_shared/ids/device_id.h"
 
 namespace tavrel::core {
 

@@ -15,7 +15,7 @@
 #include "foundation/sync/engine_command.h"
 #include "foundation/sync/link/link_event.h"
 #include "foundation/sync/transport/transport_event.h"
-#include "ids/device_id.h"
+#include "tavrel_shared/ids/device_id.h"
 
 namespace tavrel::core {
 

@@ -18,7 +18,7 @@
 #include "foundation/sync/engine_command.h"
 #include "foundation/sync/link/link_event.h"
 #include "foundation/sync/transport/socket_address.h"
-#include "ids/device_id.h"
+#include "tavrel_shared/ids/device_id.h"
 
 namespace tavrel::core {
 

@@ -17,7 +17,7 @@
 
 #include "crypto/ed25519.h"
 #include "foundation/bytes.h"
-#include "ids/device_id.h"
+#include "tavrel_shared/ids/device_id.h"
 
 namespace tavrel::core {
 

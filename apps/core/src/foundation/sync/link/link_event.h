@@ -12,8 +12,8 @@
 #include "foundation/documents/document_generation.h"
 #include "foundation/sync/channel/one_shot.h"
 #include "foundation/sync/channel/queue.h"
-#include "ids/device_id.h"
-#include "ids/device_key.h"
+#include "tavrel_shared/ids/device_id.h"
+#include "tavrel_shared/ids/device_key.h"
 
 namespace tavrel::core {
 

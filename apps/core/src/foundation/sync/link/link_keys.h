@@ -4,7 +4,7 @@
 
 #include "foundation/sync/device_signing_key.h"
 #include "foundation/sync/sync_keys.h"
-#include "ids/device_id.h"
+#include "tavrel_shared/ids/device_id.h"
 
 namespace tavrel::core {
 

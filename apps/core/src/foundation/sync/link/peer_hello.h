@@ -23,8 +23,8 @@
 #include "crypto/ed25519.h"
 #include "foundation/sync/link/auth_message.h"
 #include "foundation/sync/link/link_keys.h"
-#include "ids/device_id.h"
-#include "ids/device_key.h"
+#include "tavrel_shared/ids/device_id.h"
+#include "tavrel_shared/ids/device_key.h"
 
 namespace tavrel::core {
 

@@ -11,7 +11,7 @@
 #include "modules/procedure_log/domain/catalog_references.h"
 #include "modules/procedure_log/domain/catalog_value.h"
 #include "modules/procedure_log/domain/entry_templates.h"
-#include "text/fold_search_text.h"
+#include "tavrel_shared/text/fold_search_text.h"
 
 namespace tavrel::core::procedure_log {
 

@@ -12,7 +12,7 @@
 #include "foundation/text/clean_text.h"
 #include "foundation/text/white_space.h"
 #include "modules/procedure_log/domain/stored_names.h"
-#include "text/fold_search_text.h"
+#include "tavrel_shared/text/fold_search_text.h"
 
 namespace tavrel::core::procedure_log {
 

@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "modules/procedure_log/domain/list_orderings.h"
-#include "text/fold_search_text.h"
+#include "tavrel_shared/text/fold_search_text.h"
 
 namespace tavrel::core::procedure_log {
 

@@ -5,7 +5,7 @@
 #include "modules/procedure_log/domain/calendar_date_text.h"
 #include "modules/procedure_log/domain/entry_input.h"
 #include "modules/procedure_log/domain/entry_normalisation.h"
-#include "text/fold_search_text.h"
+#include "tavrel_shared/text/fold_search_text.h"
 
 namespace tavrel::core::procedure_log {
 

@@ -7,7 +7,7 @@
 
 #include "modules/procedure_log/domain/entry_normalisation.h"
 #include "modules/procedure_log/domain/money.h"
-#include "text/fold_search_text.h"
+#include "tavrel_shared/text/fold_search_text.h"
 
 namespace tavrel::core::procedure_log {
 namespace {

@@ -13,17 +13,17 @@
 #include <QTest>
 #include <algorithm>
 
-#include "billing_repository.h"
-#include "file_dialogs.h"
-#include "file_transfer.h"
-#include "local_changes.h"
-#include "presentation/accounting/accounting_controller.h"
-#include "presentation/billing/billing_profile_store.h"
-#include "procedure_log_repository.h"
+#include "client/foundation/files/file_dialogs.h"
+#include "client/foundation/files/file_transfer.h"
+#include "client/foundation/repositories/billing_repository.h"
+#include "client/foundation/repositories/local_changes.h"
+#include "client/foundation/repositories/procedure_log_repository.h"
+#include "client/foundation/sync/sync_monitor.h"
+#include "client/foundation/sync/sync_repository.h"
+#include "client/modules/procedure_log/presentation/accounting/accounting_controller.h"
+#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
 #include "seeded_core.h"
 #include "services/file_dialog_service.h"
-#include "sync_monitor.h"
-#include "sync_repository.h"
 
 namespace tavrel::client::accounting {
 namespace {

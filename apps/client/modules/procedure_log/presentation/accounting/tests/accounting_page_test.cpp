@@ -6,10 +6,10 @@
 
 #include <QGuiApplication>
 
-#include "fake_procedure_log.h"
-#include "held_calls.h"
-#include "page_host.h"
-#include "presentation/accounting/accounting_controller.h"
+#include "client/modules/procedure_log/presentation/accounting/accounting_controller.h"
+#include "client/modules/procedure_log/presentation/accounting/tests/fake_procedure_log.h"
+#include "client/modules/procedure_log/presentation/accounting/tests/held_calls.h"
+#include "client/modules/procedure_log/presentation/accounting/tests/page_host.h"
 
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)
 Q_IMPORT_QML_PLUGIN(OrvaneProcedureLogPlugin)

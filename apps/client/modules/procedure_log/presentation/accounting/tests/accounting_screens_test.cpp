@@ -5,12 +5,12 @@
 
 #include <QCoreApplication>
 
-#include "error_message.h"
-#include "fake_procedure_log.h"
-#include "held_calls.h"
-#include "presentation/accounting/accounting_controller.h"
-#include "presentation/accounting/accounting_labels.h"
-#include "presentation/accounting/ledger_columns.h"
+#include "client/foundation/errors/error_message.h"
+#include "client/modules/procedure_log/presentation/accounting/accounting_controller.h"
+#include "client/modules/procedure_log/presentation/accounting/accounting_labels.h"
+#include "client/modules/procedure_log/presentation/accounting/ledger_columns.h"
+#include "client/modules/procedure_log/presentation/accounting/tests/fake_procedure_log.h"
+#include "client/modules/procedure_log/presentation/accounting/tests/held_calls.h"
 
 namespace tavrel::client::accounting {
 namespace {

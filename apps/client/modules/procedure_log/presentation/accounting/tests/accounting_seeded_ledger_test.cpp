@@ -9,13 +9,13 @@
 #include <QQuickItem>
 #include <QTest>
 
-#include "local_changes.h"
-#include "page_host.h"
-#include "presentation/accounting/accounting_controller.h"
-#include "procedure_log_repository.h"
+#include "client/foundation/repositories/local_changes.h"
+#include "client/foundation/repositories/procedure_log_repository.h"
+#include "client/foundation/sync/sync_monitor.h"
+#include "client/foundation/sync/sync_repository.h"
+#include "client/modules/procedure_log/presentation/accounting/accounting_controller.h"
+#include "client/modules/procedure_log/presentation/accounting/tests/page_host.h"
 #include "seeded_core.h"
-#include "sync_monitor.h"
-#include "sync_repository.h"
 
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)
 Q_IMPORT_QML_PLUGIN(OrvaneProcedureLogPlugin)

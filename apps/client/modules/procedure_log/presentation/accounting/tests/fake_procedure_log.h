@@ -2,8 +2,8 @@
 
 #include <QFuture>
 
-#include "held_calls.h"
-#include "procedure_log_repository.h"
+#include "client/foundation/repositories/procedure_log_repository.h"
+#include "client/modules/procedure_log/presentation/accounting/tests/held_calls.h"
 
 // A procedure log whose timeframes and remote changes the test drives;
 // the calls the screens here never make fail at once.

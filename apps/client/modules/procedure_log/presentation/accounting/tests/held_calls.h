@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "bridge/call_error.h"
+#include "client/foundation/bridge/call_error.h"
 
 // Calls to a fake repository that the test answers when it chooses, in any
 // order: each call takes a promise of its own and records its argument.

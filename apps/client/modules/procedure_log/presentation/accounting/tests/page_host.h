@@ -13,9 +13,9 @@
 #include <memory>
 #include <string>
 
-#include "app_motion.h"
-#include "app_palette.h"
-#include "screen_check/screen_check.h"
+#include "client/design_system/app_motion.h"
+#include "client/design_system/app_palette.h"
+#include "client/testing/screen_check/screen_check.h"
 
 // A page of the module in an offscreen window, given a navigator whose
 // outlet object "controller" is the test's: each kept frame is compared

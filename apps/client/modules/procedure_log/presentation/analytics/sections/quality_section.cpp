@@ -1,7 +1,7 @@
-#include "l10n/procedure_log_labels.h"
-#include "l10n/report_texts.h"
-#include "presentation/analytics/analytics_texts.h"
-#include "section_blocks.h"
+#include "client/l10n/procedure_log_labels.h"
+#include "client/l10n/report_texts.h"
+#include "client/modules/procedure_log/presentation/analytics/analytics_texts.h"
+#include "client/modules/procedure_log/presentation/analytics/sections/section_blocks.h"
 
 namespace tavrel::client::procedure_log::analytics {
 

@@ -1,7 +1,7 @@
-#include "section_content.h"
+#include "client/modules/procedure_log/presentation/analytics/sections/section_content.h"
 
-#include "presentation/analytics/analytics_controller.h"
-#include "section_blocks.h"
+#include "client/modules/procedure_log/presentation/analytics/analytics_controller.h"
+#include "client/modules/procedure_log/presentation/analytics/sections/section_blocks.h"
 
 namespace tavrel::client::procedure_log::analytics {
 

@@ -1,8 +1,8 @@
 #include "section_context.h"
 
-#include "presentation/analytics/analytics_texts.h"
-#include "presentation/analytics/cross_filter_values.h"
-#include "presentation/analytics/widgets/dashboard_layout.h"
+#include "client/modules/procedure_log/presentation/analytics/analytics_texts.h"
+#include "client/modules/procedure_log/presentation/analytics/cross_filter_values.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/dashboard_layout.h"
 
 namespace tavrel::client::procedure_log::analytics {
 

@@ -1,11 +1,11 @@
-#include "section_texts.h"
+#include "client/modules/procedure_log/presentation/analytics/sections/section_texts.h"
 
 #include <cmath>
 
-#include "formatting/app_formats.h"
-#include "l10n/report_texts.h"
-#include "presentation/analytics/analytics_texts.h"
-#include "presentation/analytics/cross_filters.h"
+#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/l10n/report_texts.h"
+#include "client/modules/procedure_log/presentation/analytics/analytics_texts.h"
+#include "client/modules/procedure_log/presentation/analytics/cross_filters.h"
 
 namespace tavrel::client::procedure_log::analytics {
 

@@ -1,7 +1,7 @@
 // The analytics controller over a repository whose answers the test gives
 // in the order it chooses: the period and comparison rules, the filters,
 // overlapping reloads and presets, failures, and disposal.
-#include "presentation/analytics/analytics_controller.h"
+#include "client/modules/procedure_log/presentation/analytics/analytics_controller.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "answered_repository.h"
-#include "manual_clock.h"
-#include "presentation/analytics/sections/section_blocks.h"
+#include "client/foundation/timing/manual_clock.h"
+#include "client/modules/procedure_log/presentation/analytics/sections/section_blocks.h"
 
 namespace tavrel::client::procedure_log::analytics {
 namespace {

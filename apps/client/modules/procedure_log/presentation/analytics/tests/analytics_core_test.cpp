@@ -11,17 +11,17 @@
 #include <QTest>
 #include <stdexcept>
 
-#include "billing_repository.h"
-#include "bridge/core_library.h"
-#include "catalog_repository.h"
+#include "client/foundation/bridge/core_library.h"
+#include "client/foundation/errors/error_message.h"
+#include "client/foundation/repositories/billing_repository.h"
+#include "client/foundation/repositories/catalog_repository.h"
+#include "client/foundation/repositories/procedure_log_repository.h"
+#include "client/foundation/sync/sync_repository.h"
+#include "client/modules/procedure_log/presentation/analytics/analytics_controller.h"
+#include "client/modules/procedure_log/presentation/analytics/cross_filter_values.h"
+#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
 #include "client_calls.h"
-#include "error_message.h"
-#include "presentation/analytics/analytics_controller.h"
-#include "presentation/analytics/cross_filter_values.h"
-#include "presentation/billing/billing_profile_store.h"
 #include "procedure_inputs.h"
-#include "procedure_log_repository.h"
-#include "sync_repository.h"
 
 namespace tavrel::client::procedure_log::analytics {
 namespace {

@@ -24,19 +24,19 @@
 #include <stdexcept>
 #include <thread>
 
-#include "app_motion.h"
-#include "billing_repository.h"
-#include "bridge/port_registry.h"
-#include "catalog_repository.h"
-#include "local_changes.h"
-#include "presentation/analytics/analytics_controller.h"
-#include "presentation/analytics/widgets/share_chart_item.h"
-#include "presentation/billing/billing_profile_store.h"
+#include "client/design_system/app_motion.h"
+#include "client/foundation/bridge/port_registry.h"
+#include "client/foundation/repositories/billing_repository.h"
+#include "client/foundation/repositories/catalog_repository.h"
+#include "client/foundation/repositories/local_changes.h"
+#include "client/foundation/repositories/procedure_log_repository.h"
+#include "client/foundation/sync/sync_monitor.h"
+#include "client/foundation/sync/sync_repository.h"
+#include "client/modules/procedure_log/presentation/analytics/analytics_controller.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/share_chart_item.h"
+#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
 #include "procedure_inputs.h"
-#include "procedure_log_repository.h"
 #include "seeded_core.h"
-#include "sync_monitor.h"
-#include "sync_repository.h"
 
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)
 Q_IMPORT_QML_PLUGIN(OrvaneProcedureLogPlugin)

@@ -18,14 +18,14 @@
 #include <functional>
 
 #include "answered_repository.h"
-#include "app_motion.h"
-#include "app_palette.h"
-#include "manual_clock.h"
-#include "presentation/analytics/analytics_controller.h"
-#include "presentation/analytics/widgets/axis_scale.h"
-#include "presentation/analytics/widgets/chart_metrics.h"
-#include "presentation/analytics/widgets/share_chart_item.h"
-#include "screen_check/screen_check.h"
+#include "client/design_system/app_motion.h"
+#include "client/design_system/app_palette.h"
+#include "client/foundation/timing/manual_clock.h"
+#include "client/modules/procedure_log/presentation/analytics/analytics_controller.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/axis_scale.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/chart_metrics.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/share_chart_item.h"
+#include "client/testing/screen_check/screen_check.h"
 
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)
 Q_IMPORT_QML_PLUGIN(OrvaneProcedureLogPlugin)

@@ -8,7 +8,7 @@
 #include <deque>
 #include <memory>
 
-#include "procedure_log_repository.h"
+#include "client/foundation/repositories/procedure_log_repository.h"
 
 namespace tavrel::client::procedure_log::analytics::testing {
 

@@ -5,11 +5,11 @@
 
 #include <cmath>
 
-#include "presentation/analytics/widgets/axis_scale.h"
-#include "presentation/analytics/widgets/dashboard_layout.h"
-#include "presentation/analytics/widgets/series_geometry.h"
-#include "presentation/analytics/widgets/share_geometry.h"
-#include "presentation/analytics/widgets/tooltip_placement.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/axis_scale.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/dashboard_layout.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/series_geometry.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/share_geometry.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/tooltip_placement.h"
 
 namespace tavrel::client::procedure_log::analytics {
 namespace {

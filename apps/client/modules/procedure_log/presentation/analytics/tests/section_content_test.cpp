@@ -6,8 +6,8 @@
 #include <QCoreApplication>
 
 #include "answered_repository.h"
-#include "manual_clock.h"
-#include "presentation/analytics/analytics_controller.h"
+#include "client/foundation/timing/manual_clock.h"
+#include "client/modules/procedure_log/presentation/analytics/analytics_controller.h"
 
 namespace tavrel::client::procedure_log::analytics {
 namespace {

@@ -1,7 +1,7 @@
 // The sections' recurring texts: rate trends in whole points with their
 // forms and tones, shares over a total, and category rows as clickable
 // shares.
-#include "presentation/analytics/sections/section_texts.h"
+#include "client/modules/procedure_log/presentation/analytics/sections/section_texts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "analytics_geometry.h"
 
-#include "share_geometry.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/share_geometry.h"
 
 namespace tavrel::client::procedure_log::analytics {
 

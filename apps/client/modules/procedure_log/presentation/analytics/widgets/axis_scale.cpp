@@ -1,9 +1,9 @@
-#include "axis_scale.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/axis_scale.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "chart_metrics.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/chart_metrics.h"
 
 namespace tavrel::client::procedure_log::analytics {
 

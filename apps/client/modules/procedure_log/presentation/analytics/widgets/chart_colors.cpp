@@ -1,6 +1,6 @@
 #include "chart_colors.h"
 
-#include "app_palette.h"
+#include "client/design_system/app_palette.h"
 
 namespace tavrel::client::procedure_log::analytics {
 

@@ -1,8 +1,8 @@
-#include "dashboard_layout.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/dashboard_layout.h"
 
 #include <algorithm>
 
-#include "chart_metrics.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/chart_metrics.h"
 
 namespace tavrel::client::procedure_log::analytics {
 

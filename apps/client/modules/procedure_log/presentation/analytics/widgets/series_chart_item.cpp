@@ -1,4 +1,4 @@
-#include "series_chart_item.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/series_chart_item.h"
 
 #include <QFontMetricsF>
 #include <QHoverEvent>
@@ -7,14 +7,14 @@
 #include <QPainterPath>
 #include <cmath>
 
-#include "app_typography.h"
-#include "axis_scale.h"
 #include "chart_colors.h"
-#include "chart_metrics.h"
 #include "chart_shapes.h"
-#include "formatting/app_formats.h"
-#include "series_geometry.h"
-#include "tooltip_placement.h"
+#include "client/design_system/app_typography.h"
+#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/axis_scale.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/chart_metrics.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/series_geometry.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/tooltip_placement.h"
 
 namespace tavrel::client::procedure_log::analytics {
 

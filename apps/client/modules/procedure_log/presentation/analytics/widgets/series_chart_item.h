@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QVariantList>
 
-#include "app_palette.h"
+#include "client/design_system/app_palette.h"
 
 // The dashboard's time-series charts, painted: "volume" (procedures as a
 // line over a filled area, the comparison as a dashed line), "overFee"

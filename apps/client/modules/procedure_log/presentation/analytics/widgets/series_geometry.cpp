@@ -1,10 +1,10 @@
-#include "series_geometry.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/series_geometry.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "axis_scale.h"
-#include "chart_metrics.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/axis_scale.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/chart_metrics.h"
 
 namespace tavrel::client::procedure_log::analytics {
 

@@ -1,4 +1,4 @@
-#include "share_chart_item.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/share_chart_item.h"
 
 #include <QCursor>
 #include <QFontMetricsF>
@@ -9,12 +9,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "app_typography.h"
 #include "chart_colors.h"
-#include "chart_metrics.h"
 #include "chart_shapes.h"
-#include "share_geometry.h"
-#include "tooltip_placement.h"
+#include "client/design_system/app_typography.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/chart_metrics.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/share_geometry.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/tooltip_placement.h"
 
 namespace tavrel::client::procedure_log::analytics {
 

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QVariantList>
 
-#include "app_palette.h"
+#include "client/design_system/app_palette.h"
 
 // The dashboard's share charts, painted: "doughnut" (the ring in a square
 // at the left; the view puts the legend at `legendLeft`), "columns" (one

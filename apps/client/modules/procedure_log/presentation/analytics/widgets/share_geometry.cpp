@@ -1,10 +1,10 @@
-#include "share_geometry.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/share_geometry.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "chart_metrics.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/chart_metrics.h"
 
 namespace tavrel::client::procedure_log::analytics {
 

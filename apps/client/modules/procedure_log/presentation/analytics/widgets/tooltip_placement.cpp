@@ -1,12 +1,12 @@
-#include "tooltip_placement.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/tooltip_placement.h"
 
 #include <QFontMetricsF>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
 
-#include "app_typography.h"
-#include "chart_metrics.h"
+#include "client/design_system/app_typography.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/chart_metrics.h"
 
 namespace tavrel::client::procedure_log::analytics {
 

@@ -2,14 +2,14 @@
 // the rows in billing order with their positions, Backspace on the stored
 // order, the profile prompt apart from the issues, the over-fee's
 // circumstances and the totals ("—" for acts without a quoted total).
-#include "presentation/billing/billing_card_model.h"
+#include "client/modules/procedure_log/presentation/billing/billing_card_model.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QSignalSpy>
 
-#include "presentation/billing/billed_act_view.h"
+#include "client/modules/procedure_log/presentation/billing/billed_act_view.h"
 
 namespace tavrel::client::billing {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <QCoreApplication>
 
-#include "presentation/billing/billing_profile_editor.h"
-#include "presentation/billing/redevance_editor.h"
+#include "client/modules/procedure_log/presentation/billing/billing_profile_editor.h"
+#include "client/modules/procedure_log/presentation/billing/redevance_editor.h"
 
 namespace tavrel::client::billing {
 namespace {

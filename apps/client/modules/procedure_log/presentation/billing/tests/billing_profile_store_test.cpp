@@ -1,12 +1,12 @@
 // The billing profile store on the real core: what a refresh, a save and
 // a remote change publish, and which answer wins when requests overlap.
-#include "presentation/billing/billing_profile_store.h"
+#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
 
-#include "billing_repository.h"
-#include "core_fixture.h"
+#include "client/foundation/repositories/billing_repository.h"
+#include "client/modules/procedure_log/presentation/billing/tests/core_fixture.h"
 
 namespace tavrel::client::billing {
 namespace {

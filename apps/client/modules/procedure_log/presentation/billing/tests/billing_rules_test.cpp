@@ -2,9 +2,9 @@
 // options a profile allows, and the schedule the redevance editor saves.
 #include <gtest/gtest.h>
 
-#include "presentation/billing/act_pricing.h"
-#include "presentation/billing/profile_options.h"
-#include "presentation/billing/redevance_result.h"
+#include "client/modules/procedure_log/presentation/billing/act_pricing.h"
+#include "client/modules/procedure_log/presentation/billing/profile_options.h"
+#include "client/modules/procedure_log/presentation/billing/redevance_result.h"
 
 namespace tavrel::client::billing {
 namespace {

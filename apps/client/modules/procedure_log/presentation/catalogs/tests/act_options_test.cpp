@@ -1,7 +1,7 @@
 // What the acts picker offers, as pure functions over hand-made items:
 // the own acts by query and selection, the nomenclature's acts left out,
 // the custom code's reading, and the suggestion chips.
-#include "presentation/catalogs/act_options.h"
+#include "client/modules/procedure_log/presentation/catalogs/act_options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // The acts picker's state on the real core: the offers as the query and
 // the selection change, what each pick adds, Backspace, the custom code's
 // dialog request and a failed nomenclature search.
-#include "presentation/catalogs/acts_picker_model.h"
+#include "client/modules/procedure_log/presentation/catalogs/acts_picker_model.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
 
-#include "catalog_repository.h"
-#include "core_fixture.h"
-#include "procedure_log_repository.h"
+#include "client/foundation/repositories/catalog_repository.h"
+#include "client/foundation/repositories/procedure_log_repository.h"
+#include "client/modules/procedure_log/presentation/billing/tests/core_fixture.h"
 
 namespace tavrel::client::catalogs {
 namespace {

@@ -3,8 +3,8 @@
 // on its way survives that refresh's older lists.
 #include <QCoreApplication>
 
-#include "presentation/catalogs/catalog_store.h"
-#include "presentation/ccam/tests/ccam_fixture.h"
+#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
+#include "client/modules/procedure_log/presentation/ccam/tests/ccam_fixture.h"
 
 namespace tavrel::client::catalogs {
 namespace {

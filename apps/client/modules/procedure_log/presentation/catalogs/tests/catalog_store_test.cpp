@@ -1,14 +1,14 @@
 // The catalog store on the real core: the caches a refresh fills, what an
 // edit puts where, which remote changes reload, and that a refresh with a
 // failing kind applies nothing.
-#include "presentation/catalogs/catalog_store.h"
+#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
 
-#include "catalog_repository.h"
-#include "core_fixture.h"
-#include "procedure_log_repository.h"
+#include "client/foundation/repositories/catalog_repository.h"
+#include "client/foundation/repositories/procedure_log_repository.h"
+#include "client/modules/procedure_log/presentation/billing/tests/core_fixture.h"
 
 namespace tavrel::client::catalogs {
 namespace {

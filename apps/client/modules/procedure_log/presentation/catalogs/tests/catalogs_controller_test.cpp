@@ -2,13 +2,13 @@
 // nomenclature and the real catalog store: the list it shows, the calls
 // each change makes, the store refreshed after every change (also a
 // failed one), and the reference card.
-#include "presentation/catalogs/catalogs_controller.h"
+#include "client/modules/procedure_log/presentation/catalogs/catalogs_controller.h"
 
 #include <QCoreApplication>
 
-#include "presentation/catalogs/catalog_store.h"
-#include "presentation/ccam/tests/ccam_fixture.h"
-#include "presentation/editor/procedure_input_fields.h"
+#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
+#include "client/modules/procedure_log/presentation/ccam/tests/ccam_fixture.h"
+#include "client/modules/procedure_log/presentation/editor/procedure_input_fields.h"
 
 namespace tavrel::client::catalogs {
 namespace {

@@ -8,14 +8,14 @@
 #include <QStyleHints>
 #include <QTest>
 
-#include "bridge/record_list.h"
+#include "client/foundation/bridge/record_list.h"
+#include "client/foundation/security/tests/vault_fixture.h"
+#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
+#include "client/modules/procedure_log/presentation/catalogs/catalogs_controller.h"
+#include "client/modules/vault/tests/gate_fixture.h"
+#include "client/testing/screen_check/screen_check.h"
 #include "client_calls.h"
-#include "gate_fixture.h"
-#include "presentation/catalogs/catalog_store.h"
-#include "presentation/catalogs/catalogs_controller.h"
-#include "screen_check/screen_check.h"
 #include "seeded_vault.h"
-#include "vault_fixture.h"
 
 void qml_register_types_OrvaneApp();
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)

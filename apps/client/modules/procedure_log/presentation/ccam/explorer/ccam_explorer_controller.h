@@ -9,12 +9,12 @@
 #include <optional>
 #include <vector>
 
-#include "bridge/call_error.h"
+#include "client/foundation/bridge/call_error.h"
+#include "client/foundation/controllers/controller_base.h"
+#include "client/foundation/controllers/generation.h"
+#include "client/foundation/controllers/one_shot_timer.h"
+#include "client/foundation/timing/clock.h"
 #include "client_records.h"
-#include "clock.h"
-#include "controller_base.h"
-#include "generation.h"
-#include "one_shot_timer.h"
 
 namespace tavrel::client::repositories {
 class CatalogRepository;

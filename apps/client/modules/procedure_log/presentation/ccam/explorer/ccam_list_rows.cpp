@@ -1,4 +1,4 @@
-#include "presentation/ccam/explorer/ccam_list_rows.h"
+#include "client/modules/procedure_log/presentation/ccam/explorer/ccam_list_rows.h"
 
 #include <QSet>
 #include <algorithm>

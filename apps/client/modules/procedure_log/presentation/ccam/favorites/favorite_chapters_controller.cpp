@@ -1,11 +1,11 @@
-#include "presentation/ccam/favorites/favorite_chapters_controller.h"
+#include "client/modules/procedure_log/presentation/ccam/favorites/favorite_chapters_controller.h"
 
 #include <QCoreApplication>
 #include <QPromise>
 #include <algorithm>
 
-#include "favorite_chapter_repository.h"
-#include "presentation/ccam/simulator/simulation_controller.h"
+#include "client/foundation/repositories/favorite_chapter_repository.h"
+#include "client/modules/procedure_log/presentation/ccam/simulator/simulation_controller.h"
 
 namespace tavrel::client::procedure_log::ccam {
 

@@ -1,16 +1,16 @@
-#include "presentation/ccam/simulator/simulation_controller.h"
+#include "client/modules/procedure_log/presentation/ccam/simulator/simulation_controller.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <QPromise>
 #include <algorithm>
 
-#include "billing_repository.h"
-#include "presentation/billing/billing_profile_store.h"
-#include "presentation/catalogs/catalog_store.h"
-#include "presentation/ccam/simulator/simulation_rules.h"
-#include "presentation/journal/procedure_draft_inbox.h"
-#include "procedure_log_repository.h"
+#include "client/foundation/repositories/billing_repository.h"
+#include "client/foundation/repositories/procedure_log_repository.h"
+#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
+#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
+#include "client/modules/procedure_log/presentation/ccam/simulator/simulation_rules.h"
+#include "client/modules/procedure_log/presentation/journal/procedure_draft_inbox.h"
 
 namespace tavrel::client::procedure_log::ccam {
 

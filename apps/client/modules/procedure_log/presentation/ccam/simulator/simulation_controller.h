@@ -12,10 +12,10 @@
 #include <optional>
 #include <vector>
 
-#include "bridge/call_error.h"
+#include "client/foundation/bridge/call_error.h"
+#include "client/foundation/controllers/controller_base.h"
+#include "client/foundation/controllers/generation.h"
 #include "client_records.h"
-#include "controller_base.h"
-#include "generation.h"
 
 namespace tavrel::client::repositories {
 class BillingRepository;

@@ -1,4 +1,4 @@
-#include "presentation/ccam/simulator/simulation_rules.h"
+#include "client/modules/procedure_log/presentation/ccam/simulator/simulation_rules.h"
 
 #include <QHash>
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "l10n/procedure_texts.h"
+#include "client/l10n/procedure_texts.h"
 
 // The fixed French texts of the simulation panel, its act field, its
 // breakdown and verdict, the simulation toggle and the surgery-type name

@@ -1,11 +1,11 @@
-#include "presentation/ccam/simulator/simulation_views.h"
+#include "client/modules/procedure_log/presentation/ccam/simulator/simulation_views.h"
 
 #include <algorithm>
 
-#include "formatting/app_formats.h"
-#include "l10n/procedure_texts.h"
-#include "presentation/ccam/act_sheet_model.h"
-#include "presentation/ccam/simulator/simulation_texts.h"
+#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/l10n/procedure_texts.h"
+#include "client/modules/procedure_log/presentation/ccam/act_sheet_model.h"
+#include "client/modules/procedure_log/presentation/ccam/simulator/simulation_texts.h"
 
 namespace tavrel::client::procedure_log::ccam {
 

@@ -1,11 +1,11 @@
 // The act sheet's texts: the shipped NFFC004 read from the real core, and
 // small records for what the shipped data does not show (phases, versions,
 // modifier effects, a highlighted grid).
-#include "presentation/ccam/act_sheet_model.h"
+#include "client/modules/procedure_log/presentation/ccam/act_sheet_model.h"
 
 #include <QCoreApplication>
 
-#include "presentation/ccam/tests/ccam_fixture.h"
+#include "client/modules/procedure_log/presentation/ccam/tests/ccam_fixture.h"
 
 namespace tavrel::client::procedure_log::ccam::testing {
 namespace {

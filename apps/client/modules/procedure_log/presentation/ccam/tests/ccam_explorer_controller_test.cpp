@@ -2,14 +2,14 @@
 // nomenclature, its search debounced by a manual clock and the core's
 // answers counted (and held where the order of answers matters); and on the
 // seeder's small nomenclature, whose prices follow the stored profile.
-#include "presentation/ccam/explorer/ccam_explorer_controller.h"
+#include "client/modules/procedure_log/presentation/ccam/explorer/ccam_explorer_controller.h"
 
 #include <QCoreApplication>
 
-#include "manual_clock.h"
-#include "presentation/ccam/simulator/simulation_controller.h"
-#include "presentation/ccam/tests/ccam_fixture.h"
-#include "presentation/ccam/tests/simulation_panel_fixture.h"
+#include "client/foundation/timing/manual_clock.h"
+#include "client/modules/procedure_log/presentation/ccam/simulator/simulation_controller.h"
+#include "client/modules/procedure_log/presentation/ccam/tests/ccam_fixture.h"
+#include "client/modules/procedure_log/presentation/ccam/tests/simulation_panel_fixture.h"
 
 namespace tavrel::client::procedure_log::ccam::testing {
 namespace {

@@ -14,12 +14,12 @@
 #include <stdexcept>
 #include <vector>
 
-#include "billing_repository.h"
-#include "bridge/core_library.h"
-#include "catalog_repository.h"
+#include "client/foundation/bridge/core_library.h"
+#include "client/foundation/repositories/billing_repository.h"
+#include "client/foundation/repositories/catalog_repository.h"
+#include "client/foundation/repositories/favorite_chapter_repository.h"
+#include "client/foundation/sync/sync_repository.h"
 #include "client_calls.h"
-#include "favorite_chapter_repository.h"
-#include "sync_repository.h"
 
 namespace tavrel::client::procedure_log::ccam::testing {
 

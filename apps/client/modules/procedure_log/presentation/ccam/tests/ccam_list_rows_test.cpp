@@ -2,7 +2,7 @@
 // rows end as asked, the model's signals stay consistent, a row still
 // listed keeps its place in the model (it is moved, never removed and made
 // again), and new rows take the places of rows no longer listed.
-#include "presentation/ccam/explorer/ccam_list_rows.h"
+#include "client/modules/procedure_log/presentation/ccam/explorer/ccam_list_rows.h"
 
 #include <gtest/gtest.h>
 

@@ -11,15 +11,15 @@
 #include <algorithm>
 #include <functional>
 
-#include "bridge/record_list.h"
+#include "client/foundation/bridge/record_list.h"
+#include "client/foundation/security/tests/vault_fixture.h"
+#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
+#include "client/modules/procedure_log/presentation/ccam/ccam_page_model.h"
+#include "client/modules/procedure_log/presentation/ccam/simulator/simulation_controller.h"
+#include "client/modules/vault/tests/gate_fixture.h"
+#include "client/testing/screen_check/screen_check.h"
 #include "client_calls.h"
-#include "gate_fixture.h"
-#include "presentation/billing/billing_profile_store.h"
-#include "presentation/ccam/ccam_page_model.h"
-#include "presentation/ccam/simulator/simulation_controller.h"
-#include "screen_check/screen_check.h"
 #include "seeded_vault.h"
-#include "vault_fixture.h"
 
 void qml_register_types_OrvaneApp();
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)

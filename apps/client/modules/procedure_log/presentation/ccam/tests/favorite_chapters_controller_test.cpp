@@ -1,12 +1,12 @@
 // The favourite chapters on the real core: optimistic changes, their
 // rollback when the core refuses, and the reloads that bring the core's
 // list (its order, a change made on another device, another date).
-#include "presentation/ccam/favorites/favorite_chapters_controller.h"
+#include "client/modules/procedure_log/presentation/ccam/favorites/favorite_chapters_controller.h"
 
 #include <QCoreApplication>
 
-#include "presentation/ccam/simulator/simulation_controller.h"
-#include "presentation/ccam/tests/ccam_fixture.h"
+#include "client/modules/procedure_log/presentation/ccam/simulator/simulation_controller.h"
+#include "client/modules/procedure_log/presentation/ccam/tests/ccam_fixture.h"
 
 namespace tavrel::client::procedure_log::ccam::testing {
 namespace {

@@ -1,14 +1,14 @@
 // The simulation on the real core: what it accepts, which answer it keeps
 // when requests overlap, what a failure leaves, and the draft and surgery
 // type it makes.
-#include "presentation/ccam/simulator/simulation_controller.h"
+#include "client/modules/procedure_log/presentation/ccam/simulator/simulation_controller.h"
 
 #include <QCoreApplication>
 
-#include "presentation/billing/billing_profile_store.h"
-#include "presentation/catalogs/catalog_store.h"
-#include "presentation/ccam/tests/ccam_fixture.h"
-#include "presentation/journal/procedure_draft_inbox.h"
+#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
+#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
+#include "client/modules/procedure_log/presentation/ccam/tests/ccam_fixture.h"
+#include "client/modules/procedure_log/presentation/journal/procedure_draft_inbox.h"
 
 namespace tavrel::client::procedure_log::ccam::testing {
 namespace {

@@ -6,14 +6,14 @@
 #include <QTemporaryDir>
 #include <atomic>
 
-#include "presentation/billing/billed_act_view.h"
-#include "presentation/billing/billing_profile_store.h"
-#include "presentation/catalogs/catalog_store.h"
-#include "presentation/ccam/simulator/simulation_controller.h"
-#include "presentation/ccam/simulator/simulation_panel_model.h"
-#include "presentation/ccam/tests/ccam_fixture.h"
-#include "presentation/journal/procedure_draft_inbox.h"
-#include "procedure_log_repository.h"
+#include "client/foundation/repositories/procedure_log_repository.h"
+#include "client/modules/procedure_log/presentation/billing/billed_act_view.h"
+#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
+#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
+#include "client/modules/procedure_log/presentation/ccam/simulator/simulation_controller.h"
+#include "client/modules/procedure_log/presentation/ccam/simulator/simulation_panel_model.h"
+#include "client/modules/procedure_log/presentation/ccam/tests/ccam_fixture.h"
+#include "client/modules/procedure_log/presentation/journal/procedure_draft_inbox.h"
 #include "seeded_vault.h"
 
 namespace tavrel::client::procedure_log::ccam::testing {

@@ -6,11 +6,11 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 
-#include "presentation/billing/billing_profile_editor.h"
-#include "presentation/ccam/tests/simulation_panel_fixture.h"
-#include "presentation/editor/procedure_editor_controller.h"
-#include "presentation/journal/journal_controller.h"
-#include "presentation/journal/procedure_editor_handle.h"
+#include "client/modules/procedure_log/presentation/billing/billing_profile_editor.h"
+#include "client/modules/procedure_log/presentation/ccam/tests/simulation_panel_fixture.h"
+#include "client/modules/procedure_log/presentation/editor/procedure_editor_controller.h"
+#include "client/modules/procedure_log/presentation/journal/journal_controller.h"
+#include "client/modules/procedure_log/presentation/journal/procedure_editor_handle.h"
 
 namespace tavrel::client::procedure_log::ccam::testing {
 namespace {

@@ -16,13 +16,13 @@
 #include <cmath>
 #include <functional>
 
-#include "presentation/catalogs/catalog_store.h"
-#include "presentation/ccam/ccam_page_model.h"
-#include "presentation/ccam/explorer/ccam_explorer_controller.h"
-#include "presentation/ccam/favorites/favorite_chapters_controller.h"
-#include "presentation/ccam/tests/simulation_panel_fixture.h"
-#if __has_include("screen_check/screen_check.h")
-#include "screen_check/screen_check.h"
+#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
+#include "client/modules/procedure_log/presentation/ccam/ccam_page_model.h"
+#include "client/modules/procedure_log/presentation/ccam/explorer/ccam_explorer_controller.h"
+#include "client/modules/procedure_log/presentation/ccam/favorites/favorite_chapters_controller.h"
+#include "client/modules/procedure_log/presentation/ccam/tests/simulation_panel_fixture.h"
+#if __has_include("client/testing/screen_check/screen_check.h")
+#include "client/testing/screen_check/screen_check.h"
 #define TAVREL_HAS_SCREEN_CHECK 1
 #endif
 

@@ -1,6 +1,6 @@
 // The simulation's pure rules: the billing order, the line of each act,
 // the issues and suggestions each part shows, and what a surgery type lacks.
-#include "presentation/ccam/simulator/simulation_rules.h"
+#include "client/modules/procedure_log/presentation/ccam/simulator/simulation_rules.h"
 
 #include <gtest/gtest.h>
 

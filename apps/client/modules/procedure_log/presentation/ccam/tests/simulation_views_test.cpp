@@ -2,7 +2,7 @@
 // the small nomenclature does not: odd modifier rates, a modifier with both
 // a rate and an amount, verdicts with no error counted, and totals of
 // quotes whose lines are all unpriced.
-#include "presentation/ccam/simulator/simulation_views.h"
+#include "client/modules/procedure_log/presentation/ccam/simulator/simulation_views.h"
 
 #include <gtest/gtest.h>
 

@@ -11,11 +11,11 @@
 #include <QTest>
 #include <functional>
 
-#include "../../accounting/tests/fake_procedure_log.h"
-#include "../../accounting/tests/held_calls.h"
-#include "../../accounting/tests/page_host.h"
-#include "presentation/collection/collection_controller.h"
-#include "screen_check/screen_check.h"
+#include "client/modules/procedure_log/presentation/accounting/tests/fake_procedure_log.h"
+#include "client/modules/procedure_log/presentation/accounting/tests/held_calls.h"
+#include "client/modules/procedure_log/presentation/accounting/tests/page_host.h"
+#include "client/modules/procedure_log/presentation/collection/collection_controller.h"
+#include "client/testing/screen_check/screen_check.h"
 
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)
 Q_IMPORT_QML_PLUGIN(OrvaneProcedureLogPlugin)

@@ -5,11 +5,11 @@
 
 #include <QCoreApplication>
 
-#include "../../accounting/tests/fake_procedure_log.h"
-#include "../../accounting/tests/held_calls.h"
-#include "manual_clock.h"
-#include "presentation/collection/collection_controller.h"
-#include "presentation/collection/collection_items.h"
+#include "client/foundation/timing/manual_clock.h"
+#include "client/modules/procedure_log/presentation/accounting/tests/fake_procedure_log.h"
+#include "client/modules/procedure_log/presentation/accounting/tests/held_calls.h"
+#include "client/modules/procedure_log/presentation/collection/collection_controller.h"
+#include "client/modules/procedure_log/presentation/collection/collection_items.h"
 
 namespace tavrel::client::collection {
 namespace {

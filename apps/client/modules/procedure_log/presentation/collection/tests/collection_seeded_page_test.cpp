@@ -12,14 +12,14 @@
 #include <QGuiApplication>
 #include <QTest>
 
-#include "../../accounting/tests/page_host.h"
-#include "collection_repository.h"
-#include "local_changes.h"
-#include "presentation/collection/collection_controller.h"
-#include "procedure_log_repository.h"
+#include "client/foundation/repositories/collection_repository.h"
+#include "client/foundation/repositories/local_changes.h"
+#include "client/foundation/repositories/procedure_log_repository.h"
+#include "client/foundation/sync/sync_monitor.h"
+#include "client/foundation/sync/sync_repository.h"
+#include "client/modules/procedure_log/presentation/accounting/tests/page_host.h"
+#include "client/modules/procedure_log/presentation/collection/collection_controller.h"
 #include "seeded_core.h"
-#include "sync_monitor.h"
-#include "sync_repository.h"
 
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)
 Q_IMPORT_QML_PLUGIN(OrvaneProcedureLogPlugin)

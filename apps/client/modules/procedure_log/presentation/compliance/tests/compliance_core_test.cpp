@@ -11,15 +11,15 @@
 #include <QTest>
 #include <stdexcept>
 
-#include "attention_repository.h"
-#include "billing_repository.h"
-#include "compliance_repository.h"
-#include "local_changes.h"
-#include "presentation/billing/billing_profile_store.h"
-#include "presentation/compliance/compliance_controller.h"
+#include "client/foundation/repositories/attention_repository.h"
+#include "client/foundation/repositories/billing_repository.h"
+#include "client/foundation/repositories/compliance_repository.h"
+#include "client/foundation/repositories/local_changes.h"
+#include "client/foundation/sync/sync_monitor.h"
+#include "client/foundation/sync/sync_repository.h"
+#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
+#include "client/modules/procedure_log/presentation/compliance/compliance_controller.h"
 #include "seeded_core.h"
-#include "sync_monitor.h"
-#include "sync_repository.h"
 
 namespace tavrel::client::compliance {
 namespace {

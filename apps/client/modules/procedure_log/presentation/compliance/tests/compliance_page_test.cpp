@@ -9,9 +9,9 @@
 #include <QGuiApplication>
 #include <QTest>
 
-#include "../../accounting/tests/held_calls.h"
-#include "../../accounting/tests/page_host.h"
-#include "presentation/compliance/compliance_controller.h"
+#include "client/modules/procedure_log/presentation/accounting/tests/held_calls.h"
+#include "client/modules/procedure_log/presentation/accounting/tests/page_host.h"
+#include "client/modules/procedure_log/presentation/compliance/compliance_controller.h"
 
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)
 Q_IMPORT_QML_PLUGIN(OrvaneProcedureLogPlugin)

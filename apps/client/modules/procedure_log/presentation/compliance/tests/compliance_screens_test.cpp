@@ -4,12 +4,12 @@
 
 #include <QCoreApplication>
 
-#include "../../accounting/tests/held_calls.h"
-#include "error_message.h"
-#include "presentation/compliance/compliance_controller.h"
-#include "presentation/compliance/engagement_editor.h"
-#include "presentation/compliance/obligation_labels.h"
-#include "presentation/compliance/tracking_card_model.h"
+#include "client/foundation/errors/error_message.h"
+#include "client/modules/procedure_log/presentation/accounting/tests/held_calls.h"
+#include "client/modules/procedure_log/presentation/compliance/compliance_controller.h"
+#include "client/modules/procedure_log/presentation/compliance/engagement_editor.h"
+#include "client/modules/procedure_log/presentation/compliance/obligation_labels.h"
+#include "client/modules/procedure_log/presentation/compliance/tracking_card_model.h"
 
 namespace tavrel::client::compliance {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <QDate>
 
-#include "presentation/editor/billed_acts.h"
-#include "presentation/editor/procedure_input_fields.h"
+#include "client/modules/procedure_log/presentation/editor/billed_acts.h"
+#include "client/modules/procedure_log/presentation/editor/procedure_input_fields.h"
 
 namespace tavrel::client::procedure_editor {
 namespace {

@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <ostream>
 
-#include "screen_check/screen_check.h"
+#include "client/testing/screen_check/screen_check.h"
 
 namespace {
 

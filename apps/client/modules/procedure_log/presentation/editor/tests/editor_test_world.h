@@ -14,17 +14,17 @@
 #include <memory>
 #include <stdexcept>
 
-#include "billing_repository.h"
-#include "bridge/core_library.h"
-#include "catalog_repository.h"
+#include "client/foundation/bridge/core_library.h"
+#include "client/foundation/repositories/billing_repository.h"
+#include "client/foundation/repositories/catalog_repository.h"
+#include "client/foundation/repositories/procedure_log_repository.h"
+#include "client/foundation/sync/sync_monitor.h"
+#include "client/foundation/sync/sync_repository.h"
+#include "client/foundation/timing/manual_clock.h"
+#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
+#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
+#include "client/modules/procedure_log/presentation/editor/procedure_editor_controller.h"
 #include "client_calls.h"
-#include "manual_clock.h"
-#include "presentation/billing/billing_profile_store.h"
-#include "presentation/catalogs/catalog_store.h"
-#include "presentation/editor/procedure_editor_controller.h"
-#include "procedure_log_repository.h"
-#include "sync_monitor.h"
-#include "sync_repository.h"
 
 namespace tavrel::client::procedure_editor::testing {
 

@@ -6,12 +6,12 @@
 #include <QDate>
 #include <QFile>
 
-#include "error_message.h"
-#include "formatting/app_formats.h"
-#include "presentation/billing/billing_card_model.h"
-#include "presentation/editor/procedure_input_fields.h"
-#include "presentation/editor/tests/editor_test_world.h"
-#include "presentation/payments/payments_card_model.h"
+#include "client/foundation/errors/error_message.h"
+#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/modules/procedure_log/presentation/billing/billing_card_model.h"
+#include "client/modules/procedure_log/presentation/editor/procedure_input_fields.h"
+#include "client/modules/procedure_log/presentation/editor/tests/editor_test_world.h"
+#include "client/modules/procedure_log/presentation/payments/payments_card_model.h"
 #include "restart_phases.h"
 
 namespace tavrel::client::procedure_editor::testing {

@@ -6,8 +6,8 @@
 #include <QGuiApplication>
 #include <cstdio>
 
-#include "host/editor_fixture.h"
-#include "quick_tests/quick_test_runner.h"
+#include "client/modules/procedure_log/presentation/editor/tests/host/editor_fixture.h"
+#include "client/testing/quick_tests/quick_test_runner.h"
 
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)
 Q_IMPORT_QML_PLUGIN(OrvaneProcedureLogPlugin)

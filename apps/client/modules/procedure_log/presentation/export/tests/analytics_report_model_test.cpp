@@ -1,10 +1,10 @@
 // The printed report's texts, cell by cell and code point by code point,
 // from hand-built analytics results.
-#include "presentation/export/analytics_report_model.h"
+#include "client/modules/procedure_log/presentation/export/analytics_report_model.h"
 
 #include <gtest/gtest.h>
 
-#include "report_fixtures.h"
+#include "client/modules/procedure_log/presentation/export/tests/report_fixtures.h"
 
 namespace tavrel::client::data_page {
 namespace {

@@ -3,7 +3,7 @@
 // model in the file, read back by poppler's tools (pdfinfo, pdffonts,
 // pdftotext). The report's texts are checked cell by cell on its model;
 // here the document and the file.
-#include "presentation/export/analytics_report_pdf.h"
+#include "client/modules/procedure_log/presentation/export/analytics_report_pdf.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +19,9 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
-#include "presentation/export/report_texts_fr.h"
-#include "report_fixtures.h"
-#include "screen_check/screen_check.h"
+#include "client/modules/procedure_log/presentation/export/report_texts_fr.h"
+#include "client/modules/procedure_log/presentation/export/tests/report_fixtures.h"
+#include "client/testing/screen_check/screen_check.h"
 
 namespace tavrel::client::data_page {
 namespace {

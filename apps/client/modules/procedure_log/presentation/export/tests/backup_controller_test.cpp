@@ -4,7 +4,7 @@
 // made by another process, through the same flows as the tab: the wrong
 // password, the report, a second import, and the files it must refuse,
 // each leaving one log line with the kind of failure and not the file.
-#include "presentation/export/backup_controller.h"
+#include "client/modules/procedure_log/presentation/export/backup_controller.h"
 
 #include <gtest/gtest.h>
 

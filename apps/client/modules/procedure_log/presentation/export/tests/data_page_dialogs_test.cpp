@@ -1,8 +1,8 @@
 // The lines of the backup and erase dialogs and the new password's rules.
 #include <gtest/gtest.h>
 
-#include "presentation/export/backup_dialogs.h"
-#include "presentation/export/erase_dialogs.h"
+#include "client/modules/procedure_log/presentation/export/backup_dialogs.h"
+#include "client/modules/procedure_log/presentation/export/erase_dialogs.h"
 
 namespace tavrel::client::data_page {
 namespace {

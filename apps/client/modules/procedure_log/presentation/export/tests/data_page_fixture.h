@@ -15,20 +15,20 @@
 #include <QTest>
 #include <memory>
 
-#include "backup_repository.h"
-#include "bridge/core_library.h"
+#include "client/foundation/bridge/core_library.h"
+#include "client/foundation/files/file_dialogs.h"
+#include "client/foundation/files/file_transfer.h"
+#include "client/foundation/repositories/backup_repository.h"
+#include "client/foundation/repositories/erase_repository.h"
+#include "client/foundation/repositories/export_repository.h"
+#include "client/foundation/repositories/local_changes.h"
+#include "client/foundation/repositories/procedure_log_repository.h"
+#include "client/foundation/security/tests/vault_fixture.h"
+#include "client/foundation/security/vault_service.h"
+#include "client/foundation/sync/sync_monitor.h"
+#include "client/foundation/sync/sync_repository.h"
 #include "client_calls.h"
-#include "erase_repository.h"
-#include "export_repository.h"
-#include "file_dialogs.h"
-#include "file_transfer.h"
-#include "local_changes.h"
-#include "procedure_log_repository.h"
 #include "services/file_dialog_service.h"
-#include "sync_monitor.h"
-#include "sync_repository.h"
-#include "vault_fixture.h"
-#include "vault_service.h"
 
 // The data page's controllers on the real core in a temporary data folder,
 // either the fixture logbook that core-data-probe writes (its vault opened

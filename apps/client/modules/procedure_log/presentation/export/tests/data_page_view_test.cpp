@@ -10,15 +10,15 @@
 #include <QSignalSpy>
 #include <functional>
 
-#include "app_module.h"
-#include "bootstrap_config.h"
-#include "gate_fixture.h"
-#include "presentation/export/data_page_texts.h"
-#include "presentation/export/export_controller.h"
-#include "screen_check/screen_check.h"
-#include "secure_device_secret_store.h"
+#include "client/app/app_module.h"
+#include "client/app/startup/bootstrap_config.h"
+#include "client/foundation/security/secure_device_secret_store.h"
+#include "client/foundation/security/tests/vault_fixture.h"
+#include "client/modules/procedure_log/presentation/export/data_page_texts.h"
+#include "client/modules/procedure_log/presentation/export/export_controller.h"
+#include "client/modules/vault/tests/gate_fixture.h"
+#include "client/testing/screen_check/screen_check.h"
 #include "services/file_dialog_service.h"
-#include "vault_fixture.h"
 
 void qml_register_types_OrvaneApp();
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)

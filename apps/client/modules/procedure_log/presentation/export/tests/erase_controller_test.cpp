@@ -2,14 +2,14 @@
 // choice that erases nothing, the confirmation's lines, the PIN errors that
 // keep the dialog open, and an erase that empties the logbook and what the
 // other controllers of the page then show.
-#include "presentation/export/erase_controller.h"
+#include "client/modules/procedure_log/presentation/export/erase_controller.h"
 
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 
+#include "client/modules/procedure_log/presentation/export/export_controller.h"
 #include "data_page_fixture.h"
-#include "presentation/export/export_controller.h"
 
 namespace tavrel::client::data_page {
 namespace {

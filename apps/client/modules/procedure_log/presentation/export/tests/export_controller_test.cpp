@@ -2,14 +2,14 @@
 // the core's counts, the files under their names through the save dialog
 // (read back by openpyxl and Python's csv), the late and stale answers
 // that must not land, and the cases that make no call at all.
-#include "presentation/export/export_controller.h"
+#include "client/modules/procedure_log/presentation/export/export_controller.h"
 
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 
+#include "client/l10n/report_texts.h"
 #include "data_page_fixture.h"
-#include "l10n/report_texts.h"
 
 namespace tavrel::client::data_page {
 namespace {

@@ -1,13 +1,13 @@
-#include "presentation/journal/table/journal_cells.h"
+#include "client/modules/procedure_log/presentation/journal/table/journal_cells.h"
 
 #include <QStringList>
 #include <QVariantList>
 
-#include "formatting/app_formats.h"
-#include "l10n/procedure_log_labels.h"
-#include "l10n/procedure_texts.h"
-#include "patient_name.h"
-#include "presentation/compliance/compliance_flag_state.h"
+#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/procedure_log/patient_name.h"
+#include "client/l10n/procedure_log_labels.h"
+#include "client/l10n/procedure_texts.h"
+#include "client/modules/procedure_log/presentation/compliance/compliance_flag_state.h"
 
 namespace tavrel::client::journal {
 namespace {

@@ -1,10 +1,10 @@
-#include "presentation/journal/table/journal_rows_model.h"
+#include "client/modules/procedure_log/presentation/journal/table/journal_rows_model.h"
 
-#include "formatting/app_formats.h"
-#include "l10n/procedure_log_labels.h"
-#include "patient_name.h"
-#include "presentation/journal/journal_controller.h"
-#include "presentation/journal/table/journal_cells.h"
+#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/procedure_log/patient_name.h"
+#include "client/l10n/procedure_log_labels.h"
+#include "client/modules/procedure_log/presentation/journal/journal_controller.h"
+#include "client/modules/procedure_log/presentation/journal/table/journal_cells.h"
 
 namespace tavrel::client::journal {
 

@@ -1,4 +1,4 @@
-#include "presentation/journal/table/journal_table_style.h"
+#include "client/modules/procedure_log/presentation/journal/table/journal_table_style.h"
 
 namespace tavrel::client::journal {
 namespace {

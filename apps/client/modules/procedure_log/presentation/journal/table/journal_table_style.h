@@ -4,8 +4,8 @@
 
 #include <QObject>
 
-#include "app_typography.h"
-#include "text_style.h"
+#include "client/design_system/app_typography.h"
+#include "client/design_system/text_style.h"
 
 // The text styles every cell of the journal table draws with, derived
 // from the theme's dense tokens: plain, muted, tabular figures (plain and

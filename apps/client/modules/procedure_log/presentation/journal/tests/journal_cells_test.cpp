@@ -2,11 +2,11 @@
 // names, amounts of zero and absent, the outstanding amount without a due
 // one, the over-fee's markers, the payment tooltip, adverse events and
 // tags without a colour.
-#include "presentation/journal/table/journal_cells.h"
+#include "client/modules/procedure_log/presentation/journal/table/journal_cells.h"
 
 #include <gtest/gtest.h>
 
-#include "presentation/compliance/compliance_flag_state.h"
+#include "client/modules/procedure_log/presentation/compliance/compliance_flag_state.h"
 
 namespace tavrel::client::journal {
 namespace {

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include "client/modules/procedure_log/presentation/journal/column_widths.h"
+#include "client/modules/procedure_log/presentation/journal/journal_columns_controller.h"
+#include "client/modules/procedure_log/presentation/journal/table/journal_column_defs.h"
 #include "journal_test_support.h"
-#include "presentation/journal/column_widths.h"
-#include "presentation/journal/journal_columns_controller.h"
-#include "presentation/journal/table/journal_column_defs.h"
 
 namespace tavrel::client::journal {
 namespace {

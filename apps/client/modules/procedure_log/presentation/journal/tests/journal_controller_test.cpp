@@ -1,11 +1,11 @@
 // The journal's state over the real core: the query and its reloads
 // (debounce, numbering), the counters, sorts, facets and filters of a
 // fixture journal, the route's filter and the selection.
-#include "presentation/journal/journal_controller.h"
+#include "client/modules/procedure_log/presentation/journal/journal_controller.h"
 
+#include "client/foundation/timing/manual_clock.h"
+#include "client/l10n/procedure_log_labels.h"
 #include "journal_fixture.h"
-#include "l10n/procedure_log_labels.h"
-#include "manual_clock.h"
 
 namespace tavrel::client::journal {
 namespace {

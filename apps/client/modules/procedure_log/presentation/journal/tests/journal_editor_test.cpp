@@ -5,7 +5,7 @@
 // stays open with its input through every operation that would drop it.
 #include <QSignalSpy>
 
-#include "error_message.h"
+#include "client/foundation/errors/error_message.h"
 #include "journal_editor_world.h"
 
 namespace tavrel::client::journal {

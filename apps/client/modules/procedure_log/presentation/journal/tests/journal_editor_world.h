@@ -6,17 +6,17 @@
 // journal's timers and the editors' autosaves.
 #include <stdexcept>
 
-#include "billing_repository.h"
-#include "catalog_repository.h"
-#include "error_message.h"
+#include "client/foundation/errors/error_message.h"
+#include "client/foundation/repositories/billing_repository.h"
+#include "client/foundation/repositories/catalog_repository.h"
+#include "client/foundation/timing/manual_clock.h"
+#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
+#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
+#include "client/modules/procedure_log/presentation/editor/procedure_editor_controller.h"
+#include "client/modules/procedure_log/presentation/editor/procedure_input_fields.h"
+#include "client/modules/procedure_log/presentation/journal/journal_controller.h"
+#include "client/modules/procedure_log/presentation/journal/procedure_editor_handle.h"
 #include "journal_fixture.h"
-#include "manual_clock.h"
-#include "presentation/billing/billing_profile_store.h"
-#include "presentation/catalogs/catalog_store.h"
-#include "presentation/editor/procedure_editor_controller.h"
-#include "presentation/editor/procedure_input_fields.h"
-#include "presentation/journal/journal_controller.h"
-#include "presentation/journal/procedure_editor_handle.h"
 
 namespace tavrel::client::journal::testing {
 

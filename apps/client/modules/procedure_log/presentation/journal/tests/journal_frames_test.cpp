@@ -5,8 +5,8 @@
 // 650, the filter sheet, the columns menu and the empty log. The fixture
 // holds only procedures of 2023, so nothing on screen depends on the day
 // the test runs.
+#include "client/testing/screen_check/screen_check.h"
 #include "journal_page_world.h"
-#include "screen_check/screen_check.h"
 
 namespace tavrel::client::journal {
 namespace {

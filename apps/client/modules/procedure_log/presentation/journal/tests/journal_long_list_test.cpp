@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QProcess>
 
-#include "bridge/record_list.h"
+#include "client/foundation/bridge/record_list.h"
 #include "journal_page_world.h"
 
 namespace tavrel::client::journal {

@@ -10,8 +10,8 @@
 #include <cmath>
 #include <map>
 
+#include "client/modules/procedure_log/presentation/journal/journal_facets_model.h"
 #include "journal_page_world.h"
-#include "presentation/journal/journal_facets_model.h"
 
 namespace tavrel::client::journal {
 namespace {

@@ -12,12 +12,12 @@
 #include <QQuickItem>
 #include <QQuickView>
 
-#include "app_navigator.h"
-#include "app_session.h"
+#include "client/app/app_navigator.h"
+#include "client/app/session/app_session.h"
+#include "client/app/startup/startup.h"
+#include "client/modules/procedure_log/presentation/journal/journal_columns_controller.h"
+#include "client/modules/procedure_log/presentation/journal/journal_controller.h"
 #include "journal_fixture.h"
-#include "presentation/journal/journal_columns_controller.h"
-#include "presentation/journal/journal_controller.h"
-#include "startup.h"
 
 void qml_register_types_OrvaneApp();
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)

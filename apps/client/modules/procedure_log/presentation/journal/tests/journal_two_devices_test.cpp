@@ -8,8 +8,8 @@
 #include <QJsonObject>
 #include <QProcess>
 
-#include "bridge/core_library.h"
-#include "bridge/request_buffer.h"
+#include "client/foundation/bridge/core_library.h"
+#include "client/foundation/bridge/request_buffer.h"
 #include "client_codecs.h"
 #include "journal_editor_world.h"
 

@@ -1,7 +1,7 @@
 // The payments card's state over a small in-memory procedure: where a
 // draft starts from, what a suggestion changes, editing, deletion with its
 // undo, and when the settled switch and its notice show.
-#include "presentation/payments/payments_card_model.h"
+#include "client/modules/procedure_log/presentation/payments/payments_card_model.h"
 
 #include <gtest/gtest.h>
 

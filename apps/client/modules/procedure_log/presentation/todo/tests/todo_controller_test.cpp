@@ -2,12 +2,12 @@
 // procedure keeps it in sight, moving on wraps, a filter change saves and
 // closes, ignoring and restoring, deleting and undoing, a remote change
 // merged into unsaved edits, and loads that fail or answer late.
-#include "presentation/todo/todo_controller.h"
+#include "client/modules/procedure_log/presentation/todo/todo_controller.h"
 
 #include <gtest/gtest.h>
 
-#include "presentation/editor/procedure_editor_controller.h"
-#include "presentation/todo/todo_view_model.h"
+#include "client/modules/procedure_log/presentation/editor/procedure_editor_controller.h"
+#include "client/modules/procedure_log/presentation/todo/todo_view_model.h"
 #include "todo_test_world.h"
 
 namespace tavrel::client::todo::testing {

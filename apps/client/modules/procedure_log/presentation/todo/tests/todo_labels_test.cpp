@@ -1,9 +1,9 @@
 // The to-do points' words, by code point, and the sections they fall in.
-#include "presentation/todo/todo_labels.h"
+#include "client/modules/procedure_log/presentation/todo/todo_labels.h"
 
 #include <gtest/gtest.h>
 
-#include "presentation/todo/todo_rows_model.h"
+#include "client/modules/procedure_log/presentation/todo/todo_rows_model.h"
 
 namespace tavrel::client::todo {
 namespace {

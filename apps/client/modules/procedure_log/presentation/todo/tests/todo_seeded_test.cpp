@@ -2,12 +2,12 @@
 // order, the tiles, the badge, and fixing DURAND.
 #include <gtest/gtest.h>
 
-#include "l10n/procedure_log_labels.h"
-#include "presentation/billing/billing_profile_store.h"
-#include "presentation/editor/procedure_editor_controller.h"
-#include "presentation/todo/attention_store.h"
-#include "presentation/todo/todo_controller.h"
-#include "presentation/todo/todo_view_model.h"
+#include "client/l10n/procedure_log_labels.h"
+#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
+#include "client/modules/procedure_log/presentation/editor/procedure_editor_controller.h"
+#include "client/modules/procedure_log/presentation/todo/attention_store.h"
+#include "client/modules/procedure_log/presentation/todo/todo_controller.h"
+#include "client/modules/procedure_log/presentation/todo/todo_view_model.h"
 #include "todo_seeded_world.h"
 
 namespace tavrel::client::todo::testing {

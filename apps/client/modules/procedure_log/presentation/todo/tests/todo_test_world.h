@@ -12,14 +12,14 @@
 #include <QTest>
 #include <memory>
 
-#include "app_session.h"
-#include "attention_repository.h"
-#include "biometrics.h"
-#include "presentation/editor/procedure_field.h"
-#include "presentation/editor/procedure_input_fields.h"
-#include "presentation/editor/tests/editor_test_world.h"
-#include "vault_repository.h"
-#include "vault_service.h"
+#include "client/app/session/app_session.h"
+#include "client/foundation/repositories/attention_repository.h"
+#include "client/foundation/security/biometrics.h"
+#include "client/foundation/security/vault_repository.h"
+#include "client/foundation/security/vault_service.h"
+#include "client/modules/procedure_log/presentation/editor/procedure_field.h"
+#include "client/modules/procedure_log/presentation/editor/procedure_input_fields.h"
+#include "client/modules/procedure_log/presentation/editor/tests/editor_test_world.h"
 
 namespace tavrel::client::todo::testing {
 

@@ -15,12 +15,12 @@
 #include <QTest>
 #include <string_view>
 
-#include "app_motion.h"
-#include "app_palette.h"
-#include "presentation/editor/procedure_editor_controller.h"
-#include "presentation/todo/todo_controller.h"
-#include "presentation/todo/todo_view_model.h"
-#include "screen_check/screen_check.h"
+#include "client/design_system/app_motion.h"
+#include "client/design_system/app_palette.h"
+#include "client/modules/procedure_log/presentation/editor/procedure_editor_controller.h"
+#include "client/modules/procedure_log/presentation/todo/todo_controller.h"
+#include "client/modules/procedure_log/presentation/todo/todo_view_model.h"
+#include "client/testing/screen_check/screen_check.h"
 #include "todo_seeded_world.h"
 
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)

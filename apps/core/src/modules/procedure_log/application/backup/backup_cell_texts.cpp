@@ -6,7 +6,7 @@
 #include "modules/procedure_log/application/backup/backup_workbook_format.h"
 #include "modules/procedure_log/domain/calendar_date_text.h"
 #include "modules/procedure_log/domain/stored_names.h"
-#include "text/utf8.h"
+#include "tavrel_shared/text/utf8.h"
 
 namespace tavrel::core::procedure_log {
 namespace {

@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "modules/procedure_log/domain/catalog_index.h"
-#include "text/fold_search_text.h"
+#include "tavrel_shared/text/fold_search_text.h"
 
 namespace tavrel::core::procedure_log {
 namespace {

@@ -15,7 +15,7 @@
 #include "modules/procedure_log/domain/modifier_list.h"
 #include "modules/procedure_log/domain/profile_setting_texts.h"
 #include "modules/procedure_log/domain/stored_names.h"
-#include "text/utf8.h"
+#include "tavrel_shared/text/utf8.h"
 #include "xlsx/sheet_limits.h"
 #include "xlsx/workbook_limits.h"
 

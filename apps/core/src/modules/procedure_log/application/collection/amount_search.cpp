@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "text/fold_search_text.h"
+#include "tavrel_shared/text/fold_search_text.h"
 
 namespace tavrel::core::procedure_log {
 

@@ -7,14 +7,14 @@
 #include <cstdint>
 #include <optional>
 
-#include "billing/billing_input.h"
-#include "billing/coding_issue.h"
-#include "domain/codes.h"
-#include "domain/nomenclature.h"
+#include "ccam/billing/billing_input.h"
+#include "ccam/billing/coding_issue.h"
+#include "ccam/domain/codes.h"
+#include "ccam/domain/nomenclature.h"
+#include "ccam/queries/billing_profile.h"
 #include "modules/procedure_log/domain/billing_profile.h"
 #include "modules/procedure_log/domain/domain_enumerations.h"
 #include "modules/procedure_log/domain/pricing_records.h"
-#include "queries/billing_profile.h"
 
 namespace tavrel::core::procedure_log {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "domain/nomenclature.h"
+#include "ccam/domain/nomenclature.h"
 #include "modules/procedure_log/domain/reference_records.h"
 
 namespace tavrel::core::procedure_log {

@@ -7,14 +7,14 @@
 #include <map>
 #include <utility>
 
-#include "companions/companions_for.h"
+#include "ccam/companions/companions_for.h"
+#include "ccam/queries/act_queries.h"
+#include "ccam/queries/billing_profile.h"
+#include "ccam/queries/chapters.h"
+#include "ccam/queries/incompatibility.h"
+#include "ccam/search/act_search.h"
 #include "foundation/text/clean_text.h"
 #include "modules/procedure_log/infrastructure/ccam/ccam_conversions.h"
-#include "queries/act_queries.h"
-#include "queries/billing_profile.h"
-#include "queries/chapters.h"
-#include "queries/incompatibility.h"
-#include "search/act_search.h"
 
 namespace tavrel::core::procedure_log {
 namespace {

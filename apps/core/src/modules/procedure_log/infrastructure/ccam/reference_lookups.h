@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "companions/companion_table.h"
-#include "domain/nomenclature.h"
+#include "ccam/companions/companion_table.h"
+#include "ccam/domain/nomenclature.h"
 #include "modules/procedure_log/domain/billing_profile.h"
 #include "modules/procedure_log/domain/reference_records.h"
 #include "modules/procedure_log/infrastructure/ccam/loaded_reference.h"

@@ -5,11 +5,11 @@
 #include <string>
 #include <utility>
 
-#include "billing/check_billing.h"
+#include "ccam/billing/check_billing.h"
+#include "ccam/queries/act_queries.h"
+#include "ccam/reminders/reminder_suggestions.h"
 #include "modules/procedure_log/infrastructure/ccam/ccam_conversions.h"
 #include "modules/procedure_log/infrastructure/ccam/reference_lookups.h"
-#include "queries/act_queries.h"
-#include "reminders/reminder_suggestions.h"
 
 namespace tavrel::core::procedure_log {
 namespace {

@@ -8,9 +8,9 @@
 
 #include <vector>
 
+#include "ccam/reminders/reminder_rules.h"
 #include "modules/procedure_log/domain/pricing_records.h"
 #include "modules/procedure_log/infrastructure/ccam/loaded_reference.h"
-#include "reminders/reminder_rules.h"
 
 namespace tavrel::core::procedure_log {
 

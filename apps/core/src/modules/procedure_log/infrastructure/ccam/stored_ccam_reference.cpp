@@ -9,15 +9,15 @@
 #include <span>
 #include <utility>
 
+#include "ccam/ingest/ingest_archive.h"
+#include "ccam/queries/nomenclature_diff.h"
+#include "ccam/reminders/reminder_rules.h"
+#include "ccam/storage/builtin_snapshot.h"
+#include "ccam/storage/nomenclature_snapshot.h"
 #include "foundation/records/record_cache.h"
-#include "ingest/ingest_archive.h"
 #include "modules/procedure_log/infrastructure/ccam/loaded_reference.h"
 #include "modules/procedure_log/infrastructure/ccam/reference_lookups.h"
 #include "modules/procedure_log/infrastructure/ccam/reference_pricing.h"
-#include "queries/nomenclature_diff.h"
-#include "reminders/reminder_rules.h"
-#include "storage/builtin_snapshot.h"
-#include "storage/nomenclature_snapshot.h"
 
 #define TAVREL_REQUIRES(...) TAVREL_THREAD_ANNOTATION(requires_capability(__VA_ARGS__))
 

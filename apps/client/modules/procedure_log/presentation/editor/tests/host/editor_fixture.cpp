@@ -1,4 +1,4 @@
-#include "editor_fixture.h"
+#include "client/modules/procedure_log/presentation/editor/tests/host/editor_fixture.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -8,14 +8,14 @@
 #include <QMetaEnum>
 #include <QStringList>
 
-#include "bridge/core_library.h"
-#include "bridge/record_list.h"
+#include "client/foundation/bridge/core_library.h"
+#include "client/foundation/bridge/record_list.h"
+#include "client/foundation/sync/sync_repository.h"
+#include "client/modules/procedure_log/presentation/editor/catalog_select_model.h"
+#include "client/modules/procedure_log/presentation/editor/editor_action.h"
+#include "client/modules/procedure_log/presentation/editor/editor_tab_stop.h"
+#include "client/modules/procedure_log/presentation/editor/procedure_input_fields.h"
 #include "client_calls.h"
-#include "presentation/editor/catalog_select_model.h"
-#include "presentation/editor/editor_action.h"
-#include "presentation/editor/editor_tab_stop.h"
-#include "presentation/editor/procedure_input_fields.h"
-#include "sync_repository.h"
 
 namespace tavrel::client::procedure_editor::testing {
 namespace {

@@ -9,15 +9,15 @@
 #include <memory>
 #include <optional>
 
-#include "billing_repository.h"
-#include "catalog_repository.h"
-#include "local_changes.h"
-#include "manual_clock.h"
-#include "presentation/billing/billing_profile_store.h"
-#include "presentation/catalogs/catalog_store.h"
-#include "presentation/editor/procedure_editor_controller.h"
-#include "procedure_log_repository.h"
-#include "sync_monitor.h"
+#include "client/foundation/repositories/billing_repository.h"
+#include "client/foundation/repositories/catalog_repository.h"
+#include "client/foundation/repositories/local_changes.h"
+#include "client/foundation/repositories/procedure_log_repository.h"
+#include "client/foundation/sync/sync_monitor.h"
+#include "client/foundation/timing/manual_clock.h"
+#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
+#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
+#include "client/modules/procedure_log/presentation/editor/procedure_editor_controller.h"
 
 // The editor's screens on a real core, for the Quick Tests and the test
 // host: the core in the data folder given (a temporary one when empty),

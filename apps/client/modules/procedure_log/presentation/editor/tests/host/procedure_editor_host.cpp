@@ -24,7 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "editor_fixture.h"
+#include "client/modules/procedure_log/presentation/editor/tests/host/editor_fixture.h"
 #include "seeded_vault.h"
 
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)
