@@ -146,7 +146,8 @@ class ClientOutput:
 
     def records_header(self) -> str:
         out = [BANNER, "#pragma once\n", "#include <QString>", "#include <cstddef>", "#include <optional>\n",
-               '#include "client/foundation/bridge/core_error.h"', '#include "client/foundation/bridge/record_list.h"\n',
+               '#include "client/foundation/bridge/core_error.h"',
+               '#include "client/foundation/bridge/record_list.h"\n',
                f"namespace {NAMESPACE} {{\n",
                "// Every record is immutable: its fields are set once, in wire order, by its",
                "// constructor. Two records are equal when every field is; list fields (byte",
@@ -169,7 +170,8 @@ class ClientOutput:
         return lines
 
     def records_source(self) -> str:
-        out = [BANNER, '#include "client_records.h"\n', "#include <array>\n", '#include "client/foundation/bridge/record_hash.h"\n',
+        out = [BANNER, '#include "client_records.h"\n', "#include <array>\n",
+               '#include "client/foundation/bridge/record_hash.h"\n',
                f"namespace {NAMESPACE} {{\n"]
         for enum in self.enums:
             out.append(self.enum_definition(enum))
@@ -257,7 +259,8 @@ class ClientOutput:
         return [n for n in order if n in names]
 
     def codecs_header(self) -> str:
-        out = [BANNER, "#pragma once\n", '#include "client/foundation/bridge/reply_reader.h"', '#include "client/foundation/bridge/request_buffer.h"',
+        out = [BANNER, "#pragma once\n", '#include "client/foundation/bridge/reply_reader.h"',
+               '#include "client/foundation/bridge/request_buffer.h"',
                '#include "client_records.h"\n', f"namespace {NAMESPACE} {{\n",
                "// Encoders append a value's wire form to a request; decoders read one from",
                "// a reply, recording the first malformed form in the reader and giving a",
@@ -312,7 +315,8 @@ class ClientOutput:
 
     def calls_header(self) -> str:
         out = [BANNER, "#pragma once\n", "#include <QFuture>\n", '#include "client/foundation/bridge/call_error.h"',
-               '#include "client/foundation/bridge/core_stream.h"', '#include "client_records.h"\n', f"namespace {NAMESPACE} {{\n",
+               '#include "client/foundation/bridge/core_stream.h"', '#include "client_records.h"\n',
+               f"namespace {NAMESPACE} {{\n",
                "// One function per core operation, its parameters in wire order. Each checks",
                "// that CoreLibrary is initialised (else it gives the not-initialised state",
                "// error and sends nothing). Asynchronous operations give a future that",
@@ -327,7 +331,8 @@ class ClientOutput:
 
     def calls_source(self) -> str:
         out = [BANNER, '#include "client_calls.h"\n', '#include "client/foundation/bridge/codec_forms.h"',
-               '#include "client/foundation/bridge/core_library.h"', '#include "client_codecs.h"\n', f"namespace {NAMESPACE} {{\n"]
+               '#include "client/foundation/bridge/core_library.h"', '#include "client_codecs.h"\n',
+               f"namespace {NAMESPACE} {{\n"]
         out += [self.call_definition(op) for op in self.calls]
         out.append(f"}}  // namespace {NAMESPACE}\n")
         return "\n".join(out)
@@ -389,7 +394,8 @@ class ClientOutput:
     def catalog_header(self) -> str:
         return "\n".join([
             BANNER, "#pragma once\n", "#include <cstdint>", "#include <random>", "#include <span>",
-            "#include <string_view>\n", '#include "client/foundation/bridge/reply_reader.h"', '#include "client/foundation/bridge/request_buffer.h"\n',
+            "#include <string_view>\n", '#include "client/foundation/bridge/reply_reader.h"',
+            '#include "client/foundation/bridge/request_buffer.h"\n',
             f"namespace {NAMESPACE}::catalog {{\n",
             "// For tests and benchmarks, never linked into the product.",
             "using Rng = std::mt19937_64;\n",
@@ -453,7 +459,8 @@ class ClientOutput:
     def catalog_source(self) -> str:
         names = self.ordered(set(self.model.records) | set(self.model.enums))
         out = [BANNER, '#include "client_codec_catalog.h"\n', "#include <array>\n",
-               '#include "client/foundation/bridge/codec_forms.h"', '#include "client/foundation/bridge/test_values.h"', '#include "client_codecs.h"\n',
+               '#include "client/foundation/bridge/codec_forms.h"', '#include "client/foundation/bridge/test_values.h"',
+               '#include "client_codecs.h"\n',
                f"namespace {NAMESPACE} {{\n",
                "// In the records' own namespace, where the comparison templates find them.",
                "using Rng = TestRng;\n"]
