@@ -26,7 +26,7 @@ std::string cpp_source(const std::vector<std::uint8_t>& bytes, bool from_tables)
   out.reserve(bytes.size() * 2 + 1024);
   out +=
       "// Generated at build time by ccam_snapshot_tool; do not edit.\n"
-      "#include <cstdint>\n#include <span>\n\n#include \"storage/builtin_snapshot.h\"\n\n"
+      "#include <cstdint>\n#include <span>\n\n#include \"ccam/storage/builtin_snapshot.h\"\n\n"
       "namespace ccam {\nnamespace {\n\n";
   out += "constexpr std::size_t kSize = " + std::to_string(bytes.size()) + ";\n";
   out += "alignas(8) const char kBytes[] =\n    \"";
