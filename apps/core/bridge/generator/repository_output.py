@@ -57,6 +57,11 @@ class Forwarding:
     drops_result: bool
 
 
+# Where the groups' libraries sit, as the client includes them: a group is
+# the folder of its library under it.
+CLIENT_FOLDERS = "client/foundation"
+
+
 @dataclasses.dataclass(frozen=True)
 class Repository:
     interface: str
@@ -231,7 +236,7 @@ class RepositoryOutput:
 
     def source(self) -> str:
         out = [BANNER]
-        out += [f'#include "{r.header}"' for r in self.repositories]
+        out += [f'#include "{CLIENT_FOLDERS}/{r.group}/{r.header}"' for r in self.repositories]
         out += ['#include "client_calls.h"\n', f"namespace {self.namespace} {{\n"]
         for repository in self.repositories:
             out += [self.body(repository, op) for op in repository.operations]
