@@ -9,7 +9,7 @@
 #include "interop/service_error.h"
 #include "interop/session.h"
 #include "tavrel_shared/ids/hex_text.h"
-#include "text/white_space.h"
+#include "tavrel_shared/text/white_space.h"
 
 namespace tavrel::core {
 

@@ -2,7 +2,7 @@
 
 #include "foundation/url/absolute_url.h"
 #include "foundation/url/form_encoding.h"
-#include "text/white_space.h"
+#include "tavrel_shared/text/white_space.h"
 
 namespace tavrel::core {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "text/white_space.h"
+#include "tavrel_shared/text/white_space.h"
 
 #ifndef TAVREL_DEFAULT_RELAY_URL
 #error "TAVREL_DEFAULT_RELAY_URL is a build setting"

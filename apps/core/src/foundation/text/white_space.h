@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tavrel_shared/text/utf8.h"
-#include "text/white_space.h"
+#include "tavrel_shared/text/white_space.h"
 
 // Unicode white space and the UTF-8 walk that the procedure-log texts share:
 // the shared text pieces under the procedure log's names, and the split into

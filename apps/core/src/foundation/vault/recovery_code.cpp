@@ -7,7 +7,7 @@
 #include "foundation/vault/vault_contexts.h"
 #include "foundation/vault/vault_key_derivation.h"
 #include "tavrel_shared/text/utf8.h"
-#include "text/white_space.h"
+#include "tavrel_shared/text/white_space.h"
 
 namespace tavrel::core::vault {
 namespace {
