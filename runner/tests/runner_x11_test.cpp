@@ -167,6 +167,12 @@ TEST_F(RunnerOnX11, EndsFromItsMainThreadWhenTheDisplayGoesAwayAsItCloses) {
   qputenv("DISPLAY", display.toLatin1());
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
+  // A lost display ends the process through exit(), with the window's
+  // objects still alive: under the sanitizers that is not a leak to report.
+  const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+  environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                     sanitizer.isEmpty() ? QStringLiteral("detect_leaks=0")
+                                         : sanitizer + QStringLiteral(":detect_leaks=0"));
   start_runner(data.path(), environment);
   qputenv("DISPLAY", own_display);
   ::kill(static_cast<pid_t>(runner_.processId()), SIGTERM);
