@@ -5,24 +5,17 @@ coming together. The app ends without Qt's complaints about objects ended
 from another thread; on a new display the PIN opens the vault on both
 procedures."""
 
-import os
 import sys
 
-from journey import (JOURNAL, Journey, both, click, ended, exited, holds, lose_display,
-                     new_display, new_vault, quit, shown, start, type_text)
+from journey import (JOURNAL, Journey, both, click, editor_closed_on, ended, exited,
+                     free_of_thread_complaints, holds, lose_display, new_display, new_vault,
+                     quit, shown, start, type_text)
 
 PIN = "246810"
 
 
 def quiet_end(journey):
-    with open(os.path.join(journey.session.artefacts, "orvane-1.log"), "rb") as log:
-        text = log.read().decode("utf-8", "replace")
-    return journey.exited() and "QObject" not in text and "Timers cannot" not in text
-
-
-def editor_closed(journey):
-    names = [n.name for n in journey.nodes()]
-    return "Prénom" not in names and any(n.endswith(" GARNIER") for n in names)
+    return journey.exited() and free_of_thread_complaints(journey)
 
 
 journey = Journey("display_lost")
@@ -32,7 +25,7 @@ steps = new_vault(PIN) + [
     (click("Nom", role="text"),           shown("Nom"),                                        5),
     (type_text("Garnier"),                shown("GARNIER", role="table cell"),                 10),
     (click("Fermer"),                     holds("the editor has closed on the journal's row",
-                                                editor_closed),                                10),
+                                                editor_closed_on("GARNIER")),                                10),
     (click("Nouvelle intervention"),      shown("Nom"),                                        10),
     (click("Nom", role="text"),           shown("Nom"),                                        5),
     (type_text("Martin"),                 shown("MARTIN", role="table cell"),                  10),

@@ -893,6 +893,24 @@ def new_vault(pin):
 # ------------------------------------------------------------------ log
 
 
+def free_of_thread_complaints(journey):
+    """The app's standard streams in its latest start hold none of Qt's
+    complaints about objects ended from a thread that does not own them."""
+    path = os.path.join(journey.session.artefacts, "orvane-%d.log" % journey.starts)
+    with open(path, "rb") as log:
+        text = log.read().decode("utf-8", "replace")
+    return "QObject" not in text and "Timers cannot" not in text
+
+
+def editor_closed_on(last_name):
+    """A check that the editor has closed and the journal shows the row of
+    `last_name` (as the journal writes it, in capitals)."""
+    def closed(journey):
+        names = [n.name for n in journey.nodes()]
+        return "Prénom" not in names and any(n.endswith(" " + last_name) for n in names)
+    return closed
+
+
 def log_free_of(journey, secrets):
     """The app's log file in the data folder, when it has one, and its
     standard output holds none of the texts."""

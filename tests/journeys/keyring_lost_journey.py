@@ -7,12 +7,12 @@ keyring is back, new and empty, the recovery key and a new PIN open the
 vault again on the procedure saved before. The log holds neither PIN nor
 the recovery key nor the patient's name."""
 
-import os
 import sys
 
-from journey import (JOURNAL, Journey, both, click, exited, holds, keyring, log_free_of,
-                     new_vault, quit, shown, start, start_keyring, stop_keyring, terminate,
-                     type_fact, type_text)
+from journey import (JOURNAL, Journey, both, click, editor_closed_on, exited,
+                     free_of_thread_complaints, holds, keyring, log_free_of, new_vault, quit,
+                     shown, start, start_keyring, stop_keyring, terminate, type_fact,
+                     type_text)
 
 PIN = "246810"
 NEW_PIN = "135790"
@@ -21,22 +21,11 @@ UNREADABLE = ("Le trousseau de clés de cet ordinateur ne répond pas\u202f: la 
               "Keyring ou KWallet), puis réessayez.")
 
 
-def output(journey, start):
-    with open(os.path.join(journey.session.artefacts, "orvane-%d.log" % start), "rb") as log:
-        return log.read().decode("utf-8", "replace")
-
-
 def ended_as_closed(journey):
     """Status 0, and none of Qt's complaints about objects ended from a
     thread that does not own them."""
-    text = output(journey, journey.starts)
     return (journey.exited() and journey.process.returncode == 0
-            and "QObject" not in text and "Timers cannot" not in text)
-
-
-def editor_closed(journey):
-    names = [n.name for n in journey.nodes()]
-    return "Prénom" not in names and any(n.endswith(" GARNIER") for n in names)
+            and free_of_thread_complaints(journey))
 
 
 journey = Journey("keyring_lost")
@@ -47,7 +36,7 @@ steps = new_vault(PIN) + [
     (type_text("Garnier"),                shown("GARNIER", role="table cell"),                 10),
     # Closing the editor saves it; the journal's row then stays alone.
     (click("Fermer"),                     holds("the editor has closed on the journal's row",
-                                                editor_closed),                                10),
+                                                editor_closed_on("GARNIER")),                                10),
     (terminate(),                         holds("the app has ended with status 0, quietly",
                                                 ended_as_closed),                              30),
     (stop_keyring(),                      keyring(False),                                      10),
