@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "client/foundation/bridge/client_calls.h"
 #include "client/foundation/bridge/core_library.h"
 #include "client/foundation/repositories/billing_repository.h"
 #include "client/foundation/repositories/catalog_repository.h"
@@ -42,7 +43,6 @@
 #include "client/modules/procedure_log/presentation/ccam/explorer/ccam_explorer_controller.h"
 #include "client/modules/procedure_log/presentation/ccam/favorites/favorite_chapters_controller.h"
 #include "client/modules/procedure_log/presentation/ccam/simulator/simulation_controller.h"
-#include "client_calls.h"
 #include "offscreen_gui.h"
 
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <random>
 
+#include "client/foundation/bridge/client_codec_catalog.h"
 #include "client/foundation/bridge/reply_reader.h"
 #include "client/foundation/bridge/request_buffer.h"
-#include "client_codec_catalog.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include "client/app/app_navigator.h"
 #include "client/app/session/app_session.h"
 #include "client/app/startup/startup.h"
+#include "client/foundation/bridge/client_calls.h"
 #include "client/modules/procedure_log/presentation/journal/journal_controller.h"
-#include "client_calls.h"
 #include "offscreen_gui.h"
 
 void qml_register_types_OrvaneApp();

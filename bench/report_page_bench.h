@@ -43,12 +43,12 @@
 #include "client/app/session/app_session.h"
 #include "client/app/startup/startup.h"
 #include "client/design_system/app_motion.h"
+#include "client/foundation/bridge/client_calls.h"
+#include "client/foundation/bridge/client_codecs.h"
 #include "client/foundation/bridge/core_library.h"
 #include "client/foundation/bridge/port_registry.h"
 #include "client/foundation/bridge/record_list.h"
 #include "client/foundation/controllers/controller_base.h"
-#include "client_calls.h"
-#include "client_codecs.h"
 #include "offscreen_gui.h"
 
 void qml_register_types_OrvaneApp();

@@ -32,6 +32,7 @@
 #include <memory>
 #include <vector>
 
+#include "client/foundation/bridge/client_calls.h"
 #include "client/foundation/bridge/core_library.h"
 #include "client/foundation/repositories/attention_repository.h"
 #include "client/foundation/repositories/billing_repository.h"
@@ -44,7 +45,6 @@
 #include "client/modules/procedure_log/presentation/editor/procedure_input_fields.h"
 #include "client/modules/procedure_log/presentation/todo/todo_controller.h"
 #include "client/modules/procedure_log/presentation/todo/todo_view_model.h"
-#include "client_calls.h"
 
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)
 Q_IMPORT_QML_PLUGIN(OrvaneProcedureLogPlugin)

@@ -12,7 +12,10 @@ library by any other spelling (a bare name, a folder of the library such as
 one exception is a private header: one included only from its own folder,
 by a bare name that no other file in the tree has. A client file may not
 reach the core or the other libraries through the client's include root
-("core/...", "shared/..."): those are separate components.
+("core/...", "shared/..."): those are separate components. The headers the
+client's build generates (the bridge's records, codecs and calls, the
+repositories' forwarding) are written under the folders of their target and
+are included through the prefix too.
 
 Needs no build: an include is looked up in the including file's folder, then
 among the library's files by path. Exits 1 and prints one line per offence.
@@ -36,6 +39,10 @@ LIBRARIES = {
 }
 # Folders of apps/ that the client's include root would also reach.
 CLIENT_ROOT_OTHERS = ("core/", "ccam/", "shared/")
+# Headers the client's build generates, by a bare name: the bridge's, which
+# live in client/foundation/bridge/, and each repository's forwarding class.
+GENERATED_CLIENT_HEADER_RE = re.compile(
+    r"^(client_(records|codecs|calls|codec_catalog|interface_hash)|[a-z_]+_forwarding)\.h$")
 
 
 def _is_build_dir(name: str) -> bool:
@@ -119,6 +126,9 @@ def check_prefixes(root) -> list[str]:
             offences.append(f"{where}: reaches another component through the client's include root")
             continue
         if text.startswith(prefix + "/"):
+            continue
+        if folder == "apps/client" and GENERATED_CLIENT_HEADER_RE.match(text):
+            offences.append(f"{where}: a generated header: include it through \"client/\" and its folder")
             continue
         target = resolve(f, text)
         lib_root = _prefixed_root(folder) + "/"

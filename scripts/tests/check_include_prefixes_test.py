@@ -45,6 +45,12 @@ CASES = [
      True),
     ("apps/client/modules/vault/vault_flow.cpp", "services/data_directory.h", False),  # the runner's
     ("apps/core/src/api/wipe.cpp", "domain/codes.h", False),  # the core is not checked here
+    # Generated at build time, so never in the tree: known by their names.
+    ("apps/client/modules/vault/vault_flow.cpp", "client_records.h", True),
+    ("apps/client/modules/vault/vault_flow.cpp", "client/foundation/bridge/client_records.h", False),
+    ("apps/client/foundation/timing/clock.h", "clock_repository_forwarding.h", True),
+    ("apps/client/foundation/timing/clock.h",
+     "client/foundation/timing/clock_repository_forwarding.h", False),
 ]
 # The same look-up for a header that a file only probes for.
 PROBES = [

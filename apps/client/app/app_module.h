@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "client/app/startup/bootstrap_config.h"
+#include "client/foundation/bridge/client_records.h"
 #include "client/foundation/lifecycle/app_lifecycle.h"
 #include "client/foundation/routing/container.h"
 #include "client/foundation/routing/router.h"
 #include "client/foundation/timing/clock.h"
-#include "client_records.h"
 
 // The application's wiring: the services of the whole run in the root
 // container, and the route table: the vault gate, then the shell with its

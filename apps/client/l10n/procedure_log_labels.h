@@ -3,10 +3,10 @@
 #include <QString>
 #include <optional>
 
+#include "client/foundation/bridge/client_records.h"
 #include "client/foundation/formatting/src/formatting/app_formats.h"
 #include "client/foundation/procedure_log/export_kind.h"
 #include "client/foundation/procedure_log/journal_table_column.h"
-#include "client_records.h"
 
 // The French names of the procedure log's, billing's, catalogs' and
 // analytics' enumerations as the core sends them, a few labels composed

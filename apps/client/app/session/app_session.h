@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "client/foundation/bridge/call_error.h"
+#include "client/foundation/bridge/client_records.h"
 #include "client/foundation/security/vault_service.h"
 #include "client/foundation/sync/background_service.h"
-#include "client_records.h"
 
 // The vault's access state as last read from the core, and why it was last
 // locked. The background sync services run exactly while the recorded state

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // What the shell shows around the unlocked pages: the navigation sections
 // of an edition, which destination a path selects, the compact bar with

@@ -8,7 +8,7 @@
 
 #include "client/app/app_navigator.h"
 #include "client/app/startup/bootstrap_config.h"
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // The interface's start, before its first screen: the bundled licences, the
 // core library and its interface check, the settings from the environment,

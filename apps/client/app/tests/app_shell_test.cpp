@@ -20,8 +20,8 @@
 #include "client/app/app_navigator.h"
 #include "client/app/session/app_session.h"
 #include "client/app/startup/startup.h"
+#include "client/foundation/bridge/client_calls.h"
 #include "client/foundation/sync/sync_monitor.h"
-#include "client_calls.h"
 #include "restart_phases.h"
 
 void qml_register_types_OrvaneApp();

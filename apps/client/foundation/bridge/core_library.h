@@ -8,12 +8,12 @@
 
 #include "client/foundation/bridge/bridge_texts.h"
 #include "client/foundation/bridge/call_error.h"
+#include "client/foundation/bridge/client_interface_hash.h"
 #include "client/foundation/bridge/core_binding.h"
 #include "client/foundation/bridge/core_stream.h"
 #include "client/foundation/bridge/port_registry.h"
 #include "client/foundation/bridge/reply_codec.h"
 #include "client/foundation/bridge/request_buffer.h"
-#include "client_interface_hash.h"
 
 // The core library seen from the user interface: loaded and checked once by
 // `init`, then called by function id in three ways.

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // The legal documents published on the product's web site, in their
 // order, with the page of each and the text of its link.

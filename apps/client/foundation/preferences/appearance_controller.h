@@ -3,9 +3,9 @@
 #include <QFuture>
 #include <memory>
 
+#include "client/foundation/bridge/client_records.h"
 #include "client/foundation/preferences/device_choices.h"
 #include "client/foundation/preferences/preferences_repository.h"
-#include "client_records.h"
 
 // The colour theme and display zoom the application root applies, read
 // from the device's preferences when the application starts (the vault

@@ -3,7 +3,7 @@
 #include <QFuture>
 
 #include "client/foundation/bridge/call_error.h"
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // The device's own choices (theme, zoom, automatic-lock delay), which the
 // core keeps readable before the vault is unlocked. The readers are
@@ -28,7 +28,7 @@ class PreferencesRepository {
 
 }  // namespace tavrel::client::preferences
 
-#include "preferences_repository_forwarding.h"
+#include "client/foundation/preferences/preferences_repository_forwarding.h"
 
 namespace tavrel::client::preferences {
 

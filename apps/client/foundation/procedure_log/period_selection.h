@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <optional>
 
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // The reporting period a screen shows: the preset the user chose last
 // (none after a manual date change) and the two days of the period. The

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // The rules that keep a procedure's surgery types consistent with its
 // laterality: each type at most once, or, when the procedure is bilateral,

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "client/foundation/bridge/call_error.h"
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 #include "repository_types.h"
 
 // The accounting report and its export.
@@ -27,7 +27,7 @@ class AccountingRepository {
 
 }  // namespace tavrel::client::repositories
 
-#include "accounting_repository_forwarding.h"
+#include "client/foundation/repositories/accounting_repository_forwarding.h"
 
 namespace tavrel::client::repositories {
 

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "client/foundation/bridge/call_error.h"
+#include "client/foundation/bridge/client_records.h"
 #include "client/foundation/repositories/local_changes.h"
-#include "client_records.h"
 #include "repository_types.h"
 
 // The to-do: its listing, counts, one procedure's row and the payment
@@ -31,7 +31,7 @@ class AttentionRepository {
 
 }  // namespace tavrel::client::repositories
 
-#include "attention_repository_forwarding.h"
+#include "client/foundation/repositories/attention_repository_forwarding.h"
 
 namespace tavrel::client::repositories {
 

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "client/foundation/bridge/call_error.h"
+#include "client/foundation/bridge/client_records.h"
 #include "client/foundation/repositories/local_changes.h"
-#include "client_records.h"
 #include "repository_types.h"
 
 // Backups: their kind, limits, creation and import, which announces.
@@ -32,7 +32,7 @@ class BackupRepository {
 
 }  // namespace tavrel::client::repositories
 
-#include "backup_repository_forwarding.h"
+#include "client/foundation/repositories/backup_repository_forwarding.h"
 
 namespace tavrel::client::repositories {
 

@@ -1,6 +1,6 @@
 #include "client/foundation/repositories/billing_repository.h"
 
-#include "client_calls.h"
+#include "client/foundation/bridge/client_calls.h"
 
 namespace tavrel::client::repositories {
 

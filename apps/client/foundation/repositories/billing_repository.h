@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "client/foundation/bridge/call_error.h"
+#include "client/foundation/bridge/client_records.h"
 #include "client/foundation/repositories/local_changes.h"
 #include "client/foundation/repositories/remote_changes.h"
-#include "client_records.h"
 #include "repository_types.h"
 
 // The billing profile, the redevance schedule, quotes and simulations; a
@@ -37,7 +37,7 @@ class BillingRepository {
 
 }  // namespace tavrel::client::repositories
 
-#include "billing_repository_forwarding.h"
+#include "client/foundation/repositories/billing_repository_forwarding.h"
 
 namespace tavrel::client::repositories {
 

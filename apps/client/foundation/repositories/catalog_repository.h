@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "client/foundation/bridge/call_error.h"
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 #include "repository_types.h"
 
 // The catalogs and the reference nomenclature. No edit here announces a
@@ -46,7 +46,7 @@ class CatalogRepository {
 
 }  // namespace tavrel::client::repositories
 
-#include "catalog_repository_forwarding.h"
+#include "client/foundation/repositories/catalog_repository_forwarding.h"
 
 namespace tavrel::client::repositories {
 

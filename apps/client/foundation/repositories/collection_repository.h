@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "client/foundation/bridge/call_error.h"
+#include "client/foundation/bridge/client_records.h"
 #include "client/foundation/repositories/local_changes.h"
-#include "client_records.h"
 #include "repository_types.h"
 
 // The collection desk's listing and payments; both payment edits announce.
@@ -31,7 +31,7 @@ class CollectionRepository {
 
 }  // namespace tavrel::client::repositories
 
-#include "collection_repository_forwarding.h"
+#include "client/foundation/repositories/collection_repository_forwarding.h"
 
 namespace tavrel::client::repositories {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "client/foundation/bridge/call_error.h"
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 #include "repository_types.h"
 
 // Obligations, tracking and the OPTAM engagement; nothing here announces.
@@ -28,7 +28,7 @@ class ComplianceRepository {
 
 }  // namespace tavrel::client::repositories
 
-#include "compliance_repository_forwarding.h"
+#include "client/foundation/repositories/compliance_repository_forwarding.h"
 
 namespace tavrel::client::repositories {
 

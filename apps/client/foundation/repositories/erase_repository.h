@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "client/foundation/bridge/call_error.h"
+#include "client/foundation/bridge/client_records.h"
 #include "client/foundation/repositories/local_changes.h"
-#include "client_records.h"
 #include "repository_types.h"
 
 // What the device holds and its erasure; the erasure announces.
@@ -29,7 +29,7 @@ class EraseRepository {
 
 }  // namespace tavrel::client::repositories
 
-#include "erase_repository_forwarding.h"
+#include "client/foundation/repositories/erase_repository_forwarding.h"
 
 namespace tavrel::client::repositories {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "client/foundation/bridge/call_error.h"
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 #include "repository_types.h"
 
 // The export's preview and files.
@@ -27,7 +27,7 @@ class ExportRepository {
 
 }  // namespace tavrel::client::repositories
 
-#include "export_repository_forwarding.h"
+#include "client/foundation/repositories/export_repository_forwarding.h"
 
 namespace tavrel::client::repositories {
 

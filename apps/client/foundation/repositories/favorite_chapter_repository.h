@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "client/foundation/bridge/call_error.h"
+#include "client/foundation/bridge/client_records.h"
 #include "client/foundation/repositories/remote_changes.h"
-#include "client_records.h"
 #include "repository_types.h"
 
 // The favourite chapters of the nomenclature explorer.
@@ -32,7 +32,7 @@ class FavoriteChapterRepository {
 
 }  // namespace tavrel::client::repositories
 
-#include "favorite_chapter_repository_forwarding.h"
+#include "client/foundation/repositories/favorite_chapter_repository_forwarding.h"
 
 namespace tavrel::client::repositories {
 

@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "client/foundation/bridge/call_error.h"
+#include "client/foundation/bridge/client_records.h"
 #include "client/foundation/repositories/local_changes.h"
 #include "client/foundation/repositories/remote_changes.h"
-#include "client_records.h"
 #include "repository_types.h"
 
 // The procedure log: the journal's listing and facets, single procedures,
@@ -50,7 +50,7 @@ class ProcedureLogRepository {
 
 }  // namespace tavrel::client::repositories
 
-#include "procedure_log_repository_forwarding.h"
+#include "client/foundation/repositories/procedure_log_repository_forwarding.h"
 
 namespace tavrel::client::repositories {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // The repositories speak in the bridge's records and enumerations, by
 // their short names.

@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "client/foundation/bridge/call_error.h"
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // The core's vault calls, one forwarding method each, for VaultService.
 // CoreVaultRepository calls the bridge client's function of the same name
@@ -55,7 +55,7 @@ class VaultRepository {
 
 }  // namespace tavrel::client::security
 
-#include "vault_repository_forwarding.h"
+#include "client/foundation/security/vault_repository_forwarding.h"
 
 namespace tavrel::client::security {
 

@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "client/foundation/bridge/call_error.h"
+#include "client/foundation/bridge/client_records.h"
 #include "client/foundation/security/biometrics.h"
 #include "client/foundation/security/device_secret_store.h"
 #include "client/foundation/security/vault_repository.h"
-#include "client_records.h"
 
 // Every vault operation of the interface goes through VaultService. It
 // joins the core's vault calls to the device secret in the secure store:

@@ -8,10 +8,10 @@
 #include <memory>
 #include <optional>
 
+#include "client/foundation/bridge/client_records.h"
 #include "client/foundation/routing/container.h"
 #include "client/foundation/sync/background_service.h"
 #include "client/foundation/sync/sync_repository.h"
-#include "client_records.h"
 
 // This device on the local network while the vault is unlocked: publishes
 // the beacon the core hands over and browses for its peers through

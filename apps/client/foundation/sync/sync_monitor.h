@@ -5,10 +5,10 @@
 #include <functional>
 #include <optional>
 
+#include "client/foundation/bridge/client_records.h"
 #include "client/foundation/routing/container.h"
 #include "client/foundation/sync/background_service.h"
 #include "client/foundation/sync/sync_repository.h"
-#include "client_records.h"
 
 // Follows the core's sync status and remote changes while the vault is
 // unlocked: keeps the latest status for the shell's label and the settings,

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "client/foundation/bridge/call_error.h"
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // The interface’s side of the core’s sync calls, as the sync monitor, the
 // LAN sync and the settings use them. A watch hands each item of its stream to `onItem` until
@@ -50,7 +50,7 @@ class SyncRepository {
 
 }  // namespace tavrel::client::sync
 
-#include "sync_repository_forwarding.h"
+#include "client/foundation/sync/sync_repository_forwarding.h"
 
 namespace tavrel::client::sync {
 

@@ -2,8 +2,8 @@
 
 #include <QString>
 
+#include "client/foundation/bridge/client_records.h"
 #include "client/foundation/routing/router.h"
-#include "client_records.h"
 
 // The procedure log's routes: "procedures" below the shell, a feature
 // whose container holds the repositories and the stores its screens share

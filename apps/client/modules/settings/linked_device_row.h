@@ -3,7 +3,7 @@
 #include <QString>
 #include <QVariantMap>
 
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // How one linked device reads in the devices card: its platform's label
 // and icon, the subtitle joined by " · ", and the remove button's tooltip.

@@ -13,6 +13,7 @@
 
 #include "client/app/session/app_session.h"
 #include "client/foundation/bridge/call_error.h"
+#include "client/foundation/bridge/client_records.h"
 #include "client/foundation/preferences/appearance_controller.h"
 #include "client/foundation/routing/container.h"
 #include "client/foundation/security/biometrics.h"
@@ -20,7 +21,6 @@
 #include "client/foundation/sync/lan_sync.h"
 #include "client/foundation/sync/sync_monitor.h"
 #include "client/foundation/sync/sync_repository.h"
-#include "client_records.h"
 
 // The settings page's data and operations, one controller per visit of
 // "/settings": the sync settings and the linked devices as last read, the

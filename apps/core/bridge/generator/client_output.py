@@ -170,7 +170,7 @@ class ClientOutput:
         return lines
 
     def records_source(self) -> str:
-        out = [BANNER, '#include "client_records.h"\n', "#include <array>\n",
+        out = [BANNER, '#include "client/foundation/bridge/client_records.h"\n', "#include <array>\n",
                '#include "client/foundation/bridge/record_hash.h"\n',
                f"namespace {NAMESPACE} {{\n"]
         for enum in self.enums:
@@ -261,7 +261,7 @@ class ClientOutput:
     def codecs_header(self) -> str:
         out = [BANNER, "#pragma once\n", '#include "client/foundation/bridge/reply_reader.h"',
                '#include "client/foundation/bridge/request_buffer.h"',
-               '#include "client_records.h"\n', f"namespace {NAMESPACE} {{\n",
+               '#include "client/foundation/bridge/client_records.h"\n', f"namespace {NAMESPACE} {{\n",
                "// Encoders append a value's wire form to a request; decoders read one from",
                "// a reply, recording the first malformed form in the reader and giving a",
                "// placeholder value from then on. Any thread, one buffer or reader at a time.\n"]
@@ -272,7 +272,7 @@ class ClientOutput:
         return "\n".join(out)
 
     def codecs_source(self) -> str:
-        out = [BANNER, '#include "client_codecs.h"\n', '#include "client/foundation/bridge/codec_forms.h"\n',
+        out = [BANNER, '#include "client/foundation/bridge/client_codecs.h"\n', '#include "client/foundation/bridge/codec_forms.h"\n',
                f"namespace {NAMESPACE} {{\n"]
         out += [self.encoder(n) for n in self.ordered(self.encoded)]
         out += [self.decoder(n) for n in self.ordered(self.decoded)]
@@ -315,7 +315,7 @@ class ClientOutput:
 
     def calls_header(self) -> str:
         out = [BANNER, "#pragma once\n", "#include <QFuture>\n", '#include "client/foundation/bridge/call_error.h"',
-               '#include "client/foundation/bridge/core_stream.h"', '#include "client_records.h"\n',
+               '#include "client/foundation/bridge/core_stream.h"', '#include "client/foundation/bridge/client_records.h"\n',
                f"namespace {NAMESPACE} {{\n",
                "// One function per core operation, its parameters in wire order. Each checks",
                "// that CoreLibrary is initialised (else it gives the not-initialised state",
@@ -330,8 +330,8 @@ class ClientOutput:
         return "\n".join(out)
 
     def calls_source(self) -> str:
-        out = [BANNER, '#include "client_calls.h"\n', '#include "client/foundation/bridge/codec_forms.h"',
-               '#include "client/foundation/bridge/core_library.h"', '#include "client_codecs.h"\n',
+        out = [BANNER, '#include "client/foundation/bridge/client_calls.h"\n', '#include "client/foundation/bridge/codec_forms.h"',
+               '#include "client/foundation/bridge/core_library.h"', '#include "client/foundation/bridge/client_codecs.h"\n',
                f"namespace {NAMESPACE} {{\n"]
         out += [self.call_definition(op) for op in self.calls]
         out.append(f"}}  // namespace {NAMESPACE}\n")
@@ -458,9 +458,9 @@ class ClientOutput:
 
     def catalog_source(self) -> str:
         names = self.ordered(set(self.model.records) | set(self.model.enums))
-        out = [BANNER, '#include "client_codec_catalog.h"\n', "#include <array>\n",
+        out = [BANNER, '#include "client/foundation/bridge/client_codec_catalog.h"\n', "#include <array>\n",
                '#include "client/foundation/bridge/codec_forms.h"', '#include "client/foundation/bridge/test_values.h"',
-               '#include "client_codecs.h"\n',
+               '#include "client/foundation/bridge/client_codecs.h"\n',
                f"namespace {NAMESPACE} {{\n",
                "// In the records' own namespace, where the comparison templates find them.",
                "using Rng = TestRng;\n"]

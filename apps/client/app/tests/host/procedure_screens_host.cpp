@@ -42,10 +42,10 @@
 #include "client/app/startup/startup.h"
 #include "client/design_system/app_motion.h"
 #include "client/design_system/overlays/overlay_registry.h"
+#include "client/foundation/bridge/client_calls.h"
 #include "client/foundation/bridge/record_list.h"
 #include "client/modules/procedure_log/presentation/analytics/widgets/series_chart_item.h"
 #include "client/modules/procedure_log/presentation/analytics/widgets/share_chart_item.h"
-#include "client_calls.h"
 #include "services/file_dialog_service.h"
 #include "services/platform_service_names.h"
 

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <span>
 
+#include "client/foundation/bridge/client_codec_catalog.h"
 #include "client/foundation/bridge/request_buffer.h"
-#include "client_codec_catalog.h"
 
 namespace {
 

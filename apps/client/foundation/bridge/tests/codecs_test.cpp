@@ -10,11 +10,11 @@
 #include "bridge/bridge_failure.h"
 #include "bridge/request_reader.h"
 #include "bridge_codec_catalog.h"
+#include "client/foundation/bridge/client_codec_catalog.h"
+#include "client/foundation/bridge/client_codecs.h"
 #include "client/foundation/bridge/core_library.h"
 #include "client/foundation/bridge/reply_codec.h"
 #include "client/foundation/bridge/tests/bridge_fixture.h"
-#include "client_codec_catalog.h"
-#include "client_codecs.h"
 
 namespace tavrel::client::bridge::testing {
 namespace {

@@ -8,9 +8,9 @@
 #include <QFile>
 #include <vector>
 
+#include "client/foundation/bridge/client_calls.h"
 #include "client/foundation/bridge/reply_message.h"
 #include "client/foundation/bridge/tests/bridge_fixture.h"
-#include "client_calls.h"
 
 namespace tavrel::client::bridge::testing {
 namespace {

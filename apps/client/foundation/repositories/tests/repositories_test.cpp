@@ -9,11 +9,11 @@
 #include <QTest>
 #include <stdexcept>
 
+#include "client/foundation/bridge/client_calls.h"
 #include "client/foundation/bridge/core_library.h"
 #include "client/foundation/repositories/journal_layout_repository.h"
 #include "client/foundation/repositories/procedure_log_repository.h"
 #include "client/foundation/sync/sync_repository.h"
-#include "client_calls.h"
 
 namespace tavrel::client::repositories {
 namespace {

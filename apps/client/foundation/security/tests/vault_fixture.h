@@ -9,12 +9,12 @@
 #include <memory>
 #include <optional>
 
+#include "client/foundation/bridge/client_calls.h"
 #include "client/foundation/bridge/core_library.h"
 #include "client/foundation/security/device_secret_store.h"
 #include "client/foundation/security/future_steps.h"
 #include "client/foundation/security/secret_bytes.h"
 #include "client/foundation/security/vault_repository.h"
-#include "client_calls.h"
 
 // The vault's tests on the real core in a temporary data folder (the core
 // is initialised once per process, and each case runs in its own), with

@@ -7,8 +7,8 @@
 #include <QTest>
 #include <vector>
 
+#include "client/foundation/bridge/client_calls.h"
 #include "client/foundation/security/tests/vault_fixture.h"
-#include "client_calls.h"
 
 // The other device of the settings tests: the core's sync-bed device
 // program in a process of its own, on 127.0.0.2, one command a line in and

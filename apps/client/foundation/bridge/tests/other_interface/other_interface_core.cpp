@@ -1,7 +1,7 @@
 // A stand-in for the core library built from another interface: its hash
 // differs from the client's by one bit, and every other entry point only
 // counts that it was reached. The client must stop at the hash.
-#include "client_interface_hash.h"
+#include "client/foundation/bridge/client_interface_hash.h"
 #include "orvane_core.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <QLibrary>
 
 #include "client/foundation/bridge/bridge_texts.h"
+#include "client/foundation/bridge/client_calls.h"
 #include "client/foundation/bridge/tests/bridge_fixture.h"
-#include "client_calls.h"
 
 namespace tavrel::client::bridge::testing {
 namespace {

@@ -14,7 +14,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 namespace tavrel::formatting {
 

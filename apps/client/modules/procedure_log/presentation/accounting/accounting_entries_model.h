@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // The detailed ledger as a flat list of markers into the report: each
 // group, then each of its procedures. Only the markers are made for a

@@ -2,8 +2,8 @@
 
 #include <QString>
 
+#include "client/foundation/bridge/client_records.h"
 #include "client/foundation/procedure_log/export_kind.h"
-#include "client_records.h"
 
 // The accounting page's tabs and export kinds, and the French texts the
 // core writes into the exported files: column titles, the status words and

@@ -4,7 +4,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // What the accounting page lays out of a report, as texts: the totals
 // lines of a period or group, the ledger cells of a line, the notices, the

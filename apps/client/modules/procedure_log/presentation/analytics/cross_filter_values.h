@@ -4,7 +4,7 @@
 #include <QVariant>
 #include <optional>
 
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // Cross filters as the view holds them (a map of their set fields, handed
 // back on a click) and as their chips read them.

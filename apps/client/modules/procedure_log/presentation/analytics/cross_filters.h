@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // The dashboard's active cross filters as a list: at most one filter per
 // dimension when filled by `toggled`, compared by what they select (the

@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // The priced view of one billed act, copied field by field from the core's
 // quote or simulation line (the interface computes no price), and the

@@ -6,9 +6,9 @@
 #include <QVariantList>
 #include <optional>
 
+#include "client/foundation/bridge/client_records.h"
 #include "client/foundation/formatting/src/formatting/app_formats.h"
 #include "client/modules/procedure_log/presentation/billing/act_pricing.h"
-#include "client_records.h"
 
 // What a billed act's tile shows, from the act's code and label, the
 // user's own choices and the priced line (none while no quote prices the

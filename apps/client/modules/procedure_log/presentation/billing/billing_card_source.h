@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "client/foundation/bridge/call_error.h"
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // What the billing card asks of the procedure being edited: its input,
 // its latest quote and the acts the picker offers first, and the

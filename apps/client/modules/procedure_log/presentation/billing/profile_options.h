@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // Which practice options a billing profile may carry: none always; OPTAM
 // for every contracted sector; OPTAM-ACO besides only for surgery and

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // The schedule the redevance editor would save: none without a base rate,
 // with two changes on one date, or with a change lacking its date or its

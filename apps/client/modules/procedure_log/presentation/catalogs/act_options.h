@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "client/foundation/bridge/client_records.h"
 #include "client/foundation/formatting/src/formatting/app_formats.h"
-#include "client_records.h"
 
 // What the acts picker offers for a query, as pure functions of the
 // user's ranked acts, the current selection and the nomenclature's

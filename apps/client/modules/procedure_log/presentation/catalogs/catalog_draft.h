@@ -7,7 +7,7 @@
 #include <QVariantMap>
 #include <optional>
 
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // What the catalog value dialog hands back: the trimmed label, the trimmed
 // code only when the dialog showed a code field and the code is not blank,

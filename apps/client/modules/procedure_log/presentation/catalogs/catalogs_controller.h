@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "client/foundation/bridge/call_error.h"
+#include "client/foundation/bridge/client_records.h"
 #include "client/foundation/controllers/controller_base.h"
-#include "client_records.h"
 
 namespace tavrel::client::repositories {
 class CatalogRepository;

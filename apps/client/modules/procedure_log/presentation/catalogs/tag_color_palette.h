@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "client/design_system/app_palette.h"
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // The colour a tag is drawn in: the palette's nine tag hues, taken in the
 // order of the tag colours; a tag without a colour is drawn gray. Views

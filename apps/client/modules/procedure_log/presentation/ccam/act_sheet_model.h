@@ -5,7 +5,7 @@
 #include <QVariantMap>
 #include <optional>
 
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // What the CCAM page shows of the nomenclature, as texts and plain maps
 // for its QML: the act sheet (header, chapter path, validity and history,

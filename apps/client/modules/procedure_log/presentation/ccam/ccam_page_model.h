@@ -12,9 +12,9 @@
 #include <memory>
 #include <optional>
 
+#include "client/foundation/bridge/client_records.h"
 #include "client/foundation/routing/container.h"
 #include "client/modules/procedure_log/presentation/ccam/explorer/ccam_list_rows.h"
-#include "client_records.h"
 
 // What the CCAM page lays out, one per visit: the explorer's listing or
 // search as the rows of a list model updated in place (favourites at the

@@ -3,7 +3,7 @@
 #include <QString>
 #include <vector>
 
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // The collection list as flat items, in the order the desk shows them:
 // for a searched amount, the notice when no procedure awaits it exactly or

@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QString>
 
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // What the compliance flag beside a procedure shows: nothing when no
 // finding needs attention; else the danger mark when one of them forbids

@@ -3,8 +3,8 @@
 #include <QString>
 #include <vector>
 
+#include "client/foundation/bridge/client_records.h"
 #include "client/foundation/formatting/src/formatting/app_formats.h"
-#include "client_records.h"
 
 // The French wording of the findings the compliance checks attach to a
 // procedure ("À vérifier : …"), shared by the editor, the journal and the

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // The rows of the engagement dialog while it is open: one per dated
 // engagement step, each with an identity that stays with it for the life

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // The French titles and texts of the regulatory obligations the core lists
 // for a billing profile, and the words of a tracking position: how far an

@@ -3,7 +3,7 @@
 #include <QVariantMap>
 #include <optional>
 
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // What the tracking card shows of one window: its period, the two rate
 // gauges (rate text, bar fraction clamped to 0–1, engagement caption and

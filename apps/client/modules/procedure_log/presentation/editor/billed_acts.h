@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // The rules of a procedure's billed acts and payments that do not depend
 // on the editor's state: an act at most twice, the acts a surgery type

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "client/foundation/bridge/client_records.h"
 #include "client/foundation/controllers/controller_base.h"
 #include "client/foundation/controllers/one_shot_timer.h"
 #include "client/foundation/repositories/billing_repository.h"
@@ -21,7 +22,6 @@
 #include "client/modules/procedure_log/presentation/editor/editor_payment_ledger.h"
 #include "client/modules/procedure_log/presentation/editor/procedure_field.h"
 #include "client/modules/procedure_log/presentation/editor/save_state.h"
-#include "client_records.h"
 
 namespace tavrel::client::catalogs {
 class CatalogStore;

@@ -3,8 +3,8 @@
 #include <QVariant>
 #include <optional>
 
+#include "client/foundation/bridge/client_records.h"
 #include "client/modules/procedure_log/presentation/editor/procedure_field.h"
-#include "client_records.h"
 
 // Field-by-field access to a procedure's editable content, its equality
 // and its three-way merge, all over one table of the 29 fields.

@@ -5,8 +5,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include "client/foundation/bridge/client_records.h"
 #include "client/foundation/formatting/src/formatting/app_formats.h"
-#include "client_records.h"
 
 // The printed activity report as texts: its title lines and its titled
 // tables, every cell already formatted. The painter lays this out and

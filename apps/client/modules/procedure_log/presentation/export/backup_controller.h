@@ -12,11 +12,11 @@
 #include <variant>
 
 #include "client/foundation/bridge/call_error.h"
+#include "client/foundation/bridge/client_records.h"
 #include "client/foundation/controllers/controller_base.h"
 #include "client/foundation/files/file_transfer.h"
 #include "client/foundation/repositories/backup_repository.h"
 #include "client/modules/procedure_log/presentation/export/store_refresh.h"
-#include "client_records.h"
 
 // The backup tab's state and flows: a backup of the whole logbook written
 // where the user says (encrypted with a password, or as a plain workbook

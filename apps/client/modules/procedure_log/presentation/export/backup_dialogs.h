@@ -2,8 +2,8 @@
 
 #include <QString>
 
+#include "client/foundation/bridge/client_records.h"
 #include "client/modules/procedure_log/presentation/export/summary_line.h"
-#include "client_records.h"
 
 // The rules and texts of the backup dialogs: the report of an import and
 // the checks of a new backup password.

@@ -10,13 +10,13 @@
 #include <set>
 
 #include "client/foundation/bridge/call_error.h"
+#include "client/foundation/bridge/client_records.h"
 #include "client/foundation/controllers/controller_base.h"
 #include "client/foundation/repositories/erase_repository.h"
 #include "client/foundation/repositories/procedure_log_repository.h"
 #include "client/foundation/security/vault_service.h"
 #include "client/modules/procedure_log/presentation/export/store_refresh.h"
 #include "client/modules/procedure_log/presentation/export/summary_line.h"
-#include "client_records.h"
 
 // The erase tab's state and flow: what the device holds (reloaded at the
 // start, after each remote change and after each erase or import), the

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "client/foundation/bridge/client_records.h"
 #include "client/modules/procedure_log/presentation/export/summary_line.h"
-#include "client_records.h"
 
 // The texts of the erase dialogs: what a choice would remove (the
 // confirmation) and what an erase removed (the report), one line per part

@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "client/foundation/bridge/call_error.h"
+#include "client/foundation/bridge/client_records.h"
 #include "client/foundation/controllers/controller_base.h"
 #include "client/foundation/controllers/generation.h"
 #include "client/foundation/files/file_transfer.h"
@@ -20,7 +21,6 @@
 #include "client/foundation/procedure_log/period_selection.h"
 #include "client/foundation/repositories/export_repository.h"
 #include "client/foundation/repositories/procedure_log_repository.h"
-#include "client_records.h"
 
 // The export tab's state: a period (a preset or two days), a format, the
 // workbook's sections and a comparison, the preview counts of the period,

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "client/foundation/bridge/call_error.h"
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // What the journal needs of the procedure editor it keeps open beside the
 // list: the edited procedure, its pending changes and last save failure,

@@ -7,7 +7,7 @@
 #include <QVariantList>
 #include <vector>
 
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 namespace tavrel::client::journal {
 class JournalController;

@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // The filters the journal offers, in the order it shows them: the period
 // (`date`) and one filter per filterable column of the core's journal.

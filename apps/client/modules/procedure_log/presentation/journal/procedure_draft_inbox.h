@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // A one-slot hand-off of a ready procedure draft: another screen fills it
 // and goes to the journal, whose next visit takes the draft and opens it

@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // The payment being composed or edited in the payments card: nothing of
 // it reaches the procedure before it is submitted. Each `with…` gives a

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // What the payments card asks of the procedure being edited: its payments
 // and settled flag, the quote's payment state, and the operations that

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QVariantList>
 
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // What the payments card's summary panel, status badge and suggestion
 // chips show of the quote's payment state, as texts: due, received, and

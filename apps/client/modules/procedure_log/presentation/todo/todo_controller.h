@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "client/foundation/bridge/client_records.h"
 #include "client/foundation/controllers/controller_base.h"
 #include "client/foundation/controllers/generation.h"
 #include "client/foundation/controllers/one_shot_timer.h"
@@ -15,7 +16,6 @@
 #include "client/foundation/repositories/billing_repository.h"
 #include "client/foundation/repositories/procedure_log_repository.h"
 #include "client/modules/procedure_log/presentation/todo/todo_labels.h"
-#include "client_records.h"
 
 namespace tavrel::client::catalogs {
 class CatalogStore;

@@ -3,8 +3,8 @@
 #include <QString>
 #include <optional>
 
+#include "client/foundation/bridge/client_records.h"
 #include "client/foundation/formatting/src/formatting/app_formats.h"
-#include "client_records.h"
 
 // The to-do list's words for its points: the short text of a badge
 // (`todoItem`) and the sentence of the panel's notice (`todoMessage`), and

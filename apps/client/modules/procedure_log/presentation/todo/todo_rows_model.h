@@ -3,7 +3,7 @@
 #include <QAbstractListModel>
 #include <vector>
 
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // The to-do list's tiles as a list model: each tile's texts are made when
 // a delegate asks for them, so only the rows on screen cost anything.

@@ -2,7 +2,7 @@
 
 #include <QVariantMap>
 
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // The selected tab of the dashboard as ready-made cards for the view: an
 // ordered list of blocks (a notice, a row of KPI cards, a chart card, a

@@ -5,10 +5,10 @@
 #include <optional>
 #include <vector>
 
+#include "client/foundation/bridge/client_records.h"
 #include "client/foundation/formatting/src/formatting/app_formats.h"
 #include "client/modules/procedure_log/presentation/analytics/cross_filters.h"
 #include "client/modules/procedure_log/presentation/analytics/sections/section_texts.h"
-#include "client_records.h"
 
 // What every section of the dashboard builds with: the report on view, the
 // active filters, the content width, and the builders of the recurring

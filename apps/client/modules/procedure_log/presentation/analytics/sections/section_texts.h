@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // The recurring texts of the dashboard's sections: trends against the
 // comparison, their tones, and the description of a share.

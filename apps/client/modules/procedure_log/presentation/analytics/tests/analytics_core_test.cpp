@@ -11,6 +11,7 @@
 #include <QTest>
 #include <stdexcept>
 
+#include "client/foundation/bridge/client_calls.h"
 #include "client/foundation/bridge/core_library.h"
 #include "client/foundation/errors/error_message.h"
 #include "client/foundation/repositories/billing_repository.h"
@@ -20,7 +21,6 @@
 #include "client/modules/procedure_log/presentation/analytics/analytics_controller.h"
 #include "client/modules/procedure_log/presentation/analytics/cross_filter_values.h"
 #include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
-#include "client_calls.h"
 #include "procedure_inputs.h"
 
 namespace tavrel::client::procedure_log::analytics {

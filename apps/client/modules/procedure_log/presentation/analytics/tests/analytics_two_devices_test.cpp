@@ -15,14 +15,14 @@
 #include <functional>
 #include <stdexcept>
 
+#include "client/foundation/bridge/client_calls.h"
+#include "client/foundation/bridge/client_codecs.h"
 #include "client/foundation/bridge/core_library.h"
 #include "client/foundation/bridge/request_buffer.h"
 #include "client/foundation/repositories/procedure_log_repository.h"
 #include "client/foundation/sync/sync_monitor.h"
 #include "client/foundation/sync/sync_repository.h"
 #include "client/modules/procedure_log/presentation/analytics/analytics_controller.h"
-#include "client_calls.h"
-#include "client_codecs.h"
 #include "procedure_inputs.h"
 
 namespace tavrel::client::procedure_log::analytics {

@@ -6,7 +6,7 @@
 #include <QDate>
 #include <optional>
 
-#include "client_calls.h"
+#include "client/foundation/bridge/client_calls.h"
 
 namespace tavrel::client::procedure_log::analytics::testing {
 

@@ -11,11 +11,11 @@
 #include <memory>
 #include <stdexcept>
 
+#include "client/foundation/bridge/client_calls.h"
 #include "client/foundation/bridge/core_library.h"
 #include "client/foundation/repositories/local_changes.h"
 #include "client/foundation/sync/sync_monitor.h"
 #include "client/foundation/sync/sync_repository.h"
-#include "client_calls.h"
 
 // The real core in a temporary data folder with a vault, once per test
 // process, and a gate that holds the answers of chosen calls until the

@@ -13,9 +13,9 @@
 #include <map>
 #include <memory>
 
+#include "client/foundation/bridge/client_records.h"
 #include "client/foundation/controllers/controller_base.h"
 #include "client/foundation/controllers/generation.h"
-#include "client_records.h"
 
 namespace tavrel::client::billing {
 class BillingProfileEditor;

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // The pure rules of the coding simulation: how a typed code is kept, which
 // quote line belongs to which act, the billing order, which issues and

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // What the simulation panel reads off the core's quote, as texts and plain
 // maps for its QML: the steps by which one line's amount was reached, the

@@ -14,12 +14,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include "client/foundation/bridge/client_calls.h"
 #include "client/foundation/bridge/core_library.h"
 #include "client/foundation/repositories/billing_repository.h"
 #include "client/foundation/repositories/catalog_repository.h"
 #include "client/foundation/repositories/favorite_chapter_repository.h"
 #include "client/foundation/sync/sync_repository.h"
-#include "client_calls.h"
 
 namespace tavrel::client::procedure_log::ccam::testing {
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "client/foundation/bridge/client_calls.h"
 #include "client/foundation/bridge/record_list.h"
 #include "client/foundation/security/tests/vault_fixture.h"
 #include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
@@ -18,7 +19,6 @@
 #include "client/modules/procedure_log/presentation/ccam/simulator/simulation_controller.h"
 #include "client/modules/vault/tests/gate_fixture.h"
 #include "client/testing/screen_check/screen_check.h"
-#include "client_calls.h"
 #include "seeded_vault.h"
 
 void qml_register_types_OrvaneApp();

@@ -14,6 +14,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "client/foundation/bridge/client_calls.h"
 #include "client/foundation/bridge/core_library.h"
 #include "client/foundation/repositories/billing_repository.h"
 #include "client/foundation/repositories/catalog_repository.h"
@@ -24,7 +25,6 @@
 #include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
 #include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
 #include "client/modules/procedure_log/presentation/editor/procedure_editor_controller.h"
-#include "client_calls.h"
 
 namespace tavrel::client::procedure_editor::testing {
 

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <memory>
 
+#include "client/foundation/bridge/client_calls.h"
 #include "client/foundation/bridge/core_library.h"
 #include "client/foundation/files/file_dialogs.h"
 #include "client/foundation/files/file_transfer.h"
@@ -27,7 +28,6 @@
 #include "client/foundation/security/vault_service.h"
 #include "client/foundation/sync/sync_monitor.h"
 #include "client/foundation/sync/sync_repository.h"
-#include "client_calls.h"
 #include "services/file_dialog_service.h"
 
 // The data page's controllers on the real core in a temporary data folder,

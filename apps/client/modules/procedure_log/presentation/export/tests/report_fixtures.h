@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "client_records.h"
+#include "client/foundation/bridge/client_records.h"
 
 // Hand-built analytics results for the printed report's tests: one
 // shape, with the switches the report reads (a comparison, known fees,

@@ -4,8 +4,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include "client/foundation/bridge/client_records.h"
 #include "client/foundation/procedure_log/journal_table_column.h"
-#include "client_records.h"
 
 // How one journal row reads in one column: a small map the cell delegate
 // lays out. Every cell has a `kind` ("text", "tags", "overFee",

@@ -4,10 +4,10 @@
 #include <optional>
 #include <vector>
 
+#include "client/foundation/bridge/client_records.h"
 #include "client/foundation/procedure_log/journal_table_column.h"
 #include "client/modules/procedure_log/presentation/journal/column_widths.h"
 #include "client/modules/procedure_log/presentation/journal/journal_filter.h"
-#include "client_records.h"
 
 // What the journal table knows of each of its 20 columns: its title, its
 // default width and share of spare width, the sort key its header sets,

@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "client/foundation/bridge/client_records.h"
 #include "client/foundation/procedure_log/journal_table_column.h"
-#include "client_records.h"
 
 namespace tavrel::client::journal {
 class JournalController;

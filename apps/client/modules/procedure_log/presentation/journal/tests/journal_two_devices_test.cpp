@@ -8,9 +8,9 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include "client/foundation/bridge/client_codecs.h"
 #include "client/foundation/bridge/core_library.h"
 #include "client/foundation/bridge/request_buffer.h"
-#include "client_codecs.h"
 #include "journal_editor_world.h"
 
 namespace tavrel::client::journal {

@@ -8,6 +8,7 @@
 #include <QMetaEnum>
 #include <QStringList>
 
+#include "client/foundation/bridge/client_calls.h"
 #include "client/foundation/bridge/core_library.h"
 #include "client/foundation/bridge/record_list.h"
 #include "client/foundation/sync/sync_repository.h"
@@ -15,7 +16,6 @@
 #include "client/modules/procedure_log/presentation/editor/editor_action.h"
 #include "client/modules/procedure_log/presentation/editor/editor_tab_stop.h"
 #include "client/modules/procedure_log/presentation/editor/procedure_input_fields.h"
-#include "client_calls.h"
 
 namespace tavrel::client::procedure_editor::testing {
 namespace {
