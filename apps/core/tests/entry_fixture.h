@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "crypto/uuid.h"
-#include "foundation/time/utc_time.h"
+#include "modules/procedure_log/domain/calendar_date.h"
 #include "modules/procedure_log/domain/catalog_entry.h"
 #include "modules/procedure_log/domain/entry_content.h"
 #include "modules/procedure_log/domain/entry_payment.h"

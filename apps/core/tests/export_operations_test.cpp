@@ -25,8 +25,7 @@ ProcedureEntry procedure(std::uint8_t n, int y, unsigned m, unsigned d) {
   entry.id = crypto::Uuid(bytes);
   entry.content.surgery_date = std::chrono::year{y} / m / d;
   entry.created_at =
-      procedure_log::UtcTime(std::chrono::sys_days{std::chrono::year{2025} / 1 / 1}) +
-      std::chrono::minutes{n};
+      UtcTime(std::chrono::sys_days{std::chrono::year{2025} / 1 / 1}) + std::chrono::minutes{n};
   entry.updated_at = entry.created_at;
   return entry;
 }

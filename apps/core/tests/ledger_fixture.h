@@ -45,11 +45,11 @@ inline std::vector<ProcedureEntry> weekly_log() {
   log.back().content.payments = {payment(10000, PaymentKind::ccam, 6, ymd(2025, 1, 5))};
   // 7: deleted, with a payment in the range.
   log.push_back(stored(7, ymd(2025, 1, 6)));
-  log.back().deleted_at = procedure_log::UtcTime{std::chrono::hours{1}};
+  log.back().deleted_at = UtcTime{std::chrono::hours{1}};
   log.back().content.payments = {payment(500, PaymentKind::ccam, 7, ymd(2025, 1, 6))};
   // 8: Tuesday, the last day, restored after a deletion.
   log.push_back(stored(8, ymd(2025, 1, 7)));
-  log.back().updated_at = procedure_log::UtcTime{std::chrono::hours{2}};
+  log.back().updated_at = UtcTime{std::chrono::hours{2}};
   log.back().content.acts = {act(kActA)};
   log.back().content.over_fee = 0;
   // 9: the day after.

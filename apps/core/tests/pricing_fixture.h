@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ccam/queries/billing_profile.h"
-#include "foundation/time/utc_time.h"
 #include "modules/procedure_log/domain/billing_profile.h"
+#include "modules/procedure_log/domain/calendar_date.h"
 #include "rules_fixture.h"
 
 namespace tavrel::core::procedure_log::testing {

@@ -30,9 +30,7 @@ inline procedure_log::CalendarDate date(int y, unsigned m, unsigned d) {
                                      std::chrono::day{d}};
 }
 
-inline procedure_log::UtcTime at_ms(std::int64_t ms) {
-  return procedure_log::UtcTime(std::chrono::milliseconds(ms));
-}
+inline UtcTime at_ms(std::int64_t ms) { return UtcTime(std::chrono::milliseconds(ms)); }
 
 // One document of one device, with a receiver on its change channel.
 class RecordsDocument {

@@ -45,7 +45,7 @@ std::string sync_identity_hex(const Session& session) {
 void expect_default_adverse_event_types(const Session& session) {
   const auto items = testing::catalog_items(session, CatalogKind::adverseEventType);
   ASSERT_EQ(items.size(), std::size(procedure_log::kDefaultAdverseEventTypes));
-  std::optional<procedure_log::UtcTime> previous;
+  std::optional<UtcTime> previous;
   for (std::string_view label : procedure_log::kDefaultAdverseEventTypes) {
     const auto found = std::find_if(items.begin(), items.end(),
                                     [&](const auto& item) { return item.label == label; });

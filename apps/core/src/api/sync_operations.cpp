@@ -48,7 +48,7 @@ SyncSettings with_default_relay(SyncSettings settings) {
   return settings;
 }
 
-std::optional<std::int64_t> millis_of(const std::optional<procedure_log::UtcTime>& time) {
+std::optional<std::int64_t> millis_of(const std::optional<UtcTime>& time) {
   if (!time) return std::nullopt;
   return std::chrono::floor<std::chrono::milliseconds>(*time).time_since_epoch().count();
 }

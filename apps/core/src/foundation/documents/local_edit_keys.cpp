@@ -2,7 +2,7 @@
 
 #include "foundation/crdt/doc_values.h"
 
-namespace tavrel::core::procedure_log {
+namespace tavrel::core {
 
 bool op_in_ranges(const crdt::OpId& id, const crdt::ActorId& actor,
                   std::span<const OpCounterRange> ranges) {
@@ -24,4 +24,4 @@ std::vector<std::string> local_edit_keys(std::span<const std::string> keys,
   return out;
 }
 
-}  // namespace tavrel::core::procedure_log
+}  // namespace tavrel::core

@@ -8,7 +8,7 @@
 #include "crdt/document.h"
 #include "crdt/ids.h"
 
-namespace tavrel::core::procedure_log {
+namespace tavrel::core {
 
 // An inclusive range of operation counters.
 struct OpCounterRange {
@@ -30,4 +30,4 @@ std::vector<std::string> local_edit_keys(std::span<const std::string> keys,
                                          const crdt::Document& doc, const crdt::ActorId& actor,
                                          std::span<const OpCounterRange> ranges);
 
-}  // namespace tavrel::core::procedure_log
+}  // namespace tavrel::core

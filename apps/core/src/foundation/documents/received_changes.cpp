@@ -17,9 +17,6 @@ namespace tavrel::core {
 
 namespace {
 
-using procedure_log::op_in_ranges;
-using procedure_log::OpCounterRange;
-
 // The operation counters of this device's changes that the new generation
 // did not see: every change of `actor` when the history has no entry for the
 // replaced generation (or the entry no pair for `actor`), otherwise those
@@ -67,8 +64,7 @@ Expected<void, DocumentError> carry_over_local_edits(const crdt::Document& curre
                                                      std::span<const OpCounterRange> ranges) {
   auto keys = current.keys(crdt::ObjId::root());
   if (!keys) return make_unexpected(document_error_from_crdt(keys.error()));
-  const std::vector<std::string> whole =
-      procedure_log::local_edit_keys(*keys, current, actor, ranges);
+  const std::vector<std::string> whole = local_edit_keys(*keys, current, actor, ranges);
 
   crdt::Document& dest = staged;
   // The staged document's open transaction, committed after every

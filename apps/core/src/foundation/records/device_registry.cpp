@@ -43,11 +43,11 @@ std::string marker_key(const ids::DeviceId& id) {
 
 bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
-Expected<std::optional<procedure_log::UtcTime>, DocumentError> read_time(const crdt::Document& doc,
-                                                                         const crdt::ObjId& map,
-                                                                         std::string_view key) {
+Expected<std::optional<UtcTime>, DocumentError> read_time(const crdt::Document& doc,
+                                                          const crdt::ObjId& map,
+                                                          std::string_view key) {
   RECORDS_TRY_ASSIGN(auto ms, read_doc_timestamp(doc, map, key));
-  if (!ms) return std::optional<procedure_log::UtcTime>{};
+  if (!ms) return std::optional<UtcTime>{};
   return utc_time_from_ms(*ms);
 }
 
@@ -59,12 +59,12 @@ Expected<void, DocumentError> edited(Expected<bool, DocumentError> result) {
 }  // namespace
 
 std::string clean_device_name(std::string_view name) {
-  const std::string words = procedure_log::clean_text(name).value_or(std::string());
+  const std::string words = clean_text(name).value_or(std::string());
   std::string out;
   std::size_t kept = 0;
   std::string_view rest(words);
   while (!rest.empty() && kept < kMaxDeviceNameChars) {
-    const auto step = procedure_log::next_utf8(rest);
+    const auto step = next_utf8(rest);
     const std::size_t length = std::max<std::size_t>(step.length, 1);
     if (!step.valid || !is_control(step.character)) {
       out.append(rest.substr(0, length));

@@ -39,8 +39,8 @@ struct DeviceRecord {
   std::optional<ids::DeviceKey> key;
   std::string name;
   std::string platform;
-  std::optional<procedure_log::UtcTime> registered_at;
-  std::optional<procedure_log::UtcTime> last_seen_at;
+  std::optional<UtcTime> registered_at;
+  std::optional<UtcTime> last_seen_at;
 
   friend bool operator==(const DeviceRecord&, const DeviceRecord&) = default;
 };

@@ -2,7 +2,7 @@
 
 #include "foundation/text/white_space.h"
 
-namespace tavrel::core::procedure_log {
+namespace tavrel::core {
 
 std::optional<std::string> clean_text(std::string_view text) {
   const std::vector<std::string_view> words = split_words(text);
@@ -16,4 +16,4 @@ std::optional<std::string> clean_text(std::string_view text) {
   return cleaned;
 }
 
-}  // namespace tavrel::core::procedure_log
+}  // namespace tavrel::core

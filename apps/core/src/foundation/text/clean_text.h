@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace tavrel::core::procedure_log {
+namespace tavrel::core {
 
 // The words of `text` (maximal runs of characters without the Unicode
 // White_Space property, see white_space.h) joined by one space (U+0020), or
@@ -12,4 +12,4 @@ namespace tavrel::core::procedure_log {
 // invalid UTF-8 bytes included, stay as they are. Cannot fail; any thread.
 std::optional<std::string> clean_text(std::string_view text);
 
-}  // namespace tavrel::core::procedure_log
+}  // namespace tavrel::core

@@ -1,6 +1,6 @@
 #include "foundation/text/white_space.h"
 
-namespace tavrel::core::procedure_log {
+namespace tavrel::core {
 
 std::vector<std::string_view> split_words(std::string_view text) {
   std::vector<std::string_view> words;
@@ -32,4 +32,4 @@ std::size_t scalar_count(std::string_view text) {
   return count;
 }
 
-}  // namespace tavrel::core::procedure_log
+}  // namespace tavrel::core

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "expected/expected.h"
-#include "foundation/time/utc_time.h"
+#include "modules/procedure_log/domain/calendar_date.h"
 #include "modules/procedure_log/domain/catalog_item_record.h"
 #include "modules/procedure_log/domain/reference_records.h"
 #include "modules/procedure_log/errors/procedure_log_error.h"

@@ -22,8 +22,8 @@
 
 #include "crypto/uuid.h"
 #include "expected/expected.h"
-#include "foundation/time/utc_time.h"
 #include "modules/procedure_log/domain/billing_profile.h"
+#include "modules/procedure_log/domain/calendar_date.h"
 #include "modules/procedure_log/domain/catalog_entry.h"
 #include "modules/procedure_log/domain/catalog_item_record.h"
 #include "modules/procedure_log/domain/domain_enumerations.h"

@@ -21,8 +21,8 @@
 
 #include "expected/expected.h"
 #include "foundation/bytes.h"
-#include "foundation/time/utc_time.h"
 #include "modules/procedure_log/domain/billing_profile.h"
+#include "modules/procedure_log/domain/calendar_date.h"
 #include "modules/procedure_log/domain/pricing_records.h"
 #include "modules/procedure_log/domain/reference_records.h"
 #include "modules/procedure_log/errors/procedure_log_error.h"

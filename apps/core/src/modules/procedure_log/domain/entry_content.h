@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "crypto/uuid.h"
-#include "foundation/time/utc_time.h"
 #include "modules/procedure_log/domain/attention_key.h"
+#include "modules/procedure_log/domain/calendar_date.h"
 #include "modules/procedure_log/domain/domain_enumerations.h"
 #include "modules/procedure_log/domain/entry_act.h"
 #include "modules/procedure_log/domain/entry_payment.h"

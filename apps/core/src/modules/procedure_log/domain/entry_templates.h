@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "crypto/uuid.h"
-#include "foundation/time/utc_time.h"
+#include "modules/procedure_log/domain/calendar_date.h"
 #include "modules/procedure_log/domain/entry_content.h"
 #include "modules/procedure_log/domain/template_entry.h"
 

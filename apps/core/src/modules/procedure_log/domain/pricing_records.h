@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/time/utc_time.h"
 #include "modules/procedure_log/domain/billing_profile.h"
+#include "modules/procedure_log/domain/calendar_date.h"
 #include "modules/procedure_log/domain/domain_enumerations.h"
 #include "modules/procedure_log/domain/modifier_list.h"
 #include "modules/procedure_log/domain/reference_records.h"

@@ -8,6 +8,7 @@
 
 #include "crypto/uuid.h"
 #include "foundation/time/utc_time.h"
+#include "modules/procedure_log/domain/calendar_date.h"
 #include "modules/procedure_log/domain/catalog_index.h"
 #include "modules/procedure_log/domain/entry_content.h"
 #include "modules/procedure_log/domain/journal_row.h"

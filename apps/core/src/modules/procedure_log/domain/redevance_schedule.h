@@ -7,7 +7,7 @@
 
 #include "expected/expected.h"
 #include "foundation/errors/validation_error.h"
-#include "foundation/time/utc_time.h"
+#include "modules/procedure_log/domain/calendar_date.h"
 
 namespace tavrel::core::procedure_log {
 

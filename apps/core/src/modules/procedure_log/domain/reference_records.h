@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/time/utc_time.h"
+#include "modules/procedure_log/domain/calendar_date.h"
 #include "modules/procedure_log/domain/domain_enumerations.h"
 
 namespace tavrel::core::procedure_log {

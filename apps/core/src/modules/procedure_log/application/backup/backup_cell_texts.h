@@ -10,6 +10,7 @@
 #include "crypto/uuid.h"
 #include "foundation/time/utc_time.h"
 #include "modules/procedure_log/application/export_tables/export_table.h"
+#include "modules/procedure_log/domain/calendar_date.h"
 #include "modules/procedure_log/domain/catalog_index.h"
 #include "modules/procedure_log/domain/entry_surgery.h"
 

@@ -7,6 +7,7 @@
 
 #include "foundation/time/utc_time.h"
 #include "modules/procedure_log/domain/billing_profile.h"
+#include "modules/procedure_log/domain/calendar_date.h"
 #include "modules/procedure_log/domain/catalog_entry.h"
 #include "modules/procedure_log/domain/engagement_schedule.h"
 #include "modules/procedure_log/domain/procedure_entry.h"

@@ -13,6 +13,7 @@
 #include "expected/expected.h"
 #include "foundation/time/utc_time.h"
 #include "modules/procedure_log/application/backup/workbook_sheet_rows.h"
+#include "modules/procedure_log/domain/calendar_date.h"
 #include "modules/procedure_log/errors/backup_error.h"
 
 // The readers of one cell of a SheetRow, found by its column name: each gives

@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
-#include "foundation/time/utc_time.h"
 #include "modules/procedure_log/domain/billing_profile.h"
+#include "modules/procedure_log/domain/calendar_date.h"
 
 namespace tavrel::core::procedure_log {
 

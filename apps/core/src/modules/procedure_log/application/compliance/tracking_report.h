@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "foundation/time/utc_time.h"
+#include "modules/procedure_log/domain/calendar_date.h"
 
 namespace tavrel::core::procedure_log {
 

@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "foundation/time/utc_time.h"
+#include "modules/procedure_log/domain/calendar_date.h"
 
 // The model of every table the core hands out as a workbook or as CSV text:
 // the procedures export, the accounting export and the backup workbook are

@@ -45,7 +45,7 @@ Expected<std::optional<CatalogEntry>, DocumentError> read_item(const crdt::Docum
   RECORDS_TRY_ASSIGN(item.color, read_doc_parsed(map, kColorKey, procedure_log::parse_tag_color));
   RECORDS_TRY_ASSIGN(item.archived, read_doc_flag(map, kArchivedKey));
   RECORDS_TRY_ASSIGN(auto created, read_doc_timestamp(map, kCreatedAtKey));
-  if (created) item.created_at = utc_time_from_ms(*created).value_or(procedure_log::UtcTime{});
+  if (created) item.created_at = utc_time_from_ms(*created).value_or(UtcTime{});
   return std::optional<CatalogEntry>(std::move(item));
 }
 

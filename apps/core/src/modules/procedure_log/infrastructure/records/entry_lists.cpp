@@ -51,7 +51,7 @@ Expected<std::vector<crypto::Uuid>, DocumentError> read_doc_id_list(const DocMap
   const auto text = read_doc_string_ref(map, key);
   std::vector<crypto::Uuid> ids;
   if (!text) return ids;
-  for (std::string_view piece : procedure_log::split_words(*text)) {
+  for (std::string_view piece : split_words(*text)) {
     if (auto id = crypto::Uuid::parse(piece)) ids.push_back(*id);
   }
   return ids;

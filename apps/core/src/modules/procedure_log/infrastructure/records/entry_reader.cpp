@@ -30,10 +30,10 @@ std::optional<procedure_log::CalendarDate> parse_date(std::string_view text) {
   return procedure_log::parse_calendar_date(text);
 }
 
-Expected<std::optional<procedure_log::UtcTime>, DocumentError> read_time(const DocMapView& map,
-                                                                         std::string_view key) {
+Expected<std::optional<UtcTime>, DocumentError> read_time(const DocMapView& map,
+                                                          std::string_view key) {
   RECORDS_TRY_ASSIGN(auto ms, read_doc_timestamp(map, key));
-  if (!ms) return std::optional<procedure_log::UtcTime>{};
+  if (!ms) return std::optional<UtcTime>{};
   return utc_time_from_ms(*ms);
 }
 
@@ -157,7 +157,7 @@ Expected<std::optional<ProcedureEntry>, DocumentError> read_entry_map(const DocM
   auto& c = entry.content;
   c.surgery_date = *surgery_date;
   RECORDS_TRY_ASSIGN(auto created, read_time(map, keys::kCreatedAt));
-  entry.created_at = created.value_or(procedure_log::UtcTime{});
+  entry.created_at = created.value_or(UtcTime{});
   RECORDS_TRY_ASSIGN(auto last_name, read_doc_string(map, keys::kPatientLastName));
   c.last_name = last_name.value_or(std::string());
   RECORDS_TRY_ASSIGN(auto first_name, read_doc_string(map, keys::kPatientFirstName));

@@ -45,7 +45,7 @@ Expected<std::vector<TemplateEntry>, DocumentError> read_templates(const crdt::D
     RECORDS_TRY_ASSIGN(t.acts, read_entry_acts(map));
     RECORDS_TRY_ASSIGN(t.over_fee, read_doc_int_in(map, keys::kOverFeeCents, 0, kMaxCents));
     RECORDS_TRY_ASSIGN(auto created, read_doc_timestamp(map, keys::kCreatedAt));
-    if (created) t.created_at = utc_time_from_ms(*created).value_or(procedure_log::UtcTime{});
+    if (created) t.created_at = utc_time_from_ms(*created).value_or(UtcTime{});
     out.push_back(std::move(t));
   }
   return out;
