@@ -8,7 +8,8 @@
 //   AttentionCounts  the to-do counters
 //   ListAll          the default query
 // each warm (the same call again) and after one save (…AfterSave: a
-// procedure changed outside the timing), beside
+// procedure changed outside the timing, and any full save that write
+// started in the background finished before it), beside
 //   NaiveQuery       ListQuery from a fresh decode of the entries and the
 //                    catalogs, every procedure priced again
 // Goals: ListQuery, Facets and AttentionCounts under 50 ms in both states
@@ -156,6 +157,7 @@ struct World {
     q.filters = {ColumnFilter{JournalColumn::pathology, {pathology}}};
     query = *parse_procedure_query(q);
     all = *parse_procedure_query(ProcedureQuery{});
+    settle();
   }
   SealedStore store() const {
     std::array<std::uint8_t, 32> master{};
@@ -170,6 +172,14 @@ struct World {
     EntryContent content = procedure(n % kProcedures).content;
     content.notes = "revu " + std::to_string(n);
     (void)store_procedure(*services, procedure(n % kProcedures).id, content);
+    settle();
+  }
+  // Waits for a full save the last write started in the background, so that
+  // it does not run beside the timed call.
+  void settle() const {
+    const DocumentHandle entries = require_document(*registry, "procedure_log.entries");
+    DocumentLock lock(entries.state->mutex);
+    entries.state->state.background.wait_finished();
   }
   int saves = 0;
 };
