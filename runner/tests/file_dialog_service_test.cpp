@@ -19,6 +19,7 @@
 #include <QPixmap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -64,16 +65,23 @@ class FileDialogs : public ::testing::Test {
   }
   QString documents() const { return home_.filePath(QStringLiteral("Documents")); }
 
-  // The dialog the last request opened, once it is shown.
+  // The dialog the last request opened, once it is shown (the service opens
+  // it from the event loop; waited for up to 10 s).
   QFileDialog* open_dialog() {
-    for (int i = 0; i < 100; ++i) {
-      for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* dialog = qobject_cast<QFileDialog*>(widget);
-        if (dialog != nullptr && dialog->isVisible()) return dialog;
-      }
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return nullptr;
+    QFileDialog* shown = nullptr;
+    const bool found = QTest::qWaitFor(
+        [&] {
+          for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            if (dialog != nullptr && dialog->isVisible()) {
+              shown = dialog;
+              return true;
+            }
+          }
+          return false;
+        },
+        10000);
+    return found ? shown : nullptr;
   }
 
   QStringList answer_of(QSignalSpy& spy, int request) {
@@ -310,8 +318,8 @@ TEST_F(FileDialogs, QtsOwnSaveDialogSpeaksFrenchInTheDocumentsFolder) {
   // The folder is listed in the background: wait until its three entries are.
   auto* listing = dialog->findChild<QFileSystemModel*>();
   ASSERT_NE(listing, nullptr);
-  for (int i = 0; i < 250 && listing->rowCount(listing->index(documents())) < 3; ++i)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return listing->rowCount(listing->index(documents())) >= 3; }, 10000));
   EXPECT_EQ(listing->rowCount(listing->index(documents())), 3);
   QCoreApplication::processEvents();
   const QStringList texts = textsOf(dialog);
