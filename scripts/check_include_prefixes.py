@@ -26,7 +26,7 @@ import sys
 from collections import defaultdict
 from pathlib import Path
 
-SOURCE_EXT = (".h", ".hpp", ".cpp", ".cc", ".cxx", ".inc")
+SOURCE_EXT = (".h", ".hpp", ".c", ".cpp", ".cc", ".cxx", ".inc")
 INCLUDE_RE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 HAS_INCLUDE_RE = re.compile(r'__has_include\(\s*"([^"]+)"\s*\)')
 SKIP_DIRS = {".git", "node_modules", ".cache"}
@@ -49,9 +49,12 @@ def _is_build_dir(name: str) -> bool:
     return name == "build" or name.startswith(("build-", "build_"))
 
 
-def _sources(root: Path) -> list[str]:
+def source_files(root, under: str = ".") -> list[str]:
+    """The C and C++ files under the folder `under` of `root`, as sorted paths
+    relative to `root`; build folders at the top and tool caches are skipped."""
+    root = Path(root)
     out = []
-    for dirpath, dirnames, filenames in os.walk(root):
+    for dirpath, dirnames, filenames in os.walk(root / under):
         rel_dir = os.path.relpath(dirpath, root)
         dirnames[:] = [d for d in dirnames
                        if d not in SKIP_DIRS and not (rel_dir == "." and _is_build_dir(d))]
@@ -73,9 +76,11 @@ def _prefixed_root(folder: str) -> str:
     return f"{include_root}/{prefix}"
 
 
-def _includes(root: Path, rel: str):
+def quoted_includes(root, rel: str):
+    """(line number, included name) for each quoted #include of the file `rel`
+    of `root`, and for each name it probes with __has_include."""
     try:
-        text = (root / rel).read_text(encoding="utf-8")
+        text = (Path(root) / rel).read_text(encoding="utf-8")
     except (OSError, UnicodeDecodeError):
         return
     for number, line in enumerate(text.splitlines(), 1):
@@ -89,7 +94,7 @@ def _includes(root: Path, rel: str):
 def check_prefixes(root) -> list[str]:
     """Returns "path:line: include: reason" for every offending include."""
     root = Path(root)
-    files = _sources(root)
+    files = source_files(root)
     file_set = set(files)
     by_name = defaultdict(list)
     for f in files:
@@ -107,8 +112,8 @@ def check_prefixes(root) -> list[str]:
         return None
 
     # Which folders include each library file, to tell a private header.
-    scanned = [(f, n, t) for f in files if _library(f) for n, t in _includes(root, f)]
-    others = [(f, n, t) for f in files if not _library(f) for n, t in _includes(root, f)]
+    scanned = [(f, n, t) for f in files if _library(f) for n, t in quoted_includes(root, f)]
+    others = [(f, n, t) for f in files if not _library(f) for n, t in quoted_includes(root, f)]
     includer_dirs = defaultdict(set)
     for f, _, text in scanned + others:
         target = resolve(f, text)

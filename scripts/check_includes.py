@@ -7,53 +7,32 @@ Each check reads the files it cares about and gives the offending lines as
 check found one, 0 otherwise.
 """
 
-import re
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from check_include_prefixes import check_prefixes  # noqa: E402
+from check_include_prefixes import check_prefixes, quoted_includes, source_files  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent
-SOURCE_SUFFIXES = {".h", ".hpp", ".c", ".cpp", ".cc", ".cxx"}
-QUOTED_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 # The core's foundation sits under every other folder of the core.
 FOUNDATION = "apps/core/src/foundation"
 ABOVE_FOUNDATION = ("modules/", "interop/", "api/", "bridge/")
 
 
-def source_files(folder):
-    """The C and C++ files under `folder` (relative to the root), sorted."""
-    base = ROOT / folder
-    return sorted(p for p in base.rglob("*") if p.is_file() and p.suffix in SOURCE_SUFFIXES)
-
-
-def quoted_includes(path):
-    """(line number, line, included name) for each quoted include of `path`."""
-    with open(path, encoding="utf-8", errors="replace") as text:
-        for number, line in enumerate(text, start=1):
-            found = QUOTED_INCLUDE.match(line)
-            if found:
-                yield number, line.rstrip("\n"), found.group(1)
-
-
-def check_foundation_layer():
+def check_foundation_layer(root=ROOT):
     """No file of the core's foundation includes a layer above it."""
     problems = []
-    for path in source_files(FOUNDATION):
-        for number, line, name in quoted_includes(path):
+    for path in source_files(root, FOUNDATION):
+        for number, name in quoted_includes(root, path):
             if name.startswith(ABOVE_FOUNDATION):
-                where = path.relative_to(ROOT)
-                problems.append(
-                    f"{where}:{number}: {line.strip()}: the foundation includes a layer above it"
-                )
+                problems.append(f"{path}:{number}: \"{name}\": the foundation includes a layer above it")
     return problems
 
 
-def check_library_prefixes():
+def check_library_prefixes(root=ROOT):
     """Each library's files include one another through its prefix."""
-    return check_prefixes(ROOT)
+    return check_prefixes(root)
 
 
 CHECKS = [

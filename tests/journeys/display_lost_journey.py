@@ -25,7 +25,7 @@ steps = new_vault(PIN) + [
     (click("Nom", role="text"),           shown("Nom"),                                        5),
     (type_text("Garnier"),                shown("GARNIER", role="table cell"),                 10),
     (click("Fermer"),                     holds("the editor has closed on the journal's row",
-                                                editor_closed_on("GARNIER")),                                10),
+                                                editor_closed_on("GARNIER")),                  10),
     (click("Nouvelle intervention"),      shown("Nom"),                                        10),
     (click("Nom", role="text"),           shown("Nom"),                                        5),
     (type_text("Martin"),                 shown("MARTIN", role="table cell"),                  10),

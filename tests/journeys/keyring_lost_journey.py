@@ -36,7 +36,7 @@ steps = new_vault(PIN) + [
     (type_text("Garnier"),                shown("GARNIER", role="table cell"),                 10),
     # Closing the editor saves it; the journal's row then stays alone.
     (click("Fermer"),                     holds("the editor has closed on the journal's row",
-                                                editor_closed_on("GARNIER")),                                10),
+                                                editor_closed_on("GARNIER")),                  10),
     (terminate(),                         holds("the app has ended with status 0, quietly",
                                                 ended_as_closed),                              30),
     (stop_keyring(),                      keyring(False),                                      10),

@@ -29,6 +29,15 @@ from bridge_model import Enumeration, Model, Operation, Record, TypeRef, content
 
 NAMESPACE = "tavrel::client::bridge"
 BANNER = "// Generated from apps/core/bridge/interface.toml by apps/core/bridge/generator. Do not edit.\n"
+# The client's bridge folder, as the client includes it: the hand-written
+# headers there and the generated ones, which the build writes under the same
+# folders.
+BRIDGE_FOLDER = "client/foundation/bridge"
+
+
+def bridge_include(header: str) -> str:
+    """The include line of `header` of the client's bridge folder."""
+    return f'#include "{BRIDGE_FOLDER}/{header}"'
 RUNTIME_TYPES = {"CoreError", "CoreErrorCode"}
 # Called by CoreLibrary.init itself, never by the user interface.
 INIT_APP = "init_app"
@@ -146,8 +155,8 @@ class ClientOutput:
 
     def records_header(self) -> str:
         out = [BANNER, "#pragma once\n", "#include <QString>", "#include <cstddef>", "#include <optional>\n",
-               '#include "client/foundation/bridge/core_error.h"',
-               '#include "client/foundation/bridge/record_list.h"\n',
+               bridge_include("core_error.h"),
+               bridge_include("record_list.h") + "\n",
                f"namespace {NAMESPACE} {{\n",
                "// Every record is immutable: its fields are set once, in wire order, by its",
                "// constructor. Two records are equal when every field is; list fields (byte",
@@ -170,8 +179,8 @@ class ClientOutput:
         return lines
 
     def records_source(self) -> str:
-        out = [BANNER, '#include "client/foundation/bridge/client_records.h"\n', "#include <array>\n",
-               '#include "client/foundation/bridge/record_hash.h"\n',
+        out = [BANNER, bridge_include("client_records.h") + "\n", "#include <array>\n",
+               bridge_include("record_hash.h") + "\n",
                f"namespace {NAMESPACE} {{\n"]
         for enum in self.enums:
             out.append(self.enum_definition(enum))
@@ -259,9 +268,9 @@ class ClientOutput:
         return [n for n in order if n in names]
 
     def codecs_header(self) -> str:
-        out = [BANNER, "#pragma once\n", '#include "client/foundation/bridge/reply_reader.h"',
-               '#include "client/foundation/bridge/request_buffer.h"',
-               '#include "client/foundation/bridge/client_records.h"\n', f"namespace {NAMESPACE} {{\n",
+        out = [BANNER, "#pragma once\n", bridge_include("reply_reader.h"),
+               bridge_include("request_buffer.h"),
+               bridge_include("client_records.h") + "\n", f"namespace {NAMESPACE} {{\n",
                "// Encoders append a value's wire form to a request; decoders read one from",
                "// a reply, recording the first malformed form in the reader and giving a",
                "// placeholder value from then on. Any thread, one buffer or reader at a time.\n"]
@@ -272,7 +281,7 @@ class ClientOutput:
         return "\n".join(out)
 
     def codecs_source(self) -> str:
-        out = [BANNER, '#include "client/foundation/bridge/client_codecs.h"\n', '#include "client/foundation/bridge/codec_forms.h"\n',
+        out = [BANNER, bridge_include("client_codecs.h") + "\n", bridge_include("codec_forms.h") + "\n",
                f"namespace {NAMESPACE} {{\n"]
         out += [self.encoder(n) for n in self.ordered(self.encoded)]
         out += [self.decoder(n) for n in self.ordered(self.decoded)]
@@ -314,8 +323,8 @@ class ClientOutput:
         return "\n".join(lines)
 
     def calls_header(self) -> str:
-        out = [BANNER, "#pragma once\n", "#include <QFuture>\n", '#include "client/foundation/bridge/call_error.h"',
-               '#include "client/foundation/bridge/core_stream.h"', '#include "client/foundation/bridge/client_records.h"\n',
+        out = [BANNER, "#pragma once\n", "#include <QFuture>\n", bridge_include("call_error.h"),
+               bridge_include("core_stream.h"), bridge_include("client_records.h") + "\n",
                f"namespace {NAMESPACE} {{\n",
                "// One function per core operation, its parameters in wire order. Each checks",
                "// that CoreLibrary is initialised (else it gives the not-initialised state",
@@ -330,8 +339,8 @@ class ClientOutput:
         return "\n".join(out)
 
     def calls_source(self) -> str:
-        out = [BANNER, '#include "client/foundation/bridge/client_calls.h"\n', '#include "client/foundation/bridge/codec_forms.h"',
-               '#include "client/foundation/bridge/core_library.h"', '#include "client/foundation/bridge/client_codecs.h"\n',
+        out = [BANNER, bridge_include("client_calls.h") + "\n", bridge_include("codec_forms.h"),
+               bridge_include("core_library.h"), bridge_include("client_codecs.h") + "\n",
                f"namespace {NAMESPACE} {{\n"]
         out += [self.call_definition(op) for op in self.calls]
         out.append(f"}}  // namespace {NAMESPACE}\n")
@@ -394,8 +403,8 @@ class ClientOutput:
     def catalog_header(self) -> str:
         return "\n".join([
             BANNER, "#pragma once\n", "#include <cstdint>", "#include <random>", "#include <span>",
-            "#include <string_view>\n", '#include "client/foundation/bridge/reply_reader.h"',
-            '#include "client/foundation/bridge/request_buffer.h"\n',
+            "#include <string_view>\n", bridge_include("reply_reader.h"),
+            bridge_include("request_buffer.h") + "\n",
             f"namespace {NAMESPACE}::catalog {{\n",
             "// For tests and benchmarks, never linked into the product.",
             "using Rng = std::mt19937_64;\n",
@@ -458,9 +467,9 @@ class ClientOutput:
 
     def catalog_source(self) -> str:
         names = self.ordered(set(self.model.records) | set(self.model.enums))
-        out = [BANNER, '#include "client/foundation/bridge/client_codec_catalog.h"\n', "#include <array>\n",
-               '#include "client/foundation/bridge/codec_forms.h"', '#include "client/foundation/bridge/test_values.h"',
-               '#include "client/foundation/bridge/client_codecs.h"\n',
+        out = [BANNER, bridge_include("client_codec_catalog.h") + "\n", "#include <array>\n",
+               bridge_include("codec_forms.h"), bridge_include("test_values.h"),
+               bridge_include("client_codecs.h") + "\n",
                f"namespace {NAMESPACE} {{\n",
                "// In the records' own namespace, where the comparison templates find them.",
                "using Rng = TestRng;\n"]

@@ -25,7 +25,7 @@ import tomllib
 from pathlib import Path
 
 from bridge_model import VALUE_NAME, DescriptionError, Model, Operation, TypeRef
-from client_output import CPP_KEYWORDS, CPP_PRIMITIVE, INIT_APP, SCALARS, ident
+from client_output import CPP_KEYWORDS, CPP_PRIMITIVE, INIT_APP, SCALARS, bridge_include, ident
 
 BANNER = ("// Generated from apps/core/bridge/interface.toml and apps/core/bridge/client_repositories.toml\n"
           "// by apps/core/bridge/generator. Do not edit.\n")
@@ -209,7 +209,7 @@ class RepositoryOutput:
 
     def header(self, repository: Repository) -> str:
         out = [BANNER, "#pragma once\n", "#include <QFuture>", "#include <QString>", "#include <optional>\n",
-               '#include "client/foundation/bridge/call_error.h"', '#include "client/foundation/bridge/client_records.h"\n',
+               bridge_include("call_error.h"), bridge_include("client_records.h") + "\n",
                f"// The operations of {repository.interface} that go to one core call each,",
                "// arguments and result unchanged unless converted as noted. Included by",
                f"// {repository.header} right after the interface.",
@@ -237,7 +237,7 @@ class RepositoryOutput:
     def source(self) -> str:
         out = [BANNER]
         out += [f'#include "{CLIENT_FOLDERS}/{r.group}/{r.header}"' for r in self.repositories]
-        out += ['#include "client/foundation/bridge/client_calls.h"\n', f"namespace {self.namespace} {{\n"]
+        out += [bridge_include("client_calls.h") + "\n", f"namespace {self.namespace} {{\n"]
         for repository in self.repositories:
             out += [self.body(repository, op) for op in repository.operations]
         out.append(f"}}  // namespace {self.namespace}\n")
