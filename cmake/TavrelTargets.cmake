@@ -69,6 +69,152 @@ function(tavrel_add_test name)
   endif()
 endfunction()
 
+# tavrel_gather_test(PROGRAM NAME SOURCES files... [LIBS libs...] [LABELS labels...]
+#                    [ENVIRONMENT VAR=value...] [LAUNCHER command...] [PREFIX text]
+#                    [REFERENCES folder] [ALONE files...])
+# The test NAME, as tavrel_add_test would make it, compiled into the test
+# program PROGRAM with other tests of its folder: the program parses the
+# headers of its files once and links once, and each case is still a CTest
+# of its own under NAME's prefix and labels. Every test of one program has
+# the same environment, launcher and references; a file gives its own
+# start-up with TAVREL_TEST_MAIN (client/testing/gathered/test_main.h). The
+# tests of a program may come from several folders. ALONE names the files
+# whose helpers share names with another file's: a unity build compiles them
+# on their own.
+# The cases of NAME are those of the suites its files define; a case that
+# no test of the program claims is listed under its bare name, never lost.
+function(tavrel_gather_test program name)
+  if(NOT TAVREL_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "PREFIX;REFERENCES"
+                        "SOURCES;LIBS;LABELS;ENVIRONMENT;LAUNCHER;ALONE" ${ARGN})
+  if(ARG_REFERENCES)
+    get_filename_component(references "${ARG_REFERENCES}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    list(APPEND ARG_LIBS tavrel::screen_check)
+    if(NOT ARG_ENVIRONMENT MATCHES "TAVREL_SCREENSHOT_DIR=")
+      list(APPEND ARG_ENVIRONMENT "TAVREL_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/test-artifacts/${program}")
+    endif()
+    list(APPEND ARG_ENVIRONMENT "TAVREL_REFERENCE_DIR=${references}")
+  endif()
+  set(signature "${ARG_ENVIRONMENT}|${ARG_LAUNCHER}")
+  if(NOT TARGET ${program})
+    add_executable(${program})
+    set(emulator "")
+    if(ARG_ENVIRONMENT)
+      set(emulator "${CMAKE_COMMAND}" -E env ${ARG_ENVIRONMENT})
+    endif()
+    list(APPEND emulator ${ARG_LAUNCHER})
+    if(emulator)
+      set_property(TARGET ${program} PROPERTY CROSSCOMPILING_EMULATOR ${emulator})
+    endif()
+    target_link_libraries(${program} PRIVATE GTest::gtest tavrel::gathered_test_main)
+    target_link_options(${program} PRIVATE $<$<NOT:$<CONFIG:Debug>>:LINKER:--strip-debug>)
+    tavrel_test_compile_options(${program})
+    if(TAVREL_UNITY)
+      set_target_properties(${program} PROPERTIES UNITY_BUILD ON
+                                                  UNITY_BUILD_BATCH_SIZE ${TAVREL_UNITY_BATCH})
+    endif()
+    target_compile_definitions(${program} PRIVATE
+      TAVREL_SHARED_DIR="${TAVREL_SHARED_DIR}"
+      TAVREL_NODE_MODULES="${TAVREL_NODE_MODULES}"
+      TAVREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    set_property(TARGET ${program} PROPERTY TAVREL_GATHERED_SIGNATURE "${signature}")
+    # Finished once the whole project is read, so that the tests of other
+    # folders may join it.
+    cmake_language(EVAL CODE
+      "cmake_language(DEFER DIRECTORY \"${PROJECT_SOURCE_DIR}\" CALL _tavrel_finish_gathered ${program})")
+  else()
+    get_property(existing TARGET ${program} PROPERTY TAVREL_GATHERED_SIGNATURE)
+    if(NOT existing STREQUAL signature)
+      message(FATAL_ERROR "${name} runs in another environment than the other tests of ${program}")
+    endif()
+  endif()
+  target_sources(${program} PRIVATE ${ARG_SOURCES})
+  target_link_libraries(${program} PRIVATE ${ARG_LIBS})
+  foreach(file IN LISTS ARG_ALONE)
+    set(path "${CMAKE_CURRENT_SOURCE_DIR}/${file}")
+    if(NOT EXISTS "${path}")
+      message(FATAL_ERROR "ALONE names ${path}, which does not exist")
+    endif()
+    set_source_files_properties("${path}" TARGET_DIRECTORY ${program} PROPERTIES
+                                SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+
+  # The suites of the test's own files.
+  set(suites "")
+  foreach(source IN LISTS ARG_SOURCES)
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    file(STRINGS "${path}" lines REGEX "^[ \t]*(TYPED_)?TEST(_F|_P)?\\(")
+    foreach(line IN LISTS lines)
+      if(NOT line MATCHES "^[ \t]*(TYPED_)?TEST(_F|_P)?\\([ \t]*([A-Za-z0-9_]+)[ \t]*,")
+        message(FATAL_ERROR "${path}: a case whose suite is not on its first line: ${line}")
+      endif()
+      list(APPEND suites "${CMAKE_MATCH_3}")
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES suites)
+  if(NOT suites)
+    message(FATAL_ERROR "${name}: no case found in its files")
+  endif()
+  get_property(claimed TARGET ${program} PROPERTY TAVREL_GATHERED_SUITES)
+  foreach(suite IN LISTS suites)
+    if(suite IN_LIST claimed)
+      message(FATAL_ERROR "${name}: the suite ${suite} is another test's in ${program}")
+    endif()
+  endforeach()
+  set_property(TARGET ${program} APPEND PROPERTY TAVREL_GATHERED_SUITES ${suites})
+
+  # A case's full name is "Suite.Case", "Instance/Suite.Case/N" (a value
+  # parameter) or "Suite/N.Case" (a type parameter).
+  set(all "")
+  set(frames "")
+  foreach(suite IN LISTS suites)
+    list(APPEND all "${suite}.*" "*/${suite}.*" "${suite}/*")
+    if(suite MATCHES "Frame")
+      list(APPEND frames "${suite}.*" "*/${suite}.*" "${suite}/*")
+    else()
+      list(APPEND frames "${suite}.*Frame*" "*/${suite}.*Frame*" "*Frame*/${suite}.*"
+                         "${suite}/*Frame*")
+    endif()
+  endforeach()
+  set_property(TARGET ${program} APPEND PROPERTY TAVREL_GATHERED_PATTERNS ${all})
+  list(JOIN all ":" all_filter)
+  list(JOIN frames ":" frame_filter)
+  if(ARG_REFERENCES)
+    set(frame_labels ${ARG_LABELS} screenshot)
+    tavrel_discover_cases(${program} "${ARG_PREFIX}" "${frame_filter}" "${frame_labels}")
+    tavrel_discover_cases(${program} "${ARG_PREFIX}" "${all_filter}-*Frame*" "${ARG_LABELS}")
+  else()
+    tavrel_discover_cases(${program} "${ARG_PREFIX}" "${all_filter}" "${ARG_LABELS}")
+  endif()
+endfunction()
+
+# Once a gathered program has all its tests: its precompiled header (the
+# Quick tests' shared one when it links Qt Quick, else GoogleTest's and the
+# standard library's), and the cases that none of its tests claims, under
+# their bare names (none, when every file's suites were found).
+function(_tavrel_finish_gathered program)
+  get_target_property(libs ${program} LINK_LIBRARIES)
+  _tavrel_qt_modules(qt "${libs}")
+  if("Qt6::Quick" IN_LIST qt AND TARGET quick_test_header)
+    target_precompile_headers(${program} REUSE_FROM quick_test_header)
+    get_target_property(binary_dir ${program} BINARY_DIR)
+    set_source_files_properties("${binary_dir}/${program}_autogen/mocs_compilation.cpp"
+      TARGET_DIRECTORY ${program} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  else()
+    target_precompile_headers(${program} PRIVATE
+      <gtest/gtest.h> <algorithm> <chrono> <cstdint> <filesystem> <functional> <map> <memory>
+      <optional> <set> <string> <string_view> <utility> <vector>)
+  endif()
+  get_property(patterns TARGET ${program} PROPERTY TAVREL_GATHERED_PATTERNS)
+  list(JOIN patterns ":" claimed)
+  tavrel_discover_cases(${program} "" "-${claimed}" "")
+endfunction()
+
 # tavrel_discover_cases(TARGET PREFIX FILTER LABELS)
 # The cases of a GoogleTest executable that match FILTER (all when empty),
 # listed when CTest runs, each a CTest of its own with LABELS.

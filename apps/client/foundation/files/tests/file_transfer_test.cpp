@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "client/testing/gathered/test_main.h"
 #include "services/file_dialog_service.h"
 
 namespace tavrel::client::files {
@@ -160,7 +161,7 @@ TEST_F(FileTransferTest, AnUnwritablePlaceOrNoServiceFails) {
 }  // namespace
 }  // namespace tavrel::client::files
 
-int main(int argc, char** argv) {
+TAVREL_TEST_MAIN(argc, argv) {
   ::testing::InitGoogleTest(&argc, argv);
   // The pipe's writer must not die when the reader stops at the limit.
   std::signal(SIGPIPE, SIG_IGN);

@@ -14,6 +14,7 @@
 #include "client/foundation/repositories/journal_layout_repository.h"
 #include "client/foundation/repositories/procedure_log_repository.h"
 #include "client/foundation/sync/sync_repository.h"
+#include "client/testing/gathered/test_main.h"
 
 namespace tavrel::client::repositories {
 namespace {
@@ -126,7 +127,7 @@ TEST_F(RepositoriesTest, AbsentRecordsAreNoneAndTheLayoutRoundTrips) {
 }  // namespace
 }  // namespace tavrel::client::repositories
 
-int main(int argc, char** argv) {
+TAVREL_TEST_MAIN(argc, argv) {
   ::testing::InitGoogleTest(&argc, argv);
   QCoreApplication application(argc, argv);
   return RUN_ALL_TESTS();

@@ -14,6 +14,7 @@
 #include "avahi_namespace.h"
 #include "client/foundation/sync/lan_sync.h"
 #include "client/foundation/sync/mdns_lan_discovery.h"
+#include "client/testing/gathered/test_main.h"
 #include "services/mdns_service.h"
 
 namespace tavrel::client::sync {
@@ -103,7 +104,7 @@ TEST(LanSyncAvahiTest, APublishedPeerIsSightedAndTheOwnBeaconNever) {
 }  // namespace
 }  // namespace tavrel::client::sync
 
-int main(int argc, char** argv) {
+TAVREL_TEST_MAIN(argc, argv) {
   ::testing::InitGoogleTest(&argc, argv);
   QCoreApplication application(argc, argv);
   return RUN_ALL_TESTS();

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 
 #include "client/modules/procedure_log/presentation/billing/billed_act_view.h"
+#include "client/testing/gathered/test_main.h"
 
 namespace tavrel::client::billing {
 namespace {
@@ -208,7 +209,7 @@ TEST(BillingCardModel, ADismissedSuggestionIsAnnouncedForItsUndo) {
 }  // namespace
 }  // namespace tavrel::client::billing
 
-int main(int argc, char** argv) {
+TAVREL_TEST_MAIN(argc, argv) {
   ::testing::InitGoogleTest(&argc, argv);
   QCoreApplication application(argc, argv);
   return RUN_ALL_TESTS();

@@ -7,6 +7,7 @@
 
 #include "client/modules/procedure_log/presentation/billing/billing_profile_editor.h"
 #include "client/modules/procedure_log/presentation/billing/redevance_editor.h"
+#include "client/testing/gathered/test_main.h"
 
 namespace tavrel::client::billing {
 namespace {
@@ -129,7 +130,7 @@ TEST(RedevanceEditor, OpensOnTheStoredChangesInTheirOrder) {
 }  // namespace
 }  // namespace tavrel::client::billing
 
-int main(int argc, char** argv) {
+TAVREL_TEST_MAIN(argc, argv) {
   ::testing::InitGoogleTest(&argc, argv);
   QCoreApplication application(argc, argv);
   return RUN_ALL_TESTS();

@@ -7,6 +7,7 @@
 
 #include "client/foundation/repositories/billing_repository.h"
 #include "client/modules/procedure_log/presentation/billing/tests/core_fixture.h"
+#include "client/testing/gathered/test_main.h"
 
 namespace tavrel::client::billing {
 namespace {
@@ -185,7 +186,7 @@ TEST_F(BillingProfileStoreTest, AnswersAfterDisposeAreDropped) {
 }  // namespace
 }  // namespace tavrel::client::billing
 
-int main(int argc, char** argv) {
+TAVREL_TEST_MAIN(argc, argv) {
   ::testing::InitGoogleTest(&argc, argv);
   QCoreApplication application(argc, argv);
   return RUN_ALL_TESTS();

@@ -5,6 +5,7 @@
 
 #include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
 #include "client/modules/procedure_log/presentation/ccam/tests/ccam_fixture.h"
+#include "client/testing/gathered/test_main.h"
 
 namespace tavrel::client::catalogs {
 namespace {
@@ -77,7 +78,7 @@ TEST_F(StoreRefreshTest, APutDuringTheOnlyRefreshSurvivesItsOlderLists) {
 }  // namespace
 }  // namespace tavrel::client::catalogs
 
-int main(int argc, char** argv) {
+TAVREL_TEST_MAIN(argc, argv) {
   ::testing::InitGoogleTest(&argc, argv);
   QCoreApplication application(argc, argv);
   return RUN_ALL_TESTS();

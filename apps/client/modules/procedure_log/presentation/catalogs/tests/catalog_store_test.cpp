@@ -9,6 +9,7 @@
 #include "client/foundation/repositories/catalog_repository.h"
 #include "client/foundation/repositories/procedure_log_repository.h"
 #include "client/modules/procedure_log/presentation/billing/tests/core_fixture.h"
+#include "client/testing/gathered/test_main.h"
 
 namespace tavrel::client::catalogs {
 namespace {
@@ -176,7 +177,7 @@ TEST_F(CatalogStoreTest, ARefreshReadBeforeAnEditKeepsTheEdit) {
 }  // namespace
 }  // namespace tavrel::client::catalogs
 
-int main(int argc, char** argv) {
+TAVREL_TEST_MAIN(argc, argv) {
   ::testing::InitGoogleTest(&argc, argv);
   QCoreApplication application(argc, argv);
   return RUN_ALL_TESTS();

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include "client/modules/procedure_log/presentation/ccam/tests/ccam_fixture.h"
+#include "client/testing/gathered/test_main.h"
 
 namespace tavrel::client::procedure_log::ccam::testing {
 namespace {
@@ -154,7 +155,7 @@ TEST(ActSheet, PhasesVersionsAndTheUsersGrid) {
 }  // namespace
 }  // namespace tavrel::client::procedure_log::ccam::testing
 
-int main(int argc, char** argv) {
+TAVREL_TEST_MAIN(argc, argv) {
   ::testing::InitGoogleTest(&argc, argv);
   QCoreApplication application(argc, argv);
   return RUN_ALL_TESTS();

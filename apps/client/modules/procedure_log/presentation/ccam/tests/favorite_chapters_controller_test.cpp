@@ -7,6 +7,7 @@
 
 #include "client/modules/procedure_log/presentation/ccam/simulator/simulation_controller.h"
 #include "client/modules/procedure_log/presentation/ccam/tests/ccam_fixture.h"
+#include "client/testing/gathered/test_main.h"
 
 namespace tavrel::client::procedure_log::ccam::testing {
 namespace {
@@ -140,7 +141,7 @@ TEST_F(FavoritesTest, ALoadStartedBeforeALocalChangeNeverOverwritesIt) {
 }  // namespace
 }  // namespace tavrel::client::procedure_log::ccam::testing
 
-int main(int argc, char** argv) {
+TAVREL_TEST_MAIN(argc, argv) {
   ::testing::InitGoogleTest(&argc, argv);
   QCoreApplication application(argc, argv);
   return RUN_ALL_TESTS();

@@ -9,6 +9,7 @@
 #include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
 #include "client/modules/procedure_log/presentation/ccam/tests/ccam_fixture.h"
 #include "client/modules/procedure_log/presentation/journal/procedure_draft_inbox.h"
+#include "client/testing/gathered/test_main.h"
 
 namespace tavrel::client::procedure_log::ccam::testing {
 namespace {
@@ -224,7 +225,7 @@ TEST_F(SimulationWithStores, AnOverrideEqualToTheStoredProfileIsNone) {
 }  // namespace
 }  // namespace tavrel::client::procedure_log::ccam::testing
 
-int main(int argc, char** argv) {
+TAVREL_TEST_MAIN(argc, argv) {
   ::testing::InitGoogleTest(&argc, argv);
   QCoreApplication application(argc, argv);
   return RUN_ALL_TESTS();

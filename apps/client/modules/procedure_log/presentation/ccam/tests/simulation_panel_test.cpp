@@ -11,6 +11,7 @@
 #include "client/modules/procedure_log/presentation/editor/procedure_editor_controller.h"
 #include "client/modules/procedure_log/presentation/journal/journal_controller.h"
 #include "client/modules/procedure_log/presentation/journal/procedure_editor_handle.h"
+#include "client/testing/gathered/test_main.h"
 
 namespace tavrel::client::procedure_log::ccam::testing {
 namespace {
@@ -405,7 +406,7 @@ TEST_F(FixturePanel, ANewProcedureOpensInTheJournalPrincipalActFirst) {
 }  // namespace
 }  // namespace tavrel::client::procedure_log::ccam::testing
 
-int main(int argc, char** argv) {
+TAVREL_TEST_MAIN(argc, argv) {
   ::testing::InitGoogleTest(&argc, argv);
   QCoreApplication application(argc, argv);
   return RUN_ALL_TESTS();

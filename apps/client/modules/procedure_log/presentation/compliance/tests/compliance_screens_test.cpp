@@ -10,6 +10,7 @@
 #include "client/modules/procedure_log/presentation/compliance/engagement_editor.h"
 #include "client/modules/procedure_log/presentation/compliance/obligation_labels.h"
 #include "client/modules/procedure_log/presentation/compliance/tracking_card_model.h"
+#include "client/testing/gathered/test_main.h"
 
 namespace tavrel::client::compliance {
 namespace {
@@ -447,7 +448,7 @@ TEST_F(ComplianceControllerTest, AfterDisposeLateAnswersAreDropped) {
 }  // namespace
 }  // namespace tavrel::client::compliance
 
-int main(int argc, char** argv) {
+TAVREL_TEST_MAIN(argc, argv) {
   ::testing::InitGoogleTest(&argc, argv);
   QCoreApplication application(argc, argv);
   return RUN_ALL_TESTS();

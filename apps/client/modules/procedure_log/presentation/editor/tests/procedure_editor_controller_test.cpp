@@ -12,6 +12,7 @@
 #include "client/modules/procedure_log/presentation/editor/procedure_input_fields.h"
 #include "client/modules/procedure_log/presentation/editor/tests/editor_test_world.h"
 #include "client/modules/procedure_log/presentation/payments/payments_card_model.h"
+#include "client/testing/gathered/test_main.h"
 #include "restart_phases.h"
 
 namespace tavrel::client::procedure_editor::testing {
@@ -531,7 +532,7 @@ TEST_F(EditorSurgeries, LeavingBilateralKeepsEachTypeOnceWithoutSideAndRequotes)
 }  // namespace
 }  // namespace tavrel::client::procedure_editor::testing
 
-int main(int argc, char** argv) {
+TAVREL_TEST_MAIN(argc, argv) {
   ::testing::InitGoogleTest(&argc, argv);
   QCoreApplication application(argc, argv);
   return RUN_ALL_TESTS();

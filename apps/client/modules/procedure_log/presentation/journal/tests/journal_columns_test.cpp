@@ -7,6 +7,7 @@
 #include "client/modules/procedure_log/presentation/journal/column_widths.h"
 #include "client/modules/procedure_log/presentation/journal/journal_columns_controller.h"
 #include "client/modules/procedure_log/presentation/journal/table/journal_column_defs.h"
+#include "client/testing/gathered/test_main.h"
 #include "journal_test_support.h"
 
 namespace tavrel::client::journal {
@@ -186,7 +187,7 @@ TEST_F(JournalColumnsControllerTest, TheViewsLearnOfAFailureInFrench) {
 }  // namespace
 }  // namespace tavrel::client::journal
 
-int main(int argc, char** argv) {
+TAVREL_TEST_MAIN(argc, argv) {
   ::testing::InitGoogleTest(&argc, argv);
   QCoreApplication application(argc, argv);
   return RUN_ALL_TESTS();

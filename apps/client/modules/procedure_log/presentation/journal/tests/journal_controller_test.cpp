@@ -5,6 +5,7 @@
 
 #include "client/foundation/timing/manual_clock.h"
 #include "client/l10n/procedure_log_labels.h"
+#include "client/testing/gathered/test_main.h"
 #include "journal_fixture.h"
 
 namespace tavrel::client::journal {
@@ -259,7 +260,7 @@ TEST_F(JournalControllerTest, TemplatesLoadAtOnceAndAListingFailureKeepsTheRows)
 }  // namespace
 }  // namespace tavrel::client::journal
 
-int main(int argc, char** argv) {
+TAVREL_TEST_MAIN(argc, argv) {
   ::testing::InitGoogleTest(&argc, argv);
   QCoreApplication application(argc, argv);
   return RUN_ALL_TESTS();

@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 
 #include "client/foundation/errors/error_message.h"
+#include "client/testing/gathered/test_main.h"
 #include "journal_editor_world.h"
 
 namespace tavrel::client::journal {
@@ -253,7 +254,7 @@ TEST_F(JournalKeepsUnsavedEditor, LeavingTheJournalStoresAValidEditSilently) {
 }  // namespace
 }  // namespace tavrel::client::journal
 
-int main(int argc, char** argv) {
+TAVREL_TEST_MAIN(argc, argv) {
   ::testing::InitGoogleTest(&argc, argv);
   QCoreApplication application(argc, argv);
   return RUN_ALL_TESTS();

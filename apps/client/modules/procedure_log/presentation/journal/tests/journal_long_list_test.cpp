@@ -6,6 +6,7 @@
 #include <QProcess>
 
 #include "client/foundation/bridge/record_list.h"
+#include "client/testing/gathered/test_main.h"
 #include "journal_page_world.h"
 
 namespace tavrel::client::journal {
@@ -75,7 +76,7 @@ TEST_F(JournalLongList, TheRowsListMakesOnlyTheRowsInViewAndReachesTheLast) {
 }  // namespace
 }  // namespace tavrel::client::journal
 
-int main(int argc, char** argv) {
+TAVREL_TEST_MAIN(argc, argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
   QGuiApplication application(argc, argv);

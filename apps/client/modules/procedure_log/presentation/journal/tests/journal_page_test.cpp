@@ -11,6 +11,7 @@
 #include <map>
 
 #include "client/modules/procedure_log/presentation/journal/journal_facets_model.h"
+#include "client/testing/gathered/test_main.h"
 #include "journal_page_world.h"
 
 namespace tavrel::client::journal {
@@ -471,7 +472,7 @@ TEST_F(JournalPageTest, ValuesAreAskedOnlyWhenTheirMenuOpens) {
 }  // namespace
 }  // namespace tavrel::client::journal
 
-int main(int argc, char** argv) {
+TAVREL_TEST_MAIN(argc, argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
   QGuiApplication application(argc, argv);

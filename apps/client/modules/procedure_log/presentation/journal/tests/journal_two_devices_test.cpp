@@ -11,6 +11,7 @@
 #include "client/foundation/bridge/client_codecs.h"
 #include "client/foundation/bridge/core_library.h"
 #include "client/foundation/bridge/request_buffer.h"
+#include "client/testing/gathered/test_main.h"
 #include "journal_editor_world.h"
 
 namespace tavrel::client::journal {
@@ -211,7 +212,7 @@ TEST_F(JournalTwoDevices, TheOtherDevicesEditsMergeIntoTheOpenEditorAndItsDeleti
 }  // namespace
 }  // namespace tavrel::client::journal
 
-int main(int argc, char** argv) {
+TAVREL_TEST_MAIN(argc, argv) {
   ::testing::InitGoogleTest(&argc, argv);
   QCoreApplication application(argc, argv);
   return RUN_ALL_TESTS();

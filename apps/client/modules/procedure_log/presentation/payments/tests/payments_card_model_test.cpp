@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <algorithm>
 
+#include "client/testing/gathered/test_main.h"
+
 namespace tavrel::client::payments {
 namespace {
 
@@ -162,7 +164,7 @@ TEST(PaymentsCardModel, TheSettledSwitchAndItsNotice) {
 }  // namespace
 }  // namespace tavrel::client::payments
 
-int main(int argc, char** argv) {
+TAVREL_TEST_MAIN(argc, argv) {
   ::testing::InitGoogleTest(&argc, argv);
   QCoreApplication application(argc, argv);
   return RUN_ALL_TESTS();
