@@ -22,6 +22,7 @@
 #include "client/app/startup/startup.h"
 #include "client/foundation/bridge/client_calls.h"
 #include "client/foundation/sync/sync_monitor.h"
+#include "client/testing/gathered/test_main.h"
 #include "restart_phases.h"
 
 void qml_register_types_OrvaneApp();
@@ -319,7 +320,7 @@ TEST_F(AppShellTest, RestartThenShowsItBeforeUnlock) {
 }  // namespace tavrel::client::app
 
 // One application for every case, made and destroyed inside main.
-int main(int argc, char** argv) {
+TAVREL_TEST_MAIN(argc, argv) {
   ::testing::InitGoogleTest(&argc, argv);
   // Listing the cases needs no display.
   if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();

@@ -21,6 +21,7 @@
 #include <QWindow>
 
 #include "client/foundation/timing/manual_clock.h"
+#include "client/testing/gathered/test_main.h"
 
 namespace tavrel::client::session {
 namespace {
@@ -221,7 +222,7 @@ TEST_F(InactivityLockTest, TypingIntoTheFocusedFieldCounts) {
 }  // namespace
 }  // namespace tavrel::client::session
 
-int main(int argc, char** argv) {
+TAVREL_TEST_MAIN(argc, argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
   QGuiApplication application(argc, argv);
