@@ -318,6 +318,80 @@ TEST(ArchiveSource, ExpansionPastTheLimitsKeepsMemoryFlat) {
   EXPECT_LT(peak_rss_kib() - before, 48 * 1024) << "KiB above the peak before the reads";
 }
 
+TEST(ArchiveSource, EntriesWhoseDeclaredSizeIsNotTheirExpandedSizeAreRefused) {
+  // One dBase table, one text table and one nested archive, each holding
+  // more than 1,000 bytes; their checksums stay those of the real bytes.
+  const std::string data(5000, 'a');
+  const std::vector<std::uint8_t> inner =
+      zip_of({ZipEntry{"R_MENU.DBF", bytes_of(data), false, std::nullopt}});
+  // The text libzip gives for a stored entry whose size is not the declared one.
+  const std::string inconsistent = "Zip archive inconsistent";
+  struct Case {
+    const char* name;
+    std::uint32_t fixed;  // the size declared, or 0 for the real size + `delta`
+    std::int64_t delta;
+    std::uint32_t declared(std::size_t real) const {
+      return fixed != 0 ? fixed
+                        : static_cast<std::uint32_t>(static_cast<std::int64_t>(real) + delta);
+    }
+  };
+  const Case cases[] = {
+      {"declared 2 GiB", 2'147'483'648U, 0},
+      {"declared one byte more", 0, 1},
+      {"declared 1,000 bytes less", 0, -1000},
+      {"declared as it is", 0, 0},
+  };
+  const long before = peak_rss_kib();
+  for (const bool deflate : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(deflate ? "deflated, " : "stored, ") + c.name);
+      const bool intact = c.declared(data.size()) == data.size();
+      auto zip = zip_of({ZipEntry{"R_ACTE.DBF", bytes_of(data), deflate, std::nullopt},
+                         ZipEntry{"R_ACTE.TXT", bytes_of(data), deflate, std::nullopt}});
+      ASSERT_EQ(tools::set_declared_size(zip, "R_ACTE.DBF", c.declared(data.size())), 2);
+      ASSERT_EQ(tools::set_declared_size(zip, "R_ACTE.TXT", c.declared(data.size())), 2);
+      ArchiveSource source(ImportLimits{});
+      ASSERT_TRUE(source.collect_archive(zip, true).has_value());
+
+      auto stream = source.open_table("R_ACTE");
+      ASSERT_TRUE(stream.has_value());
+      std::uint64_t total = 0;
+      const auto error = drain(**stream, &total);
+      const auto text = source.read_text_table("R_ACTE");
+      if (intact) {
+        EXPECT_FALSE(error.has_value()) << error->text;
+        EXPECT_EQ(total, data.size());
+        ASSERT_TRUE(text.has_value());
+        EXPECT_EQ(*text, std::optional<std::string>(data));
+      } else {
+        ASSERT_TRUE(error.has_value());
+        EXPECT_FALSE(error->too_large);
+        EXPECT_EQ(error->text, inconsistent);
+        ASSERT_FALSE(text.has_value());
+        EXPECT_EQ(text.error().kind, IngestError::Kind::kBadTable);
+        EXPECT_EQ(text.error().name, "R_ACTE");
+        EXPECT_EQ(text.error().text, inconsistent);
+      }
+
+      auto outer = zip_of({ZipEntry{"in/inner.zip", inner, deflate, std::nullopt}});
+      ASSERT_EQ(tools::set_declared_size(outer, "in/inner.zip", c.declared(inner.size())), 2);
+      ArchiveSource nesting(ImportLimits{});
+      const auto collected = nesting.collect_archive(outer, true);
+      if (intact) {
+        EXPECT_TRUE(collected.has_value());
+        EXPECT_TRUE(nesting.has_table("R_MENU"));
+      } else {
+        ASSERT_FALSE(collected.has_value());
+        EXPECT_EQ(collected.error().kind, IngestError::Kind::kBadTable);
+        EXPECT_EQ(collected.error().name, "in/inner.zip");
+        EXPECT_EQ(collected.error().text, inconsistent);
+      }
+    }
+  }
+  // A declared size is never the room made for an entry's bytes.
+  EXPECT_LT(peak_rss_kib() - before, 48 * 1024) << "KiB above the peak before the reads";
+}
+
 TEST(IngestArchive, InputSizeIsCheckedBeforeAnythingIsOpened) {
   const std::vector<std::uint8_t> garbage(1000, 'g');
   ImportLimits limits;

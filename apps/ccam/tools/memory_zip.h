@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ccam::tools {
@@ -93,6 +94,36 @@ inline std::optional<std::vector<std::uint8_t>> write_zip(const std::vector<ZipE
   zip_source_free(buffer);
   if (!ok) return std::nullopt;
   return out;
+}
+
+// Sets the uncompressed size that every header of entry `name` declares (the
+// local header and the central directory's) to `size`, leaving the data and
+// its checksum as they are. Gives the number of headers changed: 2 when the
+// entry is found once.
+inline int set_declared_size(std::vector<std::uint8_t>& zip, std::string_view name,
+                             std::uint32_t size) {
+  const auto u16 = [&zip](std::size_t at) {
+    return static_cast<std::size_t>(zip[at]) | static_cast<std::size_t>(zip[at + 1]) << 8;
+  };
+  const auto named = [&zip, name](std::size_t at, std::size_t length) {
+    return at + length <= zip.size() &&
+           std::string_view(reinterpret_cast<const char*>(zip.data() + at), length) == name;
+  };
+  const auto put32 = [&zip, size](std::size_t at) {
+    for (std::size_t i = 0; i < 4; ++i) zip[at + i] = static_cast<std::uint8_t>(size >> (8 * i));
+  };
+  int changed = 0;
+  for (std::size_t at = 0; at + 46 <= zip.size(); ++at) {
+    if (zip[at] != 'P' || zip[at + 1] != 'K') continue;
+    if (zip[at + 2] == 3 && zip[at + 3] == 4 && named(at + 30, u16(at + 26))) {
+      put32(at + 22);
+      ++changed;
+    } else if (zip[at + 2] == 1 && zip[at + 3] == 2 && named(at + 46, u16(at + 28))) {
+      put32(at + 24);
+      ++changed;
+    }
+  }
+  return changed;
 }
 
 }  // namespace ccam::tools

@@ -521,6 +521,48 @@ static int child_host_exit(const char* which, const char* folder) {
   return answered ? 0 : 11;
 }
 
+/* Child: init_core on `data_dir`, then the theme set to dark when `set`;
+ * prints the theme read back, or the CoreError (code and detail) that
+ * init_core gave. */
+static int child_theme(const char* data_dir, bool set) {
+  core.register_post_function(post_message);
+  Request config = {{0}, 0};
+  put_text(&config, data_dir);
+  put_text(&config, "linux");
+  put_text(&config, "harness");
+  Reply started = async_call(42, &config);
+  if (!REPLY_IS(started, 0)) {
+    /* action 1, the code, two absent counters, the detail text */
+    if (started.data != NULL && started.length > 12 && started.data[0] == 1 &&
+        started.data[5] == 0 && started.data[6] == 0 && started.data[7] == 1) {
+      uint32_t code, length;
+      memcpy(&code, started.data + 1, 4);
+      memcpy(&length, started.data + 8, 4);
+      if ((int64_t)length + 12 == started.length) {
+        printf("ERROR %u %.*s\n", code, (int)length, (const char*)started.data + 12);
+      }
+    }
+    release(started);
+    return 3;
+  }
+  release(started);
+  if (set) {
+    Request theme = {{0}, 0};
+    put_u32(&theme, 2);
+    Reply done = async_call(95, &theme);
+    const bool ok = REPLY_IS(done, 0);
+    release(done);
+    if (!ok) return 4;
+  }
+  Request none = {{0}, 0};
+  Reply read = sync_call(101, &none);
+  printf("THEME");
+  for (int64_t i = 0; i < read.length; i++) printf(" %02x", read.data[i]);
+  printf("\n");
+  release(read);
+  return 0;
+}
+
 static int run_case(const char* name, const char* argument, const char* folder) {
   load_core();
   if (strcmp(name, "edition") == 0) return child_edition(argument, folder);
@@ -528,6 +570,8 @@ static int run_case(const char* name, const char* argument, const char* folder) 
   if (strcmp(name, "no_post_function") == 0) return child_no_post_function();
   if (strcmp(name, "shutdown") == 0) return child_shutdown();
   if (strcmp(name, "host_exit") == 0) return child_host_exit(argument, folder);
+  if (strcmp(name, "set_theme") == 0) return child_theme(argument, true);
+  if (strcmp(name, "theme") == 0) return child_theme(argument, false);
   return 2;
 }
 
@@ -934,6 +978,61 @@ static void check_children(void) {
   }
 }
 
+/* A data folder reached through a link in its path: the core starts, and
+ * what it writes there reads back through the real path and through the
+ * link. A link planted in the store file's place is still refused. */
+static void check_linked_data_folder(void) {
+  char real[256], linked[256], through_link[300], through_real[300];
+  snprintf(real, sizeof real, "%s/real-home", scratch);
+  snprintf(linked, sizeof linked, "%s/linked-home", scratch);
+  snprintf(through_link, sizeof through_link, "%s/logbook", linked);
+  snprintf(through_real, sizeof through_real, "%s/logbook", real);
+  CHECK(mkdir(real, 0700) == 0 && symlink(real, linked) == 0, "a folder and a link to it");
+  static const char dark[] = "THEME 00 02 00 00 00";
+
+  ChildResult result;
+  run_child("set_theme", through_link, &result);
+  CHECK(WIFEXITED(result.status) && WEXITSTATUS(result.status) == 0 &&
+            strstr(result.out, dark) != NULL,
+        "init_core and a preference through a linked folder: status %d, %s", result.status,
+        result.out);
+  char store[400];
+  snprintf(store, sizeof store, "%s/orvane.sqlite3", through_real);
+  struct stat status;
+  CHECK(lstat(store, &status) == 0 && S_ISREG(status.st_mode),
+        "the store file is in the real folder");
+  const char* again[] = {through_real, through_link};
+  for (size_t i = 0; i < 2; i++) {
+    run_child("theme", again[i], &result);
+    CHECK(WIFEXITED(result.status) && WEXITSTATUS(result.status) == 0 &&
+              strstr(result.out, dark) != NULL,
+          "the theme read back through the %s path: status %d, %s", i == 0 ? "real" : "linked",
+          result.status, result.out);
+  }
+
+  char planted[300], target[300], link[400];
+  snprintf(planted, sizeof planted, "%s/planted", linked);
+  snprintf(target, sizeof target, "%s/planted-target", scratch);
+  snprintf(link, sizeof link, "%s/orvane.sqlite3", planted);
+  FILE* file = fopen(target, "w");
+  if (file != NULL) {
+    fputs("not a store", file);
+    fclose(file);
+  }
+  CHECK(mkdir(planted, 0700) == 0 && symlink(target, link) == 0, "a link in the store's place");
+  run_child("theme", planted, &result);
+  CHECK(WIFEXITED(result.status) && WEXITSTATUS(result.status) == 3 &&
+            strstr(result.out,
+                   "ERROR 42 database error: cannot open the file: Too many levels of symbolic "
+                   "links") != NULL,
+        "a link in the store's place is refused with storage: status %d, %s", result.status,
+        result.out);
+  char content[64];
+  read_file(target, content, sizeof content);
+  CHECK(strcmp(content, "not a store") == 0 && lstat(link, &status) == 0 && S_ISLNK(status.st_mode),
+        "the link and its target are left as they were");
+}
+
 static void check_callback_delivery(void) {
   Request reply = {{0}, 0};
   put(&reply, "\0", 1);
@@ -979,6 +1078,7 @@ int main(int argc, char** argv) {
   check_vault(scratch);
   check_callback_delivery();
   check_children();
+  check_linked_data_folder();
   check_finalized();
   close_port(0);
 

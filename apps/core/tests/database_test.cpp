@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "storage_fixture.h"
@@ -141,6 +142,118 @@ TEST(DatabaseTest, SecondOpeningIsRefusedInThisProcessAndAnother) {
   }
   // Once closed, the file opens again.
   EXPECT_TRUE(open_database(dir.file()));
+}
+
+std::string file_text(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(DatabaseTest, FolderReachedThroughLinksOpensTheStoreInItsRealPlace) {
+  struct Case {
+    const char* name;
+    // The data folder relative to the temporary folder, first through the
+    // links, then as it really is.
+    const char* linked;
+    const char* real;
+  };
+  const Case cases[] = {
+      {"a linked folder above the data folder", "home/data", "real-home/data"},
+      {"the data folder itself a link", "real-home/link-to-data", "real-home/data"},
+      {"two links on the way", "home/link-to-data", "real-home/data"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir root;
+    std::filesystem::create_directories(root.path() / "real-home" / "data");
+    std::filesystem::create_directory_symlink(root.path() / "real-home", root.path() / "home");
+    std::filesystem::create_directory_symlink(root.path() / "real-home" / "data",
+                                              root.path() / "real-home" / "link-to-data");
+    const auto through_link = root.path() / c.linked / "orvane.sqlite3";
+    const auto real = root.path() / c.real / "orvane.sqlite3";
+    {
+      auto database = open_or_fail(through_link);
+      ASSERT_TRUE(database);
+      EXPECT_EQ(database->path(), std::filesystem::canonical(real));
+      fill(*database);
+    }
+    const std::string written = dump_tables(real);
+    EXPECT_NE(written, "");
+    // Reopened through the real path, then through the links again: the
+    // same content, and the same file.
+    for (const auto& path : {real, through_link}) {
+      SCOPED_TRACE(path.string());
+      auto database = open_or_fail(path);
+      ASSERT_TRUE(database);
+      auto read = database->begin_read();
+      ASSERT_TRUE(read);
+      EXPECT_EQ(*read->get(TextTable::kVault, "record"), bytes_of("v"));
+      EXPECT_EQ(read->chunks("system")->size(), 1u);
+      // Still one opening at a time, whichever way the file is named.
+      auto second = open_database(path == real ? through_link : real);
+      ASSERT_FALSE(second);
+      EXPECT_EQ(second.error().message(), "database error: the database file is already open");
+    }
+    EXPECT_EQ(dump_tables(real), written);
+    EXPECT_FALSE(std::filesystem::is_symlink(real));
+  }
+}
+
+TEST(DatabaseTest, LinkInTheFilesPlaceOrBesideItIsRefusedAndNothingIsLeftBehind) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    for (const bool existing : {false, true}) {
+      for (const bool dangling : {false, true}) {
+        // A store and a link in its own place cannot both be there.
+        if (existing && *suffix == '\0') continue;
+        SCOPED_TRACE(std::string("link at orvane.sqlite3") + suffix +
+                     (existing ? ", beside an existing store" : "") +
+                     (dangling ? ", to nothing" : ""));
+        // The data folder reached through a link: the refusal is the same.
+        TempDir root;
+        std::filesystem::create_directories(root.path() / "real-home" / "data");
+        std::filesystem::create_directory_symlink(root.path() / "real-home", root.path() / "home");
+        const auto store = root.path() / "home" / "data" / "orvane.sqlite3";
+        const auto real_store = root.path() / "real-home" / "data" / "orvane.sqlite3";
+        std::string before;
+        if (existing) {
+          {
+            auto database = open_or_fail(store);
+            ASSERT_TRUE(database);
+            fill(*database);
+          }
+          before = dump_tables(real_store);
+        }
+        const auto target = root.path() / "elsewhere";
+        if (!dangling) std::ofstream(target) << "not a store";
+        const auto link = real_store.string() + suffix;
+        // In the place of an empty log the dump's own connection left.
+        std::filesystem::remove(link);
+        std::filesystem::create_symlink(target, link);
+
+        auto refused = open_database(store);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().message(),
+                  "database error: cannot open the file: Too many levels of symbolic links");
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        if (dangling) {
+          EXPECT_FALSE(std::filesystem::exists(target));
+        } else {
+          EXPECT_EQ(file_text(target), "not a store");
+        }
+        EXPECT_FALSE(std::filesystem::exists(target.string() + "-wal"));
+        if (!existing && *suffix != '\0') {
+          EXPECT_FALSE(std::filesystem::exists(real_store)) << "an empty store was left behind";
+        }
+        // Once the link is gone, the store opens, as it was.
+        std::filesystem::remove(link);
+        auto database = open_or_fail(store);
+        ASSERT_TRUE(database);
+        if (existing) {
+          EXPECT_EQ(dump_tables(real_store), before);
+        }
+      }
+    }
+  }
 }
 
 TEST(DatabaseTest, PreferencesAndVaultEntries) {

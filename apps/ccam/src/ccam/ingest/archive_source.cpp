@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "ccam/ingest/cp850.h"
 
@@ -57,13 +58,28 @@ IngestError entry_io_error(const std::string& name, const IoError& e) {
   return IngestError::bad_table(name, e.text);
 }
 
+// The ZIP reader's text for an entry whose bytes do not add up to the size
+// its header declares, which it reports for stored entries only.
+std::string inconsistent_entry_text() {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_error_set(&error, ZIP_ER_INCONS, 0);
+  std::string text = zip_error_strerror(&error);
+  zip_error_fini(&error);
+  return text;
+}
+
 // Reads one entry's expanded bytes; every read counts against the entry's
 // own limit and the import's shared budget. Exactly reaching a limit is
-// allowed; one byte more fails with a size-limit error.
+// allowed; one byte more fails with a size-limit error. The entry must
+// expand to exactly the size its header declares, stored or compressed: a
+// byte past it fails at once, a shortfall at the end. The declared size is
+// only compared, never the room made for the bytes.
 class LimitedEntryReader final : public ByteStream {
  public:
-  LimitedEntryReader(zip_file_t* file, std::uint64_t limit, std::uint64_t& budget)
-      : file_(file), remaining_(limit), budget_(budget) {}
+  LimitedEntryReader(zip_file_t* file, std::optional<std::uint64_t> declared, std::uint64_t limit,
+                     std::uint64_t& budget)
+      : file_(file), declared_(declared), remaining_(limit), budget_(budget) {}
   ~LimitedEntryReader() override { zip_fclose(file_); }
   LimitedEntryReader(const LimitedEntryReader&) = delete;
   LimitedEntryReader& operator=(const LimitedEntryReader&) = delete;
@@ -78,6 +94,12 @@ class LimitedEntryReader final : public ByteStream {
     if (count > remaining_ || count > budget_) {
       return tavrel::make_unexpected(IoError{true, std::string(kSizeLimitReached)});
     }
+    // No overflow: every count before this one fit in a limit.
+    const std::uint64_t produced = produced_ + count;
+    if (declared_ && (produced > *declared_ || (count == 0 && produced != *declared_))) {
+      return tavrel::make_unexpected(IoError{false, inconsistent_entry_text()});
+    }
+    produced_ = produced;
     remaining_ -= count;
     budget_ -= count;
     return static_cast<std::size_t>(count);
@@ -85,9 +107,27 @@ class LimitedEntryReader final : public ByteStream {
 
  private:
   zip_file_t* const file_;
+  const std::optional<std::uint64_t> declared_;
+  std::uint64_t produced_ = 0;
   std::uint64_t remaining_;
   std::uint64_t& budget_;
 };
+
+// Opens entry `entry` of `za` for reading with decompression, behind the
+// limits and the check of its declared size.
+tavrel::Expected<std::unique_ptr<LimitedEntryReader>, IngestError> open_limited_entry(
+    zip_t* za, std::uint64_t entry, std::uint64_t limit, std::uint64_t& budget) {
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(za, entry, 0, &st) != 0) {
+    return tavrel::make_unexpected(zip_failure(zip_get_error(za)));
+  }
+  const std::optional<std::uint64_t> declared =
+      (st.valid & ZIP_STAT_SIZE) ? std::optional<std::uint64_t>(st.size) : std::nullopt;
+  zip_file_t* file = zip_fopen_index(za, entry, 0);
+  if (!file) return tavrel::make_unexpected(zip_failure(zip_get_error(za)));
+  return std::make_unique<LimitedEntryReader>(file, declared, limit, budget);
+}
 
 // A read buffer in front of a stream; read-ahead goes through the inner
 // stream's limits like any other read.
@@ -221,10 +261,9 @@ tavrel::Expected<void, IngestError> ArchiveSource::collect_archive(
 
   std::vector<std::unique_ptr<std::vector<std::uint8_t>>> expanded;
   for (const auto& [entry, name] : nested_entries) {
-    zip_file_t* file = zip_fopen_index(za, entry, 0);
-    if (!file) return tavrel::make_unexpected(zip_failure(zip_get_error(za)));
-    LimitedEntryReader reader(file, max_input_bytes_, budget_);
-    auto bytes_read = read_all(reader);
+    auto reader = open_limited_entry(za, entry, max_input_bytes_, budget_);
+    if (!reader) return tavrel::make_unexpected(std::move(reader).error());
+    auto bytes_read = read_all(**reader);
     if (!bytes_read) return tavrel::make_unexpected(entry_io_error(name, bytes_read.error()));
     expanded.push_back(std::make_unique<std::vector<std::uint8_t>>(std::move(*bytes_read)));
   }
@@ -260,10 +299,9 @@ bool ArchiveSource::has_table(std::string_view name) const {
 
 tavrel::Expected<std::unique_ptr<ByteStream>, IngestError> ArchiveSource::open_entry(
     std::size_t archive, std::uint64_t entry, std::uint64_t limit) {
-  zip_t* za = archives_[archive]->zip;
-  zip_file_t* file = zip_fopen_index(za, entry, 0);
-  if (!file) return tavrel::make_unexpected(zip_failure(zip_get_error(za)));
-  return std::unique_ptr<ByteStream>(std::make_unique<LimitedEntryReader>(file, limit, budget_));
+  auto reader = open_limited_entry(archives_[archive]->zip, entry, limit, budget_);
+  if (!reader) return tavrel::make_unexpected(std::move(reader).error());
+  return std::unique_ptr<ByteStream>(std::move(*reader));
 }
 
 tavrel::Expected<std::unique_ptr<ByteStream>, IngestError> ArchiveSource::open_table(

@@ -1,7 +1,8 @@
 // The archive files of one import: ZIP files given by their bytes in memory,
 // ZIP archives nested one level deep, table files indexed by their upper-case
 // stem and kind. Every byte expanded from an entry counts against a limit per
-// entry and a budget shared by the whole import.
+// entry and a budget shared by the whole import, and every entry read must
+// expand to exactly the size its header declares.
 //
 // Thread rules: one import, one thread; nothing here is shared.
 #pragma once

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <unordered_map>
@@ -165,6 +166,47 @@ Expected<void, StorageError> check_companion_files(const std::filesystem::path& 
     }
   }
   return {};
+}
+
+// The store file of `path` in its folder's real place: the folder resolved
+// through every symbolic link on its way (a home or data folder reached
+// through a link is common), the file's own name kept as given, so that a
+// link in the file's place is still refused rather than followed. SQLite is
+// then given a path without links, which it opens although it refuses a link
+// anywhere in a name.
+Expected<std::filesystem::path, StorageError> real_store_path(const std::filesystem::path& path) {
+  std::filesystem::path folder = path.parent_path();
+  if (folder.empty()) folder = ".";
+  char* real = ::realpath(folder.c_str(), nullptr);
+  if (real == nullptr) return make_unexpected(StorageError::database(errno_text(kCannotOpenFile)));
+  std::filesystem::path resolved(real);
+  std::free(real);
+  return resolved / path.filename();
+}
+
+// How often opening the store file is tried when it disappears or appears
+// between the attempt to open it and the one to create it.
+constexpr int kOpenAttempts = 3;
+
+// Opens the store file for its lock, creating it when absent, never through
+// a symbolic link in its place; `created` tells whether this call made it.
+// A negative descriptor with errno set on failure.
+int open_store_file(const std::filesystem::path& path, bool& created) {
+  created = false;
+  int fd = -1;
+  for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+    fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0 || errno != ENOENT) return fd;
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+      created = true;
+      return fd;
+    }
+    // EEXIST: made by another opening meanwhile, or a link (which the next
+    // attempt refuses).
+    if (errno != EEXIST) return fd;
+  }
+  return fd;
 }
 
 }  // namespace
@@ -494,6 +536,45 @@ Expected<void, StorageError> WriteTransaction::remove_chunks_through(std::string
 
 namespace {
 
+// Opens the write connection of a locked store file and creates any of the
+// tables that is missing, in one write transaction.
+Expected<void, StorageError> open_tables(detail::DatabaseShared& shared) {
+  // Checked under the lock: no other opening of this store can be making
+  // its companion files meanwhile.
+  TAVREL_TRY(detail::check_companion_files(shared.path));
+  auto writer = Connection::open(shared.path);
+  if (!writer) return make_unexpected(writer.error());
+  shared.writer = std::move(*writer);
+  Connection& connection = *shared.writer;
+  TAVREL_TRY(connection.execute("BEGIN IMMEDIATE"));
+  for (const auto& table : detail::kTables) {
+    auto created = connection.execute(table.create);
+    if (!created) {
+      (void)connection.execute("ROLLBACK");
+      return make_unexpected(created.error());
+    }
+  }
+  auto committed = connection.execute("COMMIT");
+  if (!committed) {
+    (void)connection.execute("ROLLBACK");
+    return make_unexpected(committed.error());
+  }
+  return {};
+}
+
+// Removes the store file an opening made before it failed, so that a refused
+// opening leaves no empty store behind; only while the name still stands for
+// the file this opening holds locked.
+void discard_new_store_file(detail::DatabaseShared& shared) {
+  shared.writer.reset();
+  struct stat held {};
+  struct stat named {};
+  if (::fstat(shared.lock_fd, &held) != 0 || ::lstat(shared.path.c_str(), &named) != 0) return;
+  if (held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+    (void)::unlink(shared.path.c_str());
+  }
+}
+
 Expected<void, StorageError> recreate_table(Connection& connection, std::size_t index) {
   const std::string drop = std::string("DROP TABLE IF EXISTS ") + detail::kTables[index].name;
   TAVREL_TRY(connection.execute(drop.c_str()));
@@ -539,41 +620,31 @@ Database::~Database() = default;
 
 Expected<std::shared_ptr<Database>, StorageError> Database::open(
     const std::filesystem::path& path) {
+  auto real_path = detail::real_store_path(path);
+  if (!real_path) return make_unexpected(real_path.error());
   auto shared = std::make_shared<detail::DatabaseShared>();
-  shared->path = path;
+  shared->path = std::move(*real_path);
   // The advisory lock refuses a second opening, by this process or another;
   // SQLite alone would let both write. A symbolic link in the file's place is
   // refused rather than followed, so the store is never created or written
   // somewhere else.
-  shared->lock_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  bool created = false;
+  shared->lock_fd = detail::open_store_file(shared->path, created);
   if (shared->lock_fd < 0) {
     return make_unexpected(StorageError::database(detail::errno_text(detail::kCannotOpenFile)));
   }
+  // A file made here but locked by another opening meanwhile is that
+  // opening's: it is left alone.
   if (flock(shared->lock_fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) {
       return make_unexpected(StorageError::database("the database file is already open"));
     }
     return make_unexpected(StorageError::database(detail::errno_text("cannot lock the file: ")));
   }
-  // Checked under the lock: no other opening of this store can be making
-  // its companion files meanwhile.
-  TAVREL_TRY(detail::check_companion_files(path));
-  auto writer = Connection::open(path);
-  if (!writer) return make_unexpected(writer.error());
-  shared->writer = std::move(*writer);
-  Connection& connection = *shared->writer;
-  TAVREL_TRY(connection.execute("BEGIN IMMEDIATE"));
-  for (const auto& table : detail::kTables) {
-    auto created = connection.execute(table.create);
-    if (!created) {
-      (void)connection.execute("ROLLBACK");
-      return make_unexpected(created.error());
-    }
-  }
-  auto committed = connection.execute("COMMIT");
-  if (!committed) {
-    (void)connection.execute("ROLLBACK");
-    return make_unexpected(committed.error());
+  auto opened = open_tables(*shared);
+  if (!opened) {
+    if (created) discard_new_store_file(*shared);
+    return make_unexpected(opened.error());
   }
   return std::shared_ptr<Database>(new Database(std::move(shared)));
 }

@@ -156,9 +156,12 @@ class Database {
   ~Database();
 
   // Opens the file at `path`, or creates it empty, and creates any of the
-  // five tables that is missing, in one write transaction. Fails with the
-  // database kind when the file cannot be opened or locked (it is open
-  // elsewhere), is not a database, or the tables cannot be made.
+  // five tables that is missing, in one write transaction. The folder of
+  // `path` may be reached through symbolic links; a link in the place of the
+  // file itself or of its -wal, -shm or -journal file is refused. Fails with
+  // the database kind when the file cannot be opened or locked (it is open
+  // elsewhere), is not a database, or the tables cannot be made; a file this
+  // call created is removed again when it fails.
   static Expected<std::shared_ptr<Database>, StorageError> open(const std::filesystem::path& path);
 
   // Begins a read transaction; waits while a compaction runs.
@@ -171,6 +174,7 @@ class Database {
   // re-keying.
   std::uint64_t identity() const;
 
+  // The file's path, its folder resolved through any symbolic links.
   const std::filesystem::path& path() const;
 
  private:
