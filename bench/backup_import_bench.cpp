@@ -1,6 +1,7 @@
 // Workloads over one backup workbook of N procedures (each with a tag, two
 // surgery types, two acts, a payment and notes; 56 catalog items), N =
-// 10,000 and 100,000 (the import's cap) side by side:
+// 10,000 and 29,000 (near the import's budget of rows for all the sheets
+// together: four rows a procedure) side by side:
 //   Import/empty_logbook/N import_backup_file into a new session each time
 //                          (reading, planning and the batched writes);
 //                          counters, from /proc/self/status around the
@@ -51,7 +52,7 @@ using namespace tavrel::core::procedure_log;
 using tavrel::core::bench::sample_id;
 
 constexpr int kProcedures = 10'000;
-constexpr int kCappedProcedures = 100'000;
+constexpr int kBudgetProcedures = 29'000;
 
 // A field of /proc/self/status in KiB ("VmRSS", "VmHWM"), or -1.
 double status_kib(const char* field) {
@@ -231,7 +232,7 @@ void BM_ReadOpenpyxl(benchmark::State& state) {
 BENCHMARK(BM_ImportIntoEmptyLogbook)
     ->Name("Import/empty_logbook")
     ->Arg(kProcedures)
-    ->Arg(kCappedProcedures)
+    ->Arg(kBudgetProcedures)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadOurs)->Name("Read/ours")->Unit(benchmark::kMillisecond);

@@ -46,7 +46,7 @@ inline ::crypto::Uuid sample_id(int n, std::uint8_t kind) {
   bytes[0] = kind;
   bytes[1] = static_cast<std::uint8_t>(n >> 8);
   bytes[2] = static_cast<std::uint8_t>(n);
-  // Above 65,535 (a capped backup of 100,000 procedures); 0 below.
+  // Above 65,535, for the larger backups; 0 below.
   bytes[3] = static_cast<std::uint8_t>(n >> 16);
   bytes[6] = 0x40;
   bytes[8] = 0x80;

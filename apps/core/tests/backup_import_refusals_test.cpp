@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <fstream>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,8 +15,11 @@
 #include "backup_import_fixture.h"
 #include "modules/procedure_log/application/backup/backup_import.h"
 #include "modules/procedure_log/application/backup/backup_records.h"
+#include "modules/procedure_log/application/backup/backup_workbook_format.h"
 #include "modules/procedure_log/application/backup/backup_workbook_writing.h"
 #include "modules/procedure_log/application/backup/encrypted_backup_creation.h"
+#include "xlsx/sheet_limits.h"
+#include "xlsx/workbook_reader.h"
 
 namespace tavrel::core::procedure_log {
 namespace {
@@ -219,6 +225,193 @@ TEST(BackupImportRefusalsTest, ASheetPastItsRowCapIsRefusedBeforeAnythingIsWritt
   const Bytes file = text_workbook({settings_sheet(), procedures});
   EXPECT_EQ(refusal(session, file),
             (Refusal{CoreErrorCode::invalidBackupFile, "procedures: too many rows"}));
+}
+
+// A field of /proc/self/status in KiB ("VmRSS", "VmHWM"), or 0.
+long status_kib(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
+  }
+  return 0;
+}
+
+// How much the peak resident memory rose above the memory in use while
+// `run` ran, in KiB; the peak is set back first, so that building the file
+// does not hide what the import takes.
+long peak_rise_kib(const std::function<void()>& run) {
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const long before = status_kib("VmRSS");
+  run();
+  return status_kib("VmHWM") - before;
+}
+
+namespace format = backup_format;
+
+// A sheet of `rows` data rows under the header of `columns`; `write` writes
+// the cells of data row `n` (from 0) into spreadsheet row `row`.
+struct SheetFill {
+  std::string_view name;
+  std::span<const std::string_view> columns;
+  std::uint32_t rows;
+  std::function<void(xlsx::WorkbookWriter&, std::uint64_t row, std::uint32_t n)> write;
+};
+
+// The settings of a version 1 backup (27 bytes of text in two data rows),
+// then the sheets of `fills`, each header from its column list.
+Bytes generated_workbook(const std::vector<SheetFill>& fills) {
+  xlsx::WorkbookWriter writer;
+  const auto header = [&](std::span<const std::string_view> columns) {
+    for (std::size_t c = 0; c < columns.size(); ++c)
+      EXPECT_TRUE(writer.write_text(0, c, columns[c]));
+  };
+  EXPECT_TRUE(writer.add_sheet(format::kBackupSheet));
+  header(format::kBackupColumns);
+  EXPECT_TRUE(writer.write_text(1, 0, format::kFormatKey));
+  EXPECT_TRUE(writer.write_text(1, 1, format::kFormatName));
+  EXPECT_TRUE(writer.write_text(2, 0, format::kVersionKey));
+  EXPECT_TRUE(writer.write_text(2, 1, "1"));
+  for (const SheetFill& fill : fills) {
+    EXPECT_TRUE(writer.add_sheet(fill.name));
+    header(fill.columns);
+    for (std::uint32_t n = 0; n < fill.rows; ++n) fill.write(writer, n + 1, n);
+  }
+  auto bytes = writer.save();
+  EXPECT_TRUE(bytes);
+  return bytes ? *bytes : Bytes{};
+}
+constexpr std::uint64_t kSettingsRows = 2;
+constexpr std::uint64_t kSettingsTextBytes = 27;
+// The texts of a text-parts row before its piece: the owner id, "notes".
+constexpr std::uint64_t kRowBytesBeforeText = 36 + 5;
+// The texts of a text-parts row whose piece is a cell's longest text.
+constexpr std::uint64_t kFullTextPartBytes = kRowBytesBeforeText + xlsx::kMaxCellChars;
+
+// The text of an id made from `n`, of the record kind `kind`.
+std::string id_text(std::uint32_t n, std::uint8_t kind) {
+  crypto::Uuid::Bytes bytes{};
+  bytes[0] = kind;
+  bytes[1] = static_cast<std::uint8_t>(n >> 16);
+  bytes[2] = static_cast<std::uint8_t>(n >> 8);
+  bytes[3] = static_cast<std::uint8_t>(n);
+  bytes[6] = 0x70;
+  bytes[8] = 0x80;
+  return crypto::Uuid(bytes).to_string();
+}
+
+// Payments of procedures the file does not hold: read and counted, never
+// stored.
+SheetFill orphan_payments(std::uint32_t rows) {
+  return {format::kProcedurePaymentsSheet, format::kPaymentColumns, rows,
+          [](xlsx::WorkbookWriter& w, std::uint64_t row, std::uint32_t n) {
+            EXPECT_TRUE(w.write_text(row, 0, id_text(n / 4, 1)));
+            EXPECT_TRUE(w.write_text(row, 2, "2025-01-01"));
+            EXPECT_TRUE(w.write_number(row, 4, 1));
+          }};
+}
+
+// Every record sheet at its cap, with rows as lean as the reading takes:
+// a million rows in a few megabytes.
+Bytes every_sheet_at_its_cap() {
+  const auto act = [](std::uint8_t owner_kind) {
+    return [owner_kind](xlsx::WorkbookWriter& w, std::uint64_t row, std::uint32_t n) {
+      EXPECT_TRUE(w.write_text(row, 0, id_text(n / 4, owner_kind)));
+      EXPECT_TRUE(w.write_text(row, 2, "QZFA00" + std::to_string(n % 4)));
+    };
+  };
+  return generated_workbook({
+      {format::kTextPartsSheet, format::kTextPartColumns, kMaxTextPartRows,
+       [](xlsx::WorkbookWriter& w, std::uint64_t row, std::uint32_t n) {
+         EXPECT_TRUE(w.write_text(row, 0, id_text(n, 1)));
+         EXPECT_TRUE(w.write_text(row, 1, "notes"));
+         EXPECT_TRUE(w.write_number(row, 2, 1));
+         EXPECT_TRUE(w.write_text(row, 3, "x"));
+       }},
+      {format::kCatalogSheet, format::kCatalogColumns, kMaxCatalogRows,
+       [](xlsx::WorkbookWriter& w, std::uint64_t row, std::uint32_t n) {
+         EXPECT_TRUE(w.write_text(row, 1, "tag"));
+         EXPECT_TRUE(w.write_text(row, 2, "T" + std::to_string(n)));
+       }},
+      {format::kProceduresSheet, format::kProcedureColumns, kMaxProcedureRows,
+       [](xlsx::WorkbookWriter& w, std::uint64_t row, std::uint32_t n) {
+         EXPECT_TRUE(w.write_text(row, 0, id_text(n, 1)));
+         EXPECT_TRUE(w.write_text(row, 1, "2025-01-01"));
+       }},
+      {format::kProcedureActsSheet, format::kProcedureActColumns, kMaxProcedureActRows, act(1)},
+      orphan_payments(kMaxPaymentRows),
+      {format::kTemplatesSheet, format::kTemplateColumns, kMaxTemplateRows,
+       [](xlsx::WorkbookWriter& w, std::uint64_t row, std::uint32_t n) {
+         EXPECT_TRUE(w.write_text(row, 0, id_text(n, 7)));
+         EXPECT_TRUE(w.write_text(row, 1, "M"));
+       }},
+      {format::kTemplateActsSheet, format::kTemplateActColumns, kMaxTemplateActRows, act(7)},
+  });
+}
+
+TEST(BackupImportRefusalsTest, EverySheetAtItsCapIsRefusedWithinBoundedMemory) {
+  // The sheets are read in a fixed order (settings, text parts, catalog,
+  // ...): the rows of all of them run past the budget in the catalog, and
+  // nothing after it is read. Imported, the file took gigabytes.
+  static_assert(kSettingsRows + kMaxTextPartRows + kMaxCatalogRows > kMaxBackupRows);
+  testing::ImportSession session;
+  const Bytes file = every_sheet_at_its_cap();
+  Refusal got;
+  const long rise = peak_rise_kib([&] { got = refusal(session, file); });
+  EXPECT_EQ(got, (Refusal{CoreErrorCode::invalidBackupFile, "catalog: too many rows"}));
+  EXPECT_LT(rise, 256 * 1024) << "peak memory rose, in KiB";
+}
+
+TEST(BackupImportRefusalsTest, TheBudgetOfAllSheetsTogetherAdmitsItsLastRowAndByte) {
+  // Each sheet stays far below its own cap; only the sum reaches the budget.
+  static_assert(kMaxBackupRows - kSettingsRows < kMaxPaymentRows);
+  const std::uint64_t payment_rows = kMaxBackupRows - kSettingsRows;
+
+  // Text parts of no record, holding the texts' budget to the byte: ids of
+  // 36 characters, the field "notes", then pieces of the longest cell text.
+  const std::uint64_t pieces_bytes = kMaxBackupTextBytes - kSettingsTextBytes;
+  const auto text_parts = [&](std::uint64_t bytes) {
+    const auto rows =
+        static_cast<std::uint32_t>((bytes + kFullTextPartBytes - 1) / kFullTextPartBytes);
+    return SheetFill{format::kTextPartsSheet, format::kTextPartColumns, rows,
+                     [bytes, rows](xlsx::WorkbookWriter& w, std::uint64_t row, std::uint32_t n) {
+                       const std::uint64_t size =
+                           n + 1 < rows
+                               ? xlsx::kMaxCellChars
+                               : bytes - kFullTextPartBytes * (rows - 1) - kRowBytesBeforeText;
+                       EXPECT_TRUE(w.write_text(row, 0, id_text(n, 9)));
+                       EXPECT_TRUE(w.write_text(row, 1, "notes"));
+                       EXPECT_TRUE(w.write_number(row, 2, n + 1));
+                       EXPECT_TRUE(w.write_text(row, 3, std::string(size, 'x')));
+                     }};
+  };
+  const std::string too_much =
+      "text_parts: " + std::string(xlsx::read_failure_message(xlsx::ReadFailure::kTooLarge));
+
+  struct Case {
+    const char* name;
+    Bytes file;
+    std::optional<std::string> refused;
+  };
+  const Case cases[] = {
+      {"the last row", generated_workbook({orphan_payments(payment_rows)}), std::nullopt},
+      {"a row more", generated_workbook({orphan_payments(payment_rows + 1)}),
+       "procedure_payments: too many rows"},
+      {"the last byte", generated_workbook({text_parts(pieces_bytes)}), std::nullopt},
+      {"a byte more", generated_workbook({text_parts(pieces_bytes + 1)}), too_much},
+  };
+  testing::ImportSession session;
+  for (const Case& c : cases) {
+    if (c.refused) {
+      EXPECT_EQ(refusal(session, c.file), (Refusal{CoreErrorCode::invalidBackupFile, *c.refused}))
+          << c.name;
+      continue;
+    }
+    auto report = import_backup_file(session.service(), c.file, std::nullopt);
+    ASSERT_TRUE(report)
+        << c.name << ": "
+        << core_error_from_procedure_log(std::move(report).error()).detail.value_or("");
+    EXPECT_EQ(*report, BackupImportReport{}) << c.name;
+  }
 }
 
 TEST(BackupImportRefusalsTest, ADecompressionBombIsRefusedWithinBoundedMemory) {

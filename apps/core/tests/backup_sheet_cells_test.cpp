@@ -206,7 +206,8 @@ TEST(BackupSheetCellsTest, SheetsFindTheirHeaderAndColumns) {
   const auto bytes = sheet_workbook({" notes ", "surgery_date", "id", "notes", "other"});
   auto workbook = xlsx::WorkbookReader::open(bytes);
   ASSERT_TRUE(workbook);
-  auto rows = read_sheet_rows(*workbook, "procedures", kColumns, kNoRowCap);
+  BackupBudget budget;
+  auto rows = read_sheet_rows(*workbook, "procedures", kColumns, kNoRowCap, budget);
   ASSERT_TRUE(rows && *rows) << (rows ? "" : rows.error().text());
   ASSERT_EQ((*rows)->size(), 2u);
   const SheetRow& first = (**rows)[0];
@@ -221,11 +222,11 @@ TEST(BackupSheetCellsTest, SheetsFindTheirHeaderAndColumns) {
   ASSERT_FALSE(error);
   EXPECT_EQ(error.error().text(), "procedures row 4: id");
 
-  EXPECT_FALSE(*read_sheet_rows(*workbook, "Procedures", kColumns, kNoRowCap));
+  EXPECT_FALSE(*read_sheet_rows(*workbook, "Procedures", kColumns, kNoRowCap, budget));
   const auto capital = sheet_workbook({"Notes", "surgery_date", "id"});
   auto other = xlsx::WorkbookReader::open(capital);
   ASSERT_TRUE(other);
-  const auto missing = read_sheet_rows(*other, "procedures", kColumns, kNoRowCap);
+  const auto missing = read_sheet_rows(*other, "procedures", kColumns, kNoRowCap, budget);
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().text(), "procedures: missing column notes");
 }
@@ -252,16 +253,61 @@ TEST(BackupSheetCellsTest, ASheetPastItsRowCapIsRefused) {
 
   auto capped = xlsx::WorkbookReader::open(*three);
   ASSERT_TRUE(capped);
-  const auto rows = read_sheet_rows(*capped, "procedures", kColumns, 3);
+  BackupBudget budget;
+  const auto rows = read_sheet_rows(*capped, "procedures", kColumns, 3, budget);
   ASSERT_TRUE(rows && *rows) << (rows ? "" : rows.error().text());
   EXPECT_EQ((*rows)->size(), 3u);
 
   auto over = xlsx::WorkbookReader::open(*four);
   ASSERT_TRUE(over);
-  const auto refused = read_sheet_rows(*over, "procedures", kColumns, 3);
+  const auto refused = read_sheet_rows(*over, "procedures", kColumns, 3, budget);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().kind(), BackupError::Kind::kInvalidFile);
   EXPECT_EQ(refused.error().text(), "procedures: too many rows");
+}
+
+TEST(BackupSheetCellsTest, TheSheetsOfOneWorkbookShareOneBudget) {
+  // Three data rows with the texts "row 1" to "row 3" (15 bytes), read
+  // twice against one budget: the second read has what the first left.
+  constexpr std::array<std::string_view, 1> kColumns = {"notes"};
+  xlsx::WorkbookWriter writer;
+  ASSERT_TRUE(writer.add_sheet("procedures"));
+  ASSERT_TRUE(writer.write_text(0, 0, "notes"));
+  for (std::size_t row = 1; row <= 3; ++row) {
+    ASSERT_TRUE(writer.write_text(row, 0, "row " + std::to_string(row)));
+  }
+  const auto bytes = writer.save();
+  ASSERT_TRUE(bytes);
+  auto workbook = xlsx::WorkbookReader::open(*bytes);
+  ASSERT_TRUE(workbook);
+  const std::string too_much =
+      "procedures: " + std::string(xlsx::read_failure_message(xlsx::ReadFailure::kTooLarge));
+
+  struct Case {
+    const char* name;
+    BackupBudget budget;
+    std::string first;
+    std::string second;
+  };
+  const Case cases[] = {
+      {"the rows and texts of both reads exactly", {6, 30}, "ok", "ok"},
+      {"a row short", {5, 30}, "ok", "error procedures: too many rows"},
+      {"a byte short", {6, 29}, "ok", "error " + too_much},
+      {"texts short of the first read", {6, 14}, "error " + too_much, "error " + too_much},
+      {"no row at all",
+       {0, 30},
+       "error procedures: too many rows",
+       "error procedures: too many rows"},
+  };
+  for (const Case& c : cases) {
+    BackupBudget budget = c.budget;
+    EXPECT_EQ(outcome(read_sheet_rows(*workbook, "procedures", kColumns, kNoRowCap, budget)),
+              c.first)
+        << c.name;
+    EXPECT_EQ(outcome(read_sheet_rows(*workbook, "procedures", kColumns, kNoRowCap, budget)),
+              c.second)
+        << c.name;
+  }
 }
 
 }  // namespace

@@ -57,6 +57,44 @@ constexpr std::uint32_t max_sheet_rows(std::string_view sheet) {
 // The detail of a sheet past its cap, after "<sheet>: ".
 inline constexpr std::string_view kTooManyRowsText = "too many rows";
 
+// What all the sheets of one workbook backup may hold together, on top of
+// each sheet's cap: data rows (header rows not counted), and bytes of the
+// texts in their cells. Every sheet at its cap would let one file bring a
+// million rows and gigabytes into memory; an imported logbook takes about
+// 30 to 55 KB of memory per procedure, so the budget is what stops an
+// import short of 1 GiB while still taking a large logbook's backup.
+// Measured on the backups this build writes of 20,000 procedures: with
+// every field of each procedure set (two acts, two payments, 8 catalog
+// items, 200 templates) 100,608 rows and 13.6 MB of text, imported with
+// +1.07 GiB; with the usual fields (a tag, two surgery types, two acts, a
+// payment, notes; 56 items, 200 templates) 80,256 rows and 7.8 MB, imported
+// with +0.6 GiB. The rows leave a fifth more than the fullest of them, half
+// more than the usual (29,900 usual procedures fill them: +0.97 GiB); the
+// texts, which vary the most (long notes), more than twice the fullest.
+inline constexpr std::uint64_t kMaxBackupRows = 120'000;
+inline constexpr std::uint64_t kMaxBackupTextBytes = 33'554'432;
+
+// What is left of the budget above while a workbook is written or read:
+// each data row and each cell text is taken off as it is counted. Plain
+// value; one per workbook.
+struct BackupBudget {
+  std::uint64_t rows = kMaxBackupRows;
+  std::uint64_t text_bytes = kMaxBackupTextBytes;
+
+  // Whether one more row fits; it is taken when it does.
+  constexpr bool take_row() {
+    if (rows == 0) return false;
+    --rows;
+    return true;
+  }
+  // Whether a text of `bytes` fits; it is taken when it does.
+  constexpr bool take_text(std::uint64_t bytes) {
+    if (bytes > text_bytes) return false;
+    text_bytes -= bytes;
+    return true;
+  }
+};
+
 // Details of the invalid-file failures of backup files.
 inline constexpr std::string_view kUnknownFileTypeText = "unknown file type";
 inline constexpr std::string_view kDamagedEncryptionHeaderText = "damaged encryption header";

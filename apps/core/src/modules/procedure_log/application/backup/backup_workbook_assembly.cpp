@@ -18,6 +18,7 @@
 #include "tavrel_shared/text/utf8.h"
 #include "xlsx/sheet_limits.h"
 #include "xlsx/workbook_limits.h"
+#include "xlsx/workbook_reader.h"
 
 namespace tavrel::core::procedure_log {
 namespace {
@@ -266,11 +267,28 @@ BackupError export_write_error(std::string_view description) {
                      std::string(kFileNotWrittenPrefix) + std::string(description));
 }
 
-// "<sheet>: too many rows" for the first table past its sheet's row cap.
-std::optional<std::string> sheet_past_its_row_cap(const std::vector<ExportTable>& tables) {
+// "<sheet>: too many rows" for the first table past its sheet's row cap, or
+// the table whose rows take the tables together past the import's budget;
+// "<sheet>: " and the reader's text of a workbook that holds too much for
+// the table whose texts do. Counts every row and every text, so that it
+// refuses whatever the import's count would.
+std::optional<std::string> table_past_the_import_bounds(const std::vector<ExportTable>& tables) {
   for (const ExportTable& table : tables) {
     if (table.rows.size() > max_sheet_rows(table.title)) {
       return table.title + ": " + std::string(kTooManyRowsText);
+    }
+  }
+  BackupBudget budget;
+  for (const ExportTable& table : tables) {
+    for (const Row& row : table.rows) {
+      if (!budget.take_row()) return table.title + ": " + std::string(kTooManyRowsText);
+      for (const ExportCell& value : row) {
+        const auto* text = std::get_if<cell::Text>(&value);
+        if (text != nullptr && !budget.take_text(text->value.size())) {
+          return table.title + ": " +
+                 std::string(xlsx::read_failure_message(xlsx::ReadFailure::kTooLarge));
+        }
+      }
     }
   }
   return std::nullopt;
@@ -321,7 +339,7 @@ Expected<Bytes, BackupError> assemble_backup_workbook(BackupSnapshot snapshot) {
   std::vector<ExportTable> tables = backup_workbook_tables(snapshot);
   snapshot = BackupSnapshot{};
   // A backup the import would refuse is not made.
-  if (auto crowded = sheet_past_its_row_cap(tables)) {
+  if (auto crowded = table_past_the_import_bounds(tables)) {
     return make_unexpected(export_write_error(*crowded));
   }
   if (auto overlong = overlong_text_cell(tables)) {

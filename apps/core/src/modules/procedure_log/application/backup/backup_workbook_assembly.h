@@ -25,6 +25,8 @@ std::vector<ExportTable> backup_workbook_tables(const BackupSnapshot& snapshot);
 
 // The workbook's bytes, owned by the caller (who wipes them). Consumes the
 // snapshot. Errors: the internal BackupError export_write_error of
+// - a sheet past its row cap, or sheets past the import's budget of rows or
+//   texts together, naming the sheet where it runs out;
 // - a text cell over 32,767 characters, which the renderer would cut and a
 //   later import would read as another value (a list of references, sides,
 //   linked acts or dismissed keys), naming its sheet, row and column;

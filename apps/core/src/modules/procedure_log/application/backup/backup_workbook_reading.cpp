@@ -110,22 +110,25 @@ Expected<BackupContents, BackupError> read_backup_workbook(ByteView bytes, UtcTi
     return make_unexpected(
         invalid_file_error(std::string(xlsx::read_failure_message(workbook.error()))));
   }
-  BACKUP_TRY_ASSIGN(const auto backup_rows, read_sheet_rows(*workbook, format::kBackupSheet,
-                                                            format::kBackupColumns, kNoRowCap));
+  // One budget for every sheet of the workbook, the settings sheet included.
+  BackupBudget budget;
+  BACKUP_TRY_ASSIGN(
+      const auto backup_rows,
+      read_sheet_rows(*workbook, format::kBackupSheet, format::kBackupColumns, kNoRowCap, budget));
   if (!backup_rows) return make_unexpected(invalid_file_error(std::string(kNotABackupText)));
   BACKUP_TRY_ASSIGN(Settings settings, read_settings(*backup_rows, default_time));
 
   BACKUP_TRY_ASSIGN(
       const auto part_rows,
       read_optional_sheet(*workbook, format::kTextPartsSheet, format::kTextPartColumns,
-                          max_sheet_rows(format::kTextPartsSheet)));
+                          max_sheet_rows(format::kTextPartsSheet), budget));
   BACKUP_TRY_ASSIGN(const TextParts parts, collect_text_parts(part_rows));
 
   CatalogBuilder builder(settings.created_at);
   {
     BACKUP_TRY_ASSIGN(const auto rows,
                       read_optional_sheet(*workbook, format::kCatalogSheet, format::kCatalogColumns,
-                                          max_sheet_rows(format::kCatalogSheet)));
+                                          max_sheet_rows(format::kCatalogSheet), budget));
     TAVREL_TRY(read_catalog_sheet(rows, builder));
   }
   ActsByOwner procedure_acts;
@@ -133,7 +136,7 @@ Expected<BackupContents, BackupError> read_backup_workbook(ByteView bytes, UtcTi
     BACKUP_TRY_ASSIGN(
         const auto rows,
         read_optional_sheet(*workbook, format::kProcedureActsSheet, format::kProcedureActColumns,
-                            max_sheet_rows(format::kProcedureActsSheet)));
+                            max_sheet_rows(format::kProcedureActsSheet), budget));
     BACKUP_TRY_ASSIGN(procedure_acts,
                       read_act_lines(rows, format::kProcedureActColumns[0], builder));
   }
@@ -142,7 +145,7 @@ Expected<BackupContents, BackupError> read_backup_workbook(ByteView bytes, UtcTi
     BACKUP_TRY_ASSIGN(
         const auto rows,
         read_optional_sheet(*workbook, format::kTemplateActsSheet, format::kTemplateActColumns,
-                            max_sheet_rows(format::kTemplateActsSheet)));
+                            max_sheet_rows(format::kTemplateActsSheet), budget));
     BACKUP_TRY_ASSIGN(template_acts, read_act_lines(rows, format::kTemplateActColumns[0], builder));
   }
   PaymentsByProcedure payments;
@@ -150,7 +153,7 @@ Expected<BackupContents, BackupError> read_backup_workbook(ByteView bytes, UtcTi
     BACKUP_TRY_ASSIGN(
         const auto rows,
         read_optional_sheet(*workbook, format::kProcedurePaymentsSheet, format::kPaymentColumns,
-                            max_sheet_rows(format::kProcedurePaymentsSheet)));
+                            max_sheet_rows(format::kProcedurePaymentsSheet), budget));
     BACKUP_TRY_ASSIGN(payments, read_payment_rows(rows));
   }
   BackupContents contents;
@@ -158,7 +161,7 @@ Expected<BackupContents, BackupError> read_backup_workbook(ByteView bytes, UtcTi
     BACKUP_TRY_ASSIGN(
         const auto rows,
         read_optional_sheet(*workbook, format::kProceduresSheet, format::kProcedureColumns,
-                            max_sheet_rows(format::kProceduresSheet)));
+                            max_sheet_rows(format::kProceduresSheet), budget));
     BACKUP_TRY_ASSIGN(
         contents.procedures,
         read_procedure_rows(rows, procedure_acts, payments, parts, settings.created_at, builder));
@@ -167,7 +170,7 @@ Expected<BackupContents, BackupError> read_backup_workbook(ByteView bytes, UtcTi
     BACKUP_TRY_ASSIGN(
         const auto rows,
         read_optional_sheet(*workbook, format::kTemplatesSheet, format::kTemplateColumns,
-                            max_sheet_rows(format::kTemplatesSheet)));
+                            max_sheet_rows(format::kTemplatesSheet), budget));
     BACKUP_TRY_ASSIGN(contents.templates,
                       read_template_rows(rows, template_acts, parts, settings.created_at, builder));
   }

@@ -102,7 +102,7 @@ BackupError sheet_row_validation_error(const SheetRow& row, ValidationError erro
 
 Expected<std::optional<std::vector<SheetRow>>, BackupError> read_sheet_rows(
     const xlsx::WorkbookReader& workbook, std::string_view sheet,
-    std::span<const std::string_view> columns, std::uint32_t max_rows) {
+    std::span<const std::string_view> columns, std::uint32_t max_rows, BackupBudget& budget) {
   const auto& names = workbook.sheet_names();
   const auto found = std::find(names.begin(), names.end(), sheet);
   if (found == names.end()) return std::optional<std::vector<SheetRow>>();
@@ -116,7 +116,8 @@ Expected<std::optional<std::vector<SheetRow>>, BackupError> read_sheet_rows(
   // Data rows by spreadsheet row (from 0); only requested cells are kept.
   std::map<std::uint32_t, std::vector<SheetCell>> rows;
 
-  bool too_many = false;
+  // Why the read stopped early: past a row cap, or past the budget's texts.
+  std::optional<std::string_view> stopped;
   const auto read = workbook.read_sheet_until(index, [&](const xlsx::SheetCell& raw) {
     if (header_row && raw.row < *header_row) return true;
     SheetCell cell = sheet_cell_of(xlsx::CellValue(raw.value), uses_1904);
@@ -140,11 +141,16 @@ Expected<std::optional<std::vector<SheetRow>>, BackupError> read_sheet_rows(
     if (place == places.end()) return true;
     auto [row, added] = rows.try_emplace(raw.row);
     if (added) {
-      if (rows.size() > max_rows) {
-        too_many = true;
+      if (rows.size() > max_rows || !budget.take_row()) {
+        stopped = kTooManyRowsText;
         return false;
       }
       row->second.resize(columns.size(), sheet_cell::Empty{});
+    }
+    if (const auto* text = std::get_if<sheet_cell::Text>(&cell);
+        text != nullptr && !budget.take_text(text->value.size())) {
+      stopped = xlsx::read_failure_message(xlsx::ReadFailure::kTooLarge);
+      return false;
     }
     row->second[place->second] = std::move(cell);
     return true;
@@ -153,9 +159,8 @@ Expected<std::optional<std::vector<SheetRow>>, BackupError> read_sheet_rows(
     return make_unexpected(invalid_file_error(
         std::string(sheet) + ": " + std::string(xlsx::read_failure_message(read.error()))));
   }
-  if (too_many) {
-    return make_unexpected(
-        invalid_file_error(std::string(sheet) + ": " + std::string(kTooManyRowsText)));
+  if (stopped) {
+    return make_unexpected(invalid_file_error(std::string(sheet) + ": " + std::string(*stopped)));
   }
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (!matched[i] && !is_optional_column(columns[i])) {
@@ -173,8 +178,8 @@ Expected<std::optional<std::vector<SheetRow>>, BackupError> read_sheet_rows(
 
 Expected<std::vector<SheetRow>, BackupError> read_optional_sheet(
     const xlsx::WorkbookReader& workbook, std::string_view sheet,
-    std::span<const std::string_view> columns, std::uint32_t max_rows) {
-  auto rows = read_sheet_rows(workbook, sheet, columns, max_rows);
+    std::span<const std::string_view> columns, std::uint32_t max_rows, BackupBudget& budget) {
+  auto rows = read_sheet_rows(workbook, sheet, columns, max_rows, budget);
   if (!rows) return make_unexpected(std::move(rows).error());
   if (!*rows) return std::vector<SheetRow>();
   return std::move(**rows);

@@ -11,6 +11,7 @@
 
 #include "expected/expected.h"
 #include "foundation/errors/validation_error.h"
+#include "modules/procedure_log/application/backup/backup_records.h"
 #include "modules/procedure_log/errors/backup_error.h"
 
 namespace xlsx {
@@ -77,20 +78,24 @@ bool is_optional_column(std::string_view name);
 
 // The rows of sheet `sheet` (exact name) projected on `columns`, in ascending
 // row order; none when the workbook has no such sheet. A data row is a row
-// below the header with a value in a requested column; the read stops at the
-// first one past `max_rows` distinct data rows. Errors (invalid file):
-// "<sheet>: <reader's description>" when the sheet cannot be read;
-// "<sheet>: too many rows" past `max_rows`; "<sheet>: missing column <name>"
+// below the header with a value in a requested column; each one, and the
+// text of each cell kept, is taken off `budget` (shared by all the sheets of
+// one workbook). The read stops at the first data row past `max_rows`
+// distinct ones or past the budget's rows, or at the first text past its
+// bytes. Errors (invalid file): "<sheet>: <reader's description>" when the
+// sheet cannot be read; "<sheet>: too many rows" past `max_rows` or the
+// budget's rows; "<sheet>: <the reader's description of a workbook that
+// holds too much>" past the budget's texts; "<sheet>: missing column <name>"
 // for the first required column the header lacks. `columns` must outlive the
 // rows.
 Expected<std::optional<std::vector<SheetRow>>, BackupError> read_sheet_rows(
     const xlsx::WorkbookReader& workbook, std::string_view sheet,
-    std::span<const std::string_view> columns, std::uint32_t max_rows);
+    std::span<const std::string_view> columns, std::uint32_t max_rows, BackupBudget& budget);
 
 // read_sheet_rows with an absent sheet read as no row.
 Expected<std::vector<SheetRow>, BackupError> read_optional_sheet(
     const xlsx::WorkbookReader& workbook, std::string_view sheet,
-    std::span<const std::string_view> columns, std::uint32_t max_rows);
+    std::span<const std::string_view> columns, std::uint32_t max_rows, BackupBudget& budget);
 
 // The invalid-file error carrying `text`.
 BackupError invalid_file_error(std::string text);
