@@ -300,6 +300,8 @@ TEST(JournalReuse, MatchesFreshComputation) {
     expect_fresh(device, random, "another profile");
     ASSERT_TRUE(services.stores.profile->set_billing_profile(testing::kSurgeon));
 
+    // The limb archive, dated after the stored nomenclature; none of the
+    // catalog's codes is in it.
     const Bytes archive =
         core::testing::zip_tables(core::testing::tables_with_version_on("20270601"));
     ASSERT_TRUE(services.reference->import_reference_archive({archive}, services.clock->today()));

@@ -1,7 +1,7 @@
 // Test helpers for the reference holder: a session over a fresh store file,
-// the shipped CCAM tables read from the shared folder and zipped in memory, a
-// dBase append helper that adds one act version, and the storing of a small
-// nomenclature as the imported snapshot.
+// the small archive of the limbs' acts read from the build folder and zipped
+// in memory, a dBase append helper that adds one act version, and the storing
+// of a small nomenclature as the imported snapshot.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,11 +10,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ccam/domain/nomenclature.h"
@@ -26,18 +26,41 @@
 
 namespace tavrel::core::testing {
 
-// The shared tables by file name, read once per process.
-inline const std::map<std::string, Bytes>& shared_tables() {
-  static const std::map<std::string, Bytes> tables = [] {
-    std::map<std::string, Bytes> out;
-    const std::filesystem::path folder = std::filesystem::path(CCAM_ARCHIVE_DIR);
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      out[entry.path().filename().string()] =
-          Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return out;
-  }();
+// Acts of the shipped tables in force at their version date, 2026-01-01 (the
+// figure of the tables' own description).
+inline constexpr std::uint32_t kShippedActCount = 8257;
+// Acts of the limb archive: the shipped acts whose codes begin with M (460)
+// or N (557). Each has its latest version only, which none of them ends, so
+// all are in force at its version date.
+inline constexpr std::uint32_t kLimbActCount = 1017;
+
+// The files of `folder` by file name.
+inline std::map<std::string, Bytes> read_tables(const std::filesystem::path& folder) {
+  std::map<std::string, Bytes> out;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    // Read in one call: a loop over the characters is slow under the
+    // sanitizers.
+    Bytes bytes(entry.file_size());
+    std::ifstream in(entry.path(), std::ios::binary);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    EXPECT_TRUE(in) << entry.path();
+    out[entry.path().filename().string()] = std::move(bytes);
+  }
+  EXPECT_FALSE(out.empty()) << "no tables in " << folder;
+  return out;
+}
+
+// The limb archive by file name, read once per process: the 21 tables and the
+// version text, written by the build from the shipped tables
+// (reference_tables/limb_tables.py) in the folder of the test programs. It
+// holds the acts whose codes begin with M or N in their latest version, with
+// every row of the act tables that belongs to those versions and names only
+// those acts; the chapter, label and rule tables are whole. Dated 2026-01-01,
+// version 81, like the shipped snapshot, and above the import's floor of acts
+// in force.
+inline const std::map<std::string, Bytes>& limb_tables() {
+  static const std::map<std::string, Bytes> tables = read_tables(
+      std::filesystem::read_symlink("/proc/self/exe").parent_path() / "ccam_limb_tables");
   return tables;
 }
 
@@ -100,10 +123,10 @@ inline Bytes append_dbf_copy(const Bytes& dbf, std::string_view key_column, std:
   return dbf;
 }
 
-// The shared tables with one more version of NFFC004 taking effect on
-// `date` (YYYYMMDD): an archive whose version date is that day.
+// The limb archive with one more version of NFFC004 taking effect on `date`
+// (YYYYMMDD): an archive whose version date is that day.
 inline std::map<std::string, Bytes> tables_with_version_on(std::string_view date) {
-  std::map<std::string, Bytes> tables = shared_tables();
+  std::map<std::string, Bytes> tables = limb_tables();
   tables["R_ACTE.dbf"] =
       append_dbf_copy(tables.at("R_ACTE.dbf"), "COD_ACTE", "NFFC004", "DT_EFFET", date);
   return tables;

@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -22,22 +23,25 @@
 namespace tavrel::core::procedure_log {
 namespace {
 
+using core::testing::kLimbActCount;
+using core::testing::kShippedActCount;
+using core::testing::limb_tables;
 using core::testing::ReferenceSession;
 using core::testing::run_command;
-using core::testing::shared_tables;
 using core::testing::tables_with_version_on;
 using core::testing::zip_tables;
 
 constexpr CalendarDate kImportDay = ccam::make_date(2026, 12, 15);
 
-// The shared tables with a version dated 2026-03-01, zipped once.
+// The limb archive with a version dated 2026-03-01, zipped once.
 const Bytes& later_archive() {
   static const Bytes zip = zip_tables(tables_with_version_on("20260301"));
   return zip;
 }
 
+// The limb archive as written: dated like the shipped snapshot.
 const Bytes& equal_archive() {
-  static const Bytes zip = zip_tables(shared_tables());
+  static const Bytes zip = zip_tables(limb_tables());
   return zip;
 }
 
@@ -61,7 +65,7 @@ TEST(ReferenceHolder, FreshSessionUsesTheShippedSnapshot) {
   EXPECT_EQ(info.version, 81u);
   EXPECT_EQ(info.version_date, ccam::make_date(2026, 1, 1));
   EXPECT_EQ(info.history_start, ccam::make_date(2025, 1, 1));
-  EXPECT_EQ(info.act_count, 8257u);
+  EXPECT_EQ(info.act_count, kShippedActCount);
   EXPECT_TRUE(info.builtin);
   EXPECT_EQ(session.stored_row(), std::nullopt);
 
@@ -77,9 +81,15 @@ TEST(ReferenceHolder, ImportStaysInUseAcrossSessionsUntilReset) {
   EXPECT_FALSE(imported->info.builtin);
   EXPECT_EQ(imported->info.label, "CCAM version 81");
   EXPECT_EQ(imported->info.version_date, ccam::make_date(2026, 3, 1));
-  EXPECT_EQ(imported->info.act_count, 8257u);
+  EXPECT_EQ(imported->info.act_count, kLimbActCount);
+  // Against the shipped snapshot: every limb act is a shipped act with the
+  // same label, and the shipped acts of the other codes are gone.
   EXPECT_EQ(imported->added, 0u);
-  EXPECT_TRUE(imported->removed.empty());
+  EXPECT_EQ(imported->removed.size(), kShippedActCount - kLimbActCount);
+  EXPECT_TRUE(std::is_sorted(imported->removed.begin(), imported->removed.end()));
+  for (const std::string& code : imported->removed) {
+    ASSERT_TRUE(code.size() == 7 && code[0] != 'M' && code[0] != 'N') << code;
+  }
   EXPECT_EQ(imported->relabelled, std::vector<std::string>{});
   EXPECT_EQ(session.reference().reference_info(), imported->info);
 
@@ -159,7 +169,7 @@ TEST(ReferenceHolder, RefusedImportsLeaveTheReferenceAndTheRowAsTheyWere) {
   ASSERT_NE(row, std::nullopt);
 
   const Bytes not_a_zip = {'n', 'o', 't', ' ', 'a', ' ', 'z', 'i', 'p'};
-  const Bytes incomplete = zip_tables(shared_tables(), {"R_PHASE.dbf", "R_TB23.dbf"});
+  const Bytes incomplete = zip_tables(limb_tables(), {"R_PHASE.dbf", "R_TB23.dbf"});
   const Bytes many = zip_of_many_entries(4097);
   const UnreadableBytes huge(420u * 1024 * 1024);
   struct Case {
@@ -261,9 +271,10 @@ TEST(ReferenceHolder, TableEntriesThatFailTheirChecksumOrSizeAreRefused) {
   Bytes small_changed = intact;
   {
     // Smaller than the read buffer: its one read reaches the entry's end.
-    ASSERT_LT(shared_tables().at("R_TB23.dbf").size(), ccam::ingest::kTableReadBuffer);
+    const std::size_t size = limb_tables().at("R_TB23.dbf").size();
+    ASSERT_LT(size, ccam::ingest::kTableReadBuffer);
     const std::size_t data = stored_entry_data(small_changed, "R_TB23.dbf");
-    small_changed[data + shared_tables().at("R_TB23.dbf").size() - 2] ^= 0x01;
+    small_changed[data + size - 2] ^= 0x01;
   }
   Bytes oversized = intact;
   declare_size(oversized, "R_ACTE.dbf", 2'147'483'648U);
@@ -358,14 +369,25 @@ TEST(ReferenceHolder, HandleTakenBeforeAnImportKeepsTheOldNomenclature) {
   EXPECT_EQ(after->nomenclature.version_date(), ccam::make_date(2026, 3, 1));
 }
 
-// The snapshot of the later archive: large enough that decoding it takes a
-// while, which is the window a reset can fall into.
+// The shipped nomenclature dated 2026-03-01, as the snapshot of an import of
+// the full tables: large enough that decoding it takes a while, which is the
+// window a reset can fall into.
 const Bytes& later_snapshot() {
   static const Bytes bytes = [] {
-    auto imported = ccam::ingest::ingest_archive({later_archive()},
-                                                 ccam::ingest::import_cutoff(kImportDay), {});
-    EXPECT_TRUE(imported);
-    return imported ? ccam::encode_nomenclature(*imported) : Bytes{};
+    auto shipped = ccam::load_builtin_nomenclature();
+    EXPECT_TRUE(shipped);
+    if (!shipped) return Bytes{};
+    ccam::NomenclatureParts parts;
+    parts.version = shipped->version();
+    parts.version_date = ccam::make_date(2026, 3, 1);
+    parts.history_start = shipped->history_start();
+    parts.acts = shipped->acts();
+    parts.chapters = shipped->chapters();
+    parts.incompatible_pairs.assign(shipped->incompatible_acts().begin(),
+                                    shipped->incompatible_acts().end());
+    parts.rules = shipped->rules();
+    parts.labels = shipped->labels();
+    return ccam::encode_nomenclature(ccam::Nomenclature::from_parts(std::move(parts)));
   }();
   return bytes;
 }
@@ -395,13 +417,18 @@ TEST(ReferenceHolder, FirstLoadRacingAResetNeverRestoresTheImport) {
   }
 }
 
+// Readers look acts up, search, price and read the companions and the
+// reference's label in a loop while an import and a reset run; each of the
+// three references in turn serves a full round of every reader.
 TEST(ReferenceHolder, LookupsRunCleanlyDuringImportsAndResets) {
+  constexpr std::size_t kReaders = 16;
   ReferenceSession session;
   CcamReference& reference = session.reference();
   std::atomic<bool> done{false};
+  std::array<std::atomic<std::uint64_t>, kReaders> rounds{};
   std::vector<std::thread> readers;
-  for (int i = 0; i < 16; ++i) {
-    readers.emplace_back([&reference, &done, i] {
+  for (std::size_t i = 0; i < kReaders; ++i) {
+    readers.emplace_back([&reference, &done, &rounds, i] {
       const CalendarDate date = ccam::make_date(2026, 3, 1);
       while (!done.load()) {
         EXPECT_TRUE(reference.find_act("NFFC004", date, std::nullopt).has_value());
@@ -414,12 +441,24 @@ TEST(ReferenceHolder, LookupsRunCleanlyDuringImportsAndResets) {
         }
         if (i % 4 == 2) (void)reference.companions({"AHQP002"}, date);
         if (i % 4 == 3) (void)reference.reference_info();
+        rounds[i].fetch_add(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     });
   }
+  // Returns once every reader has run a whole round begun after the call.
+  const auto every_reader_ran = [&rounds] {
+    std::array<std::uint64_t, kReaders> seen{};
+    for (std::size_t i = 0; i < kReaders; ++i) seen[i] = rounds[i].load();
+    for (std::size_t i = 0; i < kReaders; ++i) {
+      while (rounds[i].load() < seen[i] + 2) std::this_thread::yield();
+    }
+  };
+  every_reader_ran();
   EXPECT_TRUE(reference.import_reference_archive({later_archive()}, kImportDay));
+  every_reader_ran();
   EXPECT_TRUE(reference.reset_reference());
+  every_reader_ran();
   done = true;
   for (std::thread& reader : readers) reader.join();
   EXPECT_TRUE(reference.reference_info().builtin);
