@@ -51,8 +51,11 @@ stage "build (release)" cmake --build build -j "$jobs" || exit 1
 # tests, at the lowest priority: those tests wait on windows, processes and
 # sockets for about a third of their time, and the build takes the idle
 # cores without taking them from a test. Its output follows the tests'.
+# It runs the optimised build's CCAM snapshot tool rather than building an
+# uninstrumented one of its own.
 stage "configure (sanitizers)" env CC=clang CXX=clang++ cmake -S . -B build-san -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug -DTAVREL_WERROR=ON -DTAVREL_SANITIZE=ON -DTAVREL_FUZZ=ON \
+  "-DTAVREL_CCAM_SNAPSHOT_TOOL=$root/build/apps/ccam/ccam_snapshot_tool" \
   || exit 1
 # The cases that failed, named again at the end: the stages' own output
 # is long, and a failure early in it would otherwise be far from the end.

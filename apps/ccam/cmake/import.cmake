@@ -38,34 +38,48 @@ target_compile_definitions(ccam_shipped_data INTERFACE
   CCAM_COMPANIONS_FILE="${ORVANE_CCAM_COMPANIONS}")
 set(ccam_snapshot_import_date 2026-01-01)
 
-set(ccam_host_sources ${ccam_sources})
-list(FILTER ccam_host_sources INCLUDE REGEX "/src/ccam/(domain|storage|ingest)/[^/]*\\.cpp$")
-list(FILTER ccam_host_sources EXCLUDE REGEX "/load_builtin_nomenclature\\.cpp$")
-add_library(ccam_snapshot_host STATIC EXCLUDE_FROM_ALL ${ccam_host_sources})
-target_include_directories(ccam_snapshot_host PUBLIC src)
-target_link_libraries(ccam_snapshot_host PUBLIC tavrel::expected tavrel::shared_unicode
-                                                PkgConfig::CCAM_LIBZIP)
-add_executable(ccam_snapshot_tool tools/ccam_snapshot_tool.cpp)
-target_link_libraries(ccam_snapshot_tool PRIVATE ccam_snapshot_host)
+# A build may run the tool of another build of the same sources instead of
+# building its own (the sanitizer build of the test command runs the
+# optimised build's): the tool is a build step, and building it again would
+# compile the model, snapshot and import sources a second time.
+set(TAVREL_CCAM_SNAPSHOT_TOOL "" CACHE FILEPATH
+    "A ccam_snapshot_tool built from these sources elsewhere, run instead of building one")
+if(TAVREL_CCAM_SNAPSHOT_TOOL)
+  if(NOT EXISTS "${TAVREL_CCAM_SNAPSHOT_TOOL}")
+    message(FATAL_ERROR "TAVREL_CCAM_SNAPSHOT_TOOL names ${TAVREL_CCAM_SNAPSHOT_TOOL}, which does not exist")
+  endif()
+  add_executable(ccam_snapshot_tool IMPORTED GLOBAL)
+  set_target_properties(ccam_snapshot_tool PROPERTIES IMPORTED_LOCATION "${TAVREL_CCAM_SNAPSHOT_TOOL}")
+else()
+  set(ccam_host_sources ${ccam_sources})
+  list(FILTER ccam_host_sources INCLUDE REGEX "/src/ccam/(domain|storage|ingest)/[^/]*\\.cpp$")
+  list(FILTER ccam_host_sources EXCLUDE REGEX "/load_builtin_nomenclature\\.cpp$")
+  add_library(ccam_snapshot_host STATIC EXCLUDE_FROM_ALL ${ccam_host_sources})
+  target_include_directories(ccam_snapshot_host PUBLIC src)
+  target_link_libraries(ccam_snapshot_host PUBLIC tavrel::expected tavrel::shared_unicode
+                                                  PkgConfig::CCAM_LIBZIP)
+  add_executable(ccam_snapshot_tool tools/ccam_snapshot_tool.cpp)
+  target_link_libraries(ccam_snapshot_tool PRIVATE ccam_snapshot_host)
 
-# The tool is a build step, not a subject of the sanitizer or fuzz builds:
-# build it optimised and uninstrumented so that the import stays fast.
-foreach(host_target IN ITEMS ccam_snapshot_host ccam_snapshot_tool)
-  get_target_property(host_options ${host_target} COMPILE_OPTIONS)
-  if(host_options)
-    # Plain flags, and the conditional fuzz coverage flag of the top folder.
-    list(FILTER host_options EXCLUDE REGEX "(^|:)-f(no-)?sanitize")
-  else()
-    set(host_options "")
-  endif()
-  list(APPEND host_options -O2)
-  set_target_properties(${host_target} PROPERTIES COMPILE_OPTIONS "${host_options}")
-  get_target_property(host_link ${host_target} LINK_OPTIONS)
-  if(host_link)
-    list(FILTER host_link EXCLUDE REGEX "^-f(no-)?sanitize")
-    set_target_properties(${host_target} PROPERTIES LINK_OPTIONS "${host_link}")
-  endif()
-endforeach()
+  # The tool is a build step, not a subject of the sanitizer or fuzz builds:
+  # build it optimised and uninstrumented so that the import stays fast.
+  foreach(host_target IN ITEMS ccam_snapshot_host ccam_snapshot_tool)
+    get_target_property(host_options ${host_target} COMPILE_OPTIONS)
+    if(host_options)
+      # Plain flags, and the conditional fuzz coverage flag of the top folder.
+      list(FILTER host_options EXCLUDE REGEX "(^|:)-f(no-)?sanitize")
+    else()
+      set(host_options "")
+    endif()
+    list(APPEND host_options -O2)
+    set_target_properties(${host_target} PROPERTIES COMPILE_OPTIONS "${host_options}")
+    get_target_property(host_link ${host_target} LINK_OPTIONS)
+    if(host_link)
+      list(FILTER host_link EXCLUDE REGEX "^-f(no-)?sanitize")
+      set_target_properties(${host_target} PROPERTIES LINK_OPTIONS "${host_link}")
+    endif()
+  endforeach()
+endif()
 
 set(ccam_snapshot_dir "${CMAKE_CURRENT_BINARY_DIR}/snapshot_generated")
 file(MAKE_DIRECTORY "${ccam_snapshot_dir}")
@@ -113,7 +127,9 @@ function(ccam_import_test_setup)
       target_compile_definitions(${test_target} PRIVATE
         CCAM_SNAPSHOT_TOOL="$<TARGET_FILE:ccam_snapshot_tool>"
         CCAM_SNAPSHOT_IMPORT_DATE="${ccam_snapshot_import_date}")
-      add_dependencies(${test_target} ccam_snapshot_tool)
+      if(NOT TAVREL_CCAM_SNAPSHOT_TOOL)
+        add_dependencies(${test_target} ccam_snapshot_tool)
+      endif()
     endif()
   endforeach()
 endfunction()
