@@ -335,7 +335,8 @@ std::string noise(std::mt19937& random, std::size_t size) {
 TEST(BackupWorkbookTest, AWorkbookPastTheImportLimitIsRefused) {
   BackupSnapshot snapshot;
   std::mt19937 random(7);
-  // About 88 MB of notes, some 73 MB once deflated.
+  // About 88 MB of notes, some 73 MB once deflated: past the file's limit,
+  // and first past what an import reads of all the sheets' texts together.
   for (int i = 0; i < 2'700; ++i) {
     SnapshotProcedure p = procedure(static_cast<std::uint8_t>(i), year{2025} / 1 / 1);
     p.entry.content.notes = noise(random, 32'767);
@@ -343,7 +344,8 @@ TEST(BackupWorkbookTest, AWorkbookPastTheImportLimitIsRefused) {
   }
   const auto bytes = assemble_backup_workbook(std::move(snapshot));
   ASSERT_FALSE(bytes);
-  EXPECT_EQ(bytes.error().text(), "the file could not be written: the file is too large");
+  EXPECT_EQ(bytes.error().text(),
+            "the file could not be written: procedures: the workbook holds too much");
 }
 
 TEST(BackupWorkbookTest, AnEncryptedFilePastTheImportLimitIsRefused) {

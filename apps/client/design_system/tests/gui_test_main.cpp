@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <cstdlib>
 
+#include "client/testing/gathered/test_main.h"
+
 // Allocations that fontconfig's process-wide cache keeps until exit. Built
 // into the test so that CTest's discovery run, which has no environment of
 // its own, reads the same suppressions.
@@ -14,7 +16,7 @@ extern "C" __attribute__((used, visibility("default"))) const char* __lsan_defau
   return "leak:libfontconfig.so\n";
 }
 
-int main(int argc, char** argv) {
+TAVREL_TEST_DEFAULT_MAIN(argc, argv) {
   if (std::getenv("FONTCONFIG_FILE") == nullptr) {
     setenv("FONTCONFIG_FILE", TAVREL_FONTS_DIR "/fonts.conf", 1);
   }

@@ -23,6 +23,11 @@ std::map<std::string, FileMain>& fileMains() {
   return mains;
 }
 
+FileMain& defaultMain() {
+  static FileMain main = nullptr;
+  return main;
+}
+
 // GoogleTest's wildcard match: '*' any run of characters, '?' one.
 bool matchesPattern(std::string_view pattern, std::string_view name) {
   std::size_t p = 0, n = 0, star = std::string_view::npos, resume = 0;
@@ -94,6 +99,11 @@ bool registerFileMain(const char* file, FileMain main) {
   return true;
 }
 
+bool registerDefaultMain(FileMain main) {
+  defaultMain() = main;
+  return true;
+}
+
 }  // namespace tavrel::testing
 
 int main(int argc, char** argv) {
@@ -106,7 +116,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> files;
   for (const std::string& file : filesToRun()) {
     const auto found = fileMains().find(file);
-    mains.insert(found == fileMains().end() ? nullptr : found->second);
+    mains.insert(found == fileMains().end() ? defaultMain() : found->second);
     files.push_back(file);
   }
   if (mains.size() > 1) {
@@ -115,6 +125,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Run the cases of one file at a time (--gtest_filter), or run ctest.\n");
     return 2;
   }
-  const FileMain own = mains.empty() ? nullptr : *mains.begin();
+  const FileMain own = mains.empty() ? defaultMain() : *mains.begin();
   return own ? own(argc, argv) : RUN_ALL_TESTS();
 }
