@@ -567,15 +567,16 @@ function(tavrel_component_tests)
 endfunction()
 
 # tavrel_add_seeded_test(NAME DAY YYYY-MM-DD SOURCES files... [LIBS libs...] [PREFIX text]
-#                        [REFERENCES folder])
+#                        [REFERENCES folder] [ENVIRONMENT VAR=value...])
 # An interface test on the real core over a report log that
 # tests/fixtures/report_log_seed writes (see tests/fixtures/seeded_core.h),
 # every case run on DAY at 10:00 UTC through libfaketime (the monotonic
 # clock left alone), offscreen, beside the core library. libfaketime and
 # the address sanitizer both wrap the clock and memory calls, so the test
 # exists only without TAVREL_SANITIZE (and only where libfaketime is).
+# ENVIRONMENT is added to the cases' own.
 function(tavrel_add_seeded_test name)
-  cmake_parse_arguments(ARG "" "DAY;PREFIX;REFERENCES" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DAY;PREFIX;REFERENCES" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   if(NOT TAVREL_TESTS OR TAVREL_SANITIZE)
     return()
   endif()
@@ -592,7 +593,7 @@ function(tavrel_add_seeded_test name)
   tavrel_add_test(${name} PREFIX "${ARG_PREFIX}" SOURCES ${ARG_SOURCES} ${references}
     LIBS ${ARG_LIBS} Qt6::Test
     ENVIRONMENT ${TAVREL_GUI_TEST_ENV} TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1
-      "FAKETIME=@${ARG_DAY} 10:00:00" "LD_PRELOAD=${TAVREL_FAKETIME_LIBRARY}")
+      "FAKETIME=@${ARG_DAY} 10:00:00" "LD_PRELOAD=${TAVREL_FAKETIME_LIBRARY}" ${ARG_ENVIRONMENT})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/fixtures")
   target_compile_definitions(${name} PRIVATE
     TAVREL_REPORT_LOG_SEED="$<TARGET_FILE:report_log_seed>")

@@ -5,107 +5,13 @@
 // too; the profile card edits the redevance; without a profile the page
 // says it is not defined. Each case runs
 // in a process of its own under a fixed date.
-#include <QtQml/qqmlextensionplugin.h>
-#include <gtest/gtest.h>
+//
+// Its frame comparisons are in compliance_seeded_page_frames_test.cpp.
 
-#include <QGuiApplication>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QTest>
-
-#include "client/foundation/repositories/attention_repository.h"
-#include "client/foundation/repositories/billing_repository.h"
-#include "client/foundation/repositories/compliance_repository.h"
-#include "client/foundation/repositories/local_changes.h"
-#include "client/foundation/sync/sync_monitor.h"
-#include "client/foundation/sync/sync_repository.h"
-#include "client/modules/procedure_log/presentation/accounting/tests/page_host.h"
-#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
-#include "client/modules/procedure_log/presentation/compliance/compliance_controller.h"
-#include "seeded_core.h"
-
-Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)
-Q_IMPORT_QML_PLUGIN(OrvaneProcedureLogPlugin)
+#include "compliance_seeded_page_fixture.h"
 
 namespace tavrel::client::compliance {
 namespace {
-
-using namespace bridge;
-
-constexpr auto kPage = "presentation/compliance/CompliancePage.qml";
-
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
-
-// The real repositories of the page, and its controller once the profile
-// store has its first state.
-class SeededCompliance {
- public:
-  SeededCompliance() {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return profiles->profile().has_value(); }, 30000));
-    controller = std::make_unique<ComplianceController>(compliance, attention, profiles);
-    settle();
-  }
-
-  void settle() const {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->loading(); }, 30000));
-    QTest::qWait(20);
-  }
-
-  std::shared_ptr<repositories::LocalChanges> changes =
-      std::make_shared<repositories::LocalChanges>();
-  std::shared_ptr<sync::SyncMonitor> monitor =
-      std::make_shared<sync::SyncMonitor>(std::make_shared<sync::CoreSyncRepository>());
-  std::shared_ptr<repositories::CoreComplianceRepository> compliance =
-      std::make_shared<repositories::CoreComplianceRepository>();
-  std::shared_ptr<repositories::CoreAttentionRepository> attention =
-      std::make_shared<repositories::CoreAttentionRepository>(changes);
-  std::shared_ptr<billing::BillingProfileStore> profiles =
-      std::make_shared<billing::BillingProfileStore>(
-          std::make_shared<repositories::CoreBillingRepository>(monitor, changes));
-  std::unique_ptr<ComplianceController> controller;
-};
-
-class ComplianceSeededPageTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    const QString failure = client::testing::openSeededCore(QStringLiteral("tracking"));
-    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-  }
-};
-
-TEST_F(ComplianceSeededPageTest, TheStoredProfileEngagedFrames) {
-  SeededCompliance world;
-  // Tall enough for the whole page down to the last rules card.
-  client::testing::PageHost host(kPage, world.controller.get(), {1300, 1700});
-  ASSERT_TRUE(host.page()) << host.errors().toStdString();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host.window()));
-  EXPECT_TRUE(host.shows(T(u"Taux estimés")));
-  EXPECT_TRUE(host.shows(T(u"Taux d’engagement")));
-  EXPECT_TRUE(host.shows(T(u"Engagement\u202F: 25\u00A0% au plus")));
-  EXPECT_TRUE(host.shows(T(u"2 sur 3 interventions avec un dépassement.")));
-  // The profile card names the stored profile, so it offers no "Définir".
-  EXPECT_FALSE(host.shows(T(u"Définir le profil")));
-  host.keepBoth("compliance-profile");
-  EXPECT_TRUE(host.warnings().isEmpty()) << host.warnings().join("\n").toStdString();
-}
-
-// The items under `root` (visual children, overlays included) with that
-// object name, or whose `label` is that text.
-QQuickItem* findItem(QQuickItem* root, const QString& name, const QString& label = {}) {
-  if (!root) return nullptr;
-  if ((!name.isEmpty() && root->objectName() == name) ||
-      (!label.isEmpty() && root->property("label").toString() == label && root->isVisible()))
-    return root;
-  for (QQuickItem* child : root->childItems()) {
-    if (QQuickItem* found = findItem(child, name, label)) return found;
-  }
-  return nullptr;
-}
-
-void clickCentre(QQuickWindow& window, QQuickItem* item) {
-  const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-  QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
-}
 
 // The profile card's "Modifier la redevance" opens the redevance dialog on
 // the stored schedule; a rate typed and saved reaches the core and comes
@@ -188,15 +94,6 @@ TEST_F(ComplianceSeededPageTest, AProfileWithoutTheOptionHasNoEngagementCard) {
   EXPECT_EQ(stored.result()->steps()->size(), 2u);
   EXPECT_TRUE(host.warnings().isEmpty()) << host.warnings().join("\n").toStdString();
 }
-
-class ComplianceSeededWithoutProfileTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    const QString failure =
-        client::testing::openSeededCore(QStringLiteral("tracking"), /*profile=*/false);
-    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-  }
-};
 
 TEST_F(ComplianceSeededWithoutProfileTest, ThePageSaysTheProfileIsNotDefined) {
   SeededCompliance world;
