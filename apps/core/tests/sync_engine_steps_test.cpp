@@ -295,8 +295,9 @@ TEST_F(EngineStepsTest, DiallingFallsBackThroughTheGroupAndBacksOff) {
   EXPECT_EQ(dialled(dial_queue), std::vector<SocketAddress>{b});
   on_transport_event(host_, state_, TransportDialFailed{b});
   EXPECT_EQ(dialled(dial_queue), std::vector<SocketAddress>{c});
+  // The failed addresses stay cached, to be dialled again.
   EXPECT_EQ(std::vector<SocketAddress>(state_.address_cache.begin(), state_.address_cache.end()),
-            std::vector<SocketAddress>{c});
+            (std::vector<SocketAddress>{a, b, c}));
   EXPECT_TRUE(address_backing_off(state_, host_.clock, a));
   // While C is dialled, a sighting naming it dials nothing.
   handle_engine_command(host_, state_, PeerSightedCommand{sighting({"192.168.1.3"})});
@@ -373,14 +374,67 @@ TEST_F(EngineStepsTest, AStalledHandshakeIsRedialledOnAGrowingSchedule) {
   EXPECT_EQ(dialled(dial_queue), std::vector<SocketAddress>{a});
   stall_then_redial(seconds(3));
 
-  // A dial that fails arms nothing: the address leaves the cache with its
-  // count, and no redial follows.
+  // A dial that fails counts as a stall: the schedule goes on.
+  on_transport_event(host_, state_, TransportDialFailed{a});
+  ASSERT_EQ(state_.redial_deadline, host_.clock + seconds(6));
+  host_.advance(seconds(6));
+  on_timer(host_, state_);
+  EXPECT_EQ(dialled(dial_queue), std::vector<SocketAddress>{a});
+}
+
+// A dial refused or timed out (a peer whose firewall still asks) is tried
+// again without a new sighting, on the growing schedule, until the address
+// has failed too often in a row and leaves the cache; a session through it
+// starts the count again.
+TEST_F(EngineStepsTest, AFailedDialIsRetriedOnTheScheduleUntilItsAddressIsForgotten) {
+  auto [dial, dial_queue] = make_queue<SocketAddress>(0);
+  state_.transports.push_back(std::move(dial));
+  const SocketAddress a = lan(1);
+  handle_engine_command(host_, state_, PeerSightedCommand{sighting({"192.168.1.1"})});
+  ASSERT_EQ(dialled(dial_queue), std::vector<SocketAddress>{a});
+
+  auto& queue = dial_queue;  // a lambda may not capture a structured binding in clang 14
+  const auto fail_then_redial = [&](std::chrono::seconds delay) {
+    SCOPED_TRACE(::testing::Message() << "delay " << delay.count() << " s");
+    on_transport_event(host_, state_, TransportDialFailed{a});
+    ASSERT_EQ(state_.redial_deadline, host_.clock + delay);
+    host_.advance(delay - milliseconds(1));
+    on_timer(host_, state_);
+    EXPECT_TRUE(dialled(queue).empty());
+    host_.advance(milliseconds(1));
+    on_timer(host_, state_);
+    EXPECT_EQ(dialled(queue), std::vector<SocketAddress>{a});
+  };
+  for (const auto delay : kStalledRedialDelays) fail_then_redial(delay);
+
+  // A session through the address starts the count again.
+  const std::uint64_t link = drive_.connect(false, a);
+  EXPECT_EQ(drive_.authenticate(link, false, peer_), kAdmitted);
+  SessionProbe session = drive_.open(link, peer_, false);
+  drive_.end(link, kNoCode);
+  host_.advance(seconds(3));
+  on_timer(host_, state_);
+  EXPECT_EQ(dialled(dial_queue), std::vector<SocketAddress>{a});
+  fail_then_redial(seconds(3));
+
+  // Up to the limit in a row, then the address is forgotten: no redial.
+  for (std::uint32_t failures = 2; failures < kAddressFailureLimit; ++failures) {
+    on_transport_event(host_, state_, TransportDialFailed{a});
+    ASSERT_TRUE(state_.redial_deadline);
+    host_.clock = *state_.redial_deadline;
+    on_timer(host_, state_);
+    ASSERT_EQ(dialled(dial_queue), std::vector<SocketAddress>{a}) << failures;
+  }
   on_transport_event(host_, state_, TransportDialFailed{a});
   EXPECT_EQ(state_.redial_deadline, std::nullopt);
+  EXPECT_TRUE(state_.address_cache.empty());
   EXPECT_FALSE(state_.stalled_links.contains(a));
   host_.advance(seconds(60));
   on_timer(host_, state_);
   EXPECT_TRUE(dialled(dial_queue).empty());
+  // A new sighting brings it back.
+  handle_engine_command(host_, state_, PeerSightedCommand{sighting({"192.168.1.1"})});
+  EXPECT_EQ(dialled(dial_queue), std::vector<SocketAddress>{a});
 }
 
 TEST_F(EngineStepsTest, EndReasonsOtherThanNoCodeArmNoRedialBeforeASession) {

@@ -37,7 +37,13 @@ inline constexpr std::chrono::seconds kSyncedWriteInterval{60};
 inline constexpr std::array<std::chrono::seconds, 6> kStalledRedialDelays = {
     std::chrono::seconds{3},  std::chrono::seconds{6},  std::chrono::seconds{12},
     std::chrono::seconds{24}, std::chrono::seconds{48}, std::chrono::seconds{60}};
+// The same schedule retries an address whose dial failed (refused or timed
+// out: a peer whose firewall is still asking), while it stays cached.
 inline constexpr std::size_t kAddressCacheLimit = 32;
+// An address leaves the cache when the 33rd is sighted (the oldest first),
+// or when this many dials and links through it failed in a row before a
+// session opened (about a quarter of an hour on the schedule above).
+inline constexpr std::uint32_t kAddressFailureLimit = 20;
 // Inbound links that may wait for their session at one time.
 inline constexpr std::size_t kMaxWaitingInboundLinks = 8;
 
@@ -103,9 +109,10 @@ struct EngineState {
   std::set<SocketAddress> dialing;
   std::map<SocketAddress, std::vector<SocketAddress>> dial_fallbacks;
   std::map<SocketAddress, Instant> dial_backoff;
-  // Outbound links through an address that ended in a row with no reason
-  // code before their session opened; cleared when a session opens through
-  // the address, dropped with the address when a dial to it fails.
+  // Dials through an address that failed, and outbound links through it
+  // that ended with no reason code before their session opened, in a row;
+  // cleared when a session opens through the address, dropped with the
+  // address when it leaves the cache.
   std::map<SocketAddress, std::uint32_t> stalled_links;
   // One dial queue per started transport.
   std::vector<QueueSender<SocketAddress>> transports;

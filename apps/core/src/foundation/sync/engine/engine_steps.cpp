@@ -156,11 +156,7 @@ StepResult on_ended(EngineHost& host, EngineState& state, LinkEnded event) {
     state.dialing.erase(*record->address);
     if (!record->established) back_off_address(state, host.now(), *record->address);
     if (!record->established && event.outcome == kNoCode) {
-      const std::uint32_t stalled = ++state.stalled_links[*record->address];
-      const std::size_t step = std::min<std::size_t>(stalled, kStalledRedialDelays.size()) - 1;
-      if (!state.redial_deadline) {
-        state.redial_deadline = host.now() + kStalledRedialDelays[step];
-      }
+      redial_failed_address(host, state, *record->address);
     }
   }
 
@@ -214,6 +210,7 @@ void on_sighting(EngineHost& host, EngineState& state, const BeaconSighting& sig
     state.address_cache.push_back(address);
     if (state.address_cache.size() > kAddressCacheLimit) {
       state.address_devices.erase(state.address_cache.front());
+      state.stalled_links.erase(state.address_cache.front());
       state.address_cache.pop_front();
     }
   }
@@ -305,6 +302,27 @@ void dial_addresses(EngineState& state, const std::vector<SocketAddress>& group)
   for (QueueSender<SocketAddress>& transport : state.transports) transport.push(first);
 }
 
+// A dial or a link through an address that failed before its session: the
+// address is dialled again on the stalled links' schedule (the earliest
+// redial wins), until it fails kAddressFailureLimit times in a row and leaves
+// the cache. One no longer cached is not counted.
+void redial_failed_address(EngineHost& host, EngineState& state, const SocketAddress& address) {
+  if (std::find(state.address_cache.begin(), state.address_cache.end(), address) ==
+      state.address_cache.end()) {
+    state.stalled_links.erase(address);
+    return;
+  }
+  const std::uint32_t failures = ++state.stalled_links[address];
+  if (failures >= kAddressFailureLimit) {
+    std::erase(state.address_cache, address);
+    state.stalled_links.erase(address);
+    return;
+  }
+  const std::size_t step = std::min<std::size_t>(failures, kStalledRedialDelays.size()) - 1;
+  const Instant due = host.now() + kStalledRedialDelays[step];
+  if (!state.redial_deadline || *state.redial_deadline > due) state.redial_deadline = due;
+}
+
 void redial_cached_addresses(EngineHost& host, EngineState& state) {
   const Instant now = host.now();
   std::vector<SocketAddress> due;
@@ -363,10 +381,9 @@ StepResult on_transport_event(EngineHost& host, EngineState& state, TransportEve
   if (auto* failed = std::get_if<TransportDialFailed>(&event)) {
     const SocketAddress address = failed->peer_address;
     state.dialing.erase(address);
-    std::erase(state.address_cache, address);
     state.address_devices.erase(address);
-    state.stalled_links.erase(address);
     back_off_address(state, host.now(), address);
+    redial_failed_address(host, state, address);
     if (auto fallbacks = state.dial_fallbacks.find(address);
         fallbacks != state.dial_fallbacks.end()) {
       std::vector<SocketAddress> group = std::move(fallbacks->second);

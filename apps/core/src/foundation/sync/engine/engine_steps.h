@@ -57,6 +57,9 @@ bool claim_session(EngineState& state, const ids::DeviceId& own, std::uint64_t l
                    const ids::DeviceId& peer, bool inbound);
 void dial_addresses(EngineState& state, const std::vector<SocketAddress>& group);
 void redial_cached_addresses(EngineHost& host, EngineState& state);
+// After a failed dial to `address`: the redial on the stalled links'
+// schedule while it stays cached, or its leaving the cache past the limit.
+void redial_failed_address(EngineHost& host, EngineState& state, const SocketAddress& address);
 bool address_busy(const EngineState& state, const SocketAddress& address);
 bool address_backing_off(const EngineState& state, Instant now, const SocketAddress& address);
 void back_off_address(EngineState& state, Instant now, const SocketAddress& address);
