@@ -1,6 +1,49 @@
 # Helpers that declare tests, fuzz targets and benchmarks the same way in
 # every component.
 
+# _tavrel_reference_settings(ARTEFACTS), in a test function's scope: a test
+# of screens (REFERENCES) compares its frames with the references in that
+# folder (apps/client/testing/screen_check) and links the check; its frames
+# go to the build's test-artifacts/ARTEFACTS unless the test names its own
+# folder.
+macro(_tavrel_reference_settings artefacts)
+  if(ARG_REFERENCES)
+    get_filename_component(references "${ARG_REFERENCES}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    list(APPEND ARG_LIBS tavrel::screen_check)
+    if(NOT ARG_ENVIRONMENT MATCHES "TAVREL_SCREENSHOT_DIR=")
+      list(APPEND ARG_ENVIRONMENT "TAVREL_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/test-artifacts/${artefacts}")
+    endif()
+    list(APPEND ARG_ENVIRONMENT "TAVREL_REFERENCE_DIR=${references}")
+  endif()
+endmacro()
+
+# _tavrel_test_executable(TARGET), in a test function's scope: what every
+# test executable has, its environment (ARG_ENVIRONMENT) and launcher
+# (ARG_LAUNCHER) in front of it.
+macro(_tavrel_test_executable target)
+  # The environment is set by `cmake -E env` in front of the launcher: the
+  # discovery would pass only the first entry of an ENVIRONMENT property
+  # on to the cases it lists.
+  set(emulator "")
+  if(ARG_ENVIRONMENT)
+    set(emulator "${CMAKE_COMMAND}" -E env ${ARG_ENVIRONMENT})
+  endif()
+  list(APPEND emulator ${ARG_LAUNCHER})
+  if(emulator)
+    set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR ${emulator})
+  endif()
+  # Each test links the whole core; with its debug sections an optimised test
+  # weighs about 190 MB and takes seconds to link. Assertions report their own
+  # file and line, and the Debug (sanitizer) build keeps full debug data for
+  # its reports, so optimised tests leave the debug sections out.
+  target_link_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:LINKER:--strip-debug>)
+  tavrel_test_compile_options(${target})
+  target_compile_definitions(${target} PRIVATE
+    TAVREL_SHARED_DIR="${TAVREL_SHARED_DIR}"
+    TAVREL_NODE_MODULES="${TAVREL_NODE_MODULES}"
+    TAVREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+endmacro()
+
 # tavrel_add_test(NAME SOURCES files... [LIBS libs...] [LABELS labels...]
 #                 [ENVIRONMENT VAR=value...] [LAUNCHER command...] [PREFIX text]
 #                 [GATHERED])
@@ -17,45 +60,15 @@ function(tavrel_add_test name)
   endif()
   cmake_parse_arguments(ARG "GATHERED" "PREFIX;REFERENCES" "SOURCES;LIBS;LABELS;ENVIRONMENT;LAUNCHER"
                         ${ARGN})
-  # A test of screens compares its frames with the references in that folder
-  # (apps/client/testing/screen_check), and its frames go to the build's
-  # test-artifacts unless the test names its own folder.
-  if(ARG_REFERENCES)
-    get_filename_component(references "${ARG_REFERENCES}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-    list(APPEND ARG_LIBS tavrel::screen_check)
-    if(NOT ARG_ENVIRONMENT MATCHES "TAVREL_SCREENSHOT_DIR=")
-      list(APPEND ARG_ENVIRONMENT "TAVREL_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/test-artifacts/${name}")
-    endif()
-    list(APPEND ARG_ENVIRONMENT "TAVREL_REFERENCE_DIR=${references}")
-  endif()
+  _tavrel_reference_settings(${name})
   add_executable(${name} ${ARG_SOURCES})
-  # The environment is set by `cmake -E env` in front of the launcher: the
-  # discovery would pass only the first entry of an ENVIRONMENT property
-  # on to the cases it lists.
-  set(emulator "")
-  if(ARG_ENVIRONMENT)
-    set(emulator "${CMAKE_COMMAND}" -E env ${ARG_ENVIRONMENT})
-  endif()
-  list(APPEND emulator ${ARG_LAUNCHER})
-  if(emulator)
-    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${emulator})
-  endif()
+  _tavrel_test_executable(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
-  # Each test links the whole core; with its debug sections an optimised test
-  # weighs about 190 MB and takes seconds to link. Assertions report their own
-  # file and line, and the Debug (sanitizer) build keeps full debug data for
-  # its reports, so optimised tests leave the debug sections out.
-  target_link_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:LINKER:--strip-debug>)
-  tavrel_test_compile_options(${name})
   if(ARG_GATHERED)
     tavrel_gathered_sources(${name})
   else()
     set_property(GLOBAL APPEND PROPERTY TAVREL_SINGLE_FILE_TESTS ${name})
   endif()
-  target_compile_definitions(${name} PRIVATE
-    TAVREL_SHARED_DIR="${TAVREL_SHARED_DIR}"
-    TAVREL_NODE_MODULES="${TAVREL_NODE_MODULES}"
-    TAVREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   include(GoogleTest)
   if(ARG_REFERENCES)
     # The cases that compare frames (their names contain "Frame", which the
@@ -89,36 +102,16 @@ function(tavrel_gather_test program name)
   endif()
   cmake_parse_arguments(ARG "" "PREFIX;REFERENCES"
                         "SOURCES;LIBS;LABELS;ENVIRONMENT;LAUNCHER;ALONE" ${ARGN})
-  if(ARG_REFERENCES)
-    get_filename_component(references "${ARG_REFERENCES}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-    list(APPEND ARG_LIBS tavrel::screen_check)
-    if(NOT ARG_ENVIRONMENT MATCHES "TAVREL_SCREENSHOT_DIR=")
-      list(APPEND ARG_ENVIRONMENT "TAVREL_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/test-artifacts/${program}")
-    endif()
-    list(APPEND ARG_ENVIRONMENT "TAVREL_REFERENCE_DIR=${references}")
-  endif()
+  _tavrel_reference_settings(${program})
   set(signature "${ARG_ENVIRONMENT}|${ARG_LAUNCHER}")
   if(NOT TARGET ${program})
     add_executable(${program})
-    set(emulator "")
-    if(ARG_ENVIRONMENT)
-      set(emulator "${CMAKE_COMMAND}" -E env ${ARG_ENVIRONMENT})
-    endif()
-    list(APPEND emulator ${ARG_LAUNCHER})
-    if(emulator)
-      set_property(TARGET ${program} PROPERTY CROSSCOMPILING_EMULATOR ${emulator})
-    endif()
+    _tavrel_test_executable(${program})
     target_link_libraries(${program} PRIVATE GTest::gtest tavrel::gathered_test_main)
-    target_link_options(${program} PRIVATE $<$<NOT:$<CONFIG:Debug>>:LINKER:--strip-debug>)
-    tavrel_test_compile_options(${program})
     if(TAVREL_UNITY)
       set_target_properties(${program} PROPERTIES UNITY_BUILD ON
                                                   UNITY_BUILD_BATCH_SIZE ${TAVREL_UNITY_BATCH})
     endif()
-    target_compile_definitions(${program} PRIVATE
-      TAVREL_SHARED_DIR="${TAVREL_SHARED_DIR}"
-      TAVREL_NODE_MODULES="${TAVREL_NODE_MODULES}"
-      TAVREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     set_property(TARGET ${program} PROPERTY TAVREL_GATHERED_SIGNATURE "${signature}")
     # Finished once the whole project is read, so that the tests of other
     # folders may join it.
@@ -206,9 +199,7 @@ function(_tavrel_finish_gathered program)
     set_source_files_properties("${binary_dir}/${program}_autogen/mocs_compilation.cpp"
       TARGET_DIRECTORY ${program} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   else()
-    target_precompile_headers(${program} PRIVATE
-      <gtest/gtest.h> <algorithm> <chrono> <cstdint> <filesystem> <functional> <map> <memory>
-      <optional> <set> <string> <string_view> <utility> <vector>)
+    _tavrel_test_header(${program})
   endif()
   get_property(patterns TARGET ${program} PROPERTY TAVREL_GATHERED_PATTERNS)
   list(JOIN patterns ":" claimed)
@@ -262,14 +253,20 @@ function(tavrel_test_compile_options target)
   endif()
 endfunction()
 
+# _tavrel_test_header(TARGET)
+# GoogleTest and the standard library, precompiled for the target's files.
+function(_tavrel_test_header target)
+  target_precompile_headers(${target} PRIVATE
+    <gtest/gtest.h> <algorithm> <chrono> <cstdint> <filesystem> <functional> <map> <memory>
+    <optional> <set> <string> <string_view> <utility> <vector>)
+endfunction()
+
 # tavrel_gathered_sources(TARGET)
 # The test files of one executable parse GoogleTest and the standard library
 # once, from a precompiled header; with TAVREL_UNITY they are also compiled
 # in batches of TAVREL_UNITY_BATCH files.
 function(tavrel_gathered_sources target)
-  target_precompile_headers(${target} PRIVATE
-    <gtest/gtest.h> <algorithm> <chrono> <cstdint> <filesystem> <functional> <map> <memory>
-    <optional> <set> <string> <string_view> <utility> <vector>)
+  _tavrel_test_header(${target})
   if(TAVREL_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON
                                                UNITY_BUILD_BATCH_SIZE ${TAVREL_UNITY_BATCH})
