@@ -3,6 +3,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/documents/device_actors.h"
 #include "foundation/documents/received_changes.h"
 #include "modules/procedure_log/application/catalog_values.h"
 #include "session_fixture.h"
@@ -35,8 +36,14 @@ TEST(SessionOpening, FirstOpeningCreatesTheIdentityAndRecordLaterOnesReuseThem) 
 
   const ids::DeviceId expected_id(testing::vault_id(0x22));
   EXPECT_EQ(first->device_id, expected_id);
+  // Every document writes under this opening's actor: the device id's
+  // prefix, then bytes of its own.
+  const crdt::ActorId first_actor = actor_of(*first, kSystemDocument);
+  EXPECT_EQ(first_actor.size(), 16u);
+  EXPECT_EQ(crdt::ActorId(first_actor.begin(), first_actor.begin() + kDeviceActorPrefix),
+            crdt::ActorId(kDeviceActorPrefix, 0x22));
   for (std::string_view name : kSessionDocuments) {
-    EXPECT_EQ(actor_of(*first, name), crdt::ActorId(16, 0x22)) << name;
+    EXPECT_EQ(actor_of(*first, name), first_actor) << name;
   }
 
   auto seed = get_sealed_setting(first->store, kSyncIdentitySetting);
@@ -73,6 +80,10 @@ TEST(SessionOpening, FirstOpeningCreatesTheIdentityAndRecordLaterOnesReuseThem) 
   auto records_again = list_device_records(second->devices);
   ASSERT_TRUE(records_again);
   EXPECT_EQ(*records_again, *records);
+  // The next opening writes under an actor of its own, of the same device.
+  const crdt::ActorId second_actor = actor_of(*second, kSystemDocument);
+  EXPECT_NE(second_actor, first_actor);
+  EXPECT_TRUE(is_own_actor(second_actor, first_actor));
 }
 
 TEST(SessionOpening, AnUnloadableCatalogChunkFailsAndLeavesTheSlotAlone) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "chunk.h"
 #include "document_state.h"
 #include "leb128.h"
 
@@ -157,6 +158,41 @@ std::vector<ChangeHash> Document::missing_deps(std::span<const ChangeHash> heads
 bool Document::is_queued(const ChangeHash& hash) const {
   return std::any_of(state_->queue_.begin(), state_->queue_.end(),
                      [&](const ParsedChange& pc) { return pc.hash == hash; });
+}
+
+std::vector<Document::ConflictingChange> Document::conflicting_changes(
+    std::span<const std::uint8_t> chunks) const {
+  std::vector<ParsedChange> parsed;
+  std::size_t pos = 0;
+  while (pos < chunks.size()) {
+    auto rest = chunks.subspan(pos);
+    ByteReader r(rest);
+    auto chunk = read_chunk(r);
+    if (!chunk) return {};
+    if (chunk->type == ChunkType::kDocument) {
+      auto changes = state_->document_changes(chunk->body);
+      if (!changes) return {};
+      for (auto& c : *changes) parsed.push_back(std::move(c));
+      pos += r.position();
+    } else {
+      std::size_t consumed = 0;
+      auto pc = parse_change_prefix(rest, consumed);
+      if (!pc) return {};
+      parsed.push_back(std::move(*pc));
+      pos += consumed;
+    }
+  }
+  std::vector<ConflictingChange> out;
+  for (const ParsedChange& pc : parsed) {
+    const Change& c = pc.change;
+    const auto author = state_->ops_.find_actor(c.actor);
+    if (!author || *author >= state_->actor_changes_.size() || c.seq == 0) continue;
+    const auto& chain = state_->actor_changes_[*author];
+    if (c.seq > chain.size()) continue;
+    const ChangeHash& ours = state_->history_[chain[c.seq - 1]].hash;
+    if (ours != pc.hash) out.push_back(ConflictingChange{c.actor, c.seq, pc.hash, ours});
+  }
+  return out;
 }
 
 Transaction Document::transaction() {

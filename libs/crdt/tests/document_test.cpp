@@ -256,6 +256,50 @@ TEST(Document, ChangesWithMissingDependenciesWaitInTheQueue) {
   EXPECT_EQ(winner(b, kRoot, "k"), ScalarValue::integer(2));
 }
 
+// Two copies of one history that went on under the same actor: each one's
+// later changes reuse the other's sequence numbers and are reported, with
+// both hashes; a change both hold, one past this copy's last number, a
+// document chunk of either, and bytes that do not parse are not.
+TEST(Document, ChangesThatReuseAnActorsSequenceNumbersAreReported) {
+  Document base(actor(1));
+  auto put = [](Document& d, std::string_view key, std::int64_t value) {
+    auto tx = d.transaction();
+    EXPECT_TRUE(tx.put(kRoot, key, ScalarValue::integer(value)));
+    return *tx.commit(value);
+  };
+  put(base, "k", 1);
+  Document copy = Document::load(base.save(), actor(1)).value();
+  const ChangeHash ours = put(base, "k", 2);
+  const ChangeHash theirs = put(copy, "k", 3);
+  put(copy, "k", 4);
+  const auto copy_changes = copy.get_changes_since({});
+  auto joined = [](const std::vector<std::vector<std::uint8_t>>& chunks) {
+    std::vector<std::uint8_t> all;
+    for (const auto& c : chunks) all.insert(all.end(), c.begin(), c.end());
+    return all;
+  };
+
+  const auto found = base.conflicting_changes(joined(copy_changes));
+  ASSERT_EQ(found.size(), 1u);  // seq 3 of the copy is past the base's last
+  EXPECT_EQ(found[0].actor, actor(1));
+  EXPECT_EQ(found[0].seq, 2u);
+  EXPECT_EQ(found[0].ours, ours);
+  EXPECT_EQ(found[0].theirs, theirs);
+  // The same through the copy's whole document chunk.
+  const auto from_save = base.conflicting_changes(copy.save_snapshot());
+  ASSERT_EQ(from_save.size(), 1u);
+  EXPECT_EQ(from_save[0].theirs, theirs);
+  // Nothing for the shared change, for a history without a fork, or for
+  // bytes that do not parse.
+  EXPECT_TRUE(base.conflicting_changes(copy_changes[0]).empty());
+  Document other(actor(2));
+  put(other, "k", 5);
+  EXPECT_TRUE(base.conflicting_changes(joined(other.get_changes_since({}))).empty());
+  std::vector<std::uint8_t> broken = copy_changes[1];
+  broken.resize(broken.size() / 2);
+  EXPECT_TRUE(base.conflicting_changes(broken).empty());
+}
+
 TEST(Document, BadChangeInABatchLeavesTheDocumentUnchanged) {
   Document a(actor(1));
   {

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <utility>
 
+#include "foundation/documents/device_actors.h"
 #include "foundation/documents/received_changes.h"
 #include "foundation/storage/storage_key.h"
 #include "foundation/sync/sync_keys.h"
@@ -56,8 +57,11 @@ Expected<std::shared_ptr<Session>, ServiceError> build_session(CoreState& state,
     return make_unexpected(ServiceError::storage(StorageError::resealed()));
   }
 
-  const crdt::ActorId actor(device_id.bytes().begin(), device_id.bytes().end());
-  auto registry = open_document_registry(kSessionDocuments, store, actor);
+  // A new actor for every opening, so that a copy of this data folder never
+  // writes under an actor and sequence number this device used elsewhere.
+  auto actor = draw_session_actor(device_id);
+  if (!actor) return make_unexpected(ServiceError::document(std::move(actor).error()));
+  auto registry = open_document_registry(kSessionDocuments, store, *actor);
   if (!registry) return make_unexpected(ServiceError::document(std::move(registry).error()));
   auto documents = std::make_shared<const DocumentRegistry>(std::move(*registry));
 

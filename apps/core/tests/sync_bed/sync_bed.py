@@ -44,10 +44,12 @@ class Device:
     """One sync-bed-device process; `call` writes a command and waits for its
     JSON answer."""
 
-    def __init__(self, name, directory, host):
+    def __init__(self, name, directory, host, env=None):
         self.name = name
         self.directory = directory
         self.host = host
+        # Variables added to the process's environment, at every start.
+        self.env = env or {}
         self.process = None
         self.device_id = None
         self.start()
@@ -55,7 +57,8 @@ class Device:
     def start(self):
         os.makedirs(self.directory, exist_ok=True)
         self.process = subprocess.Popen([DEVICE, self.directory, self.host], stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, text=True, bufsize=1)
+                                        stdout=subprocess.PIPE, text=True, bufsize=1,
+                                        env={**os.environ, **self.env})
         self.lines = queue.Queue()
         process, lines = self.process, self.lines
 

@@ -26,7 +26,11 @@
 //   link_ends               the links that ended since the last call:
 //                           {"link","inbound","peer","outcome"}
 //   edit SEED COUNT         COUNT random journal and catalog edits
-//   fill COUNT              COUNT new procedures
+//   fill COUNT [TAG]        COUNT new procedures, named NomTAG1, NomTAG2, ...
+//   device_actor            from now on, this session writes every document
+//                           under the device id itself, as builds before the
+//                           per-opening actors did (to make the forked
+//                           histories of copied folders those builds left)
 //   flood COUNT             COUNT renames of this device, each pushed to the
 //                           peers at once (sync now)
 //   heads                   {"heads":{document:[hex...]}}
@@ -200,7 +204,11 @@ class Device {
       const auto seed = std::stoull(word(args));
       return edit(seed, std::stoi(word(args)));
     }
-    if (command == "fill") return fill(std::stoi(word(args)));
+    if (command == "fill") {
+      const int count = std::stoi(word(args));
+      return fill(count, word(args));
+    }
+    if (command == "device_actor") return device_actor();
     if (command == "heads") return heads();
     if (command == "save") return save(word(args));
     if (command == "linked") return linked();
@@ -567,13 +575,26 @@ class Device {
     answer("\"edits\":" + std::to_string(count));
   }
 
-  void fill(int count) {
+  void fill(int count, const std::string& prefix) {
     for (int i = 0; i < count; ++i) {
-      const std::string tag = std::to_string(++serial_);
+      const std::string tag = prefix + std::to_string(++serial_);
       const std::string failed = new_procedure("Nom" + tag, "Prenom" + tag);
       if (!failed.empty()) return refuse("procedure " + std::to_string(i) + ": " + failed);
     }
     answer("\"procedures\":" + std::to_string(count));
+  }
+
+  void device_actor() {
+    auto session = core::current_session();
+    if (!session) return refuse("locked");
+    const auto& id = (*session)->device_id.bytes();
+    for (std::string_view name : core::kSessionDocuments) {
+      core::DocumentHandle handle = core::require_document(*(*session)->documents, name);
+      core::DocumentLock lock(handle.state->mutex);
+      auto set = handle.state->state.document.set_actor(crdt::ActorId(id.begin(), id.end()));
+      if (!set) return refuse("cannot set the actor of " + std::string(name));
+    }
+    answer("");
   }
 
   void heads() {

@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "crdt/change.h"
@@ -108,6 +109,19 @@ class Document {
   // Whether a change with `hash` was received and waits in the queue for
   // its dependencies (it is not applied yet).
   bool is_queued(const ChangeHash& hash) const;
+  // The changes in `chunks` (change and document chunks, as a sync message
+  // or an incremental save carries them) made under an actor and sequence
+  // number under which this document holds another change, in the order of
+  // `chunks`. Two copies of one history that went on under one actor give
+  // such changes; they can never be applied. Empty when `chunks` does not
+  // parse.
+  struct ConflictingChange {
+    ActorId actor;
+    std::uint64_t seq = 0;
+    ChangeHash theirs{};  // the change of `chunks`
+    ChangeHash ours{};    // the one this document holds
+  };
+  std::vector<ConflictingChange> conflicting_changes(std::span<const std::uint8_t> chunks) const;
 
   // Opens the transaction; at most one is open at a time. The Transaction
   // borrows the document and must not outlive it. REQUIRES: none open.

@@ -18,6 +18,15 @@ std::string incoming_document_name(std::string_view name) {
 
 DocumentGeneration first_generation() { return DocumentGeneration{}; }
 
+std::vector<crdt::ActorId> forked_actors(const GenerationHistoryEntry& entry) {
+  std::vector<crdt::ActorId> out;
+  for (std::size_t i = 1; i < entry.seen.size(); ++i) {
+    if (entry.seen[i] != entry.seen[i - 1]) continue;
+    if (out.empty() || out.back() != entry.seen[i].first) out.push_back(entry.seen[i].first);
+  }
+  return out;
+}
+
 Bytes encode_document_generation(const DocumentGeneration& generation) {
   RecordWriter out;
   out.write_varint(generation.stamp.number);

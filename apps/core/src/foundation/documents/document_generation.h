@@ -12,6 +12,12 @@
 //   reset    one byte, 0 or 1
 //
 // The first generation encodes as 12 zero bytes.
+//
+// An actor listed twice in a seen list, both times with the same number, is
+// one whose history had forked in the replaced generation: two copies of one
+// data folder had made different changes under that actor and sequence
+// number. The number is the last one the copies shared. (Earlier builds
+// take the second pair as they took the first.)
 #pragma once
 
 #include <array>
@@ -64,6 +70,18 @@ struct DocumentGeneration {
 };
 
 inline constexpr std::size_t kMaxGenerationHistory = 8;
+
+// An actor whose history forked, and the last sequence number that every
+// copy of its history shares.
+struct ForkedActor {
+  crdt::ActorId actor;
+  std::uint64_t shared_seq = 0;
+
+  friend bool operator==(const ForkedActor&, const ForkedActor&) = default;
+};
+
+// The actors that `entry` marks as forked (listed twice), in its order.
+std::vector<crdt::ActorId> forked_actors(const GenerationHistoryEntry& entry);
 
 // The setting keys of a document's generations, and the document name of
 // its staged copy (frozen: stored texts).

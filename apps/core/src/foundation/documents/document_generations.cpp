@@ -10,6 +10,7 @@
 #include "crypto/random.h"
 #include "foundation/crdt/crdt_failure.h"
 #include "foundation/crdt/doc_values.h"
+#include "foundation/documents/device_actors.h"
 #include "foundation/documents/document_persistence.h"
 #include "foundation/documents/edit_document.h"
 #include "foundation/documents/received_changes.h"
@@ -77,8 +78,8 @@ Expected<DocumentState, DocumentError> open_document(std::string_view name, Seal
 }
 
 Expected<void, DocumentError> advance_generation(DocumentState& state, crdt::Document doc,
-                                                 const std::array<std::uint8_t, 8>& id,
-                                                 bool reset) {
+                                                 const std::array<std::uint8_t, 8>& id, bool reset,
+                                                 std::span<const ForkedActor> forks) {
   const std::uint64_t base =
       state.staged ? state.staged->generation.stamp.number : state.generation.stamp.number;
   const std::uint64_t number = base + 1 + (reset ? 1 : 0);
@@ -91,7 +92,21 @@ Expected<void, DocumentError> advance_generation(DocumentState& state, crdt::Doc
     std::uint64_t& seq = highest[change.actor];
     seq = std::max(seq, change.seq);
   }
-  GenerationHistoryEntry replaced{state.generation.stamp, {highest.begin(), highest.end()}};
+  // A forked actor is listed twice, with what every copy shares.
+  GenerationHistoryEntry replaced{state.generation.stamp, {}};
+  for (const auto& entry : highest) {
+    const crdt::ActorId& actor = entry.first;
+    const std::uint64_t seq = entry.second;
+    auto fork = std::find_if(forks.begin(), forks.end(),
+                             [&](const ForkedActor& f) { return f.actor == actor; });
+    if (fork == forks.end()) {
+      replaced.seen.emplace_back(actor, seq);
+      continue;
+    }
+    const std::uint64_t shared = std::min(seq, fork->shared_seq);
+    replaced.seen.emplace_back(actor, shared);
+    replaced.seen.emplace_back(actor, shared);
+  }
 
   DocumentGeneration next;
   next.stamp = GenerationStamp{static_cast<std::uint32_t>(number), id};
@@ -137,34 +152,42 @@ Expected<void, DocumentError> reset_document(const DocumentHandle& handle) {
   return {};
 }
 
+Expected<void, DocumentError> rebuild_document_locked(DocumentState& state,
+                                                      std::span<const ForkedActor> forks) {
+  auto id = draw_generation_id();
+  if (!id) return make_unexpected(std::move(id).error());
+
+  const crdt::Document& current = state.document;
+  auto keys = current.keys(crdt::ObjId::root());
+  if (!keys) return make_unexpected(document_error_from_crdt(keys.error()));
+  auto forked = [&](const crdt::ActorId& actor) {
+    return std::any_of(forks.begin(), forks.end(),
+                       [&](const ForkedActor& f) { return f.actor == actor; });
+  };
+  std::vector<std::string> own;
+  std::vector<std::string> others;
+  for (std::string& key : *keys) {
+    auto put_by = read_root_value(current, key);
+    if (!put_by) return make_unexpected(std::move(put_by).error());
+    if (*put_by && (is_own_actor((*put_by)->actor, current.actor()) || forked((*put_by)->actor)))
+      own.push_back(std::move(key));
+    else
+      others.push_back(std::move(key));
+  }
+
+  // The temporary actor (8 bytes) cannot be taken for a device's (16).
+  crdt::Document rebuilt(crdt::ActorId(id->begin(), id->end()));
+  TAVREL_TRY(copy_root_keys_in_batches(current, rebuilt, others));
+  auto restored = rebuilt.set_actor(current.actor());
+  if (!restored) return make_unexpected(document_error_from_crdt(restored.error()));
+  TAVREL_TRY(copy_root_keys_in_batches(current, rebuilt, own));
+  return advance_generation(state, std::move(rebuilt), *id, false, forks);
+}
+
 Expected<void, DocumentError> rebuild_document(const DocumentHandle& handle) {
   {
     DocumentLock lock(handle.state->mutex);
-    DocumentState& state = handle.state->state;
-    auto id = draw_generation_id();
-    if (!id) return make_unexpected(std::move(id).error());
-
-    const crdt::Document& current = state.document;
-    auto keys = current.keys(crdt::ObjId::root());
-    if (!keys) return make_unexpected(document_error_from_crdt(keys.error()));
-    std::vector<std::string> own;
-    std::vector<std::string> others;
-    for (std::string& key : *keys) {
-      auto put_by = read_root_value(current, key);
-      if (!put_by) return make_unexpected(std::move(put_by).error());
-      if (*put_by && (*put_by)->actor == current.actor())
-        own.push_back(std::move(key));
-      else
-        others.push_back(std::move(key));
-    }
-
-    // The temporary actor (8 bytes) cannot be taken for a device's (16).
-    crdt::Document rebuilt(crdt::ActorId(id->begin(), id->end()));
-    TAVREL_TRY(copy_root_keys_in_batches(current, rebuilt, others));
-    auto restored = rebuilt.set_actor(current.actor());
-    if (!restored) return make_unexpected(document_error_from_crdt(restored.error()));
-    TAVREL_TRY(copy_root_keys_in_batches(current, rebuilt, own));
-    TAVREL_TRY(advance_generation(state, std::move(rebuilt), *id, false));
+    TAVREL_TRY(rebuild_document_locked(handle.state->state, {}));
   }
   announce_document_change(handle, ChangeKind::kRebuilt);
   return {};

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "crdt/document.h"
@@ -34,11 +35,14 @@ Expected<DocumentState, DocumentError> open_document(std::string_view name, Seal
 // Starts the next generation with `doc`: number one above the larger of
 // the current and staged numbers (two above for a reset), the current stamp
 // with every actor's highest sequence number pushed onto the history
-// (newest first, at most 8), and the heads of `doc`; then installs it.
-// Errors: invalid content when the number would pass 2^32-1 (nothing is
-// written); those of install_generation. REQUIRES: the mutex is held.
+// (newest first, at most 8), and the heads of `doc`; then installs it. An
+// actor of `forks` is listed twice, with its shared number (or its highest,
+// when lower). Errors: invalid content when the number would pass 2^32-1
+// (nothing is written); those of install_generation. REQUIRES: the mutex is
+// held.
 Expected<void, DocumentError> advance_generation(DocumentState& state, crdt::Document doc,
-                                                 const std::array<std::uint8_t, 8>& id, bool reset);
+                                                 const std::array<std::uint8_t, 8>& id, bool reset,
+                                                 std::span<const ForkedActor> forks = {});
 
 // Writes `doc` as the full save under `generation`, removes the chunks and
 // the stored staged copy, then swaps both in and drops any staged copy.
@@ -53,9 +57,16 @@ Expected<void, DocumentError> reset_document(const DocumentHandle& handle);
 
 // Rewrites the document without its history under a new generation: root
 // values of other actors are copied under a temporary 8-byte actor (the new
-// generation's id), this device's under its own actor, committing after
-// every kRebuildBatchKeys keys; then announces a rebuild. Errors: crypto,
-// the copy's CRDT error (nothing written), those of advance_generation.
+// generation's id), this device's (those of any of its sessions) under the
+// current session's actor, committing after every kRebuildBatchKeys keys;
+// then announces a rebuild. Errors: crypto, the copy's CRDT error (nothing
+// written), those of advance_generation.
 Expected<void, DocumentError> rebuild_document(const DocumentHandle& handle);
+
+// The rebuild without the lock and the announcement, the values of `forks`'
+// actors taken as this device's, and those actors marked as forked in the
+// new generation's history. REQUIRES: the mutex is held.
+Expected<void, DocumentError> rebuild_document_locked(DocumentState& state,
+                                                      std::span<const ForkedActor> forks);
 
 }  // namespace tavrel::core

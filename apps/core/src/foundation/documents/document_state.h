@@ -28,7 +28,8 @@ struct StagedCopy {
 // One named document in memory. Only touched with its mutex held (see
 // GuardedDocument).
 struct DocumentState {
-  // The current document; its actor is this device's id.
+  // The current document; its actor is this session's (the device id's
+  // prefix, then bytes drawn at the opening).
   crdt::Document document;
   std::optional<StagedCopy> staged;
   DocumentGeneration generation;
@@ -38,6 +39,9 @@ struct DocumentState {
   // current document.
   bool snapshot_due = false;
   BackgroundSave background{};
+  // The peer's change of a forked history's first conflict, when this
+  // device left the mending of that fork to the peer (in memory only).
+  std::optional<crdt::ChangeHash> deferred_fork{};
 };
 
 }  // namespace tavrel::core

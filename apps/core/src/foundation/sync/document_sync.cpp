@@ -124,6 +124,12 @@ std::optional<LinkSend> DocumentSync::receive_peer_document_message(const ids::D
   const GenerationStamp stamp = message.generation.stamp;
   crdt::SyncState& state = state_for(document.name, stamp, peer);
   auto outcome = receive_document_message(document, message.generation, state, message.payload);
+  const auto refused_key = std::make_pair(document.name, peer);
+  if (!outcome) {
+    if (++refused_[refused_key] >= kMaxRefusedMessagesInARow) return std::nullopt;
+  } else {
+    refused_.erase(refused_key);
+  }
   if (outcome && outcome->kind == ReceiveOutcome::Kind::kStale) {
     peer_states_.erase(StateKey{document.name, stamp, peer});
     return next_document_message(peer, document);
@@ -208,6 +214,7 @@ bool DocumentSync::has_unconfirmed_changes() {
 
 void DocumentSync::drop_peer(const ids::DeviceId& peer) {
   std::erase_if(peer_states_, [&](const auto& entry) { return std::get<2>(entry.first) == peer; });
+  std::erase_if(refused_, [&](const auto& entry) { return entry.first.second == peer; });
 }
 
 }  // namespace tavrel::core

@@ -38,6 +38,11 @@ namespace tavrel::core {
 inline constexpr std::string_view kSyncPeerKeyPrefix = "sync.peer.";
 inline constexpr std::string_view kSyncConfirmedKeyPrefix = "sync.confirmed.";
 
+// After this many messages of one document from one peer refused in a row,
+// that document's exchange with the peer waits for a change here or a new
+// link instead of answering the same refused changes again and again.
+inline constexpr int kMaxRefusedMessagesInARow = 3;
+
 class DocumentSync {
  public:
   DocumentSync(std::shared_ptr<const DocumentRegistry> registry, SealedStore store);
@@ -52,7 +57,8 @@ class DocumentSync {
   // unknown names are skipped.
   std::vector<LinkSend> document_messages_for_peer(const ids::DeviceId& peer,
                                                    const std::vector<std::string>& names);
-  // Applies a message of `peer`; gives the answer to send back, if any.
+  // Applies a message of `peer`; gives the answer to send back, if any
+  // (none once kMaxRefusedMessagesInARow of the document's were refused).
   std::optional<LinkSend> receive_peer_document_message(const ids::DeviceId& peer,
                                                         LinkDocumentMessage message);
   // Whether `peer` holds every change of every document.
@@ -79,6 +85,8 @@ class DocumentSync {
   SealedStore store_;
   std::map<StateKey, crdt::SyncState> peer_states_;
   std::map<GenerationKey, std::optional<std::vector<crdt::ChangeHash>>> confirmed_cache_;
+  // Per document and peer, how many of its messages were refused in a row.
+  std::map<std::pair<std::string, ids::DeviceId>, int> refused_;
 };
 
 }  // namespace tavrel::core
