@@ -31,8 +31,9 @@ TEST(SessionSync, ContextLabelsHaveTheirLengthsAndAreAllDistinct) {
                                           vault::kPinSlotContext,
                                           vault::kBiometricSlotContext,
                                           vault::kRecoveryCodeChecksumContext,
+                                          vault::kRetiredKeyLabel,
                                           procedure_log::kCatalogItemIdContext};
-  EXPECT_EQ(all.size(), 10u);
+  EXPECT_EQ(all.size(), 11u);
   for (std::string_view label : all) {
     for (char c : label) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << label;
   }

@@ -145,10 +145,114 @@ TEST(VaultRecoveryTest, RenewalLocksAndTheSamePinOpensTheSameData) {
             std::optional<std::string>(*renewed));
   session.reset();
 
-  // The old code names another key now: refused, and the core is locked.
+  // The old code is this vault's retired key: refused, and the core is
+  // locked.
   EXPECT_EQ(vault::restore_vault(text(enrollment.recovery_code), text(kPin), false).error(),
-            core_error(CoreErrorCode::recoveryCodeMismatch));
+            core_error(CoreErrorCode::recoveryCodeRetired));
   EXPECT_EQ(access(), access_is(AccessStatus::locked));
+}
+
+// The key "Code PIN oublié ?" is given after two renewals: either old key is
+// refused as replaced, with or without `replace`, and nothing is erased or
+// changed; another vault's key still asks to replace; the latest key
+// restores the same data and keeps the old keys known. The record keeps
+// fingerprints of the old keys, never the keys.
+TEST(VaultRecoveryTest, AnOldKeyAfterRenewalsIsRefusedAndErasesNothing) {
+  testing::start_without_vault();
+  vault::Enrollment enrollment;
+  ASSERT_TRUE(created_with_tag("Ambulatoire", enrollment));
+  const Bytes secret = bytes_of(enrollment.device_secret);
+  const std::string first = enrollment.recovery_code;
+  auto second = vault::renew_recovery_key(text(kPin), Bytes(secret));
+  ASSERT_TRUE(second) << failure_of(second);
+  ASSERT_TRUE(vault::unlock(text(kPin), Bytes(secret)));
+  auto latest = vault::renew_recovery_key(text(kPin), Bytes(secret));
+  ASSERT_TRUE(latest) << failure_of(latest);
+  EXPECT_EQ(access(), access_is(AccessStatus::locked));
+
+  const vault::VaultRecord record = testing::stored_record();
+  ASSERT_EQ(record.retired_keys.size(), 2u);
+  for (const std::string& code : {first, *second, *latest}) {
+    auto key = vault::decode_recovery_code(code);
+    ASSERT_TRUE(key);
+    const std::vector<std::uint8_t> raw(key->span().begin(), key->span().end());
+    EXPECT_FALSE(testing::file_contains(testing::database_file(), raw)) << "a master key stored";
+    EXPECT_FALSE(testing::file_contains(testing::database_file().string() + "-wal", raw))
+        << "a master key in the log";
+  }
+  for (const auto& fingerprint : record.retired_keys) EXPECT_NE(fingerprint, record.key_check);
+
+  const std::string before = testing::dump_tables(testing::database_file());
+  const struct {
+    const char* name;
+    std::string code;
+    bool replace;
+  } old_keys[] = {
+      {"the first key", first, false},
+      {"the first key, replacing", first, true},
+      {"the second key typed loosely", typed_loosely(*second), false},
+      {"the second key, replacing", *second, true},
+  };
+  for (const auto& c : old_keys) {
+    auto refused = vault::restore_vault(text(c.code), text(kOtherPin), c.replace);
+    ASSERT_FALSE(refused) << c.name;
+    EXPECT_EQ(refused.error(), core_error(CoreErrorCode::recoveryCodeRetired)) << c.name;
+    EXPECT_EQ(testing::dump_tables(testing::database_file()), before) << c.name;
+    EXPECT_EQ(access(), access_is(AccessStatus::locked)) << c.name;
+  }
+  EXPECT_EQ(vault::restore_vault(text(code_of_new_key()), text(kPin), false).error(),
+            core_error(CoreErrorCode::recoveryCodeMismatch))
+      << "another vault's key";
+  EXPECT_EQ(testing::dump_tables(testing::database_file()), before);
+
+  auto restored = vault::restore_vault(text(*latest), text(kOtherPin), false);
+  ASSERT_TRUE(restored) << failure_of(restored);
+  EXPECT_FALSE(restored->replaced);
+  auto session = testing::installed_session();
+  ASSERT_TRUE(session);
+  EXPECT_EQ(testing::tag_labels(*session), std::vector<std::string>{"Ambulatoire"});
+  session.reset();
+  EXPECT_EQ(testing::stored_record().retired_keys, record.retired_keys);
+  EXPECT_EQ(vault::restore_vault(text(first), text(kPin), false).error(),
+            core_error(CoreErrorCode::recoveryCodeRetired))
+      << "still known after a restore of the latest key";
+}
+
+// Adopting a key renewed on another device retires this device's key the
+// same way; adopting an old key back makes it current again and retires the
+// one it replaced. A replacing restore starts a vault without retired keys.
+TEST(VaultRecoveryTest, AdoptionRetiresTheKeyItReplaces) {
+  testing::start_without_vault();
+  vault::Enrollment enrollment;
+  ASSERT_TRUE(created_with_tag("Pédiatrie", enrollment));
+  const Bytes secret = bytes_of(enrollment.device_secret);
+  const std::string own = enrollment.recovery_code;
+  const std::string elsewhere = code_of_new_key();
+
+  ASSERT_TRUE(vault::adopt_recovery_key(text(kPin), Bytes(secret), text(elsewhere)));
+  EXPECT_EQ(vault::restore_vault(text(own), text(kPin), false).error(),
+            core_error(CoreErrorCode::recoveryCodeRetired));
+  ASSERT_TRUE(vault::unlock(text(kPin), Bytes(secret)));
+  // Adopting the current key retires nothing.
+  ASSERT_TRUE(vault::adopt_recovery_key(text(kPin), Bytes(secret), text(elsewhere)));
+  EXPECT_EQ(testing::stored_record().retired_keys.size(), 1u);
+
+  ASSERT_TRUE(vault::unlock(text(kPin), Bytes(secret)));
+  ASSERT_TRUE(vault::adopt_recovery_key(text(kPin), Bytes(secret), text(own)));
+  EXPECT_EQ(testing::stored_record().retired_keys.size(), 1u) << "the key taken back left it";
+  EXPECT_EQ(vault::restore_vault(text(elsewhere), text(kPin), false).error(),
+            core_error(CoreErrorCode::recoveryCodeRetired));
+  auto same = vault::restore_vault(text(own), text(kPin), false);
+  ASSERT_TRUE(same) << failure_of(same);
+  auto session = testing::installed_session();
+  ASSERT_TRUE(session);
+  EXPECT_EQ(testing::tag_labels(*session), std::vector<std::string>{"Pédiatrie"});
+  session.reset();
+
+  auto replaced = vault::restore_vault(text(code_of_new_key()), text(kPin), true);
+  ASSERT_TRUE(replaced) << failure_of(replaced);
+  EXPECT_TRUE(replaced->replaced);
+  EXPECT_TRUE(testing::stored_record().retired_keys.empty());
 }
 
 TEST(VaultRecoveryTest, AdoptionChecksThePinFirstAndTakesOverTheKey) {

@@ -243,8 +243,9 @@ TEST_F(VaultResealStore, NoSecretReachesTheFileOrItsLog) {
 }
 
 TEST(VaultContexts, AreDistinctFromEachOtherAndFromTheStorageKey) {
-  const std::string_view texts[] = {kMasterKeyCheckContext, kPinSlotContext, kBiometricSlotContext,
-                                    kRecoveryCodeChecksumContext, kStorageKeyContext};
+  const std::string_view texts[] = {kMasterKeyCheckContext, kPinSlotContext,
+                                    kBiometricSlotContext,  kRecoveryCodeChecksumContext,
+                                    kStorageKeyContext,     kRetiredKeyLabel};
   for (std::size_t i = 0; i < std::size(texts); ++i) {
     for (std::size_t j = i + 1; j < std::size(texts); ++j) EXPECT_NE(texts[i], texts[j]);
   }

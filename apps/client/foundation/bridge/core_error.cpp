@@ -10,7 +10,7 @@ namespace tavrel::client::bridge {
 namespace {
 
 // Indexed by wire index; holes are null.
-constexpr std::array<const char*, 44> kNames = {"notInitialized",
+constexpr std::array<const char*, 45> kNames = {"notInitialized",
                                                 "vaultMissing",
                                                 "vaultAlreadyExists",
                                                 "locked",
@@ -53,7 +53,8 @@ constexpr std::array<const char*, 44> kNames = {"notInitialized",
                                                 "eraseUnconfirmed",
                                                 nullptr,
                                                 "storage",
-                                                "internal"};
+                                                "internal",
+                                                "recoveryCodeRetired"};
 
 }  // namespace
 

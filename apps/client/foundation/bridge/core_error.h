@@ -54,10 +54,11 @@ enum class CoreErrorCode : int32_t {
   eraseUnconfirmed = 40,
   storage = 42,
   internal = 43,
+  recoveryCodeRetired = 44,
 };
 
 // One past the largest wire index.
-inline constexpr int32_t kCoreErrorCodeCount = 44;
+inline constexpr int32_t kCoreErrorCodeCount = 45;
 
 // The value of a wire index; none for a hole or an index past the last.
 std::optional<CoreErrorCode> coreErrorCodeOf(int32_t index);

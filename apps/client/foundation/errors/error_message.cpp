@@ -30,6 +30,10 @@ QString fixedText(CoreErrorCode code) {
       return QStringLiteral(
           "Cette clé appartient à un autre coffre. Les données enregistrées sur cet appareil "
           "seront supprimées, puis remplacées par celles du coffre.");
+    case CoreErrorCode::recoveryCodeRetired:
+      return QStringLiteral(
+          "Cette clé de récupération a été remplacée. Utilisez la dernière clé de récupération de "
+          "ce coffre.");
     case CoreErrorCode::notFound:
       return QStringLiteral("Cet élément n\u2019existe plus.");
     case CoreErrorCode::invalidDate:

@@ -77,11 +77,13 @@ Expected<Enrollment, CoreError> create_vault(std::string&& pin);
 
 // Restores the vault spelt by `recovery_code` with a new PIN. The session is
 // taken out first, whatever follows. The same vault keeps its id and data
-// (a lock-out and a biometric slot are gone); another vault on the device
-// is refused without `replace`, and with it everything but the device
-// preferences is cleared and a new vault id made. Errors: invalidPinFormat;
-// invalidRecoveryCode; recoveryCodeMismatch (nothing changed); storage;
-// internal; the failures of opening the session.
+// (a lock-out and a biometric slot are gone); a key that a renewal of this
+// device's vault replaced is refused, with `replace` too; another vault on
+// the device is refused without `replace`, and with it everything but the
+// device preferences is cleared and a new vault id made. Errors:
+// invalidPinFormat; invalidRecoveryCode; recoveryCodeRetired (nothing
+// changed); recoveryCodeMismatch (nothing changed); storage; internal; the
+// failures of opening the session.
 Expected<Enrollment, CoreError> restore_vault(std::string&& recovery_code, std::string&& pin,
                                               bool replace);
 
@@ -126,15 +128,19 @@ Expected<std::string, CoreError> reveal_recovery_code(std::string&& pin, Bytes&&
 // Session. Moves the store to a new master key and returns its recovery
 // code; the core is locked afterwards, the same PIN and device secret open
 // the vault, biometric unlock is off and the old code no longer restores
-// it. Errors: locked; invalidPinFormat; deviceSecretInvalid; the failures of
+// it: the vault record keeps the old key's fingerprint, and a restore with
+// the old code on this device is refused with recoveryCodeRetired.
+// Errors: locked; invalidPinFormat; deviceSecretInvalid; the failures of
 // the credential check; internal; the failures of re-sealing the store.
 Expected<std::string, CoreError> renew_recovery_key(std::string&& pin, Bytes&& device_secret);
 
 // Session. Moves the store to the master key of `recovery_code` (renewed on
-// another device); the core is locked afterwards. The PIN is checked (and a
-// wrong one counted) before the code is read. Errors: locked;
-// invalidPinFormat; deviceSecretInvalid; the failures of the credential
-// check; invalidRecoveryCode; the failures of re-sealing the store.
+// another device); the core is locked afterwards, and the key it replaced
+// is retired as by a renewal (unless the code spells the current key). The
+// PIN is checked (and a wrong one counted) before the code is read.
+// Errors: locked; invalidPinFormat; deviceSecretInvalid; the failures of
+// the credential check; invalidRecoveryCode; the failures of re-sealing
+// the store.
 Expected<void, CoreError> adopt_recovery_key(std::string&& pin, Bytes&& device_secret,
                                              std::string&& recovery_code);
 

@@ -134,7 +134,7 @@ TEST(ClientReplies, EveryMalformedReplyFailsAndIsFreedOnce) {
       {"value", {0, 6, 0, 0, 0}, true},
       {"trailing bytes ignored", {0, 6, 0, 0, 0, 9}, true},
       {"error index 36", {1, 36, 0, 0, 0, 0, 0, 0}, false},
-      {"error index 44", {1, 44, 0, 0, 0, 0, 0, 0}, false},
+      {"error index 45", {1, 45, 0, 0, 0, 0, 0, 0}, false},
       {"action 4", {4, 6, 0, 0, 0}, false},
       {"truncated", {0, 6, 0}, false},
       {"empty", {}, false},
@@ -174,6 +174,12 @@ TEST(ClientReplies, ErrorRepliesDecodeTheirCoreError) {
   EXPECT_EQ(
       coreErrorOf(decodeReply(std::span<const uint8_t>(wrongPin), none).error())->attemptsLeft(),
       3u);
+  // The last index, the recovery code of a replaced key, is a CoreError.
+  const std::vector<uint8_t> retired = {1, 44, 0, 0, 0, 0, 0, 0};
+  const Result<void> retiredError = decodeReply(std::span<const uint8_t>(retired), none);
+  ASSERT_FALSE(retiredError);
+  ASSERT_NE(coreErrorOf(retiredError.error()), nullptr);
+  EXPECT_EQ(coreErrorOf(retiredError.error())->code(), CoreErrorCode::recoveryCodeRetired);
   // An operation without error decoder: the generic error quotes the bytes.
   const Result<void> undecoded =
       decodeReply(std::span<const uint8_t>(wrongPin), ReplyCodec<void>{{}, ErrorForm::none});

@@ -92,8 +92,11 @@ TEST(ErrorMessageTest, EveryCodeHasItsSentence) {
        "puis réessayez."},
       {CoreErrorCode::storage, kNoAccess},
       {CoreErrorCode::internal, kGeneric},
+      {CoreErrorCode::recoveryCodeRetired,
+       "Cette clé de récupération a été remplacée. Utilisez la dernière clé de récupération de ce "
+       "coffre."},
   };
-  EXPECT_EQ(std::size(cases), 41u);
+  EXPECT_EQ(std::size(cases), 42u);
   for (const auto& c : cases) {
     EXPECT_EQ(of(c.code), QString::fromUtf8(c.text)) << bridge::nameOf(c.code).toStdString();
   }

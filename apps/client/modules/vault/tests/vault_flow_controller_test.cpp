@@ -275,6 +275,47 @@ TEST_F(VaultFlowTest, AnotherVaultsKeyAsksBeforeReplacing) {
   EXPECT_TRUE(session_->unlocked()) << "a refused sync setting does not fail the restore";
 }
 
+// After a renewal, the key written down at the vault's creation is this
+// vault's own key, replaced: the restore is refused with its text on the
+// restore step, the key still in the field, nothing asks to replace this
+// device's data and the core stays locked; the latest key then restores
+// the vault.
+TEST_F(VaultFlowTest, AKeyReplacedByARenewalIsRefusedWithoutAReplaceOffer) {
+  const QString first = createThroughTheGate();
+  const auto renewed = wait(vault_->renewRecoveryKey(kPin));
+  ASSERT_TRUE(renewed);
+  ASSERT_TRUE(session_->refresh());
+  ASSERT_FALSE(session_->unlocked());
+
+  auto flow = open();
+  ASSERT_EQ(flow->step(), VaultStep::unlock);
+  flow->startRestore();
+  flow->updateRestoreInput(first);
+  flow->submitRestoreCode();
+  ASSERT_EQ(flow->step(), VaultStep::restoreChoosePin);
+  type(*flow, kOtherPin);
+  type(*flow, kOtherPin);
+  settle(*flow, VaultStep::restoring);
+  EXPECT_FALSE(flow->replacePending()) << "no offer to replace the data";
+  EXPECT_EQ(flow->step(), VaultStep::restoreCode);
+  EXPECT_EQ(flow->restoreError(),
+            QStringLiteral("Cette clé de récupération a été remplacée. Utilisez la dernière clé "
+                           "de récupération de ce coffre."));
+  EXPECT_EQ(flow->restoreInput(), first) << "the key stays in the field";
+  const auto state = vault_->accessState();
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->status(), bridge::AccessStatus::locked);
+
+  QSignalSpy outcomes(flow.get(), &VaultFlowController::unlocked);
+  flow->updateRestoreInput(*renewed);
+  flow->submitRestoreCode();
+  type(*flow, kOtherPin);
+  type(*flow, kOtherPin);
+  settle(*flow, VaultStep::restoring);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes.size() == 1; }, 20000));
+  EXPECT_TRUE(session_->unlocked());
+}
+
 TEST_F(VaultFlowTest, ASecretThatCannotBeStoredStillShowsTheKeyWithAWarning) {
   secrets_->failWrites = true;
   auto flow = open();

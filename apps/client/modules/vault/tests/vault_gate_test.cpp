@@ -245,6 +245,53 @@ TEST_F(VaultGate, RestoresUnderItsOwnProfileAndAsksBeforeReplacing) {
   EXPECT_EQ(navigator().path(), QStringLiteral("/procedures"));
 }
 
+// "Code PIN oublié ?" with the key written down before a renewal: the PIN
+// is asked, then the restore step says the key was replaced, offers no
+// replacement of this device's data and keeps the data; the latest key
+// opens the journal. The refusal's frame is kept.
+TEST_F(VaultGate, AKeyReplacedByARenewalIsRefusedAndOffersNoErase) {
+  if (!secretServiceRunning()) GTEST_SKIP() << "no Secret Service here";
+  start();
+  const QString first = createLocked();
+  unlockThroughTheGate();
+  const auto renewed = security::testing::wait(vault()->renewRecoveryKey(kPin));
+  ASSERT_TRUE(renewed);
+  navigator().lock();
+  ASSERT_TRUE(session()->refresh());
+  ASSERT_TRUE(navigator().go(QStringLiteral("/vault")));
+  settle();
+  ASSERT_EQ(flow()->step(), VaultStep::unlock);
+
+  click("forgotPin");
+  typeText(first);
+  click("continue");
+  ASSERT_EQ(flow()->step(), VaultStep::restoreChoosePin);
+  type(kPin);
+  settle();
+  type(kPin);
+  waitWhileBusy();
+  const QString refused = QStringLiteral(
+      "Cette clé de récupération a été remplacée. Utilisez la dernière clé de récupération de ce "
+      "coffre.");
+  EXPECT_TRUE(showsText(refused));
+  EXPECT_FALSE(showsText(QStringLiteral("Remplacer les données de cet appareil\u202F?")));
+  EXPECT_EQ(text(QStringLiteral("Remplacer")), nullptr) << "a replace button shows";
+  EXPECT_EQ(flow()->step(), VaultStep::restoreCode);
+  keep("vault-gate-replaced-key.png");
+
+  QQuickItem* field = item("restoreField");
+  ASSERT_NE(field, nullptr);
+  click(field);
+  QTest::keyClick(&view_, Qt::Key_A, Qt::ControlModifier);
+  typeText(*renewed);
+  click("continue");
+  type(kPin);
+  settle();
+  type(kPin);
+  waitWhileBusy();
+  EXPECT_EQ(navigator().path(), QStringLiteral("/procedures"));
+}
+
 TEST_F(VaultGate, LocksAfterTheChosenDelayOnTheManualClock) {
   if (!secretServiceRunning()) GTEST_SKIP() << "no Secret Service here";
   start();

@@ -49,6 +49,9 @@ enum class CoreErrorCode : std::uint8_t {
   eraseUnconfirmed = 40,
   storage = 42,
   internal = 43,
+  // The recovery code spells a master key that a renewal of this device's
+  // vault replaced (none of its data opens under it any more).
+  recoveryCodeRetired = 44,
 };
 
 // The wire index of `code` (its number above).

@@ -49,6 +49,8 @@ std::string VaultError::message() const {
       return "invalid recovery code";
     case Kind::kRecoveryCodeMismatch:
       return "the recovery code belongs to another vault";
+    case Kind::kRecoveryCodeRetired:
+      return "the recovery code spells a key this vault has replaced";
     case Kind::kCorruptedRecord:
       return "the vault record is corrupted";
     case Kind::kStorage:
@@ -89,6 +91,8 @@ CoreError core_error_from_vault(VaultError&& error) {
       return core_error(CoreErrorCode::invalidRecoveryCode);
     case VaultError::Kind::kRecoveryCodeMismatch:
       return core_error(CoreErrorCode::recoveryCodeMismatch);
+    case VaultError::Kind::kRecoveryCodeRetired:
+      return core_error(CoreErrorCode::recoveryCodeRetired);
     case VaultError::Kind::kCorruptedRecord:
     case VaultError::Kind::kStorage:
       return core_error(CoreErrorCode::storage, consumed.message());

@@ -25,6 +25,8 @@ class VaultError {
     kKeyRejected,
     kInvalidRecoveryCode,
     kRecoveryCodeMismatch,
+    // The code spells a master key that a renewal of this vault replaced.
+    kRecoveryCodeRetired,
     kCorruptedRecord,
     // Carries a StorageError.
     kStorage,

@@ -5,6 +5,7 @@
 
 #include "foundation/vault/key_slot.h"
 #include "foundation/vault/lockout.h"
+#include "foundation/vault/retired_keys.h"
 #include "foundation/vault/vault_key_derivation.h"
 #include "foundation/vault/vault_record_store.h"
 
@@ -90,14 +91,20 @@ Expected<Bytes, VaultError> rekey_vault_record(const VaultStore& store,
                                                const PinCredential& credential,
                                                const MasterKey& new_master_key,
                                                const VaultLock& held) {
+  KeyFingerprint retired{};
   {
     auto checked = open_vault_slot(store, credential, held);
     if (!checked) return make_unexpected(std::move(checked).error());
+    retired = retired_key_fingerprint(checked->master_key, checked->vault_id);
   }  // the old master key is dropped (and wiped) here
   auto loaded = load_existing_vault_record(*store.database);
   if (!loaded) return make_unexpected(std::move(loaded).error());
   VaultRecord& record = *loaded;
-  record.key_check = master_key_check(new_master_key);
+  const KeyCheck new_check = master_key_check(new_master_key);
+  if (!key_checks_equal(record.key_check, new_check)) {
+    retire_key(record, retired, retired_key_fingerprint(new_master_key, record.vault_id));
+  }
+  record.key_check = new_check;
   record.slots.clear();
   TAVREL_TRY(seal_key_slot(record, credential, new_master_key, store.slot_costs));
   return encode_vault_record(record);

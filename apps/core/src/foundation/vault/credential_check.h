@@ -99,7 +99,9 @@ AccessState access_state_from(bool session_installed, const VaultAccess& access)
 // open_vault_slot (counting and lock-out apply), loads the record again,
 // replaces its check value and all its slots by one PIN slot of the same
 // credential wrapping the new key at the store's costs, and carries the
-// version, the vault id, the count and the lock-out over. Nothing is stored.
+// version, the vault id, the count, the lock-out and the retired keys
+// over; when the new key is not the current one, the current key joins the
+// retired keys (retire_key). Nothing is stored.
 // Errors: those of open_vault_slot; missing; crypto (sealing the slot).
 Expected<Bytes, VaultError> rekey_vault_record(const VaultStore& store,
                                                const PinCredential& credential,

@@ -5,6 +5,7 @@
 #include "crypto/random.h"
 #include "foundation/vault/pin_credential.h"
 #include "foundation/vault/recovery_code.h"
+#include "foundation/vault/retired_keys.h"
 #include "foundation/vault/vault_key_derivation.h"
 
 namespace tavrel::core::vault {
@@ -43,9 +44,15 @@ Expected<RestoredVault, VaultError> restore_vault_record(const VaultStore& store
   bool replaced = false;
   if (*loaded) {
     if (key_checks_equal((*loaded)->key_check, master_key_check(*master_key))) {
-      auto created = create_vault_record(store, *master_key, (*loaded)->vault_id, pin, held);
+      auto created = create_vault_record(store, *master_key, (*loaded)->vault_id, pin, held,
+                                         std::move((*loaded)->retired_keys));
       if (!created) return make_unexpected(std::move(created).error());
       return RestoredVault{std::move(*created), false};
+    }
+    // This vault's own key from before a renewal: none of the data opens
+    // under it, and replacing the data by it would only erase them.
+    if (is_retired_key(**loaded, *master_key)) {
+      return make_unexpected(VaultError(VaultError::Kind::kRecoveryCodeRetired));
     }
     if (!replace) return make_unexpected(VaultError(VaultError::Kind::kRecoveryCodeMismatch));
     auto cleared = clear_all_but_preferences(*store.database);

@@ -31,13 +31,15 @@ struct RestoredVault {
 };
 
 // Stores the record of the vault spelt by `recovery_code` with one PIN slot
-// for `pin` and a new device secret. The same vault keeps its vault id;
-// with no record a new vault id is made; a record of another vault is
-// refused unless `replace`, which first clears every table but
-// `preferences` and then makes a new vault id. In order, errors: invalid
-// PIN format; invalid recovery code; those of load_vault_record; recovery
-// code mismatch (nothing changed); storage (clearing; the tables cleared
-// stay cleared); crypto; storage.
+// for `pin` and a new device secret. The same vault keeps its vault id and
+// its retired keys; with no record a new vault id is made; a key that a
+// renewal of the stored vault retired is refused, with `replace` too; a
+// record of another vault is refused unless `replace`, which first clears
+// every table but `preferences` and then makes a new vault id. In order,
+// errors: invalid PIN format; invalid recovery code; those of
+// load_vault_record; recovery code retired (nothing changed); recovery code
+// mismatch (nothing changed); storage (clearing; the tables cleared stay
+// cleared); crypto; storage.
 Expected<RestoredVault, VaultError> restore_vault_record(const VaultStore& store,
                                                          std::string_view recovery_code,
                                                          std::string_view pin, bool replace,

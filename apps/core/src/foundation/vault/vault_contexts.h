@@ -30,4 +30,10 @@ inline constexpr std::string_view kBiometricSlotContext =
 inline constexpr std::string_view kRecoveryCodeChecksumContext =
     "Tavrel 2026-12-15 vault recovery code checksum";
 
+// The message, followed by the vault id, whose BLAKE3 keyed hash under a
+// retired master key is that key's fingerprint in the vault record. Not a
+// derivation context, but kept apart from them all the same.
+inline constexpr std::string_view kRetiredKeyLabel =
+    "Tavrel 2026-12-19 vault retired master key fingerprint";
+
 }  // namespace tavrel::core::vault

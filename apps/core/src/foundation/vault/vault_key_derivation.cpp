@@ -18,6 +18,17 @@ KeyCheck master_key_check(const MasterKey& key) {
   return check;
 }
 
+KeyFingerprint retired_key_fingerprint(const MasterKey& key,
+                                       std::span<const std::uint8_t, 16> vault_id) {
+  ::crypto::Blake3 hasher = ::crypto::Blake3::keyed(key.span());
+  hasher.update(std::span(reinterpret_cast<const std::uint8_t*>(kRetiredKeyLabel.data()),
+                          kRetiredKeyLabel.size()));
+  hasher.update(vault_id);
+  KeyFingerprint fingerprint{};
+  hasher.finalize(fingerprint);
+  return fingerprint;
+}
+
 bool key_checks_equal(const KeyCheck& a, const KeyCheck& b) {
   std::uint8_t diff = 0;
   for (std::size_t i = 0; i < a.size(); ++i) diff |= a[i] ^ b[i];

@@ -57,7 +57,22 @@ Expected<VaultRecord, CodecError> read_record(ByteView bytes) {
     if (!until) return make_unexpected(until.error());
     record.locked_until = *until;
   }
-  // Bytes after locked_until are ignored.
+  if (in.remaining() == 0) return record;
+  // An extension of another tag, and whatever follows, is ignored: it was
+  // written by a later build.
+  auto tag = in.read_byte();
+  if (!tag) return make_unexpected(tag.error());
+  if (*tag != kRetiredKeysTag) return record;
+  auto retired = in.read_count();
+  if (!retired) return make_unexpected(retired.error());
+  if (*retired > in.remaining() / 32) return make_unexpected(CodecError::kEndOfInput);
+  record.retired_keys.reserve(*retired);
+  for (std::uint64_t i = 0; i < *retired; ++i) {
+    auto fingerprint = in.read_bytes32();
+    if (!fingerprint) return make_unexpected(fingerprint.error());
+    record.retired_keys.push_back(*fingerprint);
+  }
+  // Bytes after the list are ignored.
   return record;
 }
 
@@ -84,6 +99,12 @@ std::vector<std::uint8_t> encode_vault_record(const VaultRecord& record) {
   out.write_varint(record.failed_attempts);
   out.write_presence(record.locked_until.has_value());
   if (record.locked_until) out.write_zigzag(*record.locked_until);
+  // Without retired keys the record keeps the form every build reads alike.
+  if (!record.retired_keys.empty()) {
+    out.write_byte(kRetiredKeysTag);
+    out.write_varint(record.retired_keys.size());
+    for (const KeyFingerprint& fingerprint : record.retired_keys) out.write_bytes32(fingerprint);
+  }
   return out.take();
 }
 

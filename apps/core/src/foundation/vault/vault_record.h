@@ -14,8 +14,17 @@
 //     sealed_key       varint length, then the bytes (73 for a master key)
 //   failed_attempts  unsigned varint, at most 5 bytes
 //   locked_until     byte 0 (absent), or byte 1 then a zig-zag varint
-// Bytes after locked_until are ignored. A record with one PIN slot of the
-// default costs and no lock-out is 148 bytes; each slot takes 96.
+//   then, only when the list is not empty, the retired keys:
+//     tag              byte 0x01
+//     count            varint
+//     fingerprints     count x 32 raw bytes, oldest first
+// What follows locked_until is an extension: a reader that does not know
+// its tag ignores it and the bytes after it (the builds before the retired
+// keys ignore every byte after locked_until, and drop them when they next
+// store the record). A truncated retired-key list is corrupted. A record
+// with one PIN slot of the default costs, no lock-out and no retired key is
+// 148 bytes; each slot takes 96, a list of up to 127 retired keys 2 + 32
+// per key.
 //
 // Thread rules: plain values; the functions are pure.
 #pragma once
@@ -71,6 +80,11 @@ struct VaultRecord {
   std::uint32_t failed_attempts = 0;
   // End of the running lock-out, whole seconds since 1970-01-01T00:00:00Z.
   std::optional<std::int64_t> locked_until;
+  // The fingerprints (retired_key_fingerprint) of the master keys that
+  // re-keyings of this vault replaced, oldest first; at most
+  // kMaxRetiredKeys once the vault has written them (a longer list read
+  // from the store is kept as read until the next re-keying trims it).
+  std::vector<KeyFingerprint> retired_keys;
 
   friend bool operator==(const VaultRecord&, const VaultRecord&) = default;
 };
@@ -78,13 +92,21 @@ struct VaultRecord {
 // The format byte of every record this system creates.
 inline constexpr std::uint8_t kVaultRecordVersion = 1;
 
+// FROZEN: the tag of the retired-key list after locked_until.
+inline constexpr std::uint8_t kRetiredKeysTag = 0x01;
+
+// How many retired keys a re-keying keeps: the most recent ones. A surgeon
+// renews the key a few times in the life of a device; a key older than the
+// sixteen latest renewals is treated again as another vault's.
+inline constexpr std::size_t kMaxRetiredKeys = 16;
+
 // The stored form of `record`. Cannot fail.
 std::vector<std::uint8_t> encode_vault_record(const VaultRecord& record);
 
 // Reads a stored record. Errors: VaultError corrupted record for fewer than
-// 17 bytes, a truncated field, a varint longer than its width, a slot kind
-// or an option byte other than 0 or 1. A forged count or length never
-// allocates more than the input holds.
+// 17 bytes, a truncated field (the retired-key list included), a varint
+// longer than its width, a slot kind or an option byte other than 0 or 1.
+// A forged count or length never allocates more than the input holds.
 tavrel::Expected<VaultRecord, VaultError> decode_vault_record(std::span<const std::uint8_t> bytes);
 
 }  // namespace tavrel::core::vault

@@ -33,8 +33,8 @@ Expected<void, VaultError> store_vault_record(Database& database, const VaultRec
 Expected<CreatedVault, VaultError> create_vault_record(const VaultStore& store,
                                                        const MasterKey& master_key,
                                                        const VaultId& vault_id,
-                                                       std::string_view pin,
-                                                       const VaultLock& held) {
+                                                       std::string_view pin, const VaultLock& held,
+                                                       std::vector<KeyFingerprint> retired_keys) {
   auto device_secret = DeviceSecret::random();
   if (!device_secret) return make_unexpected(VaultError::crypto(CryptoError::kRandomUnavailable));
 
@@ -42,6 +42,7 @@ Expected<CreatedVault, VaultError> create_vault_record(const VaultStore& store,
   record.version = kVaultRecordVersion;
   record.vault_id = vault_id;
   record.key_check = master_key_check(master_key);
+  record.retired_keys = std::move(retired_keys);
 
   auto credential = pin_credential(pin, device_secret->span());
   if (!credential) return make_unexpected(credential.error());

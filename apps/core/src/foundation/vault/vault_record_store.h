@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "expected/expected.h"
 #include "foundation/errors/vault_error.h"
@@ -50,12 +51,11 @@ Expected<void, VaultError> store_vault_record(Database& database, const VaultRec
 
 // Makes and stores a new record for `master_key` and `vault_id` with one PIN
 // slot for `pin` and a new random device secret (version 1, no failures, no
-// lock-out), replacing any stored record; nothing is written before the
-// record is complete. Errors: VaultError invalid PIN format; crypto (random
-// source, key derivation); storage.
-Expected<CreatedVault, VaultError> create_vault_record(const VaultStore& store,
-                                                       const MasterKey& master_key,
-                                                       const VaultId& vault_id,
-                                                       std::string_view pin, const VaultLock& held);
+// lock-out, the given retired keys), replacing any stored record; nothing
+// is written before the record is complete. Errors: VaultError invalid PIN
+// format; crypto (random source, key derivation); storage.
+Expected<CreatedVault, VaultError> create_vault_record(
+    const VaultStore& store, const MasterKey& master_key, const VaultId& vault_id,
+    std::string_view pin, const VaultLock& held, std::vector<KeyFingerprint> retired_keys = {});
 
 }  // namespace tavrel::core::vault

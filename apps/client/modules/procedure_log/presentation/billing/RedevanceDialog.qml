@@ -75,18 +75,22 @@ AppDialog {
             text: BillingTexts.rateChangesCaption
         }
         Item { width: 1; height: 12 }
+        // A list model changed in place: an edit keeps the row's fields,
+        // and the focus with the entry being typed.
         Repeater {
-            model: root.editor ? root.editor.rows : []
+            model: root.editor ? root.editor.rows : null
             delegate: Column {
                 id: rowBox
-                required property var modelData
+                required property int rowId
+                required property var date
+                required property var rate
                 width: parent ? parent.width : 0
                 RedevanceRateRow {
                     width: rowBox.width
                     editor: root.editor
-                    rowId: rowBox.modelData.rowId
-                    date: rowBox.modelData.date
-                    rate: rowBox.modelData.rate
+                    rowId: rowBox.rowId
+                    date: rowBox.date
+                    rate: rowBox.rate
                 }
                 Item { width: 1; height: 12 }
             }

@@ -1,13 +1,13 @@
 #include "client/modules/procedure_log/presentation/billing/redevance_editor.h"
 
 #include <QDateTime>
-#include <QVariantMap>
 
 #include "client/foundation/errors/error_message.h"
 
 namespace tavrel::client::billing {
 
-RedevanceEditor::RedevanceEditor(QObject* parent) : QObject(parent) {}
+RedevanceEditor::RedevanceEditor(QObject* parent)
+    : QObject(parent), rows_(new RedevanceRows(this)) {}
 
 void RedevanceEditor::setStore(BillingProfileStore* store) {
   if (store_ == store) return;
@@ -17,16 +17,17 @@ void RedevanceEditor::setStore(BillingProfileStore* store) {
 
 void RedevanceEditor::start(const RedevanceState& state) {
   base_ = state.schedule().baseRate();
-  rows_.clear();
+  std::vector<RedevanceRow> rows;
   int id = 0;
   if (state.schedule().changes()) {
     for (const auto& change : *state.schedule().changes()) {
       const auto& d = change.date();
-      rows_.push_back(RedevanceRow{
+      rows.push_back(RedevanceRow{
           id++, QDate(d.year(), static_cast<int>(d.month()), static_cast<int>(d.day())),
           change.rate()});
     }
   }
+  rows_->reset(std::move(rows));
   nextRowId_ = id;
   maxChanges_ = static_cast<int>(std::min<quint32>(state.maxChanges(), 1000000));
   emit changed();
@@ -40,14 +41,9 @@ bool RedevanceEditor::load() {
 
 QVariant RedevanceEditor::baseRate() const { return base_ ? QVariant(*base_) : QVariant(); }
 
-QVariantList RedevanceEditor::rows() const {
-  QVariantList out;
-  for (const RedevanceRow& r : rows_) {
-    out.append(QVariantMap{{QStringLiteral("rowId"), r.id},
-                           {QStringLiteral("date"), r.date ? QVariant(*r.date) : QVariant()},
-                           {QStringLiteral("rate"), r.rate ? QVariant(*r.rate) : QVariant()}});
-  }
-  return out;
+int RedevanceEditor::rowIdAt(int index) const {
+  if (index < 0 || index >= static_cast<int>(rowList().size())) return -1;
+  return rowList()[static_cast<std::size_t>(index)].id;
 }
 
 std::optional<int> RedevanceEditor::rateOf(const QVariant& value) {
@@ -58,46 +54,32 @@ std::optional<int> RedevanceEditor::rateOf(const QVariant& value) {
   return static_cast<int>(rate);
 }
 
-RedevanceRow* RedevanceEditor::row(int rowId) {
-  for (RedevanceRow& r : rows_) {
-    if (r.id == rowId) return &r;
-  }
-  return nullptr;
-}
-
 void RedevanceEditor::setBaseRate(const QVariant& rate) {
   base_ = rateOf(rate);
   emit changed();
 }
 
 void RedevanceEditor::setRowRate(int rowId, const QVariant& rate) {
-  if (RedevanceRow* r = row(rowId)) {
-    r->rate = rateOf(rate);
-    emit changed();
-  }
+  const std::optional<int> value = rateOf(rate);
+  if (rows_->change(rowId, [&](RedevanceRow& r) { r.rate = value; })) emit changed();
 }
 
 void RedevanceEditor::setRowDate(int rowId, const QVariant& date) {
-  RedevanceRow* r = row(rowId);
-  if (r == nullptr) return;
   // A QML date arrives as a date-time at local midnight.
   QDate day = date.typeId() == QMetaType::QDateTime ? date.toDateTime().date() : date.toDate();
   // The required date field keeps the last valid date.
   if (!day.isValid()) return;
-  r->date = day;
-  emit changed();
+  if (rows_->change(rowId, [&](RedevanceRow& r) { r.date = day; })) emit changed();
 }
 
 void RedevanceEditor::addRow() {
   if (atLimit()) return;
-  rows_.push_back(RedevanceRow{nextRowId_++, std::nullopt, std::nullopt});
+  rows_->append(RedevanceRow{nextRowId_++, std::nullopt, std::nullopt});
   emit changed();
 }
 
 void RedevanceEditor::removeRow(int rowId) {
-  const auto before = rows_.size();
-  std::erase_if(rows_, [rowId](const RedevanceRow& r) { return r.id == rowId; });
-  if (rows_.size() != before) emit changed();
+  if (rows_->remove(rowId)) emit changed();
 }
 
 void RedevanceEditor::submit() {

@@ -6,12 +6,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
-#include <QVariantList>
 #include <optional>
 #include <vector>
 
 #include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
 #include "client/modules/procedure_log/presentation/billing/redevance_result.h"
+#include "client/modules/procedure_log/presentation/billing/redevance_rows.h"
 
 // The redevance dialog's state: a copy of the schedule (base rate and
 // dated change rows, each row keyed by an id unique within the dialog),
@@ -27,8 +27,9 @@ class RedevanceEditor : public QObject {
   Q_PROPERTY(BillingProfileStore* store READ store WRITE setStore NOTIFY storeChanged FINAL)
   // The base rate, or null while its text is empty or invalid.
   Q_PROPERTY(QVariant baseRate READ baseRate NOTIFY changed FINAL)
-  // [{ rowId, date (a date or null), rate (a number or null) }] in order.
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed FINAL)
+  // The change rows in order (rowId, date, rate), changed in place, so that
+  // the dialog keeps each row's fields while they are typed into.
+  Q_PROPERTY(tavrel::client::billing::RedevanceRows* rows READ rowModel CONSTANT FINAL)
   Q_PROPERTY(int maxChanges READ maxChanges NOTIFY changed FINAL)
   Q_PROPERTY(bool atLimit READ atLimit NOTIFY changed FINAL)
   Q_PROPERTY(bool duplicateDate READ duplicateDate NOTIFY changed FINAL)
@@ -47,13 +48,15 @@ class RedevanceEditor : public QObject {
   Q_INVOKABLE bool load();
 
   QVariant baseRate() const;
-  QVariantList rows() const;
+  RedevanceRows* rowModel() const { return rows_; }
   int maxChanges() const { return maxChanges_; }
-  bool atLimit() const { return static_cast<int>(rows_.size()) >= maxChanges_; }
-  bool duplicateDate() const { return hasDuplicateDate(rows_); }
+  bool atLimit() const { return static_cast<int>(rowList().size()) >= maxChanges_; }
+  bool duplicateDate() const { return hasDuplicateDate(rowList()); }
   bool canSave() const { return result().has_value(); }
-  std::optional<RedevanceSchedule> result() const { return redevanceResult(base_, rows_); }
-  const std::vector<RedevanceRow>& rowList() const { return rows_; }
+  std::optional<RedevanceSchedule> result() const { return redevanceResult(base_, rowList()); }
+  const std::vector<RedevanceRow>& rowList() const { return rows_->rows(); }
+  // The id of the row at `index` in the dialog's order; -1 past the end.
+  Q_INVOKABLE int rowIdAt(int index) const;
 
   // What the rate inputs report: a number, or null for none.
   Q_INVOKABLE void setBaseRate(const QVariant& rate);
@@ -75,12 +78,12 @@ class RedevanceEditor : public QObject {
   void failed(const QString& message);
 
  private:
-  RedevanceRow* row(int rowId);
   static std::optional<int> rateOf(const QVariant& value);
 
   QPointer<BillingProfileStore> store_;
   std::optional<int> base_;
-  std::vector<RedevanceRow> rows_;
+  // A child of the editor.
+  RedevanceRows* const rows_;
   int nextRowId_ = 0;
   int maxChanges_ = 0;
 };

@@ -32,13 +32,13 @@ AppDialog {
             textStyle: AppTypography.caption
             text: "Reportez les taux de votre contrat OPTAM ou OPTAM-ACO, puis ceux de chaque avenant signé après une revalorisation des tarifs."
         }
+        // A list model changed in place: an edit keeps the row's fields,
+        // and the focus with the entry being typed.
         Repeater {
-            model: root.editor ? root.editor.rows : []
+            model: root.editor ? root.editor.rows : null
             delegate: EngagementRowFields {
-                required property var modelData
-                width: parent.width
+                width: parent ? parent.width : 0
                 editor: root.editor
-                row: modelData
             }
         }
         InlineNotice {

@@ -2,14 +2,18 @@ import QtQuick
 import DesignSystem
 import OrvaneProcedureLog
 
-// One row of the engagement dialog: its date and its two rates, and its
-// removal.
+// One row of the engagement dialog, a delegate of the editor's rows: its
+// date and its two rates, and its removal.
 Column {
     id: root
 
     property EngagementEditor editor
-    // {identity, start, maxOverFeeRate, minOpposableRate}
-    property var row: ({})
+    // The row's roles: its identity, its start (a date or null) and its
+    // rates in basis points (or null).
+    required property int identity
+    required property var start
+    required property var maxOverFeeRate
+    required property var minOpposableRate
 
     spacing: 8
 
@@ -21,15 +25,16 @@ Column {
             label: "À partir du"
             DateInput {
                 accessibleName: "À partir du"
-                date: root.row.start && !isNaN(root.row.start) ? root.row.start : null
-                onEdited: value => root.editor.setStart(root.row.identity, value ? value : new Date(NaN))
+                objectName: "engagementStart"
+                date: root.start
+                onEdited: value => root.editor.setStart(root.identity, value ? value : new Date(NaN))
             }
         }
         AppIconButton {
             id: remove
             icon: AppIcons.close
             label: "Retirer cette ligne"
-            action: function () { root.editor.removeRow(root.row.identity); }
+            action: function () { root.editor.removeRow(root.identity); }
         }
     }
     Row {
@@ -40,8 +45,9 @@ Column {
             label: "Dépassement maximal"
             PercentInput {
                 accessibleName: "Dépassement maximal"
-                value: root.row.maxOverFeeRate >= 0 ? root.row.maxOverFeeRate : null
-                onEdited: value => root.editor.setMaxOverFeeRate(root.row.identity, value === null || value === undefined ? -1 : value)
+                objectName: "maxOverFeeRate"
+                value: root.maxOverFeeRate
+                onEdited: value => root.editor.setMaxOverFeeRate(root.identity, value === null || value === undefined ? -1 : value)
             }
         }
         LabeledField {
@@ -49,8 +55,9 @@ Column {
             label: "Tarif opposable minimal"
             PercentInput {
                 accessibleName: "Tarif opposable minimal"
-                value: root.row.minOpposableRate >= 0 ? root.row.minOpposableRate : null
-                onEdited: value => root.editor.setMinOpposableRate(root.row.identity, value === null || value === undefined ? -1 : value)
+                objectName: "minOpposableRate"
+                value: root.minOpposableRate
+                onEdited: value => root.editor.setMinOpposableRate(root.identity, value === null || value === undefined ? -1 : value)
             }
         }
     }

@@ -1,6 +1,5 @@
 #include "client/modules/procedure_log/presentation/compliance/engagement_editor.h"
 
-#include <QVariantMap>
 #include <algorithm>
 #include <set>
 #include <tuple>
@@ -21,21 +20,26 @@ std::optional<quint16> rateOf(int basisPoints) {
   return static_cast<quint16>(basisPoints);
 }
 
+std::vector<EngagementRow> rowsOf(const bridge::EngagementState& state) {
+  std::vector<EngagementRow> rows;
+  int identity = 0;
+  for (const bridge::EngagementStep& step : *state.steps()) {
+    rows.push_back({identity++, step.from(), step.maxOverFeeRate(), step.minOpposableRate()});
+  }
+  if (rows.empty()) rows.push_back({identity, std::nullopt, std::nullopt, std::nullopt});
+  return rows;
+}
+
 }  // namespace
 
 EngagementEditor::EngagementEditor(const bridge::EngagementState& state, QObject* parent)
-    : QObject(parent), maxRows_(state.maxSteps()) {
-  int identity = 0;
-  for (const bridge::EngagementStep& step : *state.steps()) {
-    rows_.push_back({identity++, step.from(), step.maxOverFeeRate(), step.minOpposableRate()});
-  }
-  if (rows_.empty()) rows_.push_back({identity++, std::nullopt, std::nullopt, std::nullopt});
-  nextIdentity_ = identity;
+    : QObject(parent), rows_(new EngagementRows(rowsOf(state), this)), maxRows_(state.maxSteps()) {
+  nextIdentity_ = static_cast<int>(rows().size());
 }
 
 bool EngagementEditor::duplicateDates() const {
   std::set<std::tuple<qint32, quint32, quint32>> seen;
-  for (const EngagementRow& row : rows_) {
+  for (const EngagementRow& row : rows()) {
     if (row.start && !seen.insert(key(*row.start)).second) return true;
   }
   return false;
@@ -48,7 +52,7 @@ QString EngagementEditor::limitText() const {
 std::optional<std::vector<bridge::EngagementStep>> EngagementEditor::result() const {
   if (duplicateDates()) return std::nullopt;
   std::vector<bridge::EngagementStep> steps;
-  for (const EngagementRow& row : rows_) {
+  for (const EngagementRow& row : rows()) {
     if (!row.start || !row.maxOverFeeRate || !row.minOpposableRate) return std::nullopt;
     steps.emplace_back(*row.start, *row.maxOverFeeRate, *row.minOpposableRate);
   }
@@ -57,60 +61,32 @@ std::optional<std::vector<bridge::EngagementStep>> EngagementEditor::result() co
   return steps;
 }
 
-QVariantList EngagementEditor::rowsForView() const {
-  QVariantList out;
-  for (const EngagementRow& row : rows_) {
-    out.append(QVariantMap{
-        {QStringLiteral("identity"), row.identity},
-        {QStringLiteral("start"), row.start ? formatting::toQDate(*row.start) : QDate()},
-        {QStringLiteral("maxOverFeeRate"), row.maxOverFeeRate ? int(*row.maxOverFeeRate) : -1},
-        {QStringLiteral("minOpposableRate"),
-         row.minOpposableRate ? int(*row.minOpposableRate) : -1}});
-  }
-  return out;
-}
-
 void EngagementEditor::addRow() {
   if (limitReached()) return;
-  rows_.push_back({nextIdentity_++, std::nullopt, std::nullopt, std::nullopt});
+  rows_->append({nextIdentity_++, std::nullopt, std::nullopt, std::nullopt});
   emit changed();
 }
 
 void EngagementEditor::removeRow(int identity) {
-  const auto it = std::find_if(rows_.begin(), rows_.end(),
-                               [identity](const auto& row) { return row.identity == identity; });
-  if (it == rows_.end()) return;
-  rows_.erase(it);
-  emit changed();
-}
-
-EngagementRow* EngagementEditor::find(int identity) {
-  for (EngagementRow& row : rows_) {
-    if (row.identity == identity) return &row;
-  }
-  return nullptr;
+  if (rows_->remove(identity)) emit changed();
 }
 
 void EngagementEditor::setStart(int identity, const QDate& day) {
-  if (EngagementRow* row = find(identity)) {
-    row->start = day.isValid() ? std::optional(formatting::calendarDateOf(QDateTime(day, {})))
-                               : std::nullopt;
-    emit changed();
-  }
+  const std::optional<bridge::CalendarDate> start =
+      day.isValid() ? std::optional(formatting::calendarDateOf(QDateTime(day, {}))) : std::nullopt;
+  if (rows_->change(identity, [&](EngagementRow& row) { row.start = start; })) emit changed();
 }
 
 void EngagementEditor::setMaxOverFeeRate(int identity, int basisPoints) {
-  if (EngagementRow* row = find(identity)) {
-    row->maxOverFeeRate = rateOf(basisPoints);
+  if (rows_->change(identity,
+                    [&](EngagementRow& row) { row.maxOverFeeRate = rateOf(basisPoints); }))
     emit changed();
-  }
 }
 
 void EngagementEditor::setMinOpposableRate(int identity, int basisPoints) {
-  if (EngagementRow* row = find(identity)) {
-    row->minOpposableRate = rateOf(basisPoints);
+  if (rows_->change(identity,
+                    [&](EngagementRow& row) { row.minOpposableRate = rateOf(basisPoints); }))
     emit changed();
-  }
 }
 
 std::optional<quint16> PaymentDelayEntry::valueOf(const QString& text) const {

@@ -4,11 +4,11 @@
 
 #include <QDate>
 #include <QObject>
-#include <QVariantList>
 #include <optional>
 #include <vector>
 
 #include "client/foundation/bridge/client_records.h"
+#include "client/modules/procedure_log/presentation/compliance/engagement_rows.h"
 
 // The rows of the engagement dialog while it is open: one per dated
 // engagement step, each with an identity that stays with it for the life
@@ -20,18 +20,13 @@
 // Thread rules: the application's thread only.
 namespace tavrel::client::compliance {
 
-struct EngagementRow {
-  int identity = 0;
-  std::optional<bridge::CalendarDate> start;
-  std::optional<quint16> maxOverFeeRate;    // basis points
-  std::optional<quint16> minOpposableRate;  // basis points
-};
-
 class EngagementEditor : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Made by the compliance page.")
-  Q_PROPERTY(QVariantList rows READ rowsForView NOTIFY changed FINAL)
+  // The rows, changed in place, so that the dialog keeps each row's fields
+  // while they are typed into.
+  Q_PROPERTY(tavrel::client::compliance::EngagementRows* rows READ rowModel CONSTANT FINAL)
   Q_PROPERTY(bool duplicateDates READ duplicateDates NOTIFY changed FINAL)
   Q_PROPERTY(bool limitReached READ limitReached NOTIFY changed FINAL)
   Q_PROPERTY(QString limitText READ limitText CONSTANT FINAL)
@@ -40,16 +35,13 @@ class EngagementEditor : public QObject {
  public:
   explicit EngagementEditor(const bridge::EngagementState& state, QObject* parent = nullptr);
 
-  const std::vector<EngagementRow>& rows() const { return rows_; }
+  const std::vector<EngagementRow>& rows() const { return rows_->rows(); }
+  EngagementRows* rowModel() const { return rows_; }
   bool duplicateDates() const;
-  bool limitReached() const { return rows_.size() >= maxRows_; }
+  bool limitReached() const { return rows().size() >= maxRows_; }
   QString limitText() const;
   std::optional<std::vector<bridge::EngagementStep>> result() const;
   bool canSave() const { return result().has_value(); }
-
-  // {identity, start (QDate, invalid for none), maxOverFeeRate and
-  // minOpposableRate (-1 for none)} per row.
-  QVariantList rowsForView() const;
 
   Q_INVOKABLE void addRow();
   Q_INVOKABLE void removeRow(int identity);
@@ -62,9 +54,8 @@ class EngagementEditor : public QObject {
   void changed();
 
  private:
-  EngagementRow* find(int identity);
-
-  std::vector<EngagementRow> rows_;
+  // A child of the editor.
+  EngagementRows* const rows_;
   std::size_t maxRows_;
   int nextIdentity_;
 };

@@ -12,6 +12,7 @@
 #include "client/modules/procedure_log/presentation/accounting/tests/held_calls.h"
 #include "client/modules/procedure_log/presentation/accounting/tests/page_host.h"
 #include "client/modules/procedure_log/presentation/compliance/compliance_controller.h"
+#include "client/modules/procedure_log/presentation/compliance/engagement_editor.h"
 
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)
 Q_IMPORT_QML_PLUGIN(OrvaneProcedureLogPlugin)
@@ -143,13 +144,11 @@ TEST_F(CompliancePageTest, TheDialogsOpenOnTheStoredValuesFrames) {
                             Q_ARG(QVariant, QVariant::fromValue<QObject*>(controller.get())));
   host.keepBoth("compliance-engagement-dialog");
   // An amendment on the contract's own date: the duplicate dates' error.
-  auto* editor = engagement->property("editor").value<QObject*>();
+  auto* editor = qobject_cast<EngagementEditor*>(engagement->property("editor").value<QObject*>());
   ASSERT_NE(editor, nullptr);
   QMetaObject::invokeMethod(editor, "addRow");
-  const QVariantList rows = editor->property("rows").toList();
-  ASSERT_EQ(rows.size(), 2);
-  QMetaObject::invokeMethod(editor, "setStart",
-                            Q_ARG(int, rows.back().toMap().value("identity").toInt()),
+  ASSERT_EQ(editor->rows().size(), 2u);
+  QMetaObject::invokeMethod(editor, "setStart", Q_ARG(int, editor->rows().back().identity),
                             Q_ARG(QDate, QDate(2025, 1, 1)));
   EXPECT_TRUE(editor->property("duplicateDates").toBool());
   host.keepBoth("compliance-engagement-dialog-error");

@@ -8,7 +8,8 @@ import ProcedureEditorTesting
 // over-fee is refused in its field and never saved; one the core refuses
 // fails the save with the core's message and the next valid amount saves;
 // a new payment starts from what is left to pay, the focus in its amount;
-// a deleted payment comes back by the snack bar's "Annuler".
+// a deleted payment comes back by the snack bar's "Annuler"; "35" typed key
+// by key stays whole in every amount and in the duration.
 Item {
     id: scene
     width: 540
@@ -85,6 +86,64 @@ Item {
             tryCompare(indicator, "text", "Enregistré", 30000);
             compare(controller.values[ProcedureField.overFee], 15000);
             compare(controller.isPersisted, true);
+            controller.dispose();
+        }
+
+        // The first showing item named `name` under `item`.
+        function showing(item, name) {
+            if (item.objectName === name && item.visible) return item;
+            for (let i = 0; i < item.children.length; ++i) {
+                const found = showing(item.children[i], name);
+                if (found) return found;
+            }
+            return null;
+        }
+        // "35" as two key events into the field, after selecting its text;
+        // its text then, and whether it kept the focus.
+        function typeThirtyFive(field) {
+            field.input.forceActiveFocus();
+            tryVerify(() => field.input.activeFocus, 5000, "the field takes the focus");
+            keyClick(Qt.Key_A, Qt.ControlModifier);
+            keyClick(Qt.Key_3);
+            keyClick(Qt.Key_5);
+            return { text: field.input.text, focused: field.input.activeFocus };
+        }
+
+        function test_numbers_typed_key_by_key() {
+            const controller = EditorFixture.openFixture(2);
+            const card = controller.paymentsCard;
+            const panel = make(controller);
+
+            let typed = typeThirtyFive(named(panel, "overFee"));
+            compare(typed.text, "35", "Dépassement d’honoraires");
+            verify(typed.focused, "the over-fee keeps the focus");
+            compare(controller.values[ProcedureField.overFee], 3500);
+
+            typed = typeThirtyFive(named(panel, "duration"));
+            compare(typed.text, "35", "Durée");
+            verify(typed.focused, "the duration keeps the focus");
+            compare(controller.values[ProcedureField.duration], 35);
+
+            // A new payment's amount.
+            named(panel, "addPayment").action();
+            tryVerify(() => card.composing && showing(panel, "paymentAmount") !== null, 5000);
+            typed = typeThirtyFive(showing(panel, "paymentAmount"));
+            compare(typed.text, "35", "Montant reçu (nouveau paiement)");
+            verify(typed.focused, "the new payment's amount keeps the focus");
+            compare(card.draftCents, 3500);
+            card.cancel();
+
+            // A recorded payment's amount, in the form that replaces its row.
+            tryCompare(card, "composing", false);
+            card.edit(card.payments[0].id);
+            tryVerify(() => card.draftId !== "" && showing(panel, "paymentAmount") !== null, 5000);
+            typed = typeThirtyFive(showing(panel, "paymentAmount"));
+            compare(typed.text, "35", "Montant reçu (paiement enregistré)");
+            verify(typed.focused, "the recorded payment's amount keeps the focus");
+            compare(card.draftCents, 3500);
+
+            EditorFixture.advance(500);
+            tryCompare(named(panel, "saveIndicator"), "text", "Enregistré", 30000);
             controller.dispose();
         }
 

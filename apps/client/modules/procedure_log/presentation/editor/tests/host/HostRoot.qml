@@ -74,11 +74,10 @@ Item {
                 editor.setBaseRate(1250);
                 editor.addRow();
                 editor.addRow();
-                const rows = editor.rows;
-                editor.setRowDate(rows[0].rowId, new Date(2026, 0, 1));
-                editor.setRowRate(rows[0].rowId, 1000);
-                editor.setRowDate(rows[1].rowId, new Date(2026, 0, 1));
-                editor.setRowRate(rows[1].rowId, 1500);
+                editor.setRowDate(editor.rowIdAt(0), new Date(2026, 0, 1));
+                editor.setRowRate(editor.rowIdAt(0), 1000);
+                editor.setRowDate(editor.rowIdAt(1), new Date(2026, 0, 1));
+                editor.setRowRate(editor.rowIdAt(1), 1500);
                 dialog.open();
             }
         }
