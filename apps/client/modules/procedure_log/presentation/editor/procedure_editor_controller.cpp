@@ -322,6 +322,18 @@ void ProcedureEditorController::onDispose() {
   disconnect(profileConnection_);
 }
 
+void ProcedureEditorController::detach() {
+  detached_ = true;
+  disconnect(catalogConnection_);
+  disconnect(profileConnection_);
+}
+
+void ProcedureEditorController::notify() {
+  // The cards read the catalog store when told: after `detach` that store
+  // may be gone before a save's answer arrives.
+  if (!detached_) ControllerBase::notify();
+}
+
 // ---- surgery types
 
 void ProcedureEditorController::setSurgeryTypeIds(const QStringList& ids) {
@@ -374,7 +386,7 @@ QFuture<Result<void>> ProcedureEditorController::addReferenceAct(const QString& 
   return catalog_->addReferenceAct(code).then(QCoreApplication::instance(),
                                               [self](Result<CatalogItem> item) -> Result<void> {
                                                 if (!item) return make_unexpected(item.error());
-                                                if (self && !self->disposed())
+                                                if (self && !self->disposed() && !self->detached())
                                                   self->addAct(item->id());
                                                 return {};
                                               });

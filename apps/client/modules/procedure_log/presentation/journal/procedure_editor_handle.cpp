@@ -24,6 +24,7 @@ class ProcedureEditorHandle : public JournalEditor {
   }
   QFuture<void> flush() override { return editor_->flush(); }
   void applyRemote(const bridge::ProcedureRecord& record) override { editor_->applyRemote(record); }
+  void detach() override { editor_->detach(); }
   void dispose() override { editor_->dispose(); }
 
  private:

@@ -22,9 +22,9 @@ class ProcedureLogRepository;
 // Thread rules: the application's thread only.
 namespace tavrel::client::journal {
 
-// Editors over these stores and repositories; the stores (and `clock`,
-// which times their autosaves, the system clock when null) must outlive
-// every editor made.
+// Editors over these stores and repositories. The stores must outlive
+// every editor made until it is detached, and `clock` (which times their
+// autosaves, the system clock when null) until it is destroyed.
 JournalEditorFactory procedureEditorFactory(
     std::shared_ptr<repositories::BillingRepository> billing, catalogs::CatalogStore* catalog,
     billing::BillingProfileStore* profiles,

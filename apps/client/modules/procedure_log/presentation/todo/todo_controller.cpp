@@ -413,7 +413,11 @@ void TodoController::onProfileChanged() {
 void TodoController::onDispose() {
   QObject::disconnect(remote_);
   QObject::disconnect(profileListener_);
-  if (editor_) dropEditor(editor_->flush());
+  if (editor_) {
+    // The page and the module's stores go now, its last save maybe later.
+    editor_->detach();
+    dropEditor(editor_->flush());
+  }
 }
 
 }  // namespace tavrel::client::todo
