@@ -33,6 +33,9 @@ class BillingProfileStore;
 namespace tavrel::client::payments {
 class PaymentsCardModel;
 }
+namespace tavrel::client::lifecycle {
+class OpenEditors;
+}
 
 // The edit state of one procedure open in the editor: the input being
 // edited, its automatic save 500 ms after the last change, the quote of
@@ -146,6 +149,11 @@ class ProcedureEditorController : public controllers::ControllerBase {
   bool hasPendingChanges() const;
   // Merges another device's version of this procedure into the edits.
   void applyRemote(const bridge::ProcedureRecord& record);
+  // Lists this editor among `editors`, which the lock and the window's
+  // close flush first, for as long as the controller exists: it is then
+  // flushed; once disposed, only the save under way (and the re-save it
+  // owes) is waited for. `editors` must outlive the controller.
+  void listIn(lifecycle::OpenEditors& editors);
   // For a host whose views and stores go while a save may still be under
   // way: from now on the controller notifies nobody, stops listening to
   // the stores and reads none of them (nor do its cards, which it no
@@ -196,6 +204,9 @@ class ProcedureEditorController : public controllers::ControllerBase {
  private:
   // Hides ControllerBase::notify: a detached controller tells nobody.
   void notify();
+  // Completes when the save under way and the re-save after it end; at
+  // once without a save under way. Starts nothing.
+  QFuture<void> saveUnderWay() const;
   bool updateTo(ProcedureField field, bridge::ProcedureInput next);
   void setInput(bridge::ProcedureInput input);
   void setSaveState(SaveState state);
