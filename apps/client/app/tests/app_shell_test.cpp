@@ -2,8 +2,8 @@
 // fresh data folder: the start ends at the vault gate; once the vault is
 // created through the client's calls (which leaves it open), the shell
 // shows the journal with its sidebar or its compact bar, and the lock goes
-// back to the gate with the sync services stopped; a lock right after a
-// keystroke stores the edit first. Frames go to
+// back to the gate with the sync services stopped; a lock or the window's
+// close right after a keystroke stores the edit first. Frames go to
 // $TAVREL_SCREENSHOT_DIR when it is set.
 #include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
@@ -320,6 +320,19 @@ TEST_F(AppShellTest, ALockRightAfterAnEditStoresTheEditFirst) {
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return navigator().page() == QStringLiteral("vault"); }, 10000));
   EXPECT_EQ(storedNote(id, true), QStringLiteral("Contrôle à six semaines"));
+}
+
+// The window closed at once after a keystroke: it stays until the note is
+// stored, then closes.
+TEST_F(AppShellTest, TheWindowsCloseWaitsForTheOpenEditorsSave) {
+  unlock();
+  auto* editor = typeANewNote(QStringLiteral("Contrôle à six semaines"));
+  ASSERT_NE(editor, nullptr);
+  const QString id = editor->id();
+  view_.close();
+  EXPECT_TRUE(view_.isVisible()) << "closed before the save";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !view_.isVisible(); }, 10000));
+  EXPECT_EQ(storedNote(id, false), QStringLiteral("Contrôle à six semaines"));
 }
 
 // A dark theme chosen on this device is the first thing the next start
