@@ -80,11 +80,14 @@ int start(int& argc, char** argv, const StartHooks& hooks) {
   apply_theme();
 
   platform::SessionEnd session_end(&application);
-  // As the user's close, then the end of the loop even when the window was
-  // never shown (closing a hidden window quits nothing).
+  // As the user's close, then the end of the loop when the window is not
+  // shown (closing a hidden window quits nothing). A close the interface
+  // held back (it saves its open editors first) leaves the window shown:
+  // the interface closes it again once ready, and the last window's close
+  // ends the loop.
   QObject::connect(&session_end, &platform::SessionEnd::requested, &view, [&view] {
     view.close();
-    QCoreApplication::quit();
+    if (!view.isVisible()) QCoreApplication::quit();
   });
 
   if (hooks.viewCreated) hooks.viewCreated(view);

@@ -603,6 +603,62 @@ class type_text(Action):
         return "type %r" % self.shown
 
 
+class type_then_click(Action):
+    """Keys typed into the focused control, then, `gap` milliseconds after
+    the last key, a left click on the showing control with that name: a
+    user who types and at once presses a button (say, "Verrouiller" as
+    they leave the room). The gap is the scenario's own input timing; the
+    control is found, and the pointer put over it, before the first key,
+    so that reading the tree does not lengthen the gap."""
+
+    def __init__(self, text, gap, name, role=None):
+        self.text, self.gap, self.name, self.role = text, gap, name, role
+
+    def do(self, journey):
+        target = journey.find(self.name) if self.role is None else next(
+            (n for n in journey.nodes() if n.name == self.name and n.role == self.role), None)
+        if target is None:
+            journey.stop(self, "no showing control named %r" % self.name)
+        x, y = target.centre()
+        left, top, width, height = journey.window_box()
+        if not (left <= x < left + width and top <= y < top + height):
+            journey.stop(self, "the control named %r lies outside the window" % self.name)
+        # xdotool's type takes every word after it as text: the pointer
+        # goes to the control first, and the pause and the click follow in
+        # a second chain, whose start costs a few milliseconds of the gap.
+        journey.xdotool("mousemove", "--sync", x, y)
+        journey.xdotool("type", "--delay", 25, self.text)
+        journey.xdotool("sleep", "%.3f" % (self.gap / 1000), "click", 1)
+
+    def __str__(self):
+        return "type %r, click %r %d ms later" % (self.text, self.name, self.gap)
+
+
+class type_then_quit(Action):
+    """Keys typed into the focused control, then, `gap` milliseconds after
+    the last key, the window's close as the window manager sends it (a
+    user who types and at once closes the window), or with `signal`
+    SIGTERM, as the desktop session's end sends it. The gap is the
+    scenario's own input timing."""
+
+    def __init__(self, text, gap, signal=False):
+        self.text, self.gap, self.signal = text, gap, signal
+
+    def do(self, journey):
+        window = journey.find_window()
+        journey.xdotool("type", "--delay", 25, self.text)
+        time.sleep(self.gap / 1000)
+        if self.signal:
+            journey.process.send_signal(signal.SIGTERM)
+        else:
+            send_delete_window(journey.session.env["DISPLAY"], window)
+
+    def __str__(self):
+        return "type %r, %s %d ms later" % (
+            self.text, "end the app with SIGTERM" if self.signal else "close the window",
+            self.gap)
+
+
 class type_fact(Action):
     """The text an earlier step read (a `read` fact), typed into the focused
     control."""

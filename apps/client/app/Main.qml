@@ -17,6 +17,12 @@ Rectangle {
         id: startup
     }
 
+    // The window's close waits for the open editors' saves.
+    CloseGuard {
+        window: root.Window.window
+        navigator: startup.navigator
+    }
+
     Component {
         id: errorScreen
 

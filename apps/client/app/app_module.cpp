@@ -117,9 +117,13 @@ AppModule createAppModule(const startup::BootstrapConfig& config, bridge::AppEdi
       Container::construct<sync::SyncMonitor, sync::SyncRepository>());
   c.addLazySingleton<sync::LanSync>(
       Container::construct<sync::LanSync, sync::SyncRepository, sync::LanDiscovery>());
+  // The editors open in any page, which the lock and the window's close
+  // save first.
+  c.addInstance<lifecycle::OpenEditors>(std::make_shared<lifecycle::OpenEditors>());
   c.addSingleton<session::AppSession>([](const Container& r) {
     return std::make_shared<session::AppSession>(
-        r.get<security::VaultService>(), r.get<sync::SyncMonitor>(), r.get<sync::LanSync>());
+        r.get<security::VaultService>(), r.get<sync::SyncMonitor>(), r.get<sync::LanSync>(),
+        r.get<lifecycle::OpenEditors>(), *r.get<timing::Clock>());
   });
   procedure_log::procedureLogShellModule(c);
   c.commit();

@@ -2,7 +2,8 @@
 // fresh data folder: the start ends at the vault gate; once the vault is
 // created through the client's calls (which leaves it open), the shell
 // shows the journal with its sidebar or its compact bar, and the lock goes
-// back to the gate with the sync services stopped. Frames go to
+// back to the gate with the sync services stopped; a lock or the window's
+// close right after a keystroke stores the edit first. Frames go to
 // $TAVREL_SCREENSHOT_DIR when it is set.
 #include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
@@ -22,6 +23,8 @@
 #include "client/app/startup/startup.h"
 #include "client/foundation/bridge/client_calls.h"
 #include "client/foundation/sync/sync_monitor.h"
+#include "client/modules/procedure_log/presentation/editor/procedure_editor_controller.h"
+#include "client/modules/procedure_log/presentation/journal/journal_controller.h"
 #include "client/testing/gathered/test_main.h"
 #include "restart_phases.h"
 
@@ -115,15 +118,47 @@ class AppShellTest : public ::testing::Test {
     auto created = bridge::createVault(QStringLiteral("123456"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return created.isFinished(); }, 20000));
     ASSERT_TRUE(created.result()) << bridge::describe(created.result().error()).toStdString();
+    deviceSecret_ = created.result()->deviceSecret();
     auto session = navigator().container().get<session::AppSession>();
     ASSERT_TRUE(session->refresh());
     ASSERT_TRUE(navigator().go(QStringLiteral("/")));
     QTest::qWait(50);
   }
 
+  // A new procedure opened in the journal, as "Nouvelle intervention"
+  // does, with a name and a note typed into it; the autosave is still to
+  // come.
+  procedure_editor::ProcedureEditorController* typeANewNote(const QString& note) {
+    auto* journal = qobject_cast<journal::JournalController*>(
+        navigator().outletObject(QStringLiteral("journal")));
+    if (journal == nullptr) return nullptr;
+    journal->newProcedure();
+    if (!QTest::qWaitFor([&] { return journal->editor() != nullptr; }, 20000)) return nullptr;
+    auto* editor =
+        qobject_cast<procedure_editor::ProcedureEditorController*>(journal->editor()->object());
+    editor->update(procedure_editor::ProcedureField::lastName, QStringLiteral("Durand"));
+    editor->update(procedure_editor::ProcedureField::notes, note);
+    return editor;
+  }
+
+  // The note the core holds for `id`, the vault unlocked first when asked.
+  std::optional<QString> storedNote(const QString& id, bool unlockFirst) {
+    if (unlockFirst) {
+      auto unlocked = bridge::unlock(QStringLiteral("123456"), deviceSecret_);
+      if (!QTest::qWaitFor([&] { return unlocked.isFinished(); }, 20000) || !unlocked.result())
+        return std::nullopt;
+    }
+    auto record = bridge::getProcedure(id);
+    if (!QTest::qWaitFor([&] { return record.isFinished(); }, 20000) || !record.result() ||
+        !record.result()->has_value())
+      return std::nullopt;
+    return (*record.result())->input().notes();
+  }
+
   QTemporaryDir data_;
   QQuickView view_;
   startup::Startup* startup_ = nullptr;
+  bridge::ByteList deviceSecret_;
 };
 
 TEST_F(AppShellTest, WithoutAVaultTheStartEndsAtTheVaultGate) {
@@ -272,6 +307,32 @@ TEST_F(AppShellTest, TheToDoDestinationShowsItsCount) {
   navigator().lock();
   QTest::qWait(50);
   EXPECT_EQ(navigator().todoBadgeCount(), 0);
+}
+
+// "Verrouiller" at once after a keystroke: the note is stored before the
+// core locks, not lost to the core's refusal of a save after the lock.
+TEST_F(AppShellTest, ALockRightAfterAnEditStoresTheEditFirst) {
+  unlock();
+  auto* editor = typeANewNote(QStringLiteral("Contrôle à six semaines"));
+  ASSERT_NE(editor, nullptr);
+  const QString id = editor->id();
+  navigator().lock();
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return navigator().page() == QStringLiteral("vault"); }, 10000));
+  EXPECT_EQ(storedNote(id, true), QStringLiteral("Contrôle à six semaines"));
+}
+
+// The window closed at once after a keystroke: it stays until the note is
+// stored, then closes.
+TEST_F(AppShellTest, TheWindowsCloseWaitsForTheOpenEditorsSave) {
+  unlock();
+  auto* editor = typeANewNote(QStringLiteral("Contrôle à six semaines"));
+  ASSERT_NE(editor, nullptr);
+  const QString id = editor->id();
+  view_.close();
+  EXPECT_TRUE(view_.isVisible()) << "closed before the save";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !view_.isVisible(); }, 10000));
+  EXPECT_EQ(storedNote(id, false), QStringLiteral("Contrôle à six semaines"));
 }
 
 // A dark theme chosen on this device is the first thing the next start

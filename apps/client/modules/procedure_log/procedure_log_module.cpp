@@ -6,6 +6,7 @@
 #include "client/foundation/controllers/controller_base.h"
 #include "client/foundation/files/file_transfer.h"
 #include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/lifecycle/open_editors.h"
 #include "client/foundation/repositories/accounting_repository.h"
 #include "client/foundation/repositories/attention_repository.h"
 #include "client/foundation/repositories/backup_repository.h"
@@ -71,8 +72,8 @@ Route journalRoute() {
         auto* made = new journal::JournalController(
             procedures, c.get<journal::ProcedureDraftInbox>(),
             journal::procedureEditorFactory(c.get<repos::BillingRepository>(), catalog.get(),
-                                            c.get<billing::BillingProfileStore>().get(),
-                                            procedures));
+                                            c.get<billing::BillingProfileStore>().get(), procedures,
+                                            nullptr, c.get<lifecycle::OpenEditors>()));
         made->setLabelLookup([catalog](const QString& id) -> std::optional<QString> {
           const auto item = catalog->byId(id);
           return item ? std::optional<QString>(item->label()) : std::nullopt;
@@ -171,6 +172,7 @@ Route todoRoute() {
             c.get<repos::AttentionRepository>(), c.get<repos::ProcedureLogRepository>(),
             c.get<catalogs::CatalogStore>().get(), c.get<repos::BillingRepository>(),
             c.get<billing::BillingProfileStore>().get()));
+        controller->setOpenEditors(c.get<lifecycle::OpenEditors>());
         return controllers::deletedLater(new todo::TodoViewModel(std::move(controller)));
       }));
   return route;

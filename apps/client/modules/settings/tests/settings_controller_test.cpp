@@ -162,7 +162,7 @@ TEST_F(SettingsControllerTest, RenamesThisDeviceAndRereadsTheList) {
   ASSERT_TRUE(wait(controller->renameDevice(QStringLiteral("Bloc 2"))));
   EXPECT_EQ(controller->currentDevice()->name(), QStringLiteral("Bloc 2"));
 
-  ASSERT_TRUE(session_->lock());
+  ASSERT_TRUE(session_->lock().result());
   const int reads = sync_->deviceReads;
   const auto refused = wait(controller->renameDevice(QStringLiteral("Bloc 3")));
   ASSERT_FALSE(refused);

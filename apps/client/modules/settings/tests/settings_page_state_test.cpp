@@ -368,7 +368,7 @@ TEST_F(SettingsFlowsTest, ChangingThePinChecksTheCurrentOneLast) {
   answer("pin", QStringLiteral("111111"));
   answer("pin", QStringLiteral("111111"));
   EXPECT_EQ(shown(), QStringList{texts::pinChanged()});
-  ASSERT_TRUE(session_->lock());
+  ASSERT_TRUE(session_->lock().result());
   EXPECT_TRUE(wait(vault_->unlockWithPin(QStringLiteral("111111"))));
 }
 

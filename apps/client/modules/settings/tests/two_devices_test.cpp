@@ -237,7 +237,7 @@ TEST_F(TwoDevicesTest, LockedAndUnlockedWhileSyncRunsTheDevicesConvergeAgain) {
   ASSERT_TRUE(browser_->advertised());
   const quint16 before = browser_->advertised()->port();
 
-  ASSERT_TRUE(session_->lock(session::LockReason::idle));
+  ASSERT_TRUE(session_->lock(session::LockReason::idle).result());
   EXPECT_FALSE(browser_->browsing()) << "nothing browsed while locked";
   ASSERT_TRUE(QTest::qWaitFor([&] { return !bConnected(); }, 10000)) << "B sees A go";
 

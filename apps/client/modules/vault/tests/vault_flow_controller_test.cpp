@@ -94,7 +94,7 @@ class VaultFlowTest : public CoreVaultTest {
     flow->finish();
     return flow->recoveryCode();
   }
-  void lock() { ASSERT_TRUE(session_->lock()); }
+  void lock() { ASSERT_TRUE(session_->lock().result()); }
 
   std::shared_ptr<MemorySecretStore> secrets_ = std::make_shared<MemorySecretStore>();
   std::shared_ptr<security::VaultService> vault_;
@@ -431,7 +431,7 @@ TEST_F(VaultFlowTest, TheBiometricPromptOpensByItselfOnlyAfterAColdStartOrAway) 
         ASSERT_TRUE(wait(vault_->unlockWithPin(kPin)));
       }
       ASSERT_TRUE(session_->refresh());
-      ASSERT_TRUE(session_->lock(*row.reason));
+      ASSERT_TRUE(session_->lock(*row.reason).result());
     }
     auto flow = open();
     EXPECT_EQ(flow->autoPrompt(), row.autoPrompt) << row.name;

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "client/foundation/errors/error_message.h"
+#include "client/foundation/lifecycle/open_editors.h"
 #include "client/foundation/procedure_log/surgery_sides.h"
 #include "client/modules/procedure_log/presentation/billing/act_pricing.h"
 #include "client/modules/procedure_log/presentation/billing/billing_card_model.h"
@@ -322,6 +323,27 @@ void ProcedureEditorController::onDispose() {
   disconnect(profileConnection_);
 }
 
+void ProcedureEditorController::listIn(lifecycle::OpenEditors& editors) {
+  editors.add(this, [this] { return disposed() ? saveUnderWay() : flush(); });
+}
+
+void ProcedureEditorController::detach() {
+  detached_ = true;
+  disconnect(catalogConnection_);
+  disconnect(profileConnection_);
+}
+
+void ProcedureEditorController::notify() {
+  // The cards read the catalog store when told: after `detach` that store
+  // may be gone before a save's answer arrives.
+  if (!detached_) ControllerBase::notify();
+}
+
+QFuture<void> ProcedureEditorController::saveUnderWay() const {
+  if (saving_ && saveDone_) return saveDone_->future();
+  return QtFuture::makeReadyFuture();
+}
+
 // ---- surgery types
 
 void ProcedureEditorController::setSurgeryTypeIds(const QStringList& ids) {
@@ -374,7 +396,7 @@ QFuture<Result<void>> ProcedureEditorController::addReferenceAct(const QString& 
   return catalog_->addReferenceAct(code).then(QCoreApplication::instance(),
                                               [self](Result<CatalogItem> item) -> Result<void> {
                                                 if (!item) return make_unexpected(item.error());
-                                                if (self && !self->disposed())
+                                                if (self && !self->disposed() && !self->detached())
                                                   self->addAct(item->id());
                                                 return {};
                                               });

@@ -33,6 +33,9 @@ class BillingProfileStore;
 namespace tavrel::client::payments {
 class PaymentsCardModel;
 }
+namespace tavrel::client::lifecycle {
+class OpenEditors;
+}
 
 // The edit state of one procedure open in the editor: the input being
 // edited, its automatic save 500 ms after the last change, the quote of
@@ -51,8 +54,13 @@ class PaymentsCardModel;
 // of the input; nothing is applied after `dispose`. A save under way when
 // `dispose` comes still completes and still calls `onSaved`.
 //
-// Thread rules: the application's thread only. The stores and the clock
-// are borrowed and must outlive the controller.
+// A host whose views and shared stores go before its last save has ended
+// (a journal left, a lock) calls `detach` first: the saves then end
+// without telling anyone and without reading a store.
+//
+// Thread rules: the application's thread only. The stores are borrowed
+// and must outlive the controller or its `detach`; the clock must outlive
+// the controller.
 namespace tavrel::client::procedure_editor {
 
 using SavedCallback = std::function<void(const bridge::ProcedureRecord&)>;
@@ -141,6 +149,18 @@ class ProcedureEditorController : public controllers::ControllerBase {
   bool hasPendingChanges() const;
   // Merges another device's version of this procedure into the edits.
   void applyRemote(const bridge::ProcedureRecord& record);
+  // Lists this editor among `editors`, which the lock and the window's
+  // close flush first, for as long as the controller exists: it is then
+  // flushed; once disposed, only the save under way (and the re-save it
+  // owes) is waited for. `editors` must outlive the controller.
+  void listIn(lifecycle::OpenEditors& editors);
+  // For a host whose views and stores go while a save may still be under
+  // way: from now on the controller notifies nobody, stops listening to
+  // the stores and reads none of them (nor do its cards, which it no
+  // longer refreshes); saves, re-saves and `onSaved` go on as before.
+  // Irreversible; `dispose` still follows as usual.
+  void detach();
+  bool detached() const { return detached_; }
 
   // Surgery types.
   Q_INVOKABLE void setSurgeryTypeIds(const QStringList& ids);
@@ -182,6 +202,11 @@ class ProcedureEditorController : public controllers::ControllerBase {
   void onDispose() override;
 
  private:
+  // Hides ControllerBase::notify: a detached controller tells nobody.
+  void notify();
+  // Completes when the save under way and the re-save after it end; at
+  // once without a save under way. Starts nothing.
+  QFuture<void> saveUnderWay() const;
   bool updateTo(ProcedureField field, bridge::ProcedureInput next);
   void setInput(bridge::ProcedureInput input);
   void setSaveState(SaveState state);
@@ -211,6 +236,7 @@ class ProcedureEditorController : public controllers::ControllerBase {
   // Set while telling of a change no card shows (shownOnCards).
   bool cardsUnchanged_ = false;
   bool resave_ = false;
+  bool detached_ = false;
   quint64 quoteSequence_ = 0;
   controllers::OneShotTimer autosave_{*this};
   SaveState saveState_ = SaveState::idle;

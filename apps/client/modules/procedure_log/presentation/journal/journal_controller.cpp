@@ -576,7 +576,10 @@ void JournalController::dispose() {
   reloadTimer_.reset();
   if (auto old = std::move(editor_)) {
     // The pending changes are still saved after the journal is left; when
-    // that fails, the message shows before the editor goes.
+    // that fails, the message shows before the editor goes. The page and
+    // the module's stores go meanwhile (the module's container is disposed
+    // right after its last page): the saves must not reach them.
+    old->detach();
     settle(old).then([old, notice = lateNotice_](Result<void> settled) {
       if (!settled && notice) notice(errors::errorMessage(settled.error()));
       old->dispose();

@@ -37,6 +37,10 @@ class JournalEditor {
   virtual QFuture<void> flush() = 0;
   // Merges another device's version into the unsaved edits.
   virtual void applyRemote(const bridge::ProcedureRecord& record) = 0;
+  // Its views and the stores they read go while its last save may still
+  // be under way: the editor tells nobody and reads no store any more, and
+  // its saves go on.
+  virtual void detach() = 0;
   // Stops its timers and answers; the handle may then go.
   virtual void dispose() = 0;
 };

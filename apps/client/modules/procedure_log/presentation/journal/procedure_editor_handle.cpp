@@ -1,5 +1,6 @@
 #include "client/modules/procedure_log/presentation/journal/procedure_editor_handle.h"
 
+#include "client/foundation/lifecycle/open_editors.h"
 #include "client/modules/procedure_log/presentation/editor/procedure_editor_controller.h"
 
 namespace tavrel::client::journal {
@@ -24,6 +25,7 @@ class ProcedureEditorHandle : public JournalEditor {
   }
   QFuture<void> flush() override { return editor_->flush(); }
   void applyRemote(const bridge::ProcedureRecord& record) override { editor_->applyRemote(record); }
+  void detach() override { editor_->detach(); }
   void dispose() override { editor_->dispose(); }
 
  private:
@@ -35,11 +37,14 @@ class ProcedureEditorHandle : public JournalEditor {
 JournalEditorFactory procedureEditorFactory(
     std::shared_ptr<repositories::BillingRepository> billing, catalogs::CatalogStore* catalog,
     billing::BillingProfileStore* profiles,
-    std::shared_ptr<repositories::ProcedureLogRepository> procedures, timing::Clock* clock) {
+    std::shared_ptr<repositories::ProcedureLogRepository> procedures, timing::Clock* clock,
+    std::shared_ptr<lifecycle::OpenEditors> openEditors) {
   return [=](const QString& id, const bridge::ProcedureInput& input, bool persisted,
              std::function<void(const bridge::ProcedureRecord&)> onSaved) {
-    return std::make_shared<ProcedureEditorHandle>(new ProcedureEditorController(
-        billing, catalog, id, input, std::move(onSaved), persisted, profiles, procedures, clock));
+    auto* editor = new ProcedureEditorController(billing, catalog, id, input, std::move(onSaved),
+                                                 persisted, profiles, procedures, clock);
+    if (openEditors) editor->listIn(*openEditors);
+    return std::make_shared<ProcedureEditorHandle>(editor);
   };
 }
 

@@ -11,6 +11,9 @@ class BillingProfileStore;
 namespace tavrel::client::timing {
 class Clock;
 }
+namespace tavrel::client::lifecycle {
+class OpenEditors;
+}
 namespace tavrel::client::repositories {
 class BillingRepository;
 class ProcedureLogRepository;
@@ -22,13 +25,15 @@ class ProcedureLogRepository;
 // Thread rules: the application's thread only.
 namespace tavrel::client::journal {
 
-// Editors over these stores and repositories; the stores (and `clock`,
-// which times their autosaves, the system clock when null) must outlive
-// every editor made.
+// Editors over these stores and repositories, each listed among
+// `openEditors` (none when null) for the lock and the window's close to
+// flush. The stores must outlive every editor made until it is detached,
+// and `clock` (which times their autosaves, the system clock when null)
+// until it is destroyed.
 JournalEditorFactory procedureEditorFactory(
     std::shared_ptr<repositories::BillingRepository> billing, catalogs::CatalogStore* catalog,
     billing::BillingProfileStore* profiles,
     std::shared_ptr<repositories::ProcedureLogRepository> procedures,
-    timing::Clock* clock = nullptr);
+    timing::Clock* clock = nullptr, std::shared_ptr<lifecycle::OpenEditors> openEditors = nullptr);
 
 }  // namespace tavrel::client::journal

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <algorithm>
 
+#include "client/foundation/lifecycle/open_editors.h"
 #include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
 #include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
 #include "client/modules/procedure_log/presentation/editor/procedure_editor_controller.h"
@@ -276,6 +277,7 @@ QFuture<Done> TodoController::open(const QString& procedureId) {
           if (!owner.isNull()) owner->onSaved();
         },
         true, c.profiles_, c.procedures_, &c.clock());
+    if (c.openEditors_) made->listIn(*c.openEditors_);
     c.dropEditor();
     c.editor_ = made;
     c.pinnedIndex_ = at;
@@ -413,7 +415,11 @@ void TodoController::onProfileChanged() {
 void TodoController::onDispose() {
   QObject::disconnect(remote_);
   QObject::disconnect(profileListener_);
-  if (editor_) dropEditor(editor_->flush());
+  if (editor_) {
+    // The page and the module's stores go now, its last save maybe later.
+    editor_->detach();
+    dropEditor(editor_->flush());
+  }
 }
 
 }  // namespace tavrel::client::todo

@@ -26,6 +26,9 @@ class BillingProfileStore;
 namespace tavrel::client::procedure_editor {
 class ProcedureEditorController;
 }
+namespace tavrel::client::lifecycle {
+class OpenEditors;
+}
 
 // The state of the to-do page: the procedures that need attention under
 // one filter, a keyboard highlight among them, and at most one open
@@ -94,6 +97,11 @@ class TodoController : public controllers::ControllerBase {
   // The deleted procedure's id; none without an open procedure.
   QFuture<bridge::Result<std::optional<QString>>> deleteOpen();
   QFuture<bridge::Result<void>> undoDelete(const QString& procedureId);
+  // The editors opened from now on are listed there, for the lock and the
+  // window's close to flush; none when never set. Set by the route.
+  void setOpenEditors(std::shared_ptr<lifecycle::OpenEditors> editors) {
+    openEditors_ = std::move(editors);
+  }
 
  protected:
   void onDispose() override;
@@ -117,6 +125,7 @@ class TodoController : public controllers::ControllerBase {
   void onProfileChanged();
   std::optional<bridge::BillingProfile> currentProfile() const;
 
+  std::shared_ptr<lifecycle::OpenEditors> openEditors_;
   const std::shared_ptr<repositories::AttentionRepository> attention_;
   const std::shared_ptr<repositories::ProcedureLogRepository> procedures_;
   catalogs::CatalogStore* const catalog_;

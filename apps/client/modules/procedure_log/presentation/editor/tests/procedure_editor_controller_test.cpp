@@ -1,5 +1,6 @@
 // The editor's controller on the real core: the automatic save (read back
-// by the next process too) and its single flight, numbered quotes, merging other devices' versions,
+// by the next process too) and its single flight, what the lock and the
+// window's close wait for, numbered quotes, merging other devices' versions,
 // the save that keeps a peer's change, the cards refreshed only for what they show, and the sides
 // leaving a bilateral procedure.
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 
 #include "client/foundation/errors/error_message.h"
 #include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/lifecycle/open_editors.h"
 #include "client/modules/procedure_log/presentation/billing/billing_card_model.h"
 #include "client/modules/procedure_log/presentation/editor/procedure_input_fields.h"
 #include "client/modules/procedure_log/presentation/editor/tests/editor_test_world.h"
@@ -146,6 +148,38 @@ TEST_F(EditorAutosave, AFailedSaveIsShownAndTheNextEditSavesAgain) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return editor.saveState() == SaveState::saved; }, 30000));
   EXPECT_FALSE(editor.saveError());
   EXPECT_EQ(reread(id)->input().overFee(), 15'000);
+}
+
+// What the lock and the window's close ask of the open editors: a pending
+// edit is saved at once, before its timer; once the editor is disposed,
+// only the save already under way is waited for, and nothing new is sent.
+TEST_F(EditorAutosave, TheOpenEditorsListSavesAPendingEditAndThenOnlyWaitsForTheSaveUnderWay) {
+  const QString id = newId();
+  auto& editor = open(id, stored(id, blank()).input(), true);
+  settle();
+  lifecycle::OpenEditors editors;
+  editor.listIn(editors);
+  EXPECT_EQ(editors.count(), 1);
+
+  editor.update(ProcedureField::notes, QStringLiteral("Contrôle à J+10"));
+  EXPECT_TRUE(await(editors.flushAll(clock_, 3s)));
+  EXPECT_EQ(reread(id)->input().notes(), QStringLiteral("Contrôle à J+10"));
+
+  procedures_->saves.holding = true;
+  editor.update(ProcedureField::notes, QStringLiteral("Contrôle à J+15"));
+  clock_.advance(500ms);  // the autosave, whose answer is held
+  ASSERT_TRUE(QTest::qWaitFor([&] { return procedures_->saves.count() == 1; }, 30000));
+  editor.update(ProcedureField::notes, QStringLiteral("Dropped with the editor"));
+  editor.dispose();
+  auto waited = editors.flushAll(clock_, 3s);
+  settle();
+  EXPECT_FALSE(waited.isFinished());
+  const std::size_t sent = procedures_->saved.size();
+  procedures_->saves.release(0);
+  EXPECT_TRUE(await(waited));
+  settle();
+  EXPECT_EQ(procedures_->saved.size(), sent);
+  EXPECT_EQ(reread(id)->input().notes(), QStringLiteral("Contrôle à J+15"));
 }
 
 // The autosave's record as the next process reads it: a first process

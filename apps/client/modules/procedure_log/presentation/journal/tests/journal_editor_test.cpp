@@ -1,8 +1,10 @@
 // The journal's editor beside the list, with the real procedure editor on
 // the real core: what an editor operation stores first, the reload after
 // a burst of saves, duplicating from an empty log, deleting and undoing,
-// the template names, and an editor whose save the core refuses, which
-// stays open with its input through every operation that would drop it.
+// the template names, an editor whose save the core refuses, which stays
+// open with its input through every operation that would drop it, and a
+// save still under way when the journal and the module's stores go.
+#include <QPointer>
 #include <QSignalSpy>
 
 #include "client/foundation/errors/error_message.h"
@@ -249,6 +251,39 @@ TEST_F(JournalKeepsUnsavedEditor, LeavingTheJournalStoresAValidEditSilently) {
       [&] { return reread(id).notes() == QStringLiteral("Contrôle à six semaines"); }, 10000));
   settle(100);
   EXPECT_TRUE(notices.isEmpty());
+}
+
+// Leaving the journal (a lock, a visit to the settings) while a save is
+// under way: the module's stores go with its last page, before the save's
+// answer comes. The editor then tells nobody, so that its cards read no
+// store that is gone, and the edit is still stored.
+TEST_F(JournalEditorTest, ASaveUnderWayWhenTheJournalGoesReadsNoStoreAfterIt) {
+  const QString id = stored(QStringLiteral("DURAND"));
+  auto& journal = make();
+  ASSERT_TRUE(await(journal.open(id)));
+  QPointer<ProcedureEditorController> left = editor();
+  // The cards the editor's panel shows; with an act, the billing card
+  // names it through the catalog store at every notification.
+  ASSERT_NE(left->billingCard(), nullptr);
+  ASSERT_NE(left->paymentsCard(), nullptr);
+  const auto act = await(catalog_->addReferenceAct(QStringLiteral("NFMC003")));
+  ASSERT_TRUE(act) << bridge::describe(act.error()).toStdString();
+  left->addAct(act->id());
+  left->update(ProcedureField::notes, QStringLiteral("Contrôle à six semaines"));
+  clock_.advance(Millis(500));
+  ASSERT_EQ(left->saveState(), SaveState::saving);
+  int told = 0;
+  QObject::connect(left, &ProcedureEditorController::changed, left, [&told] { ++told; });
+
+  journal.dispose();
+  catalog_.reset();
+  profiles_.reset();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return left.isNull(); }, 10000));
+  EXPECT_EQ(told, 0);
+  const auto kept = reread(id);
+  EXPECT_EQ(kept.notes(), QStringLiteral("Contrôle à six semaines"));
+  ASSERT_TRUE(kept.acts());
+  EXPECT_EQ(kept.acts()->size(), 1u);
 }
 
 }  // namespace

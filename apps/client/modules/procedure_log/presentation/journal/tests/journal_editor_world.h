@@ -38,8 +38,9 @@ class JournalEditorWorld : public CoreTest {
     if (journal_) journal_->dispose();
     settle(100);
     journal_.reset();
-    catalog_->dispose();
-    profiles_->dispose();
+    // A case may have let the stores go as the module's container does.
+    if (catalog_) catalog_->dispose();
+    if (profiles_) profiles_->dispose();
     settle();
   }
 

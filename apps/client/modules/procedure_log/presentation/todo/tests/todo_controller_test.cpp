@@ -1,10 +1,13 @@
 // The to-do controller on the real core, dated 01/03/2026: fixing the open
 // procedure keeps it in sight, moving on wraps, a filter change saves and
-// closes, ignoring and restoring, deleting and undoing, a remote change
-// merged into unsaved edits, and loads that fail or answer late.
+// closes, leaving with a save under way, ignoring and restoring, deleting
+// and undoing, a remote change merged into unsaved edits, and loads that
+// fail or answer late.
 #include "client/modules/procedure_log/presentation/todo/todo_controller.h"
 
 #include <gtest/gtest.h>
+
+#include <QPointer>
 
 #include "client/modules/procedure_log/presentation/editor/procedure_editor_controller.h"
 #include "client/modules/procedure_log/presentation/todo/todo_view_model.h"
@@ -174,6 +177,38 @@ TEST_F(TodoControllerTest, AFilterChangeSavesTheOpenProcedureThenCloses) {
   EXPECT_EQ(attention_->listCalls, lists + 1);
   EXPECT_EQ(attention_->filters.back(), AttentionFilter::followUp);
   EXPECT_EQ(namesOf(todo.rows()), QStringList{"PETIT"});
+}
+
+// Leaving the page (a lock, another destination) while the open
+// procedure's save is under way: the module's stores go with the page,
+// before the save's answer. The editor tells nobody, so that its cards
+// read no store that is gone, and the edit is stored.
+TEST_F(TodoControllerTest, LeavingWithASaveUnderWayReadsNoStoreAfterIt) {
+  seedFour();
+  auto& todo = make();
+  run(todo.open(aubert_));
+  QPointer<procedure_editor::ProcedureEditorController> left = &editor();
+  // The panel's billing card names the act through the catalog store at
+  // every notification.
+  ASSERT_NE(left->billingCard(), nullptr);
+  const auto act = await(catalogStore_->addReferenceAct(QStringLiteral("NFMC003")));
+  ASSERT_TRUE(act) << bridge::describe(act.error()).toStdString();
+  left->addAct(act->id());
+  left->update(F::notes, QStringLiteral("à revoir"));
+  clock_.advance(procedure_editor::ProcedureEditorController::kAutosaveDelay);
+  ASSERT_EQ(left->saveState(), procedure_editor::SaveState::saving);
+  int told = 0;
+  QObject::connect(left, &procedure_editor::ProcedureEditorController::changed, left,
+                   [&told] { ++told; });
+
+  model_->dispose();
+  catalogStore_.reset();
+  profileStore_.reset();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return left.isNull(); }, 30000));
+  EXPECT_EQ(told, 0);
+  const auto stored = await(realProcedures_->get(aubert_));
+  ASSERT_TRUE(stored && *stored);
+  EXPECT_EQ((*stored)->input().notes(), QStringLiteral("à revoir"));
 }
 
 TEST_F(TodoControllerTest, IgnoringAndRestoringAPoint) {

@@ -180,7 +180,7 @@ class TodoWorld : public ::testing::Test {
     }
   }
 
-  void lock() { ASSERT_TRUE(session_->lock()); }
+  void lock() { ASSERT_TRUE(session_->lock().result()); }
   void unlock() {
     const auto opened =
         await(bridge::unlock(QString::fromLatin1(kPin), enrollment_->deviceSecret()));
