@@ -38,6 +38,9 @@ struct DocumentState {
   // current document.
   bool snapshot_due = false;
   BackgroundSave background{};
+  // Changes merged from a peer that the store refused: they are announced
+  // once they are written (see unsaved_changes.h), not before.
+  bool merge_unannounced = false;
 };
 
 }  // namespace tavrel::core
