@@ -38,6 +38,10 @@ QString syncIncompatible() { return QStringLiteral("Mise à jour requise"); }
 QString syncRemoved() { return QStringLiteral("Appareil retiré"); }
 QString syncKeyRenewed() { return QStringLiteral("Clé renouvelée sur un autre appareil"); }
 QString syncDisabled() { return QStringLiteral("Synchronisation désactivée"); }
+QString syncUnsavedChanges() { return QStringLiteral("Modifications non enregistrées"); }
+QString syncUnsavedChangesHint() {
+  return QStringLiteral("Libérez de l\u2019espace disque sur cet appareil");
+}
 
 QString syncPeers(qint64 count) {
   if (count == 0) return QStringLiteral("Aucun autre appareil connecté");

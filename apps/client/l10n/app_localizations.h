@@ -51,6 +51,10 @@ QString syncIncompatible();
 QString syncRemoved();
 QString syncKeyRenewed();
 QString syncDisabled();
+// Shown in place of the phase while the device holds synced changes it
+// could not save, with the hint as the second detail line.
+QString syncUnsavedChanges();
+QString syncUnsavedChangesHint();
 QString syncPeers(qint64 count);
 QString syncLastSynced(const QString& time);
 

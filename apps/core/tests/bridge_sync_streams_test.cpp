@@ -66,6 +66,7 @@ struct StatusItem {
   std::uint32_t peers = 0;
   bool syncing = false;
   std::optional<std::int64_t> last_sync;
+  bool unsaved = false;
   friend bool operator==(const StatusItem&, const StatusItem&) = default;
 };
 
@@ -78,6 +79,7 @@ std::optional<StatusItem> status_item(const std::optional<Message>& message) {
   item.peers = in.number<std::uint32_t>();
   item.syncing = in.number<std::uint8_t>() == 1;
   if (in.number<std::uint8_t>() == 1) item.last_sync = in.number<std::int64_t>();
+  item.unsaved = in.number<std::uint8_t>() == 1;
   if (!in.ok() || !in.done()) return std::nullopt;
   return item;
 }
@@ -160,8 +162,7 @@ TEST_F(SyncStreams, StatusGivesEachPhaseOnceAndEndsAtLock) {
 
   set_enabled(true);
   // This device's own record is a change no peer holds yet: syncing.
-  EXPECT_EQ(status_item(PortQueues::instance().next(sink)),
-            (StatusItem{4, 0, true, std::nullopt}));
+  EXPECT_EQ(status_item(PortQueues::instance().next(sink)), (StatusItem{4, 0, true, std::nullopt}));
   expect_nothing_more(sink);
   set_enabled(false);
   EXPECT_EQ(status_item(PortQueues::instance().next(sink)), disabled);

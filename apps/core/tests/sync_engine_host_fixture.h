@@ -53,6 +53,11 @@ class FakeEngineHost final : public EngineHost {
   std::vector<ids::DeviceId> dropped_states;
   bool has_unconfirmed = false;
   std::vector<std::uint64_t> started_links;
+  // Documents holding changes their store refused, and whether a write
+  // of them succeeds; each write is counted.
+  std::vector<std::string> unsaved;
+  bool unsaved_write_succeeds = false;
+  int unsaved_writes = 0;
 
   void advance(std::chrono::nanoseconds by) {
     clock += by;
@@ -92,6 +97,12 @@ class FakeEngineHost final : public EngineHost {
   }
   void drop_peer_states(const ids::DeviceId& peer) override { dropped_states.push_back(peer); }
   bool syncing() override { return has_unconfirmed; }
+  bool unsaved_changes() override { return !unsaved.empty(); }
+  UnsavedWrite write_unsaved_changes() override {
+    ++unsaved_writes;
+    if (!unsaved_write_succeeds) return UnsavedWrite{{}, !unsaved.empty()};
+    return UnsavedWrite{std::exchange(unsaved, {}), false};
+  }
   // Every address text of the sighting that parses, with its port; a
   // sighting without attributes does not verify.
   std::vector<SocketAddress> verify_sighting(const BeaconSighting& sighting) override {

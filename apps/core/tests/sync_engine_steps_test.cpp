@@ -1,7 +1,7 @@
 // The running engine's steps on a clock moved by hand: admission and the
 // tie-break between two links to one device, removals, pushes, the in-sync
-// record, dialling with fallbacks and back-off, the inbound limit, and every
-// outcome of the waits.
+// record, dialling with fallbacks and back-off, the inbound limit, every
+// outcome of the waits, and the writes of changes the store refused.
 #include <gtest/gtest.h>
 
 #include <variant>
@@ -243,6 +243,60 @@ TEST_F(EngineStepsTest, TenChangesWithinTheDelayArePushedOnce) {
   EXPECT_EQ(host_.pushes[0], std::vector<std::string>{"procedure_log.entries"});
   EXPECT_EQ(count_sends(session.drain()), 1u);
   EXPECT_FALSE(next_wakeup(state_));
+}
+
+// Changes the store refused are written again on a growing schedule while
+// it keeps refusing; meanwhile the status says so (and syncing, for a reader
+// that knows no more). Once they are written, the documents that held them
+// are pushed; the schedule starts over when the next ones come.
+TEST_F(EngineStepsTest, UnsavedChangesAreWrittenAgainOnTheScheduleThenPushed) {
+  SessionProbe session = drive_.running_session(peer_);
+  session.drain();
+  host_.pushes.clear();
+  host_.unsaved = {"procedure_log.entries"};
+  track_unsaved_changes(host_, state_);
+  EngineStatus status = running_status(host_, state_);
+  EXPECT_TRUE(status.unsaved_changes);
+  EXPECT_TRUE(status.syncing);
+
+  int writes = 0;
+  for (const seconds delay : {seconds(1), seconds(2), seconds(5), seconds(10), seconds(10)}) {
+    SCOPED_TRACE(::testing::Message() << "try " << writes + 1);
+    ASSERT_EQ(next_wakeup(state_), host_.clock + delay);
+    host_.advance(delay - milliseconds(1));
+    on_timer(host_, state_);
+    track_unsaved_changes(host_, state_);
+    EXPECT_EQ(host_.unsaved_writes, writes);
+    host_.advance(milliseconds(1));
+    on_timer(host_, state_);
+    track_unsaved_changes(host_, state_);
+    EXPECT_EQ(host_.unsaved_writes, ++writes);
+  }
+  EXPECT_TRUE(host_.pushes.empty());
+
+  host_.unsaved_write_succeeds = true;
+  host_.advance(seconds(10));
+  on_timer(host_, state_);
+  track_unsaved_changes(host_, state_);
+  status = running_status(host_, state_);
+  EXPECT_FALSE(status.unsaved_changes);
+  EXPECT_FALSE(status.syncing);
+  host_.advance(kPushDelay);
+  on_timer(host_, state_);
+  ASSERT_EQ(host_.pushes.size(), 1u);
+  EXPECT_EQ(host_.pushes[0], std::vector<std::string>{"procedure_log.entries"});
+  EXPECT_EQ(count_sends(session.drain()), 1u);
+  EXPECT_FALSE(next_wakeup(state_));
+
+  host_.unsaved = {"system"};
+  host_.unsaved_write_succeeds = false;
+  track_unsaved_changes(host_, state_);
+  EXPECT_EQ(next_wakeup(state_), host_.clock + seconds(1));
+  // Written meanwhile by a write of their own document: nothing is tried.
+  host_.unsaved.clear();
+  track_unsaved_changes(host_, state_);
+  EXPECT_FALSE(next_wakeup(state_));
+  EXPECT_FALSE(running_status(host_, state_).unsaved_changes);
 }
 
 TEST_F(EngineStepsTest, TheInSyncTimeIsWrittenAtMostOnceAMinute) {

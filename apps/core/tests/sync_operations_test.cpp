@@ -156,6 +156,7 @@ TEST_F(SyncOperationsTest, DevicesAndEngineRequests) {
   EXPECT_EQ(status_reader.u32(), 0u);
   EXPECT_FALSE(status_reader.boolean());
   EXPECT_EQ(status_reader.optional_i64(), std::nullopt);
+  EXPECT_FALSE(status_reader.boolean());  // no unsaved changes
   EXPECT_TRUE(status_reader.at_end());
 
   // A text that is no id answers invalidInput even while locked.

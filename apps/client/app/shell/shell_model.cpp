@@ -134,7 +134,14 @@ SyncLabel syncLabel(const std::optional<bridge::SyncStatus>& status) {
       label = {QStringLiteral("textMuted"), l10n::syncDisabled(), {}};
       break;
   }
-  label.details << label.caption;
+  if (status && status->unsavedChanges()) {
+    // What the device received may be lost at its next start: this comes
+    // before the phase.
+    label = {QStringLiteral("danger"), l10n::syncUnsavedChanges(), {}};
+    label.details << label.caption << l10n::syncUnsavedChangesHint();
+  } else {
+    label.details << label.caption;
+  }
   if (status && phase == SyncPhase::connected) {
     label.details << l10n::syncPeers(status->connectedPeers());
   }

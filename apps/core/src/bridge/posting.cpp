@@ -11,6 +11,8 @@
 #include <mutex>
 #include <new>
 
+#include "interop/session.h"
+
 namespace tavrel::core::bridge {
 namespace {
 
@@ -32,7 +34,9 @@ bool discard_message(std::int64_t, OrvaneExternalArray* message) {
 }
 
 void shutdown_callback(void*) {
-  if (shutdown_registrations.fetch_sub(1) == 1) post_function.store(&discard_message);
+  if (shutdown_registrations.fetch_sub(1) != 1) return;
+  post_function.store(&discard_message);
+  write_unsaved_changes_at_end();
 }
 
 // A host that ends a thread inside its post function may be ending itself:

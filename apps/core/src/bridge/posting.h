@@ -32,7 +32,8 @@ bool post_stream_item(std::int64_t port, ReplyBuffer reply);
 
 // Counts one user-interface instance; the returned callback takes it back,
 // and when the count reaches zero every later post is finalized at once and
-// reported delivered.
+// reported delivered, and what the open session's documents hold beyond the
+// store (changes it refused) is written once more: the process is ending.
 OrvaneShutdownCallback new_shutdown_registration();
 
 }  // namespace tavrel::core::bridge

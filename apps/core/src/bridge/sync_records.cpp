@@ -28,6 +28,7 @@ SyncStatus sync_status_record(const EngineStatus& status) {
                                ? std::numeric_limits<std::uint32_t>::max()
                                : static_cast<std::uint32_t>(peers);
   record.syncing = status.syncing;
+  record.unsaved_changes = status.unsaved_changes;
   if (status.last_sync) record.last_synced_at = sync::unix_millis(*status.last_sync);
   return record;
 }

@@ -1,10 +1,12 @@
 #include "interop/session.h"
 
+#include <cstdlib>
 #include <mutex>
 #include <utility>
 
 #include "foundation/documents/device_actors.h"
 #include "foundation/documents/received_changes.h"
+#include "foundation/documents/unsaved_changes.h"
 #include "foundation/storage/storage_key.h"
 #include "foundation/sync/sync_keys.h"
 #include "interop/core_state.h"
@@ -32,6 +34,16 @@ Expected<std::uint64_t, StorageError> advance_session_epoch(Database& database) 
   const std::uint64_t epoch = transaction->identity();
   TAVREL_TRY(transaction->commit());
   return epoch;
+}
+
+// The core state outlives every session and the process may end with one
+// still installed (a host that just exits): its exit handlers write once
+// more what the store refused. They run on the exiting thread while the
+// others still run; each document is taken under its own mutex as any
+// writer takes it.
+void watch_exit_for_unsaved_changes() {
+  static std::once_flag registered;
+  std::call_once(registered, [] { (void)std::atexit(&write_unsaved_changes_at_end); });
 }
 
 ids::DeviceId device_id_of(const vault::VaultId& vault_id) {
@@ -87,12 +99,25 @@ Expected<std::shared_ptr<Session>, ServiceError> build_session(CoreState& state,
       SyncEngineInputs{state.transports, signing_key, std::move(sync_keys), documents, devices,
                        store.clone(), store.clone(), device_id, nullptr, state.link_ended});
 
-  return std::make_shared<Session>(Session{std::move(store), std::move(documents),
-                                           std::move(devices), std::move(services),
-                                           std::move(engine), device_id});
+  // Built in place: a Session cannot be moved.
+  return std::shared_ptr<Session>(new Session{std::move(store), std::move(documents),
+                                              std::move(devices), std::move(services),
+                                              std::move(engine), device_id});
 }
 
 }  // namespace
+
+Session::~Session() {
+  if (documents) (void)write_unsaved_documents(*documents);
+}
+
+void write_unsaved_changes_at_end() {
+  CoreState* state = core_state();
+  if (state == nullptr) return;
+  if (std::shared_ptr<Session> session = state->session.current()) {
+    (void)write_unsaved_documents(*session->documents, MergeNotice::kSilent);
+  }
+}
 
 Expected<void, ServiceError> open_session(CoreState& state, vault::MasterKey master_key,
                                           const vault::VaultId& vault_id) {
@@ -110,6 +135,7 @@ Expected<void, ServiceError> open_session(CoreState& state, vault::MasterKey mas
   if ((*session)->store.identity() != state.database->identity()) {
     return make_unexpected(ServiceError::storage(StorageError::resealed()));
   }
+  watch_exit_for_unsaved_changes();
   state.session.install(std::move(*session));
   return {};
 }

@@ -27,9 +27,14 @@ struct CoreState;
 // Reached through a shared handle; an operation keeps its own handle until
 // it ends, so a replaced or removed session lives on until its last holder
 // drops it. Every store clone inside wipes its key copy when released.
-// Thread rules: immutable once installed; any thread.
+// Thread rules: immutable once installed; any thread. The last holder must
+// hold no document's mutex when it drops its handle.
 class Session {
  public:
+  // Writes once more what the documents hold beyond the store (changes it
+  // refused), on the thread that drops the last handle.
+  ~Session();
+
   // Carries the database identity that this opening moved the file to; a
   // write through it is refused once a later opening (or a re-keying,
   // clearing or wiping) moved the identity again.
@@ -62,5 +67,12 @@ class Session {
 // its content.
 Expected<void, ServiceError> open_session(CoreState& state, vault::MasterKey master_key,
                                           const vault::VaultId& vault_id);
+
+// Writes once more what the installed session's documents hold beyond the
+// store (changes it refused), announcing nothing: the process is ending
+// with the session open (the host's shutdown; the exit handlers, where it
+// is registered by the first opening). Nothing without a core state or a
+// session. Thread rules: any thread that holds no document's mutex.
+void write_unsaved_changes_at_end();
 
 }  // namespace tavrel::core

@@ -15,7 +15,7 @@
 //   sync_settings           {"enabled","relay"} (relay null when none)
 //   beacon                  the engine's last advertisement, or null
 //   sight PORT ADDR K=V...  reports a sighting of another device's beacon
-//   status                  {"phase","peers","syncing","last_sync"}
+//   status                  {"phase","peers","syncing","last_sync","unsaved"}
 //   status_items            the status stream's items since the last call
 //                           (the same fields, or "end" for its end)
 //   remote_items            the remote-change stream's items since the last
@@ -40,7 +40,9 @@
 //   call ID HEX             asynchronous operation ID with the request HEX
 //                           (its wire form, made by the caller);
 //                           {"reply":HEX} of the whole reply on success
-//   quit                    exits at once
+//   quit                    ends as the user interface does at its quit
+//                           (the core told through its shutdown callback),
+//                           then exits
 //
 // Every call but `heads` and `save` goes through the library's C entry
 // points. The vault is made and reached with the fixed test PIN; the device
@@ -157,6 +159,8 @@ class Device {
 
   void start() {
     register_ports();
+    // As the user interface does: counted now, told at the end.
+    shutdown_ = new_shutdown_callback();
     if (!succeeded(call_async(kInitApp, Request(), kCallLimit))) {
       std::cerr << "sync-bed-device: init_app failed\n";
       std::exit(2);
@@ -178,6 +182,12 @@ class Device {
       link_ends_.push_back(report);
     };
     core::install_core_state(std::move(*opened));
+  }
+
+  // The host's end, as the user interface's quit: the core is told, then
+  // the process leaves.
+  void end() {
+    if (shutdown_ != nullptr) shutdown_(nullptr);
   }
 
   void run(const std::string& command, std::istringstream& args) {
@@ -419,9 +429,11 @@ class Device {
     const std::uint32_t peers = in.u32();
     const bool syncing = in.u8() == 1;
     const auto last = in.optional_i64();
+    const bool unsaved = in.u8() == 1;
     return "\"phase\":" + std::to_string(phase) + ",\"peers\":" + std::to_string(peers) +
            ",\"syncing\":" + (syncing ? "true" : "false") +
-           ",\"last_sync\":" + (last ? std::to_string(*last) : "null");
+           ",\"last_sync\":" + (last ? std::to_string(*last) : "null") +
+           ",\"unsaved\":" + (unsaved ? "true" : "false");
   }
 
   void status() {
@@ -664,6 +676,7 @@ class Device {
 
   const fs::path dir_;
   const std::array<std::uint8_t, 4> host_;
+  OrvaneShutdownCallback shutdown_ = nullptr;
   std::optional<std::int64_t> beacon_port_;
   std::optional<std::int64_t> status_port_;
   std::optional<std::int64_t> remote_port_;
@@ -720,6 +733,7 @@ int main(int argc, char** argv) {
       refuse(std::string("bad command: ") + failure.what());
     }
   }
+  device.end();
   std::cout.flush();
   // The core's state is never torn down; leave without running destructors
   // of the runtime still serving it.

@@ -2,9 +2,10 @@
 connections they leave, the threads of a device, the beacon's tag against
 @noble/hashes, a tampering proxy, a device killed during its first sync,
 erase everywhere, the removal and the reset of a device, the items of
-the status and remote-change streams, and a device unlocked again while
-sync runs."""
+the status and remote-change streams, a device unlocked again while
+sync runs, and a device whose disk is full during its first sync."""
 
+import contextlib
 import os
 import re
 import shutil
@@ -620,6 +621,137 @@ class KilledDuringFirstSync(unittest.TestCase):
                   f" stored); after both restart {with_states} B, without the peer states"
                   f" {without_states} B", file=sys.stderr)
             self.assertLess(with_states, without_states / 2, (with_states, without_states))
+
+
+JOURNAL = "procedure_log.entries"
+
+
+class FullDisk(unittest.TestCase):
+    """A device whose data folder (a tmpfs mounted for the test) is full
+    during its first sync: it takes the journal into memory, says so in its
+    status and tells its peer nothing of it until it is written; written
+    when room returns (or, failing that, at its quit), it is there after a
+    restart with the peer gone, and a restart that lost it gets it all again
+    from the peer. Mounting needs root (CI runs as root)."""
+
+    PROCEDURES = int(os.environ.get("SYNC_BED_FULL_DISK_PROCEDURES", "3000"))
+
+    @contextlib.contextmanager
+    def mounted_folder(self, root):
+        """The second device's folder of `root`, on a tmpfs of its own until
+        the block ends."""
+        folder = os.path.join(root, "d1")
+        os.makedirs(folder)
+        done = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64m", "tavrel-test", folder],
+                              capture_output=True, text=True)
+        if done.returncode != 0:
+            self.skipTest(f"no tmpfs to be had: {done.stderr.strip()}")
+        try:
+            yield folder
+        finally:
+            subprocess.run(["umount", "-l", folder], capture_output=True)
+
+    @staticmethod
+    def fill(folder):
+        """Writes a filler file until the folder's disk takes no more."""
+        with open(os.path.join(folder, "filler"), "wb", buffering=0) as out:
+            for size in (1 << 20, 4096):
+                try:
+                    while True:
+                        out.write(b"x" * size)
+                except OSError:
+                    pass
+
+    @staticmethod
+    def make_room(folder):
+        os.remove(os.path.join(folder, "filler"))
+
+    def first_sync_on_a_full_disk(self, bed, folder):
+        """The source's journal taken by the full device: gives its heads
+        (the journal's alone: the full device's own record in `system` stays
+        there, unsent, meanwhile)."""
+        source, full = bed.devices
+        made = source.call("create")
+        source.device_id = made["device_id"]
+        source.call(f"fill {self.PROCEDURES}", timeout=1200)
+        full.device_id = full.call("restore " + made["pairing"])["device_id"]
+        for device in bed.devices:
+            device.call("sync on")
+        self.fill(folder)
+        bed.sight(1, 0)
+        eventually(lambda: full.status()["unsaved"], timeout=120,
+                   what="the changes it could not save in the full device's status")
+        heads = source.heads()[JOURNAL]
+        eventually(lambda: full.heads()[JOURNAL] == heads,
+                   what="the journal in the full device's memory")
+        status = full.status()
+        self.assertEqual((status["phase"], status["syncing"]), ("connected", True), status)
+        # The source does not take the full device for a holder of its data.
+        self.assertTrue(source.status()["syncing"])
+        self.assertIsNone(self.synced_at(source, full))
+        return heads
+
+    @staticmethod
+    def synced_at(device, peer):
+        """When `device` last found `peer` in sync; None also while `peer`'s
+        own record has not reached it."""
+        for linked in device.call("linked")["devices"]:
+            if linked["id"] == peer.device_id:
+                return linked["last_synced_at"]
+        return None
+
+    def test_written_when_room_returns_and_there_after_a_restart(self):
+        with tempfile.TemporaryDirectory() as root, self.mounted_folder(root) as folder, \
+                Bed(root, 2, proxied=False) as bed:
+            source, full = bed.devices
+            heads = self.first_sync_on_a_full_disk(bed, folder)
+            self.make_room(folder)
+            eventually(lambda: not full.status()["unsaved"], timeout=60,
+                       what="the changes written once room returned")
+            # Written, they go to the source, which now counts on them.
+            eventually(lambda: self.synced_at(source, full) is not None,
+                       what="the source finding the full device in sync")
+            source.reap()
+            full.restart()
+            self.assertEqual(full.heads()[JOURNAL], heads)
+            self.assertFalse(full.status()["unsaved"])
+            source.start()
+            source.call("unlock")
+            bed.sight(1, 0)
+            self.assertEqual(bed.wait_quiet()[JOURNAL], heads)
+
+    def test_written_when_the_session_ends_right_after_room_returns(self):
+        for end in ("quit", "lock"):
+            with self.subTest(end=end), tempfile.TemporaryDirectory() as root, \
+                    self.mounted_folder(root) as folder, Bed(root, 2, proxied=False) as bed:
+                source, full = bed.devices
+                heads = self.first_sync_on_a_full_disk(bed, folder)
+                source.reap()
+                self.make_room(folder)
+                if end == "quit":
+                    full.reap()  # a normal quit: the process ends with its vault open
+                else:
+                    full.call("lock")
+                    full.kill()
+                    full.reap()
+                full.start()
+                full.call("unlock")
+                self.assertEqual(full.heads()[JOURNAL], heads)
+
+    def test_a_restart_before_room_returns_gets_everything_again(self):
+        with tempfile.TemporaryDirectory() as root, self.mounted_folder(root) as folder, \
+                Bed(root, 2, proxied=False) as bed:
+            source, full = bed.devices
+            heads = self.first_sync_on_a_full_disk(bed, folder)
+            full.reap()
+            self.make_room(folder)
+            full.start()
+            full.call("unlock")
+            self.assertEqual(full.heads()[JOURNAL], [])
+            bed.sight(1, 0)
+            self.assertEqual(bed.wait_quiet(timeout=120)[JOURNAL], heads)
+            eventually(lambda: self.synced_at(source, full) is not None,
+                       what="the source finding the full device in sync")
 
 
 def stored_changes(root, device):

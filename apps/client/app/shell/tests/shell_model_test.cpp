@@ -97,17 +97,23 @@ TEST(ShellModelTest, TheSyncLabelReadsThePhase) {
     const char* colour;
     const char* caption;
   } cases[] = {
-      {SyncStatus(SyncPhase::connected, 1, true, std::nullopt), "primary", "Synchronisation\u2026"},
-      {SyncStatus(SyncPhase::connected, 2, false, std::nullopt), "success", "Synchronisé"},
-      {SyncStatus(SyncPhase::searching, 0, true, std::nullopt), "warning",
+      {SyncStatus(SyncPhase::connected, 1, true, std::nullopt, false), "primary",
+       "Synchronisation\u2026"},
+      {SyncStatus(SyncPhase::connected, 2, false, std::nullopt, false), "success", "Synchronisé"},
+      {SyncStatus(SyncPhase::searching, 0, true, std::nullopt, false), "warning",
        "En attente d\u2019un autre appareil"},
-      {SyncStatus(SyncPhase::searching, 0, false, std::nullopt), "textMuted",
+      {SyncStatus(SyncPhase::searching, 0, false, std::nullopt, false), "textMuted",
        "Recherche de vos appareils\u2026"},
-      {SyncStatus(SyncPhase::incompatible, 0, true, std::nullopt), "danger", "Mise à jour requise"},
-      {SyncStatus(SyncPhase::removed, 0, false, std::nullopt), "warning", "Appareil retiré"},
-      {SyncStatus(SyncPhase::keyRenewed, 0, false, std::nullopt), "warning",
+      {SyncStatus(SyncPhase::incompatible, 0, true, std::nullopt, false), "danger",
+       "Mise à jour requise"},
+      {SyncStatus(SyncPhase::removed, 0, false, std::nullopt, false), "warning", "Appareil retiré"},
+      {SyncStatus(SyncPhase::keyRenewed, 0, false, std::nullopt, false), "warning",
        "Clé renouvelée sur un autre appareil"},
       {std::nullopt, "textMuted", "Synchronisation désactivée"},
+      {SyncStatus(SyncPhase::connected, 1, true, std::nullopt, true), "danger",
+       "Modifications non enregistrées"},
+      {SyncStatus(SyncPhase::searching, 0, true, std::nullopt, true), "danger",
+       "Modifications non enregistrées"},
   };
   for (const auto& c : cases) {
     const SyncLabel label = syncLabel(c.status);
@@ -120,7 +126,7 @@ TEST(ShellModelTest, TheSyncLabelReadsThePhase) {
 TEST(ShellModelTest, TheSyncDetailsCountPeersAndGiveTheLastSync) {
   const QDateTime at(QDate(2024, 1, 5), QTime(14, 5));
   const SyncLabel two =
-      syncLabel(SyncStatus(SyncPhase::connected, 2, false, at.toMSecsSinceEpoch()));
+      syncLabel(SyncStatus(SyncPhase::connected, 2, false, at.toMSecsSinceEpoch(), false));
   EXPECT_EQ(two.details, (QStringList{"Synchronisé", "2 appareils connectés",
                                       "Dernière synchronisation\u202F: 5 janv. 2024 14:05"}));
   const struct {
@@ -130,11 +136,17 @@ TEST(ShellModelTest, TheSyncDetailsCountPeersAndGiveTheLastSync) {
                {1, "1 appareil connecté"},
                {12, "12 appareils connectés"}};
   for (const auto& p : peers) {
-    EXPECT_EQ(syncLabel(SyncStatus(SyncPhase::connected, p.peers, true, std::nullopt)).details,
-              (QStringList{"Synchronisation\u2026", QString::fromUtf8(p.line)}));
+    EXPECT_EQ(
+        syncLabel(SyncStatus(SyncPhase::connected, p.peers, true, std::nullopt, false)).details,
+        (QStringList{"Synchronisation\u2026", QString::fromUtf8(p.line)}));
   }
+  EXPECT_EQ(
+      syncLabel(SyncStatus(SyncPhase::connected, 1, true, std::nullopt, true)).details,
+      (QStringList{"Modifications non enregistrées",
+                   "Libérez de l\u2019espace disque sur cet appareil", "1 appareil connecté"}));
   // Searching: no peer line.
-  EXPECT_EQ(syncLabel(SyncStatus(SyncPhase::searching, 3, false, std::nullopt)).details.size(), 1);
+  EXPECT_EQ(
+      syncLabel(SyncStatus(SyncPhase::searching, 3, false, std::nullopt, false)).details.size(), 1);
 }
 
 }  // namespace

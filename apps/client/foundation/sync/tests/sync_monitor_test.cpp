@@ -106,7 +106,7 @@ TEST_F(SyncTest, StopForgetsTheStatusAndNotifiesOnlyWhenOneWasHeld) {
   EXPECT_EQ(repository_->cancels, 2);
 
   monitor.start();
-  const SyncStatus status(SyncPhase::connected, 1, false, std::nullopt);
+  const SyncStatus status(SyncPhase::connected, 1, false, std::nullopt, false);
   repository_->status(status);
   repository_->status(status);  // an equal item notifies too
   EXPECT_EQ(changes.size(), 2);

@@ -56,7 +56,7 @@ class FedSyncRepository : public sync::CoreSyncRepository {
 };
 
 SyncStatus status(SyncPhase phase, quint32 peers, bool syncing = false) {
-  return SyncStatus(phase, peers, syncing, std::nullopt);
+  return SyncStatus(phase, peers, syncing, std::nullopt, false);
 }
 
 class SettingsControllerTest : public CoreVaultTest {

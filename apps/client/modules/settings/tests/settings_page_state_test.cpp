@@ -226,7 +226,7 @@ TEST_F(SettingsFlowsTest, TheNoticesFollowThePhaseAndTheDiscovery) {
                        page_->deviceRemovedNotice() ? "removed" : "", page_->guidance()};
   };
   const auto feed = [this](bridge::SyncPhase phase, bool syncing = false) {
-    sync_->status(bridge::SyncStatus(phase, 0, syncing, std::nullopt));
+    sync_->status(bridge::SyncStatus(phase, 0, syncing, std::nullopt, false));
   };
   EXPECT_EQ(notices(), (QStringList{"", "", ""})) << "no status yet";
   feed(bridge::SyncPhase::keyRenewed);

@@ -42,6 +42,9 @@ struct DocumentState {
   // The peer's change of a forked history's first conflict, when this
   // device left the mending of that fork to the peer (in memory only).
   std::optional<crdt::ChangeHash> deferred_fork{};
+  // Changes merged from a peer that the store refused: they are announced
+  // once they are written (see unsaved_changes.h), not before.
+  bool merge_unannounced = false;
 };
 
 }  // namespace tavrel::core

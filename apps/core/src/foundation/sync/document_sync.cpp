@@ -4,6 +4,7 @@
 
 #include "crdt/sync_message.h"
 #include "foundation/documents/received_changes.h"
+#include "foundation/documents/unsaved_changes.h"
 #include "foundation/storage/record_codec.h"
 #include "tavrel_shared/ids/hex_text.h"
 
@@ -58,6 +59,37 @@ Snapshot snapshot_of(const DocumentHandle& document) {
                   guarded.state.staged.has_value()};
 }
 
+// Whether the copy of generation `stamp` holds changes its store refused;
+// nothing is sent from it, nor its sync state stored, until they are
+// written.
+bool copy_unsaved(const DocumentHandle& document, const GenerationStamp& stamp) {
+  GuardedDocument& guarded = *document.state;
+  DocumentLock lock(guarded.mutex);
+  return copy_holds_unsaved_changes(guarded.state, stamp);
+}
+
+// Whether the copy of generation `stamp` holds every change of `hashes`. A
+// stored state that names changes the copy lacks (written while they were
+// held in memory only, before a restart lost them) would have the peer send
+// nothing of them again: it is not trusted.
+bool copy_holds_all(const DocumentHandle& document, const GenerationStamp& stamp,
+                    const std::vector<crdt::ChangeHash>& hashes) {
+  GuardedDocument& guarded = *document.state;
+  DocumentLock lock(guarded.mutex);
+  const DocumentState& state = guarded.state;
+  const crdt::Document* copy = nullptr;
+  if (stamp == state.generation.stamp) {
+    copy = &state.document;
+  } else if (state.staged && stamp == state.staged->generation.stamp) {
+    copy = &state.staged->document;
+  }
+  if (copy == nullptr) return false;
+  for (const crdt::ChangeHash& hash : hashes) {
+    if (!copy->has_change(hash)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 DocumentSync::DocumentSync(std::shared_ptr<const DocumentRegistry> registry, SealedStore store)
@@ -76,7 +108,12 @@ crdt::SyncState& DocumentSync::state_for(const std::string& name, const Generati
   if (found != peer_states_.end()) return found->second;
   crdt::SyncState state;
   if (auto stored = get_generation_tagged_setting(store_, peer_state_key(name, peer), stamp)) {
-    if (auto decoded = crdt::decode_sync_state(*stored)) state = std::move(*decoded);
+    auto decoded = crdt::decode_sync_state(*stored);
+    auto document = registry_->documents.find(name);
+    if (decoded && document != registry_->documents.end() &&
+        copy_holds_all(document->second, stamp, decoded->shared_heads)) {
+      state = std::move(*decoded);
+    }
   }
   return peer_states_.emplace(std::move(key), std::move(state)).first->second;
 }
@@ -89,7 +126,10 @@ std::optional<LinkSend> DocumentSync::next_document_message(const ids::DeviceId&
     DocumentLock lock(guarded.mutex);
     generation = guarded.state.generation;
   }
+  const StateKey key{document.name, generation.stamp, peer};
+  if (hold_back(document, key)) return std::nullopt;
   crdt::SyncState& state = state_for(document.name, generation.stamp, peer);
+  release_held_back(key, state);
   auto message = next_sync_message(document, generation.stamp, state);
   if (!message) return std::nullopt;
   put_generation_tagged_setting(store_, peer_state_key(document.name, peer), generation.stamp,
@@ -124,8 +164,12 @@ std::optional<LinkSend> DocumentSync::receive_peer_document_message(const ids::D
   const GenerationStamp stamp = message.generation.stamp;
   crdt::SyncState& state = state_for(document.name, stamp, peer);
   auto outcome = receive_document_message(document, message.generation, state, message.payload);
+  // A store that refused the write is this device's to mend (below); a
+  // message refused for what it carries counts towards the limit.
   const auto refused_key = std::make_pair(document.name, peer);
-  if (!outcome) {
+  if (!outcome && outcome.error().kind() == DocumentError::Kind::kStorage) {
+    note_unannounced_merge(document);
+  } else if (!outcome) {
     if (++refused_[refused_key] >= kMaxRefusedMessagesInARow) return std::nullopt;
   } else {
     refused_.erase(refused_key);
@@ -134,7 +178,11 @@ std::optional<LinkSend> DocumentSync::receive_peer_document_message(const ids::D
     peer_states_.erase(StateKey{document.name, stamp, peer});
     return next_document_message(peer, document);
   }
-  // An error while applying does not keep the answer back.
+  // An error while applying does not keep the answer back, unless the copy
+  // now holds changes its store refused: the answer would announce them.
+  const StateKey key{document.name, stamp, peer};
+  if (hold_back(document, key)) return std::nullopt;
+  release_held_back(key, state);
   std::optional<LinkSend> reply;
   if (auto answer = next_sync_message(document, stamp, state)) {
     reply = LinkSend{document.name, message.generation, std::move(*answer)};
@@ -212,9 +260,20 @@ bool DocumentSync::has_unconfirmed_changes() {
   return false;
 }
 
+bool DocumentSync::hold_back(const DocumentHandle& document, const StateKey& key) {
+  if (!copy_unsaved(document, std::get<1>(key))) return false;
+  held_back_.insert(key);
+  return true;
+}
+
+void DocumentSync::release_held_back(const StateKey& key, crdt::SyncState& state) {
+  if (held_back_.erase(key) != 0) state.have_responded = false;
+}
+
 void DocumentSync::drop_peer(const ids::DeviceId& peer) {
   std::erase_if(peer_states_, [&](const auto& entry) { return std::get<2>(entry.first) == peer; });
   std::erase_if(refused_, [&](const auto& entry) { return entry.first.second == peer; });
+  std::erase_if(held_back_, [&](const StateKey& key) { return std::get<2>(key) == peer; });
 }
 
 }  // namespace tavrel::core

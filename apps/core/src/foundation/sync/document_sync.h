@@ -6,6 +6,12 @@
 // some peer was last found to hold), from which the engine's syncing flag
 // is made.
 //
+// A copy holding changes its store refused sends nothing and stores no sync
+// state until they are written (see unsaved_changes.h), so no peer takes
+// this device for a holder of what it may lose; a stored state that names
+// changes the copy lacks is not trusted (a fresh state is used), so the
+// peer sends them again.
+//
 // Stored (frozen: stored data), values in the record codec:
 //   "sync.peer." + document + "." + peer id (32 hex digits)
 //       generation number (varint), generation id (8 bytes), the sync
@@ -21,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -74,6 +81,12 @@ class DocumentSync {
 
   crdt::SyncState& state_for(const std::string& name, const GenerationStamp& stamp,
                              const ids::DeviceId& peer);
+  // Whether the copy holds unsaved changes; if so, notes that the state of
+  // `key` owes its peer a message.
+  bool hold_back(const DocumentHandle& document, const StateKey& key);
+  // A state that owed its peer a message sends one at the next chance,
+  // whatever it saw meanwhile.
+  void release_held_back(const StateKey& key, crdt::SyncState& state);
   std::optional<LinkSend> next_document_message(const ids::DeviceId& peer,
                                                 const DocumentHandle& document);
   bool peer_in_sync(const DocumentHandle& document, const ids::DeviceId& peer);
@@ -84,6 +97,11 @@ class DocumentSync {
   std::shared_ptr<const DocumentRegistry> registry_;
   SealedStore store_;
   std::map<StateKey, crdt::SyncState> peer_states_;
+  // States whose message was held back while their copy held unsaved
+  // changes. The sync state may meanwhile have taken a message of the peer
+  // that showed our heads for sent (it names them as its own), and would
+  // then never announce them.
+  std::set<StateKey> held_back_;
   std::map<GenerationKey, std::optional<std::vector<crdt::ChangeHash>>> confirmed_cache_;
   // Per document and peer, how many of its messages were refused in a row.
   std::map<std::pair<std::string, ids::DeviceId>, int> refused_;

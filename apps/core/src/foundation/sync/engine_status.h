@@ -26,6 +26,9 @@ struct EngineStatus {
   std::optional<std::chrono::system_clock::time_point> last_sync;
   bool syncing = false;
   SyncPhase phase = SyncPhase::disabled;
+  // Some document holds changes its store refused (received from a peer or
+  // made here); `syncing` is set as well while they last.
+  bool unsaved_changes = false;
 
   friend bool operator==(const EngineStatus&, const EngineStatus&) = default;
 };

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/documents/unsaved_changes.h"
 #include "foundation/records/device_registry.h"
 #include "foundation/sync/engine/engine_state.h"
 #include "foundation/sync/engine_command.h"
@@ -51,6 +52,12 @@ class EngineHost {
   virtual bool in_sync(const ids::DeviceId& peer) = 0;
   virtual void drop_peer_states(const ids::DeviceId& peer) = 0;
   virtual bool syncing() = 0;
+
+  // Whether some open document holds changes its store refused.
+  virtual bool unsaved_changes() = 0;
+  // Writes them where the store accepts them now: the documents written and
+  // whether some are still unsaved.
+  virtual UnsavedWrite write_unsaved_changes() = 0;
 
   // The addresses of a verified sighting; empty when it does not verify.
   virtual std::vector<SocketAddress> verify_sighting(const BeaconSighting& sighting) = 0;

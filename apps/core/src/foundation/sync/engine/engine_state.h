@@ -46,6 +46,13 @@ inline constexpr std::size_t kAddressCacheLimit = 32;
 inline constexpr std::uint32_t kAddressFailureLimit = 20;
 // Inbound links that may wait for their session at one time.
 inline constexpr std::size_t kMaxWaitingInboundLinks = 8;
+// Changes the store refused are written again after these delays, the last
+// one repeated while the store keeps refusing: space freed on a full disk
+// is taken within seconds, and a disk that stays full costs one full save
+// of the unsaved documents every ten seconds.
+inline constexpr std::array<std::chrono::seconds, 4> kUnsavedRetryDelays = {
+    std::chrono::seconds{1}, std::chrono::seconds{2}, std::chrono::seconds{5},
+    std::chrono::seconds{10}};
 
 // A running link's outgoing side: dropping it ends the link.
 struct SessionChannel {
@@ -102,6 +109,13 @@ struct EngineState {
   std::map<ids::DeviceId, std::chrono::system_clock::time_point> synced_times;
   // End reason of the last link that ended while no session ran; 255 none.
   std::uint8_t last_refusal = 255;
+
+  // Changes the store refused: whether some document holds them (as of the
+  // last step), when they are written again, and how many of those writes
+  // in a row left some unsaved.
+  bool unsaved_changes = false;
+  std::optional<Instant> unsaved_retry_deadline;
+  std::size_t unsaved_retries = 0;
 
   // Discovery and dialling.
   std::deque<SocketAddress> address_cache;

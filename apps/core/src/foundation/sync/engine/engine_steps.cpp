@@ -439,6 +439,17 @@ StepResult on_timer(EngineHost& host, EngineState& state) {
     state.redial_deadline.reset();
     redial_cached_addresses(host, state);
   }
+  if (state.unsaved_retry_deadline && *state.unsaved_retry_deadline <= now) {
+    state.unsaved_retry_deadline.reset();
+    UnsavedWrite written = host.write_unsaved_changes();
+    // What those documents held back is pushed now; a merge among it is
+    // also announced, which only joins the same push.
+    if (!written.written.empty()) {
+      for (std::string& name : written.written) state.changed_documents.insert(std::move(name));
+      arm_push(host, state);
+    }
+    state.unsaved_retries = written.unsaved ? state.unsaved_retries + 1 : 0;
+  }
   return StepResult::kContinue;
 }
 
@@ -515,6 +526,19 @@ void leave_running(EngineState& state) {
   }
 }
 
+void track_unsaved_changes(EngineHost& host, EngineState& state) {
+  state.unsaved_changes = host.unsaved_changes();
+  if (!state.unsaved_changes) {
+    // Written by a later write of their own document, or here.
+    state.unsaved_retry_deadline.reset();
+    state.unsaved_retries = 0;
+    return;
+  }
+  if (state.unsaved_retry_deadline) return;
+  const std::size_t step = std::min(state.unsaved_retries, kUnsavedRetryDelays.size() - 1);
+  state.unsaved_retry_deadline = host.now() + kUnsavedRetryDelays[step];
+}
+
 std::optional<Instant> next_wakeup(const EngineState& state) {
   std::optional<Instant> earliest;
   auto consider = [&](const std::optional<Instant>& at) {
@@ -523,6 +547,7 @@ std::optional<Instant> next_wakeup(const EngineState& state) {
   if (state.pending_operation) consider(state.pending_operation->deadline);
   consider(state.push_deadline);
   consider(state.redial_deadline);
+  consider(state.unsaved_retry_deadline);
   for (const PushWait& wait : state.push_waits) consider(wait.deadline);
   return earliest;
 }
@@ -531,7 +556,10 @@ EngineStatus running_status(EngineHost& host, const EngineState& state) {
   EngineStatus status;
   status.connected_peers = running_peers(state);  // the map keeps byte order
   status.last_sync = host.last_sync;
-  status.syncing = host.syncing();
+  status.unsaved_changes = state.unsaved_changes;
+  // A reader that knows only the syncing flag must not see this device as
+  // done while it holds changes it could not save.
+  status.syncing = state.unsaved_changes || host.syncing();
   if (!status.connected_peers.empty()) {
     status.phase = SyncPhase::connected;
   } else if (state.last_refusal == kRefusedIncompatible) {

@@ -43,6 +43,10 @@ bool any_session_running(const EngineState& state);
 void resolve_waits(EngineHost& host, EngineState& state);
 // Drops every session (ending their links) and answers every wait.
 void leave_running(EngineState& state);
+// Notes whether some document holds changes its store refused, arming
+// their next write (on kUnsavedRetryDelays) while they last. The loop runs
+// it after every step, before the status.
+void track_unsaved_changes(EngineHost& host, EngineState& state);
 // The earliest deadline the timer must fire at; none when there is none.
 std::optional<Instant> next_wakeup(const EngineState& state);
 // The status the loop publishes after a step.

@@ -69,6 +69,10 @@ class SessionEngineHost final : public EngineHost {
   }
   void drop_peer_states(const ids::DeviceId& peer) override { documents->drop_peer(peer); }
   bool syncing() override { return documents->has_unconfirmed_changes(); }
+  bool unsaved_changes() override { return registry_holds_unsaved_changes(*inputs_.documents); }
+  UnsavedWrite write_unsaved_changes() override {
+    return write_unsaved_documents(*inputs_.documents);
+  }
   std::vector<SocketAddress> verify_sighting(const BeaconSighting& sighting) override {
     return verify_peer_beacon(inputs_.keys.peer_beacon_key.span(), sighting, beacon);
   }
@@ -208,6 +212,7 @@ struct EngineTask {
     changes.attach(waker);
     for (;;) {
       resolve_waits(host, state);
+      track_unsaved_changes(host, state);
       publish_status(running_status(host, state));
       const std::optional<Instant> deadline = next_wakeup(state);
       std::unique_ptr<ClockAlarm> alarm;
