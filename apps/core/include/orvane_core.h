@@ -16,6 +16,20 @@
  * Thread rules: every function may be called from any thread, several at
  * once. The post function is called from the core's worker threads and the
  * sync runtime's threads.
+ *
+ * The host's end: the core's threads live until the process ends, and each
+ * posts its reply or stream item whenever it is ready, through the post
+ * function last stored. Nothing tells the core that the runtime behind
+ * that function has gone: an interpreter that finalises at exit frees its
+ * callback and its state while the process, and the core's threads, still
+ * run, and a post then crashes the process. A host whose runtime can end
+ * before the process does must therefore call the function that
+ * new_shutdown_callback gave it while that runtime still takes posts (an
+ * interpreter: among its exit functions, which run before it finalises).
+ * The core guesses at such an end only from a thread ended inside the post
+ * function (posts then wait until the host calls in again, for at most a
+ * second) and from the process's exit (every later post is dropped); a
+ * reply finished in between, with no thread ended before it, is posted.
  */
 #ifndef ORVANE_CORE_H
 #define ORVANE_CORE_H
@@ -86,7 +100,10 @@ ORVANE_EXPORT intptr_t init_engine_api(void* data);
 
 /* Counts one user-interface instance and returns the function it calls when
  * it shuts down. Once every counted instance has called it, the core stops
- * posting: later posts are finalized at once and reported delivered. */
+ * posting: later posts are finalized at once and reported delivered.
+ * Calling it is the host's duty when its runtime can end before the process
+ * (see the host's end, above); afterwards the host may still call in, and
+ * its calls run, but their replies are dropped. */
 ORVANE_EXPORT OrvaneShutdownCallback new_shutdown_callback(void);
 
 /* A new zero-filled area of `length` bytes (NULL for 0). REQUIRES: length is
@@ -95,8 +112,7 @@ ORVANE_EXPORT uint8_t* new_request_buffer(int32_t length);
 
 /* Grows the area at `data` from `old_length` to `new_length` bytes, zeroing
  * the added bytes, and returns its (possibly moved) address; never shrinks. */
-ORVANE_EXPORT uint8_t* resize_request_buffer(uint8_t* data, int32_t old_length,
-                                             int32_t new_length);
+ORVANE_EXPORT uint8_t* resize_request_buffer(uint8_t* data, int32_t old_length, int32_t new_length);
 
 /* Zeroes and frees an area of `length` bytes; nothing for length 0. */
 ORVANE_EXPORT void free_request_buffer(uint8_t* data, int32_t length);

@@ -161,10 +161,14 @@ class Proxy:
     """Forwards the connections one device dials to another device's port,
     frame by frame (2-byte big-endian length, then the frame), counting the
     bytes each way. While cut it closes every connection and accepts none.
-    With `tamper(kind, index)` the index-th frame towards the listener of
-    the next connection is dropped, duplicated, swapped with the following
-    one, altered (one byte flipped) or truncated (half written, then both
-    ends closed); later connections pass untouched."""
+    While held (`hold()`, until `heal()`) it closes every connection and
+    answers no dial at all: a dial neither connects nor is refused, and
+    runs out of time, as towards a peer whose firewall still asks; `heal()`
+    answers the dials still waiting. With `tamper(kind, index)` the
+    index-th frame towards the listener of the next connection is dropped,
+    duplicated, swapped with the following one, altered (one byte flipped)
+    or truncated (half written, then both ends closed); later connections
+    pass untouched."""
 
     def __init__(self, address, target):
         self.target = target
@@ -180,10 +184,18 @@ class Proxy:
         self.tampered = threading.Event()
         self.hold_at = None
         self.released = threading.Event()
-        threading.Thread(target=self._accept, daemon=True).start()
+        self.unanswered = None
+        self.accepting = self._start_accepting(self.server)
+
+    def _start_accepting(self, server):
+        accepting = threading.Thread(target=self._accept, args=(server,), daemon=True)
+        accepting.start()
+        return accepting
 
     def close(self):
         self.server.close()
+        if self.unanswered is not None:
+            self.unanswered.close()
         self.release()
         self.cut()
 
@@ -194,9 +206,34 @@ class Proxy:
         for s in connections:
             self._shut(s)
 
+    def hold(self):
+        """Closes every connection and leaves the dials that follow
+        unanswered, until heal()."""
+        if self.unanswered is not None:
+            return
+        # The listener makes way for one that answers nothing (shut down
+        # first, which wakes its accept thread); the connections are cut
+        # once nothing can be accepted any more.
+        server = self.server
+        try:
+            server.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+        server.close()
+        self.accepting.join()
+        self.unanswered = Unanswered(self.address)
+        self.cut()
+
     def heal(self):
         with self.lock:
             self.cut_off = False
+        if self.unanswered is not None:
+            # The dials still waiting are answered when their next SYN
+            # reaches the new listener.
+            self.unanswered.close()
+            self.unanswered = None
+            self.server = socket.create_server(self.address)
+            self.accepting = self._start_accepting(self.server)
 
     def tamper(self, kind, index):
         with self.lock:
@@ -226,10 +263,10 @@ class Proxy:
             pass
         s.close()
 
-    def _accept(self):
+    def _accept(self, server):
         while True:
             try:
-                inbound, _ = self.server.accept()
+                inbound, _ = server.accept()
             except OSError:
                 return
             with self.lock:
@@ -239,7 +276,10 @@ class Proxy:
                 self._shut(inbound)
                 continue
             try:
-                outbound = socket.create_connection(self.target, timeout=5)
+                # From the proxy's own address: a listener admits only a few
+                # connections at a time from one address.
+                outbound = socket.create_connection(self.target, timeout=5,
+                                                    source_address=(self.address[0], 0))
                 outbound.settimeout(None)
             except OSError:
                 self._shut(inbound)
@@ -319,6 +359,51 @@ class Proxy:
                 s.shutdown(socket.SHUT_RDWR)
             except OSError:
                 pass
+
+
+class Unanswered:
+    """A listener at `address` that accepts nothing and whose queue of
+    connections waiting to be accepted is full: the kernel then drops the
+    SYN of every further connection, which gets no answer at all (neither
+    accepted nor refused) while the listener lasts. Linux queues one
+    connection more than the backlog, so backlog + 1 connections of its own
+    fill the queue."""
+
+    BACKLOG = 1
+
+    def __init__(self, address):
+        self.server = socket.create_server(address, backlog=self.BACKLOG)
+        self.fillers = []
+        try:
+            for _ in range(self.BACKLOG + 1):
+                self.fillers.append(socket.create_connection(address, timeout=10))
+        except OSError as failure:
+            self.close()
+            raise BedError(f"cannot fill the queue of {address}: {failure}")
+
+    def close(self):
+        for s in self.fillers:
+            s.close()
+        self.server.close()
+
+
+def waiting_dials():
+    """The TCP connections of this network namespace still waiting for the
+    answer to their SYN, as (source address, (destination address, port)),
+    from the kernel's table (IPv4)."""
+
+    def address(field):
+        ip, port = field.split(":")
+        return socket.inet_ntoa(bytes.fromhex(ip)[::-1]), int(port, 16)
+
+    waiting = set()
+    with open("/proc/net/tcp") as table:
+        next(table)
+        for line in table:
+            fields = line.split()
+            if fields[3] == "02":  # SYN_SENT
+                waiting.add((address(fields[1])[0], address(fields[2])))
+    return waiting
 
 
 class Bed:
@@ -412,12 +497,17 @@ class Bed:
                 if a != b and self.devices[a].alive() and self.devices[b].alive():
                     self.sight(a, b)
 
-    def partition(self, groups):
-        """Cuts every pair of devices in different groups."""
+    def partition(self, groups, unanswered=False):
+        """Cuts every pair of devices in different groups; with
+        `unanswered`, their dials to each other then go unanswered until
+        the heal (see Proxy.hold) instead of being closed at once."""
         side = {device: g for g, group in enumerate(groups) for device in group}
         for (a, b), proxy in self.proxies.items():
             if side.get(a) != side.get(b):
-                proxy.cut()
+                if unanswered:
+                    proxy.hold()
+                else:
+                    proxy.cut()
 
     def heal(self):
         for proxy in self.proxies.values():

@@ -1,5 +1,6 @@
 """Devices of one vault in processes of their own: sightings and the
-connections they leave, the threads of a device, the beacon's tag against
+connections they leave, the threads of a device, the links after a
+partition whose dials went unanswered, the beacon's tag against
 @noble/hashes, a tampering proxy, a device killed during its first sync,
 erase everywhere, the removal and the reset of a device, the items of
 the status and remote-change streams, a device unlocked again while
@@ -139,6 +140,73 @@ class Connections(unittest.TestCase):
                        what="both connected")
             # Joined by the redial's one attempt, not by a new sighting.
             self.assertEqual(proxy.accepted, 2)
+
+
+def linked_pairs(bed):
+    """The pairs of devices (by index) each of which lists the other as
+    connected."""
+    connected = [{d["id"] for d in device.call("linked")["devices"] if d["connected"]}
+                 for device in bed.devices]
+    return {(a, b) for a in range(len(bed.devices)) for b in range(a + 1, len(bed.devices))
+            if bed.devices[b].device_id in connected[a]
+            and bed.devices[a].device_id in connected[b]}
+
+
+# A device redials a failed address at the latest this long after its last
+# failure (the last step of the redial schedule), and a link needs at most
+# a handshake's time limit more to open its session.
+LONGEST_REDIAL = 60
+HANDSHAKE_LIMIT = 5
+
+
+class HealedPartition(unittest.TestCase):
+    DEVICES = 8
+
+    def test_every_pair_links_again_after_its_dials_went_unanswered(self):
+        """Two halves of eight devices lose their links, and every dial from
+        one half to the other goes unanswered and runs out of time, as
+        towards peers whose firewalls still ask; once answered again, every
+        pair is linked without a new sighting within the longest redial and
+        a handshake."""
+        with tempfile.TemporaryDirectory() as root, Bed(root, self.DEVICES) as bed:
+            bed.pair()
+            bed.sight_all()  # the only sightings of the whole case
+            every_pair = {(a, b) for a in range(self.DEVICES)
+                          for b in range(a + 1, self.DEVICES)}
+            eventually(lambda: linked_pairs(bed) == every_pair, timeout=180,
+                       what="every pair linked")
+            halves = (range(self.DEVICES // 2), range(self.DEVICES // 2, self.DEVICES))
+            across = [(a, b) for a in halves[0] for b in halves[1]]
+            across += [(b, a) for a, b in across]
+            bed.partition(halves, unanswered=True)
+
+            # The devices dial across again, and the dials wait unanswered
+            # until they give up: one at least for every pair apart.
+            dials = {(a, b): (bed.devices[a].host, bed.proxies[(a, b)].address)
+                     for a, b in across}
+            apart = {tuple(sorted(pair)) for pair in across}
+            waited, given_up = set(), set()
+
+            def a_dial_given_up_for_every_pair_apart():
+                waiting = sync_bed.waiting_dials()
+                for pair, dial in dials.items():
+                    if dial in waiting:
+                        waited.add(pair)
+                    elif pair in waited:
+                        given_up.add(tuple(sorted(pair)))
+                return given_up == apart
+
+            eventually(a_dial_given_up_for_every_pair_apart, timeout=120,
+                       what="a dial across the halves unanswered, then given up, for every pair")
+            self.assertEqual(linked_pairs(bed), every_pair - apart)
+
+            bed.heal()
+            healed = time.monotonic()
+            eventually(lambda: linked_pairs(bed) == every_pair,
+                       timeout=LONGEST_REDIAL + HANDSHAKE_LIMIT,
+                       what="every pair linked again after the heal")
+            print(f"\nevery pair linked again {time.monotonic() - healed:.1f} s after the heal",
+                  file=sys.stderr)
 
 
 class Beacon(unittest.TestCase):
