@@ -76,12 +76,11 @@ bool copy_holds_all(const DocumentHandle& document, const GenerationStamp& stamp
                     const std::vector<crdt::ChangeHash>& hashes) {
   GuardedDocument& guarded = *document.state;
   DocumentLock lock(guarded.mutex);
-  const DocumentState& state = guarded.state;
   const crdt::Document* copy = nullptr;
-  if (stamp == state.generation.stamp) {
-    copy = &state.document;
-  } else if (state.staged && stamp == state.staged->generation.stamp) {
-    copy = &state.staged->document;
+  if (stamp == guarded.state.generation.stamp) {
+    copy = &guarded.state.document;
+  } else if (guarded.state.staged && stamp == guarded.state.staged->generation.stamp) {
+    copy = &guarded.state.staged->document;
   }
   if (copy == nullptr) return false;
   for (const crdt::ChangeHash& hash : hashes) {
