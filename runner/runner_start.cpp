@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QQmlEngine>
 #include <QQuickView>
+#include <QScreen>
 #include <QStringList>
 #include <QUrl>
 
@@ -15,6 +16,7 @@
 #include "services/platform_service_names.h"
 #include "services/platform_services.h"
 #include "services/qt_translations.h"
+#include "window_placement.h"
 
 namespace tavrel::runner {
 namespace {
@@ -60,9 +62,14 @@ int start(int& argc, char** argv, const StartHooks& hooks) {
 
   QQuickView view;
   view.setTitle(QString::fromLatin1(kTitle));
-  // Logical pixels: Qt scales both by the screen's device pixel ratio.
-  view.setPosition(kOrigin);
-  view.resize(kSize);
+  // Logical pixels: Qt scales both by the screen's device pixel ratio. The
+  // screen under the origin decides, as the window opens there.
+  const QScreen* screen = QGuiApplication::screenAt(kOrigin);
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  const QRect placed =
+      fit_window(kOrigin, kSize, screen != nullptr ? screen->availableGeometry() : QRect());
+  view.setPosition(placed.topLeft());
+  view.resize(placed.size());
   view.setResizeMode(QQuickView::SizeRootObjectToView);
   QQmlEngine& engine = *view.engine();
   engine.addImportPath(QString::fromStdString(data_folder.string()));

@@ -111,6 +111,18 @@ class CapturedStandardError {
   int saved_ = -1;
 };
 
+// The offscreen platform's own screen is smaller than the window: this
+// process's cases get one that holds it, at 150 % too, as a desktop's would.
+inline void use_large_offscreen_screen() {
+  if (qgetenv("QT_QPA_PLATFORM") != "offscreen") return;
+  static QTemporaryFile screens;
+  if (!screens.open()) return;
+  screens.write(R"({"screens": [{"name": "offscreen", "x": 0, "y": 0, "width": 2560,
+                   "height": 1600, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+  screens.close();
+  qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens.fileName()));
+}
+
 // Runs start() with `arguments` after the program name, the core's data in
 // `dataDir` (a fresh folder when empty); `tweak` may change the view before
 // the interface loads. Once the interface's start has ended, the window is
@@ -120,6 +132,7 @@ inline int run_runner(const std::vector<std::string>& arguments, Seen& seen,
   QTemporaryDir fresh;
   if (dataDir.isEmpty()) dataDir = fresh.path();
   qputenv("OV_DATA_DIR", dataDir.toUtf8());
+  use_large_offscreen_screen();
   std::vector<std::string> storage{"orvane"};
   storage.insert(storage.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;

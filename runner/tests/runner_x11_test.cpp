@@ -1,5 +1,6 @@
 // The runner as the user starts it, on a virtual X display with a private
-// session bus: bin/orvane in a child process, looked at with the X tools,
+// session bus: bin/orvane in a child process, looked at with the X tools
+// (also on a display of its own smaller than the window),
 // its title bar following a stand-in desktop portal, and its end on the
 // signals that end a session or with its display. Also the URL opener,
 // which needs a desktop session to succeed.
@@ -12,10 +13,12 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRect>
 #include <QTemporaryDir>
 #include <QThread>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "services/url_opener_service.h"
 
@@ -125,6 +128,61 @@ TEST_F(RunnerOnX11, LeavesTheTitleBarAloneWithoutAPortal) {
       << theme_variant().toStdString();
 }
 
+// A display of its own, `size` large ("1280x720"); its number in
+// `display`. The server ends with `server`.
+void start_display(QProcess& server, const char* size, QString& display) {
+  server.start(QStringLiteral("Xvfb"),
+               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+                QStringLiteral("0"), QString::fromLatin1(size) + QStringLiteral("x24")});
+  ASSERT_TRUE(server.waitForReadyRead(10000));
+  display = QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed());
+}
+
+// The window's rectangle on the display, from xwininfo's absolute corner
+// and size; empty when the window is not there.
+QRect window_rectangle(const QString& display) {
+  const QString info = run_tool(
+      QStringLiteral("xwininfo"),
+      {QStringLiteral("-display"), display, QStringLiteral("-name"), QStringLiteral("Tavrel")});
+  const auto field = [&info](const char* name) {
+    for (const QString& line : info.split(QLatin1Char('\n'))) {
+      const QString trimmed = line.trimmed();
+      if (trimmed.startsWith(QLatin1String(name)))
+        return trimmed.mid(static_cast<qsizetype>(qstrlen(name))).trimmed().toInt();
+    }
+    return -1;
+  };
+  const int width = field("Width:");
+  if (width <= 0) return {};
+  return {field("Absolute upper-left X:"), field("Absolute upper-left Y:"), width,
+          field("Height:")};
+}
+
+TEST_F(RunnerOnX11, OpensInsideAScreenSmallerThanItsWindow) {
+  QTemporaryDir data;
+  ASSERT_TRUE(data.isValid());
+  QProcess server;
+  QString display;
+  start_display(server, "1280x720", display);
+  ASSERT_FALSE(HasFatalFailure());
+  const QByteArray own_display = qgetenv("DISPLAY");
+  qputenv("DISPLAY", display.toLatin1());
+  start_runner(data.path());
+  qputenv("DISPLAY", own_display);
+  const QRect screen(0, 0, 1280, 720);
+  const QRect window = window_rectangle(display);
+  const std::string seen = std::to_string(window.x()) + "," + std::to_string(window.y()) + " " +
+                           std::to_string(window.width()) + "x" + std::to_string(window.height());
+  EXPECT_TRUE(screen.contains(window)) << seen;
+  // Nothing takes room from the virtual screen: the window fills it.
+  EXPECT_EQ(window, screen) << seen;
+  runner_.terminate();
+  ASSERT_TRUE(runner_.waitForFinished(10000));
+  server.kill();
+  server.waitForFinished(5000);
+}
+
 // What only a broken end prints: Qt's complaints about objects destroyed,
 // or timers stopped, from a thread that does not own them.
 bool ends_cleanly(const QString& standard_error) {
@@ -157,12 +215,9 @@ TEST_F(RunnerOnX11, EndsFromItsMainThreadWhenTheDisplayGoesAwayAsItCloses) {
   QTemporaryDir data;
   ASSERT_TRUE(data.isValid());
   QProcess server;
-  server.start(QStringLiteral("Xvfb"),
-               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
-                QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
-                QStringLiteral("0"), QStringLiteral("1920x1200x24")});
-  ASSERT_TRUE(server.waitForReadyRead(10000));
-  const QString display = QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed());
+  QString display;
+  start_display(server, "1920x1200", display);
+  ASSERT_FALSE(HasFatalFailure());
   const QByteArray own_display = qgetenv("DISPLAY");
   qputenv("DISPLAY", display.toLatin1());
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

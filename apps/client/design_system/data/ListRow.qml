@@ -4,7 +4,7 @@ import DesignSystem
 // A generic list row: leading element, code in its column, the texts
 // (overline, title on up to two lines, subtitle, detail) and a trailing
 // element. With `tapAction` the whole box is one pressable area, running
-// the action on press, hovered and focus-ringed (focus only when
+// the action on press (a control in the trailing element keeps its own), hovered and focus-ringed (focus only when
 // `focusable`), read as a button made of its texts; without one it is a
 // plain box that never highlights nor takes focus.
 Item {
@@ -107,6 +107,9 @@ Item {
     }
     Item {
         id: trailingSlot
+        // Above the row's own pressable area: a button here takes its own
+        // presses, the rest of the row still opens it.
+        z: 1
         anchors.right: parent.right
         anchors.rightMargin: root.padX
         y: root.padY

@@ -70,6 +70,46 @@ TEST_F(CcamPageTest, BelowTheDockedWidthTheButtonCountsAndEachAdditionOffersToSh
   EXPECT_EQ(item("simulationSlot"), nullptr);
 }
 
+// The plus of a found act puts that act in the simulation and leaves the
+// selection alone; a click elsewhere on the row opens its sheet; the check
+// then takes the act out again. Real clicks on the window.
+TEST_F(CcamPageTest, ThePlusOfAFoundActAddsItAndTheRestOfTheRowOpensItsSheet) {
+  openCcam(1000);
+  search(QStringLiteral("NFFC"));
+  QStringList texts;
+  QObject::connect(
+      model(), &CcamPageModel::message,
+      [&](const QString& text, const QString& action, int) { texts << text + "|" + action; });
+  const QList<QQuickItem*> rows = items(QStringLiteral("actRow"));
+  ASSERT_FALSE(rows.isEmpty());
+  QQuickItem* row = rows.first();
+  const QString code = row->property("code").toString();
+  ASSERT_FALSE(code.isEmpty());
+  QQuickItem* plus = item("simulationToggle", row);
+  ASSERT_NE(plus, nullptr);
+  EXPECT_EQ(plus->property("label").toString(), QStringLiteral("Ajouter à la simulation"));
+
+  click(plus);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model()->inSimulation(code); }, kAnswerMs))
+      << "the plus of " << code.toStdString() << " did not add it; selected: \""
+      << model()->selected().toStdString() << '"';
+  EXPECT_EQ(model()->simulationCount(), 1);
+  EXPECT_EQ(model()->selected(), QString()) << "the plus opened the act";
+  EXPECT_EQ(texts, QStringList{code + QStringLiteral(" ajouté à la simulation|Afficher")});
+  EXPECT_EQ(plus->property("label").toString(), QStringLiteral("Retirer de la simulation"));
+  keep("ccam-plus-1000.png");
+
+  click(item("rowTitle", row));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sheetCode() == code; }, kAnswerMs));
+  EXPECT_EQ(model()->selected(), code);
+  EXPECT_EQ(model()->simulationCount(), 1) << "the row's click changed the simulation";
+
+  click(plus);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !model()->inSimulation(code); }, kAnswerMs));
+  EXPECT_EQ(model()->simulationCount(), 0);
+  EXPECT_EQ(model()->selected(), code);
+}
+
 // A list scrolled down shows another answer from its top; inside a chapter
 // the star under the breadcrumb follows the chapter's favourite.
 TEST_F(CcamPageTest, AnotherAnswerStartsAtTheTopAndTheChaptersStarFollowsItsFavourite) {
