@@ -11,11 +11,23 @@ export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
 
 echo "start: installing what the application needs"
 scripts/setup.sh app
-echo "start: configuring build-app"
 # Its files are compiled in batches, as in the test command's optimised
 # build; the sanitizer build compiles each alone.
-cmake -S . -B build-app -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREL_TESTS=OFF \
-  -DTAVREL_BENCH=OFF -DTAVREL_UNITY=ON >/dev/null
+configure=(cmake -S . -B build-app -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREL_TESTS=OFF
+  -DTAVREL_BENCH=OFF -DTAVREL_UNITY=ON)
+# The folder is configured only when it is new, its last configuration did
+# not finish, or it was configured with other options than these. Otherwise
+# the build configures it again by itself when a CMakeLists.txt or a file
+# the configuration read has changed, and a start with nothing to build
+# configures nothing.
+configured_with="build-app/.tavrel-configured-with"
+if [[ ! -f build-app/CMakeCache.txt || ! -f build-app/build.ninja ||
+  "$(cat "$configured_with" 2>/dev/null)" != "${configure[*]}" ]]; then
+  echo "start: configuring build-app"
+  rm -f "$configured_with"
+  "${configure[@]}" >/dev/null
+  printf '%s\n' "${configure[*]}" >"$configured_with"
+fi
 echo "start: building the application"
 cmake --build build-app --target orvane -j "$(nproc)"
 

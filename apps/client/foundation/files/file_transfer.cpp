@@ -2,7 +2,15 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
+#include <filesystem>
+#include <system_error>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace tavrel::client::files {
 namespace {
@@ -10,6 +18,29 @@ namespace {
 FileError failure(const QString& detail) { return FileFailure{detail}; }
 
 FileError tooLarge(qint64 maxBytes) { return errors::FileTooLarge{maxBytes}; }
+
+// Every saved file may name patients: it is readable and writable by its
+// owner alone.
+constexpr QFileDevice::Permissions kExportPermissions =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// `path` as the file system's calls spell it.
+std::filesystem::path nativePath(const QString& path) {
+#ifdef Q_OS_WIN
+  return std::filesystem::path(path.toStdWString());
+#else
+  return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+// The written bytes reach the disk before the file takes the chosen name.
+bool flushedToDisk(int handle) {
+#ifdef Q_OS_WIN
+  return ::_commit(handle) == 0;
+#else
+  return ::fsync(handle) == 0;
+#endif
+}
 
 }  // namespace
 
@@ -68,14 +99,27 @@ QFuture<FileResult<bool>> PlatformFileExporter::exportFile(const ExportFile& fil
 }
 
 FileResult<void> PlatformFileExporter::writeWhole(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return tavrel::make_unexpected(failure(file.errorString()));
-  if (file.write(bytes) != bytes.size()) {
-    file.cancelWriting();
+  // The temporary file is made beside `path` with the owner's modes only
+  // (QTemporaryFile creates it so, whatever the umask), and those modes go
+  // with it through the rename: no moment exists where the content, or the
+  // file that will receive it, is open to others. QSaveFile would create it
+  // under the umask, or copy the modes of the file it replaces.
+  const QFileInfo target(path);
+  QTemporaryFile file(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                      QStringLiteral(".XXXXXX"));
+  if (!file.open()) return tavrel::make_unexpected(failure(file.errorString()));
+  if (!file.setPermissions(kExportPermissions)) {
     return tavrel::make_unexpected(failure(file.errorString()));
   }
-  // commit() flushes to disk, then renames the temporary file over `path`.
-  if (!file.commit()) return tavrel::make_unexpected(failure(file.errorString()));
+  if (file.write(bytes) != bytes.size() || !file.flush() || !flushedToDisk(file.handle())) {
+    return tavrel::make_unexpected(failure(file.errorString()));
+  }
+  file.close();
+  std::error_code error;
+  std::filesystem::rename(nativePath(file.fileName()), nativePath(path), error);
+  if (error) return tavrel::make_unexpected(failure(QString::fromStdString(error.message())));
+  // Renamed: there is nothing left for the destructor to remove.
+  file.setAutoRemove(false);
   return {};
 }
 

@@ -60,7 +60,9 @@ class PlatformFileExporter : public FileExporter {
   QFuture<FileResult<bool>> exportFile(const ExportFile& file) override;
 
   // Writes `bytes` at `path` through a temporary file renamed over it once
-  // flushed, so a failed write leaves the old content.
+  // flushed, so a failed write leaves the old content. The file is the
+  // owner's alone (0600 on POSIX systems) from its creation on, whatever the
+  // umask and whatever the modes of a file it replaces.
   static FileResult<void> writeWhole(const QString& path, const QByteArray& bytes);
 
  private:

@@ -1,6 +1,7 @@
 #include "client/foundation/security/secure_device_secret_store.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QPromise>
 #include <QUuid>
 #include <memory>
@@ -11,6 +12,8 @@
 
 namespace tavrel::client::security {
 namespace {
+
+Q_LOGGING_CATEGORY(deviceSecretLog, "tavrel.device_secret")
 
 // Every store in the process shares the one service and hears every answer,
 // so request numbers are unique across stores.
@@ -122,6 +125,10 @@ QFuture<bridge::Result<std::optional<bridge::ByteList>>> SecureDeviceSecretStore
               storeError(SecureStoreStep::read, fault,
                          texts::secureStoreFailed(QStringLiteral("read"), error)))));
         } else if (!value.isValid()) {
+          // No failure of the store, yet the vault cannot open without it:
+          // the one line that says why. Neither the entry's name nor any
+          // key material goes into it.
+          qCWarning(deviceSecretLog, "%s", qPrintable(texts::deviceSecretMissing()));
           promise->addResult(R(std::optional<bridge::ByteList>()));
         } else {
           QString text = value.toString();

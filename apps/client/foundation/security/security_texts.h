@@ -16,6 +16,9 @@ inline QString secureStoreFailed(const QString& what, const QString& why) {
 inline QString secureStoreCheckFailed(const QString& what, const QString& why) {
   return QStringLiteral("the secure store could not %1 its probe entry: %2").arg(what, why);
 }
+inline QString deviceSecretMissing() {
+  return QStringLiteral("the secure store holds no device secret for this profile");
+}
 inline QString storedSecretUnreadable() {
   return QStringLiteral("the stored device secret is not valid base64");
 }

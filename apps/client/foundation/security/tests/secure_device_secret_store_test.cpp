@@ -12,6 +12,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QStringList>
+#include <utility>
 
 #include "client/foundation/security/tests/vault_fixture.h"
 #include "services/secure_store_service.h"
@@ -121,6 +123,46 @@ TEST_F(SecretStoreTest, TheCheckLeavesNoEntryOfItsOwnAndTheSecretAsItWas) {
   }
   EXPECT_EQ(entries(), before);
   EXPECT_EQ(lookup(store.key()), QString::fromLatin1(secretOf('c').toBase64()));
+  ASSERT_TRUE(wait(store.remove()));
+}
+
+// The device secret's log lines while it lives.
+class DeviceSecretLines {
+ public:
+  DeviceSecretLines() { previous_ = qInstallMessageHandler(keep); }
+  ~DeviceSecretLines() { qInstallMessageHandler(previous_); }
+  QStringList take() { return std::exchange(lines(), {}); }
+
+ private:
+  static QStringList& lines() {
+    static QStringList kept;
+    return kept;
+  }
+  static void keep(QtMsgType, const QMessageLogContext& context, const QString& message) {
+    if (context.category != nullptr && QByteArray(context.category) == "tavrel.device_secret")
+      lines() << message;
+  }
+  QtMessageHandler previous_;
+};
+
+TEST_F(SecretStoreTest, AMissingSecretIsLoggedOnceAndAPresentOneNever) {
+  if (!secretServiceRunning()) GTEST_SKIP() << "no Secret Service here";
+  SecureDeviceSecretStore store(deviceSecretKey(QStringLiteral("logged")), service_.get());
+  DeviceSecretLines log;
+  auto nothing = wait(store.read());
+  ASSERT_TRUE(nothing);
+  EXPECT_FALSE(*nothing);
+  const QStringList missing = log.take();
+  ASSERT_EQ(missing.size(), 1);
+  EXPECT_EQ(missing.front(),
+            QStringLiteral("the secure store holds no device secret for this profile"));
+  EXPECT_FALSE(missing.front().contains(store.key()));
+
+  const QByteArray secret = secretOf('l');
+  ASSERT_TRUE(wait(store.write(bridge::makeBytes(secret))));
+  auto read = wait(store.read());
+  ASSERT_TRUE(read && *read);
+  EXPECT_EQ(log.take(), QStringList()) << "a secret found is no news";
   ASSERT_TRUE(wait(store.remove()));
 }
 

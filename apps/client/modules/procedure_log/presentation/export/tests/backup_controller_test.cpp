@@ -7,6 +7,7 @@
 #include "client/modules/procedure_log/presentation/export/backup_controller.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QSet>
 #include <QSignalSpy>
@@ -86,6 +87,30 @@ class BackupControllerTest : public testing::DataPageTest {
   std::shared_ptr<CountingBackups> backups_ = std::make_shared<CountingBackups>(changes_);
   std::vector<std::unique_ptr<QTemporaryDir>> sources_;
 };
+
+TEST_F(BackupControllerTest, BothFormatsAreTheOwnersAloneUnderTheUsualUmask) {
+  struct Umask {
+    mode_t previous = ::umask(022);
+    ~Umask() { ::umask(previous); }
+  } umask;
+  open(true);
+  auto c = make();
+  for (const BackupFormat format : {BackupFormat::encrypted, BackupFormat::excel}) {
+    const bool encrypted = format == BackupFormat::encrypted;
+    SCOPED_TRACE(encrypted ? "encrypted" : "workbook");
+    c->setFormat(format);
+    answer({intoOutput()});
+    const auto written = wait(c->create(QDateTime::currentDateTime(),
+                                        encrypted ? std::optional(kPassword) : std::nullopt));
+    ASSERT_TRUE(written && *written);
+    const QByteArray path = QFile::encodeName(
+        output(QStringLiteral("sauvegarde_tavrel_%1.%2")
+                   .arg(today(), encrypted ? QStringLiteral("tavrel") : QStringLiteral("xlsx"))));
+    struct stat info {};
+    ASSERT_EQ(::stat(path.constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+  }
+}
 
 TEST_F(BackupControllerTest, WritesBothFormatsUnderTheirNamesAndACancelWritesNothing) {
   open(true);

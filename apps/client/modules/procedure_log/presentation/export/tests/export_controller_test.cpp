@@ -5,6 +5,7 @@
 #include "client/modules/procedure_log/presentation/export/export_controller.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QSignalSpy>
 
@@ -306,6 +307,43 @@ TEST_F(ExportControllerTest, TheActivityReportOfTheFirstQuarterWithItsPreviousPe
                 .toObject()
                 .value(QStringLiteral("label")),
             QStringLiteral("PDF"));
+}
+
+TEST_F(ExportControllerTest, EveryKindIsTheOwnersAloneUnderTheUsualUmask) {
+  // The files name patients: under the common umask 022, whether new or
+  // replacing a file that others could read, each is left 0600.
+  struct Umask {
+    mode_t previous = ::umask(022);
+    ~Umask() { ::umask(previous); }
+  } umask;
+  auto c = make();
+  c->start();
+  firstQuarter(*c);
+  struct Case {
+    ExportKind kind;
+    const char* name;
+  };
+  for (const Case& kind : {Case{ExportKind::excel, "interventions_2025-01-01_2025-03-31.xlsx"},
+                           Case{ExportKind::csv, "interventions_2025-01-01_2025-03-31.csv"},
+                           Case{ExportKind::pdf, "interventions_2025-01-01_2025-03-31.pdf"}}) {
+    SCOPED_TRACE(kind.name);
+    c->setKind(kind.kind);
+    const QByteArray path = QFile::encodeName(output(QString::fromLatin1(kind.name)));
+    for (const bool replacing : {false, true}) {
+      SCOPED_TRACE(replacing ? "replacing a 0644 file" : "a new file");
+      if (replacing) {
+        ASSERT_EQ(::chmod(path.constData(), 0644), 0);
+      }
+      answer({intoOutput()});
+      const ExportResult written = wait(c->exportFile(formats_));
+      ASSERT_TRUE(written && *written) << exportOutcomeMessage(written).toStdString();
+      struct stat info {};
+      ASSERT_EQ(::stat(path.constData(), &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, 0600u);
+    }
+  }
+  // Nothing but the files themselves is left beside them.
+  EXPECT_EQ(QDir(out_.path()).entryList(QDir::Files | QDir::Hidden).size(), 4);
 }
 
 }  // namespace
