@@ -83,6 +83,30 @@ inline Expected<bool, DocumentError> put_root_string(const DocumentHandle& handl
   });
 }
 
+// Sets `field` of record `record` (made when absent) to `value` through the
+// edit sequence; a field named "note" is written as a text.
+inline Expected<bool, DocumentError> set_field(const DocumentHandle& handle,
+                                               std::string_view record, std::string_view field,
+                                               std::string_view value) {
+  const crdt::ObjId root = crdt::ObjId::root();
+  return edit_document(
+      handle,
+      [&](const crdt::Document& doc, crdt::Transaction& tx) -> Expected<void, DocumentError> {
+        auto map = read_doc_map(doc, root, record);
+        if (!map) return make_unexpected(std::move(map).error());
+        crdt::ObjId id;
+        if (*map) {
+          id = **map;
+        } else {
+          auto made = create_doc_object(tx, root, DocPlace(record), crdt::ObjType::kMap);
+          if (!made) return make_unexpected(std::move(made).error());
+          id = *made;
+        }
+        if (field == "note") return write_doc_text(doc, tx, id, field, value);
+        return write_doc_string(doc, tx, id, field, value);
+      });
+}
+
 // Runs `read` on the document under its mutex.
 template <class Read>
 auto with_document(const DocumentHandle& handle, Read read) {

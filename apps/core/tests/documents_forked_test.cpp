@@ -22,7 +22,6 @@ using testing::root_summary;
 using testing::with_document;
 
 constexpr std::string_view kName = "procedure_log.entries";
-const crdt::ObjId kRoot = crdt::ObjId::root();
 
 // A session actor of the device whose id is `fill` repeated: its prefix,
 // then `session` repeated.
@@ -39,25 +38,10 @@ std::string summary_of(const DocumentHandle& handle) {
   return with_document(handle, [](DocumentState& s) { return root_summary(s.document); });
 }
 
-// Sets `field` of record `record` (made when absent); "note" is a text.
+// The fixture's edit, which must succeed.
 void set_field(const DocumentHandle& handle, std::string_view record, std::string_view field,
                std::string_view value) {
-  auto edited = edit_document(
-      handle,
-      [&](const crdt::Document& doc, crdt::Transaction& tx) -> Expected<void, DocumentError> {
-        auto map = read_doc_map(doc, kRoot, record);
-        if (!map) return make_unexpected(std::move(map).error());
-        crdt::ObjId id;
-        if (*map) {
-          id = **map;
-        } else {
-          auto made = create_doc_object(tx, kRoot, DocPlace(record), crdt::ObjType::kMap);
-          if (!made) return make_unexpected(std::move(made).error());
-          id = *made;
-        }
-        if (field == "note") return write_doc_text(doc, tx, id, field, value);
-        return write_doc_string(doc, tx, id, field, value);
-      });
+  auto edited = testing::set_field(handle, record, field, value);
   ASSERT_TRUE(edited) << edited.error().message();
 }
 

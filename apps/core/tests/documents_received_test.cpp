@@ -15,10 +15,10 @@ using testing::open_handle;
 using testing::put_root_string;
 using testing::root_summary;
 using testing::run_sql;
+using testing::set_field;
 using testing::with_document;
 
 constexpr std::string_view kName = "procedure_log.entries";
-const crdt::ObjId kRoot = crdt::ObjId::root();
 
 DocumentGeneration generation_of(const DocumentHandle& handle) {
   return with_document(handle, [](DocumentState& s) { return s.generation; });
@@ -28,28 +28,6 @@ std::string summary_of(const DocumentHandle& handle) {
 }
 bool has_staged(const DocumentHandle& handle) {
   return with_document(handle, [](DocumentState& s) { return s.staged.has_value(); });
-}
-
-// Sets `field` of record `record` (made when absent) to `value`; a field
-// named "note" is written as a text.
-Expected<bool, DocumentError> set_field(const DocumentHandle& handle, std::string_view record,
-                                        std::string_view field, std::string_view value) {
-  return edit_document(
-      handle,
-      [&](const crdt::Document& doc, crdt::Transaction& tx) -> Expected<void, DocumentError> {
-        auto map = read_doc_map(doc, kRoot, record);
-        if (!map) return make_unexpected(std::move(map).error());
-        crdt::ObjId id;
-        if (*map) {
-          id = **map;
-        } else {
-          auto made = create_doc_object(tx, kRoot, DocPlace(record), crdt::ObjType::kMap);
-          if (!made) return make_unexpected(std::move(made).error());
-          id = *made;
-        }
-        if (field == "note") return write_doc_text(doc, tx, id, field, value);
-        return write_doc_string(doc, tx, id, field, value);
-      });
 }
 
 // Two devices of one vault, each with a store file of its own, and the sync
