@@ -30,6 +30,13 @@ stage() {
 }
 
 stage "set-up" scripts/setup.sh || exit 1
+# faketime's wrapper keeps a semaphore and a shared memory segment per
+# process in /dev/shm, and cannot start when a killed process left one under
+# its own number: those of processes no longer running are removed.
+for entry in /dev/shm/faketime_shm_* /dev/shm/sem.faketime_sem_*; do
+  [ -e "$entry" ] || continue
+  [ -d "/proc/${entry##*_}" ] || rm -f "$entry"
+done
 # The include lines against the layers of the code and each library's
 # prefix, before anything is compiled: a file that breaks either fails the
 # run, which still builds and tests the rest.
