@@ -67,12 +67,23 @@ class HostCase(unittest.TestCase):
         if grab and ARTIFACTS:
             os.makedirs(ARTIFACTS, exist_ok=True)
             args += ["--grab", os.path.join(ARTIFACTS, grab + ".png")]
-        env = dict(os.environ, TZ="UTC", FAKETIME_DONT_FAKE_MONOTONIC="1")
-        command = ["faketime", "-f", "@%s 10:00:00" % today] + args
-        done = subprocess.run(command, env=env, timeout=300, capture_output=True, text=True)
+        # libfaketime preloaded directly: faketime's wrapper keeps a
+        # semaphore per process in /dev/shm and refuses to start when one of
+        # a killed process is left under its number.
+        env = dict(os.environ, TZ="UTC", FAKETIME_DONT_FAKE_MONOTONIC="1",
+                   LD_PRELOAD=_faketime_library(), FAKETIME="@%s 10:00:00" % today)
+        done = subprocess.run(args, env=env, timeout=300, capture_output=True, text=True)
         self.assertEqual(done.returncode, 0, done.stderr)
         with open(dump, encoding="utf-8") as f:
             return json.load(f)
+
+
+def _faketime_library():
+    for folder in ("/usr/lib/x86_64-linux-gnu/faketime", "/usr/lib/faketime"):
+        path = os.path.join(folder, "libfaketime.so.1")
+        if os.path.exists(path):
+            return path
+    raise unittest.SkipTest("libfaketime is not installed")
 
 
 def main():
