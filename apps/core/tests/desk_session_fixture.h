@@ -106,6 +106,9 @@ class DeskSession {
 
  private:
   DeskSession() {
+    // Made here, not at static initialisation: every case of a gathered test
+    // program runs in a process of its own, and most never open a desk.
+    dir_ = new TempDir();
     std::atexit([] { delete dir_; });
     auto opened = open_core_state({dir_->path().string(), "linux", "Bloc 2"}, clock_, nullptr);
     EXPECT_TRUE(opened);
@@ -118,7 +121,7 @@ class DeskSession {
     act_unknown_ = item(procedure_log::CatalogKind::codification, "Inconnu", "ZZZZ999");
   }
 
-  static inline TempDir* dir_ = new TempDir();
+  static inline TempDir* dir_ = nullptr;
   std::shared_ptr<DeskClock> clock_ = std::make_shared<DeskClock>();
   std::string act_a_, act_b_, act_unknown_;
 };
