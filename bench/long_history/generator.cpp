@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <map>
 #include <optional>
 #include <vector>
@@ -11,6 +12,11 @@
 #include "api/billing.h"
 #include "api/catalog.h"
 #include "api/vault.h"
+#include "crdt/crdt.h"
+#include "foundation/documents/background_save.h"
+#include "foundation/documents/document_mutex.h"
+#include "foundation/documents/document_registry.h"
+#include "foundation/storage/sealed_store.h"
 #include "long_history/child_process.h"
 #include "long_history/plan.h"
 
@@ -33,6 +39,51 @@ struct Digest {
     add(subject);
     add(detail);
   }
+};
+
+// The entries document's stored form while generating. The core writes each
+// edit as a chunk and, from a few chunks on, builds a full save of the whole
+// document beside it (a write at the cap waits for it), so that typing a
+// long history costs a full save every few dozen edits: quadratic in its
+// length (5,000 procedures took 13 minutes, nearly all of it full saves).
+// Here the stored chunks are replaced every few writes by a stand-in save,
+// so that their count never reaches the background save's start, and the
+// document's full save is stored once at the end, as the core's own full
+// save stores it. The edits, and the changes they commit, are the core's
+// own through its operations; only the intermediate stored states are left
+// out. Nothing reads the entries document's stored form meanwhile (no
+// worker starts for it), and a folder is complete only once its digest is
+// written.
+class DeferredEntriesSave {
+ public:
+  void written() {
+    if (++writes_ % kWritesPerPark == 0) park();
+  }
+  // Stores the document's full save in place of the stand-in and chunks.
+  void finish() {
+    DocumentHandle handle = entries();
+    DocumentLock lock(handle.state->mutex);
+    DocumentState& state = handle.state->state;
+    const Bytes full = state.document.save();
+    if (!store_document_snapshot(state.store, state.name, full)) fail("storing the full save");
+  }
+
+ private:
+  static constexpr int kWritesPerPark = 4;
+  static_assert(kWritesPerPark < static_cast<int>(kBackgroundSaveFirstStart));
+
+  static DocumentHandle entries() {
+    return require_document(*session_now()->documents, kProcedureLogDocuments[0]);
+  }
+  void park() {
+    DocumentHandle handle = entries();
+    DocumentLock lock(handle.state->mutex);
+    DocumentState& state = handle.state->state;
+    if (!store_document_snapshot(state.store, state.name, stand_in_)) fail("replacing the chunks");
+  }
+
+  Bytes stand_in_ = crdt::Document(crdt::ActorId(16, 0)).save();
+  int writes_ = 0;
 };
 
 class Generator {
@@ -105,6 +156,7 @@ class Generator {
     if (!compact_) {
       for (const Event& e : queue) later(e.at, e.procedure, e.kind, e.index);
     }
+    entries_.finish();
     return digest_;
   }
 
@@ -147,6 +199,7 @@ class Generator {
     digest_.op("merge", std::to_string(m.pool),
                std::to_string(m.source) + ">" + std::to_string(m.target));
     must(catalog::merge_catalog_items(source, ids_[m.pool][final_target]), "merge");
+    entries_.written();
     merged_into_[m.pool][m.source] = final_target;
   }
 
@@ -154,6 +207,7 @@ class Generator {
     clock_.set(clock_.ms() + 500 + static_cast<std::int64_t>(digest_.value % 1500));
     digest_.op("save", p.id, field);
     must(procedure_log_api::save_procedure(p.id, input), "save");
+    entries_.written();
   }
 
   // Typed in steps: each step a save of that field alone.
@@ -289,11 +343,13 @@ class Generator {
       case 2:
         digest_.op("delete", p.id, "");
         must(procedure_log_api::delete_procedure(p.id), "delete");
+        entries_.written();
         deleted_.insert({p.id, true});
         break;
       default:
         digest_.op("restore", p.id, "");
         must(procedure_log_api::restore_procedure(p.id), "restore");
+        entries_.written();
         deleted_.erase(p.id);
         break;
     }
@@ -355,6 +411,7 @@ class Generator {
   BenchClock& clock_;
   bool compact_;
   Digest digest_;
+  DeferredEntriesSave entries_;
   std::vector<std::vector<std::string>> ids_;
   std::vector<std::vector<int>> merged_into_;
   std::map<std::string, ProcedureInput> current_;
@@ -415,8 +472,10 @@ void ensure_generated(const Options& o, const fs::path& folder, bool compact) {
 std::pair<fs::path, fs::path> history_folders(const Options& o) {
   const fs::path long_folder = history_folder(o, false);
   const fs::path compact_folder = history_folder(o, true);
+  auto compact =
+      std::async(std::launch::async, ensure_generated, std::cref(o), compact_folder, true);
   ensure_generated(o, long_folder, false);
-  ensure_generated(o, compact_folder, true);
+  compact.get();
   return {long_folder, compact_folder};
 }
 

@@ -1,7 +1,8 @@
 // Generating a history: the seeded plan executed through the core's own
 // operations in a child process, into a data folder kept under the cache
 // folder and named by (seed, size, saves per draft), so that later runs
-// reuse it.
+// reuse it. The long history and the compact one (the same content saved
+// once) are generated at the same time, each in a process of its own.
 #pragma once
 
 #include <string>
@@ -18,7 +19,7 @@ namespace tavrel::core::long_history {
 int generate(const Options& o, const fs::path& folder, bool compact);
 
 // The cached folders of the long and the compact history (first and second),
-// the missing ones generated.
+// the missing ones generated side by side.
 std::pair<fs::path, fs::path> history_folders(const Options& o);
 
 }  // namespace tavrel::core::long_history

@@ -10,23 +10,27 @@
 // 300 catalog items are created as they are first used and some are merged,
 // and a template is saved per 100 procedures. A clock advances through the
 // five years. The operation sequence's digest is printed so that two runs
-// with one seed can be compared.
+// with one seed can be compared. The entries document's full save is stored
+// once, at the end of the generation (generator.cpp says why).
 //
 // Each data folder is generated once and kept under the cache folder, named
 // by (seed, size, saves per draft); the measures run on a copy. Every core
 // phase runs in a child process of its own (the core holds one state per
-// process): generating, measuring, and the resident-memory probe, which
-// only unlocks and lists.
+// process): generating (the long and the compact history side by side),
+// measuring, and the resident-memory probe, which only unlocks and lists.
 //
-// Usage: core_long_history_bench [--size=1000|5000|20000] [--seed=N]
-//          [--saves=LO-HI] [--cache=DIR] [--reps=N] [--verify]
+// Usage: core_long_history_bench [--size=N] [--seed=N] [--saves=LO-HI]
+//          [--cache=DIR] [--reps=N] [--verify]
+// The size is 5,000 procedures unless --size or TAVREL_LONG_HISTORY_SIZE
+// gives one (200 makes a run of about a minute); the cache folder
+// TAVREL_BENCH_CACHE, else tavrel-long-history under the temporary folder.
 // --verify generates the seed's history twice (1,000 procedures unless a
 // size is given) in a scratch folder and compares the two runs: operation
 // digests, content field by field, database sizes within 1 %. Below about
-// 1,000 procedures one page of the database is more than 1 % of it, and how
-// many chunks follow the last full save depends on when the background save
-// ended, so a smaller run can differ by a page with the same content.
+// 1,000 procedures one page of the database is more than 1 % of it, so a
+// smaller run can differ by a page with the same content.
 // Measures, median of the repetitions:
+//   gen per operation the generation's milliseconds per operation
 //   db size           the data folder's files
 //   unlock            the session opening from the master key, that is the
 //                     unlock beyond the PIN key derivation
@@ -60,6 +64,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,6 +86,7 @@ Options parse(int argc, char** argv, std::string& mode, fs::path& folder) {
   Options o;
   std::optional<int> size;
   if (const char* cache = std::getenv("TAVREL_BENCH_CACHE")) o.cache = cache;
+  if (const char* given = std::getenv("TAVREL_LONG_HISTORY_SIZE")) size = std::stoi(given);
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&a](std::string_view prefix) -> std::optional<std::string> {
@@ -125,6 +131,13 @@ int parent(const Options& o) {
     Column c;
     std::ifstream in(folder / "digest.txt");
     std::getline(in, c.digest);
+    {
+      std::istringstream fields(c.digest);
+      std::string value;
+      double operations = 0, bytes_per_procedure = 0, ms = 0;
+      fields >> value >> operations >> bytes_per_procedure >> ms;
+      if (operations > 0) c.values["gen_per_op"] = std::to_string(ms / operations);
+    }
     const fs::path copy = scratch.path() / label;
     fs::copy(folder, copy, fs::copy_options::recursive);
     c.values["db_size"] = std::to_string(checkpointed_bytes(copy / "data"));
@@ -170,7 +183,8 @@ int parent(const Options& o) {
               columns["compact"].values["load_measure"].c_str(), load_floor.c_str());
   std::printf("%-22s %12s %12s %12s %8s\n", "measure (median of 5)", "long", "compact", "floor",
               "long/cmp");
-  const char* const rows[][2] = {{"db_size", "db size (MiB)"},
+  const char* const rows[][2] = {{"gen_per_op", "gen per operation (ms)"},
+                                 {"db_size", "db size (MiB)"},
                                  {"unlock", "unlock (ms)"},
                                  {"first_page", "first page+facets (ms)"},
                                  {"two_filters", "two filters+sort (ms)"},
