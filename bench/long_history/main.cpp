@@ -17,7 +17,7 @@
 // by (seed, size, saves per draft); the measures run on a copy. Every core
 // phase runs in a child process of its own (the core holds one state per
 // process): generating (the long and the compact history side by side),
-// measuring, and the resident-memory probe, which only unlocks and lists.
+// measuring, and the resident-memory probes.
 //
 // Usage: core_long_history_bench [--size=N] [--seed=N] [--saves=LO-HI]
 //          [--cache=DIR] [--reps=N] [--verify]
@@ -34,6 +34,8 @@
 //   db size           the data folder's files
 //   unlock            the session opening from the master key, that is the
 //                     unlock beyond the PIN key derivation
+//   unlock, fresh     the same, once, in a fresh process, as an application
+//                     start does it
 //   first page        the journal listing and three column facets, first
 //                     call after the unlock
 //   two filters+sort  a listing filtered on a surgery type and a payment
@@ -59,6 +61,16 @@
 //                     merges the second's history through the
 //                     received-changes path; one run. The bench checks that
 //                     the tenth holds both devices' edits afterwards.
+//   entries save      the entries document's full save, as synced
+//   load, ours        that save loaded by our engine in a fresh process: its
+//                     time, and malloc's bytes in use (after less before)
+//                     per character of the document's text objects; one run
+//   load, automerge   the same save loaded by the reference engine (node):
+//                     time, JS heap and external memory per character, and
+//                     the resident set's growth per character; one run
+//   load, yjs         the same content built as a Y.Doc (yjs_load.mjs says
+//                     how) loaded from its own encoded update: time, JS heap
+//                     and external memory per character; one run
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -75,6 +87,7 @@
 #include "long_history/generator.h"
 #include "long_history/measures.h"
 #include "long_history/memory_probe.h"
+#include "long_history/peer_loads.h"
 #include "long_history/second_device.h"
 #include "long_history/storage_sizes.h"
 #include "long_history/support.h"
@@ -116,6 +129,21 @@ Options parse(int argc, char** argv, std::string& mode, fs::path& folder) {
   else if (o.verify)
     o.size = kVerifySize;
   return o;
+}
+
+double number(const std::map<std::string, std::string>& m, const std::string& key) {
+  auto found = m.find(key);
+  return found == m.end() ? -1.0 : std::stod(found->second);
+}
+
+// The loads' memory per character of the document's text.
+void per_character(std::map<std::string, std::string>& v) {
+  const double chars = number(v, "text_chars");
+  if (chars <= 0) return;
+  for (const char* key : {"ours_heap_bytes", "ours_rss_bytes", "am_heap_bytes", "am_rss_bytes",
+                          "yjs_heap_bytes", "yjs_rss_bytes"}) {
+    if (v.count(key)) v[std::string(key) + "_per_char"] = std::to_string(number(v, key) / chars);
+  }
 }
 
 int parent(const Options& o) {
@@ -169,6 +197,12 @@ int parent(const Options& o) {
           std::vector<std::string>{"--merge", first.string(), second_saves.string()}}) {
       for (auto& [key, value] : run_child(with_options(tail))) c.values[key] = value;
     }
+    // The entries document's full save as the first device exported it,
+    // loaded by the three engines.
+    c.values["load_peers"] = load_text();
+    for (auto& [key, value] : peer_loads(first_saves / "procedure_log.entries.bin", scratch.path()))
+      c.values[key == "save_bytes" ? "entries_save" : key] = value;
+    per_character(c.values);
     columns[label] = std::move(c);
   }
   const std::string load_floor = load_text();
@@ -181,11 +215,13 @@ int parent(const Options& o) {
   std::printf("load: long %s; compact %s; floor %s\n",
               columns["long"].values["load_measure"].c_str(),
               columns["compact"].values["load_measure"].c_str(), load_floor.c_str());
-  std::printf("%-22s %12s %12s %12s %8s\n", "measure (median of 5)", "long", "compact", "floor",
+  const std::string heading = "measure (median of " + std::to_string(o.reps) + ")";
+  std::printf("%-26s %12s %12s %12s %8s\n", heading.c_str(), "long", "compact", "floor",
               "long/cmp");
   const char* const rows[][2] = {{"gen_per_op", "gen per operation (ms)"},
                                  {"db_size", "db size (MiB)"},
                                  {"unlock", "unlock (ms)"},
+                                 {"unlock_fresh", "unlock, fresh (ms)"},
                                  {"first_page", "first page+facets (ms)"},
                                  {"two_filters", "two filters+sort (ms)"},
                                  {"analytics", "analytics year (ms)"},
@@ -200,23 +236,30 @@ int parent(const Options& o) {
                                  {"sync_engine", "1st sync, engine (ms)"},
                                  {"sync_core", "1st sync, core (ms)"},
                                  {"second_rss", "rss 2nd device (MiB)"},
-                                 {"merge", "merge 2nd device (ms)"}};
+                                 {"merge", "merge 2nd device (ms)"},
+                                 {"entries_save", "entries save (MiB)"},
+                                 {"ours_load_ms", "load, ours (ms)"},
+                                 {"ours_heap_bytes_per_char", "load, ours (B/char)"},
+                                 {"ours_rss_bytes_per_char", "load, ours rss (B/char)"},
+                                 {"am_load_ms", "load, automerge (ms)"},
+                                 {"am_heap_bytes_per_char", "load, automerge (B/char)"},
+                                 {"am_rss_bytes_per_char", "load, automerge rss (B/char)"},
+                                 {"yjs_load_ms", "load, yjs (ms)"},
+                                 {"yjs_heap_bytes_per_char", "load, yjs (B/char)"},
+                                 {"yjs_rss_bytes_per_char", "load, yjs rss (B/char)"}};
   for (const auto& [key, label] : rows) {
-    auto get = [key = std::string(key)](const std::map<std::string, std::string>& m) {
-      auto found = m.find(key);
-      return found == m.end() ? -1.0 : std::stod(found->second);
-    };
-    double l = get(columns["long"].values), c = get(columns["compact"].values);
+    double l = number(columns["long"].values, key), c = number(columns["compact"].values, key);
     auto f = floor.find(key);
     double fl = f == floor.end() ? -1.0 : f->second;
-    if (std::string(key) == "db_size") {
+    const std::string name = key;
+    if (name == "db_size" || name == "entries_save") {
       l /= 1048576.0;
       c /= 1048576.0;
       fl /= 1048576.0;
     }
     char floor_text[32] = "-";
     if (fl >= 0) std::snprintf(floor_text, sizeof floor_text, "%.2f", fl);
-    std::printf("%-22s %12.2f %12.2f %12s %8.2f\n", label, l, c, floor_text, c > 0 ? l / c : 0.0);
+    std::printf("%-26s %12.2f %12.2f %12s %8.2f\n", label, l, c, floor_text, c > 0 ? l / c : 0.0);
   }
   for (const char* label : {"long", "compact"}) {
     auto& v = columns[label].values;
@@ -228,6 +271,11 @@ int parent(const Options& o) {
         v["saves_bytes"].c_str(), v["sync_engine_bytes"].c_str(), v["second_rows"].c_str(),
         v["second_edits"].c_str(), v["merge_messages"].c_str(), v["merge_bytes"].c_str(),
         v["shared"].c_str(), v["shared_both"].c_str(), v["load_sync"].c_str());
+    std::printf(
+        "%s: entries document %s text characters (%s scalar strings); yjs typed %s characters "
+        "in %s transactions, its update %s bytes; load at the loads %s\n",
+        label, v["text_chars"].c_str(), v["scalar_strings"].c_str(), v["yjs_text_chars"].c_str(),
+        v["yjs_transactions"].c_str(), v["yjs_update_bytes"].c_str(), v["load_peers"].c_str());
   }
   std::printf("rows listed: long %s, compact %s\n", columns["long"].values["rows"].c_str(),
               columns["compact"].values["rows"].c_str());
@@ -247,6 +295,7 @@ int main(int argc, char** argv) {
   if (mode == "--generate-compact") return generate(o, folder, true);
   if (mode == "--measure") return measure(o, folder);
   if (mode == "--resident") return resident(folder);
+  if (mode == "--engine-load") return engine_load(folder);
   if (mode == "--content") return dump_content(folder);
   if (mode == "--export") return export_first(o, folder, argv[argc - 1]);
   if (mode == "--second")
