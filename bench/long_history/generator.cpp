@@ -94,8 +94,14 @@ class Generator {
       ids_.emplace_back(kPools[pool].size);
       merged_into_.emplace_back(kPools[pool].size, -1);
     }
+    // The compact history names each item as the long one does once all
+    // its merges are made.
     if (compact_) {
-      for (const Merge& m : h.merges) merged_into_[m.pool][m.source] = m.target;
+      for (const Merge& m : h.merges) {
+        const int from = merged(m.pool, m.source);
+        const int into = merged(m.pool, m.target);
+        if (from != into) merged_into_[m.pool][from] = into;
+      }
     }
   }
 
@@ -170,8 +176,14 @@ class Generator {
   }
 
  private:
+  // The item `index` of `pool` stands for once the merges so far are made.
+  int merged(int pool, int index) const {
+    while (merged_into_[pool][index] >= 0) index = merged_into_[pool][index];
+    return index;
+  }
+
   const std::string& item(Ref ref) {
-    while (merged_into_[ref.pool][ref.index] >= 0) ref.index = merged_into_[ref.pool][ref.index];
+    ref.index = merged(ref.pool, ref.index);
     std::string& id = ids_[ref.pool][ref.index];
     if (id.empty()) {
       const Pool& pool = kPools[ref.pool];
@@ -188,19 +200,22 @@ class Generator {
     return id;
   }
 
+  // A source merged earlier stands for the item it went into: that item
+  // is the one merged, and the one that follows the target from then on
+  // (with the source's own entry instead, a later use of that item would
+  // name one the core no longer holds).
   void merge(const Merge& m) {
-    const std::string source = item({m.pool, m.source});
-    const std::string target = item({m.pool, m.target});
-    int final_target = m.target;
-    while (merged_into_[m.pool][final_target] >= 0)
-      final_target = merged_into_[m.pool][final_target];
-    if (final_target == m.source) return;
+    item({m.pool, m.source});
+    item({m.pool, m.target});
+    const int from = merged(m.pool, m.source);
+    const int into = merged(m.pool, m.target);
+    if (from == into) return;
     clock_.set(clock_.ms() + 30'000);
     digest_.op("merge", std::to_string(m.pool),
                std::to_string(m.source) + ">" + std::to_string(m.target));
-    must(catalog::merge_catalog_items(source, ids_[m.pool][final_target]), "merge");
+    must(catalog::merge_catalog_items(ids_[m.pool][from], ids_[m.pool][into]), "merge");
     entries_.written();
-    merged_into_[m.pool][m.source] = final_target;
+    merged_into_[m.pool][from] = into;
   }
 
   void save(const Plan& p, const ProcedureInput& input, std::string_view field) {
