@@ -140,6 +140,46 @@ std::string byte_difference(const std::vector<std::uint8_t>& ours,
          " (ours) and " + std::to_string(reference.size()) + " (reference)";
 }
 
+std::string op_id(const Change& c, const ChangeOpId& id) {
+  return id.counter == 0
+             ? "head"
+             : std::to_string(id.counter) + "@" + to_hex(c.actor_at(id.actor)).substr(0, 4);
+}
+
+// One op of a change, for a message.
+std::string describe(const Change& c, const ChangeOp& op) {
+  std::string out = "action " + std::to_string(op.action) + (op.insert ? " insert" : "") + " in " +
+                    (op.obj.counter ? op_id(c, op.obj) : "root") + " at " +
+                    (op.key_is_elem ? op_id(c, op.elem) : "\"" + op.key + "\"") + " value " +
+                    std::string(scalar_kind_name(op.value.kind)) + " pred [";
+  for (std::size_t i = 0; i < op.pred.size(); ++i) out += (i ? "," : "") + op_id(c, op.pred[i]);
+  return out + "]";
+}
+
+// Where two change chunks differ: the first op that differs, else the
+// first byte.
+std::string change_difference(const std::vector<std::uint8_t>& ours,
+                              const std::vector<std::uint8_t>& reference) {
+  const auto a = parse_change(ours), b = parse_change(reference);
+  if (a && b) {
+    const auto& x = a->change.ops;
+    const auto& y = b->change.ops;
+    for (std::size_t i = 0; i < std::min(x.size(), y.size()); ++i) {
+      if (describe(a->change, x[i]) != describe(b->change, y[i]) || !(x[i].value == y[i].value)) {
+        return "op " + std::to_string(i) + ": ours " + describe(a->change, x[i]) + ", reference " +
+               describe(b->change, y[i]);
+      }
+    }
+    if (x.size() != y.size()) {
+      return "ours has " + std::to_string(x.size()) + " ops, reference " +
+             std::to_string(y.size()) + ", the first other one " +
+             (x.size() > y.size() ? "ours " + describe(a->change, x[y.size()])
+                                  : "reference " + describe(b->change, y[x.size()]));
+    }
+  }
+  return byte_difference(ours, reference);
+}
+
 // Tells the op columns' specs from the change columns' in one list.
 constexpr std::uint32_t kOpColumn = 0x10000;
 
@@ -315,7 +355,7 @@ std::string message_difference(const std::vector<std::uint8_t>& ours,
         if (auto d = document_chunk_difference(ca[i], cb[i]); !d.empty()) return where + d;
       } else if (ca[i] != cb[i]) {
         return where + "ours " + change_name(ca[i]) + ", reference " + change_name(cb[i]) + ", " +
-               byte_difference(ca[i], cb[i]);
+               change_difference(ca[i], cb[i]);
       }
     }
   }
@@ -373,7 +413,7 @@ class Replay {
     if (bytes != reference) {
       return "replica " + std::to_string(r) + "'s change " + to_hex(*hash).substr(0, 12) +
              " is not the reference's " + step["hash"].get<std::string>().substr(0, 12) + ": " +
-             byte_difference(bytes, reference);
+             change_difference(bytes, reference);
     }
     return {};
   }
