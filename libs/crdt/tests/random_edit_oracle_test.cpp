@@ -41,10 +41,12 @@ constexpr int kBatch = 100;
 
 // Seeds of the default set where our engine does not yet do what the
 // reference does, left out of it until it does, by their first difference.
-// Elsewhere the soak finds two more: a column of exactly 256 bytes in a
-// save (the reference deflates it), and new changes for a peer that was
-// sent the whole document and has not answered yet (the reference sends
-// the whole document again).
+// Elsewhere the soak finds three more: a column of exactly 256 bytes in a
+// save (the reference deflates it), new changes for a peer that was sent
+// the whole document and has not answered yet (the reference sends the
+// whole document again), and a change a peer asks for by hash sent with a
+// dependency the peer lacks too (the reference sends the dependency
+// first).
 struct Divergent {
   int seed;
   const char* first_difference;
@@ -226,7 +228,7 @@ std::string columns_difference(const char* what, const std::vector<RawColumn>& o
   for (std::size_t i = 0; i < std::max(ours.size(), reference.size()); ++i) {
     if (i >= ours.size() || i >= reference.size() || ours[i].spec != reference[i].spec) {
       return std::string(what) + " columns differ: ours has " + std::to_string(ours.size()) +
-             ", reference " + std::to_string(reference.size()) + ", first other spec at " +
+             ", reference " + std::to_string(reference.size()) + ", the first other one at " +
              std::to_string(i);
     }
     if (ours[i].data != reference[i].data) {
@@ -343,7 +345,9 @@ std::string message_difference(const std::vector<std::uint8_t>& ours,
   for (std::size_t e = 0; e < a->changes.size(); ++e) {
     const auto ca = chunks_of(a->changes[e]), cb = chunks_of(b->changes[e]);
     for (std::size_t i = 0; i < std::max(ca.size(), cb.size()); ++i) {
-      const std::string where = "entry " + std::to_string(e) + " chunk " + std::to_string(i) + ": ";
+      const std::string where = "entry " + std::to_string(e) + " chunk " + std::to_string(i) +
+                                " (of " + std::to_string(ca.size()) + " in ours, " +
+                                std::to_string(cb.size()) + " in the reference's): ";
       if (i >= ca.size() || i >= cb.size()) return where + "missing on one side";
       const bool doc_a = ca[i].size() > 8 && ca[i][8] == 0,
                  doc_b = cb[i].size() > 8 && cb[i][8] == 0;
@@ -382,14 +386,13 @@ class Replay {
     const auto& steps = run_["steps"];
     for (std::size_t i = 0; i < steps.size(); ++i) {
       const json& step = steps[i];
-      const std::string where = "step " + std::to_string(i);
-      const char* kind = step.contains("commit") ? "commit"
-                         : step.contains("sync") ? "sync"
-                                                 : "check";
-      std::string d = step.contains("commit") ? commit(step)
-                      : step.contains("sync") ? sync(step)
-                                              : check(step, i);
-      if (!d.empty()) return where + " (" + kind + "): " + d;
+      const std::string kind = step.contains("commit") ? "commit"
+                               : step.contains("sync") ? "sync"
+                                                       : "check";
+      const std::string d = kind == "commit" ? commit(step)
+                            : kind == "sync" ? sync(step)
+                                             : check(step, i);
+      if (!d.empty()) return "step " + std::to_string(i) + " (" + kind + "): " + d;
     }
     return {};
   }
