@@ -138,6 +138,12 @@ bool Document::has_change(const ChangeHash& hash) const { return state_->history
 
 std::size_t Document::change_count() const { return state_->history_.size(); }
 
+std::optional<std::uint32_t> Document::change_position(const ChangeHash& hash) const {
+  const auto i = state_->history_.find(hash);
+  if (i == ChangeHistory::kNone) return std::nullopt;
+  return i;
+}
+
 std::vector<std::uint32_t> Document::change_positions_since(
     std::span<const ChangeHash> have_heads) const {
   return state_->history_.not_covered(state_->heads_, indices_of(state_->history_, have_heads));

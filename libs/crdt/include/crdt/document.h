@@ -111,6 +111,8 @@ class Document {
   // walks that read a part of it: the sync protocol's. Spans and references
   // returned stay valid until the next call that changes the document.
   std::size_t change_count() const;
+  // The position of the change with `hash`, if applied.
+  std::optional<std::uint32_t> change_position(const ChangeHash& hash) const;
   // The positions of the changes not covered by `have_heads` (every change
   // when none of them is held), ascending: the changes get_changes_since()
   // gives. Unknown hashes are ignored. The walk reads the changes after
