@@ -9,10 +9,10 @@
 //                        character of text typed
 //   first_sync           an empty peer pulling the long document until
 //                        both sides are quiet
-//   second_device_merge  a copy to which a second device added 100 records
-//                        (2,000 changes) meeting the original for the
-//                        first time
-//   small_change_sync    the messages after each of 200 small changes on
+//   second_device_merge  a copy to which a second device added a tenth as
+//                        many records again (12,000 changes) meeting the
+//                        original for the first time
+//   small_change_sync    the messages after each of 20 small changes on
 //                        one side of two synced copies, until quiet
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -164,7 +164,7 @@ void BM_FirstSync(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_FirstSync)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_FirstSync)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 void BM_SecondDeviceMerge(benchmark::State& state) {
   std::optional<Document> p, q;
@@ -174,7 +174,7 @@ void BM_SecondDeviceMerge(benchmark::State& state) {
     q.reset();
     p.emplace(Document::load(long_save(), kActorA).value());
     q.emplace(Document::load(long_save(), kActorB).value());
-    for (int r = 0; r < 100; ++r) {
+    for (int r = 0; r < kRecords / 10; ++r) {
       ObjId notes;
       for (int save_no = 0; save_no < kAutosaves; ++save_no) {
         auto tx = q->transaction();
@@ -195,10 +195,10 @@ void BM_SecondDeviceMerge(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_SecondDeviceMerge)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_SecondDeviceMerge)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 void BM_SmallChangeSync(benchmark::State& state) {
-  constexpr int kEdits = 200;
+  constexpr int kEdits = 20;
   std::optional<Document> p, q;
   for (auto _ : state) {
     state.PauseTiming();
@@ -224,7 +224,7 @@ void BM_SmallChangeSync(benchmark::State& state) {
   }
   state.counters["edits"] = kEdits;
 }
-BENCHMARK(BM_SmallChangeSync)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_SmallChangeSync)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 }  // namespace
 
