@@ -59,7 +59,7 @@ std::vector<std::uint8_t> Document::save_snapshot() const {
 std::vector<std::uint8_t> Document::save_incremental() {
   std::vector<std::uint8_t> out;
   for (std::size_t i = state_->saved_count_; i < state_->history_.size(); ++i)
-    write_bytes(out, state_->history_[i].bytes);
+    write_bytes(out, state_->history_.bytes(i));
   state_->saved_count_ = state_->history_.size();
   return out;
 }
@@ -76,64 +76,89 @@ tavrel::Expected<void, CrdtError> Document::set_actor(ActorId actor) {
 std::vector<ChangeHash> Document::heads() const { return state_->sorted_heads(); }
 
 namespace {
-ChangeMeta meta_of(const DocumentState& s, const ChangeRecord& r) {
+ChangeMeta meta_of(const DocumentState& s, std::size_t i) {
+  const ChangeHistory& h = s.history_;
   ChangeMeta m;
-  m.hash = r.hash;
-  m.actor = s.ops_.actor(r.actor);
-  m.seq = r.seq;
-  m.start_op = r.start_op;
-  m.max_op = r.max_op;
-  m.time = r.time;
-  m.message = r.message;
-  for (auto d : r.deps) m.deps.push_back(s.history_[d].hash);
+  m.hash = h.hash(i);
+  m.actor = s.ops_.actor(h.actor(i));
+  m.seq = h.seq(i);
+  m.start_op = h.start_op(i);
+  m.max_op = h.max_op(i);
+  m.time = h.time(i);
+  m.message = h.message(i);
+  const auto deps = h.deps(i);
+  m.deps.reserve(deps.size());
+  for (auto d : deps) m.deps.push_back(h.hash(d));
   std::sort(m.deps.begin(), m.deps.end());
   return m;
+}
+
+// The history indices of the held changes among `hashes`.
+std::vector<std::uint32_t> indices_of(const ChangeHistory& h, std::span<const ChangeHash> hashes) {
+  std::vector<std::uint32_t> out;
+  out.reserve(hashes.size());
+  for (const auto& hash : hashes)
+    if (const auto i = h.find(hash); i != ChangeHistory::kNone) out.push_back(i);
+  return out;
 }
 }  // namespace
 
 std::vector<ChangeMeta> Document::get_changes() const {
   std::vector<ChangeMeta> out;
   out.reserve(state_->history_.size());
-  for (const auto& r : state_->history_) out.push_back(meta_of(*state_, r));
+  for (std::size_t i = 0; i < state_->history_.size(); ++i) out.push_back(meta_of(*state_, i));
   return out;
 }
 
 std::vector<std::vector<std::uint8_t>> Document::get_changes_since(
     const std::vector<ChangeHash>& have_heads) const {
-  std::vector<bool> covered(state_->history_.size(), false);
-  std::vector<std::uint32_t> stack;
-  for (const auto& h : have_heads) {
-    auto it = state_->by_hash_.find(h);
-    if (it != state_->by_hash_.end()) stack.push_back(it->second);
-  }
-  while (!stack.empty()) {
-    const auto i = stack.back();
-    stack.pop_back();
-    if (covered[i]) continue;
-    covered[i] = true;
-    for (auto d : state_->history_[i].deps) stack.push_back(d);
-  }
   std::vector<std::vector<std::uint8_t>> out;
-  for (std::size_t i = 0; i < state_->history_.size(); ++i)
-    if (!covered[i]) out.push_back(state_->history_[i].bytes);
+  for (const auto i : change_positions_since(have_heads)) {
+    const auto bytes = state_->history_.bytes(i);
+    out.emplace_back(bytes.begin(), bytes.end());
+  }
   return out;
 }
 
 std::optional<std::vector<std::uint8_t>> Document::get_change_by_hash(
     const ChangeHash& hash) const {
-  auto it = state_->by_hash_.find(hash);
-  if (it == state_->by_hash_.end()) return std::nullopt;
-  return state_->history_[it->second].bytes;
+  const auto i = state_->history_.find(hash);
+  if (i == ChangeHistory::kNone) return std::nullopt;
+  const auto bytes = state_->history_.bytes(i);
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
 std::optional<ChangeMeta> Document::get_change_meta(const ChangeHash& hash) const {
-  auto it = state_->by_hash_.find(hash);
-  if (it == state_->by_hash_.end()) return std::nullopt;
-  return meta_of(*state_, state_->history_[it->second]);
+  const auto i = state_->history_.find(hash);
+  if (i == ChangeHistory::kNone) return std::nullopt;
+  return meta_of(*state_, i);
 }
 
-bool Document::has_change(const ChangeHash& hash) const {
-  return state_->by_hash_.count(hash) != 0;
+bool Document::has_change(const ChangeHash& hash) const { return state_->history_.contains(hash); }
+
+std::size_t Document::change_count() const { return state_->history_.size(); }
+
+std::optional<std::uint32_t> Document::change_position(const ChangeHash& hash) const {
+  const auto i = state_->history_.find(hash);
+  if (i == ChangeHistory::kNone) return std::nullopt;
+  return i;
+}
+
+std::vector<std::uint32_t> Document::change_positions_since(
+    std::span<const ChangeHash> have_heads) const {
+  return state_->history_.not_covered(state_->heads_, indices_of(state_->history_, have_heads));
+}
+
+const ChangeHash& Document::change_hash(std::size_t position) const {
+  return state_->history_.hash(position);
+}
+
+std::span<const std::uint32_t> Document::change_deps(std::size_t position) const {
+  return state_->history_.deps(position);
+}
+
+std::span<const std::uint8_t> Document::change_chunk(std::size_t position) const {
+  return state_->history_.bytes(position);
 }
 
 std::vector<ChangeHash> Document::missing_deps() const { return missing_deps({}); }
@@ -142,7 +167,7 @@ std::vector<ChangeHash> Document::missing_deps(std::span<const ChangeHash> heads
   std::unordered_set<ChangeHash, HashHasher> queued;
   for (const auto& pc : state_->queue_) queued.insert(pc.hash);
   auto lacking = [&](const ChangeHash& h) {
-    return !state_->by_hash_.count(h) && !queued.count(h);
+    return !state_->history_.contains(h) && !queued.count(h);
   };
   std::vector<ChangeHash> out;
   for (const auto& pc : state_->queue_)
@@ -186,10 +211,10 @@ std::vector<Document::ConflictingChange> Document::conflicting_changes(
   for (const ParsedChange& pc : parsed) {
     const Change& c = pc.change;
     const auto author = state_->ops_.find_actor(c.actor);
-    if (!author || *author >= state_->actor_changes_.size() || c.seq == 0) continue;
-    const auto& chain = state_->actor_changes_[*author];
-    if (c.seq > chain.size()) continue;
-    const ChangeHash& ours = state_->history_[chain[c.seq - 1]].hash;
+    if (!author) continue;
+    const auto index = state_->history_.actor_change(*author, c.seq);
+    if (index == ChangeHistory::kNone) continue;
+    const ChangeHash& ours = state_->history_.hash(index);
     if (ours != pc.hash) out.push_back(ConflictingChange{c.actor, c.seq, pc.hash, ours});
   }
   return out;
@@ -694,17 +719,18 @@ std::optional<ChangeHash> Transaction::commit(std::int64_t time_ms, std::string_
   Change c;
   c.actor = s.actor_;
   for (auto a : others) c.other_actors.push_back(s.ops_.actor(a));
-  c.seq = (me < s.actor_changes_.size() ? s.actor_changes_[me].size() : 0) + 1;
+  c.seq = s.history_.actor_changes(me) + 1;
   c.start_op = s.txn_start_op_;
   c.time = time_ms;
   c.message.assign(message);
   // Like the reference engine, a change also depends on its actor's
   // previous change, even when that is no longer a head.
   std::vector<std::uint32_t> deps = s.heads_;
-  if (me < s.actor_changes_.size() && !s.actor_changes_[me].empty() &&
-      std::find(deps.begin(), deps.end(), s.actor_changes_[me].back()) == deps.end())
-    deps.push_back(s.actor_changes_[me].back());
-  for (auto d : deps) c.deps.push_back(s.history_[d].hash);
+  const auto previous = s.history_.actor_change(me, c.seq - 1);
+  if (previous != ChangeHistory::kNone &&
+      std::find(deps.begin(), deps.end(), previous) == deps.end())
+    deps.push_back(previous);
+  for (auto d : deps) c.deps.push_back(s.history_.hash(d));
   std::sort(c.deps.begin(), c.deps.end());
   c.ops.reserve(s.txn_ops_.size());
   // The transaction's ops are not needed after the commit: move them.
@@ -723,19 +749,20 @@ std::optional<ChangeHash> Transaction::commit(std::int64_t time_ms, std::string_
     for (const auto& p : op.pred) co.pred.push_back(local(p));
     c.ops.push_back(std::move(co));
   }
+  const std::vector<std::uint8_t> bytes = encode_change(c);
   ChangeRecord rec;
-  rec.bytes = encode_change(c);
-  rec.hash = hash_of_chunk(rec.bytes);
+  rec.bytes = bytes;
+  rec.hash = hash_of_chunk(bytes);
   rec.actor = me;
   rec.seq = c.seq;
   rec.start_op = c.start_op;
   rec.max_op = c.max_op();
   rec.time = c.time;
   rec.message = c.message;
-  rec.deps = std::move(deps);
+  rec.deps = deps;
   const ChangeHash hash = rec.hash;
   s.txn_ops_.clear();
-  s.record_change(std::move(rec));
+  s.record_change(rec);
   return hash;
 }
 

@@ -467,7 +467,11 @@ tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const Doc
       return make_unexpected(CrdtError::kBadChange);
     c.time = row.time;
     c.message = row.message;
-    for (auto dep : row.deps) c.deps.push_back(out[dep].hash);
+    // A change comes after its dependencies.
+    for (auto dep : row.deps) {
+      if (dep >= ci) return make_unexpected(CrdtError::kBadChange);
+      c.deps.push_back(out[dep].hash);
+    }
     std::sort(c.deps.begin(), c.deps.end());
     c.extra_bytes = row.extra;
     // Other actors, in byte order (the document's actor order).
@@ -579,7 +583,7 @@ tavrel::Expected<std::vector<ParsedChange>, CrdtError> DocumentState::document_c
   CRDT_TRY_ASSIGN(header, decode_document(body, true));
   if (!header.heads.empty() &&
       std::all_of(header.heads.begin(), header.heads.end(),
-                  [&](const ChangeHash& h) { return by_hash_.count(h) != 0; })) {
+                  [&](const ChangeHash& h) { return history_.contains(h); })) {
     return std::vector<ParsedChange>{};
   }
   CRDT_TRY_ASSIGN(d, decode_document(body));
@@ -693,6 +697,7 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
   }
   for (auto& o : ops_.objects())
     for (auto& [k, key_ops] : o.map) key_ops.advance();
+  std::vector<std::uint32_t> deps;
   for (std::size_t i = 0; i < changes.size(); ++i) {
     auto& pc = changes[i];
     ChangeRecord rec;
@@ -702,12 +707,15 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
     rec.start_op = pc.change.start_op;
     rec.max_op = d.changes[i].max_op;
     rec.time = pc.change.time;
-    rec.message = std::move(pc.change.message);
-    rec.deps.reserve(d.changes[i].deps.size());
-    for (auto dep : d.changes[i].deps) rec.deps.push_back(static_cast<std::uint32_t>(dep));
-    rec.extra_bytes = std::move(pc.change.extra_bytes);
-    rec.bytes = std::move(pc.bytes);
-    record_change(std::move(rec));
+    rec.message = pc.change.message;
+    deps.assign(d.changes[i].deps.begin(), d.changes[i].deps.end());
+    rec.deps = deps;
+    rec.extra_bytes = pc.change.extra_bytes;
+    rec.bytes = pc.bytes;
+    record_change(rec);
+    // The history holds its own copy: the parsed one goes now rather than
+    // with the whole list.
+    pc = ParsedChange{};
   }
   return {};
 }
@@ -715,7 +723,7 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
 std::vector<std::uint8_t> DocumentState::save_document() const {
   // Actors of the document: the authors of its changes, in byte order.
   std::vector<bool> used(ops_.actor_count(), false);
-  for (const auto& c : history_) used[c.actor] = true;
+  for (std::size_t i = 0; i < history_.size(); ++i) used[history_.actor(i)] = true;
   std::vector<std::uint32_t> sorted;
   for (std::uint32_t i = 0; i < used.size(); ++i)
     if (used[i]) sorted.push_back(i);
@@ -754,7 +762,8 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
   };
   // At least as many ops as rows were made (deletions make none).
   std::uint64_t ops_made = 0;
-  for (const auto& c : history_) ops_made += c.max_op + 1 - c.start_op;
+  for (std::size_t i = 0; i < history_.size(); ++i)
+    ops_made += history_.max_op(i) + 1 - history_.start_op(i);
 
   // Each task encodes and deflates a few columns; they read the document
   // and write only their own encoders.
@@ -764,21 +773,22 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
     RleEncoder<std::string_view> message;
     ValueEncoder extra;
     std::vector<std::uint32_t> deps;
-    for (const auto& c : history_) {
-      actor.append_value(doc_index[c.actor]);
-      seq.append(static_cast<std::int64_t>(c.seq));
-      max_op.append(static_cast<std::int64_t>(c.max_op));
-      time.append(c.time);
-      if (c.message.empty())
+    for (std::size_t i = 0; i < history_.size(); ++i) {
+      actor.append_value(doc_index[history_.actor(i)]);
+      seq.append(static_cast<std::int64_t>(history_.seq(i)));
+      max_op.append(static_cast<std::int64_t>(history_.max_op(i)));
+      time.append(history_.time(i));
+      const std::string_view text = history_.message(i);
+      if (text.empty())
         message.append_null();
       else
-        message.append_value(c.message);
+        message.append_value(text);
       // Dependencies in the order of their hashes, as in the change.
-      std::span<const std::uint32_t> sorted_deps = c.deps;
+      std::span<const std::uint32_t> sorted_deps = history_.deps(i);
       if (sorted_deps.size() > 1) {
-        deps.assign(c.deps.begin(), c.deps.end());
+        deps.assign(sorted_deps.begin(), sorted_deps.end());
         std::sort(deps.begin(), deps.end(), [&](std::uint32_t x, std::uint32_t y) {
-          return history_[x].hash < history_[y].hash;
+          return history_.hash(x) < history_.hash(y);
         });
         sorted_deps = deps;
       }
@@ -786,8 +796,9 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
       for (auto d : sorted_deps) deps_index.append(d);
       // Empty extra bytes are written as an empty byte value, as the
       // reference engine does.
-      extra.append(ScalarValue::bytes(std::string_view(
-          reinterpret_cast<const char*>(c.extra_bytes.data()), c.extra_bytes.size())));
+      const auto extra_bytes = history_.extra_bytes(i);
+      extra.append(ScalarValue::bytes(
+          std::string_view(reinterpret_cast<const char*>(extra_bytes.data()), extra_bytes.size())));
     }
     std::vector<RawColumn> cols;
     cols.push_back({column::kChActor, actor.finish()});
@@ -907,13 +918,7 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
   write_column_meta(body, po);
   write_column_data(body, pc);
   write_column_data(body, po);
-  for (const auto& h : heads) {
-    for (std::size_t i = 0; i < history_.size(); ++i)
-      if (history_[i].hash == h) {
-        write_uleb(body, i);
-        break;
-      }
-  }
+  for (const auto& h : heads) write_uleb(body, history_.find(h));
   return write_chunk(ChunkType::kDocument, body);
 }
 

@@ -172,7 +172,7 @@ void DocumentState::undo_op(const DocOp& op) {
   }
 }
 
-void DocumentState::record_change(ChangeRecord rec) {
+void DocumentState::record_change(const ChangeRecord& rec) {
   snapshot_.reset();
   const auto index = static_cast<std::uint32_t>(history_.size());
   for (auto d : rec.deps) {
@@ -180,17 +180,14 @@ void DocumentState::record_change(ChangeRecord rec) {
     if (it != heads_.end()) heads_.erase(it);
   }
   heads_.push_back(index);
-  if (actor_changes_.size() <= rec.actor) actor_changes_.resize(rec.actor + 1);
-  actor_changes_[rec.actor].push_back(index);
   max_op_ = std::max(max_op_, rec.max_op);
-  by_hash_.emplace(rec.hash, index);
-  history_.push_back(std::move(rec));
+  history_.append(rec);
 }
 
 std::vector<ChangeHash> DocumentState::sorted_heads() const {
   std::vector<ChangeHash> out;
   out.reserve(heads_.size());
-  for (auto h : heads_) out.push_back(history_[h].hash);
+  for (auto h : heads_) out.push_back(history_.hash(h));
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -204,8 +201,7 @@ tavrel::Expected<void, CrdtError> DocumentState::apply_change(const ParsedChange
   actor_map.push_back(ops_.actor_index(c.actor));
   for (const auto& a : c.other_actors) actor_map.push_back(ops_.actor_index(a));
   const std::uint32_t author = actor_map[0];
-  const std::size_t have = author < actor_changes_.size() ? actor_changes_[author].size() : 0;
-  if (c.seq != have + 1) return make_unexpected(CrdtError::kBadChange);
+  if (c.seq != history_.actor_changes(author) + 1) return make_unexpected(CrdtError::kBadChange);
   if (c.start_op == 0 || c.start_op + c.ops.size() < c.start_op)
     return make_unexpected(CrdtError::kBadChange);
   auto conv = [&](const ChangeOpId& id) { return Id{id.counter, actor_map[id.actor]}; };
@@ -228,6 +224,14 @@ tavrel::Expected<void, CrdtError> DocumentState::apply_change(const ParsedChange
                                                                     : r.error());
     done.push_back(std::move(op));
   }
+  std::vector<std::uint32_t> deps;
+  deps.reserve(c.deps.size());
+  for (const auto& d : c.deps) {
+    const auto index = history_.find(d);
+    // Only a change whose dependencies are all applied gets here.
+    if (index == ChangeHistory::kNone) return make_unexpected(CrdtError::kMissingDependencies);
+    deps.push_back(index);
+  }
   ChangeRecord rec;
   rec.hash = pc.hash;
   rec.actor = author;
@@ -236,10 +240,10 @@ tavrel::Expected<void, CrdtError> DocumentState::apply_change(const ParsedChange
   rec.max_op = c.start_op + c.ops.size() - 1;
   rec.time = c.time;
   rec.message = c.message;
-  for (const auto& d : c.deps) rec.deps.push_back(by_hash_.at(d));
+  rec.deps = deps;
   rec.extra_bytes = c.extra_bytes;
   rec.bytes = pc.bytes;
-  record_change(std::move(rec));
+  record_change(rec);
   return {};
 }
 
@@ -260,7 +264,7 @@ tavrel::Expected<void, CrdtError> DocumentState::apply_parsed(std::vector<Parsed
   cand.reserve(old_queue.size() + changes.size());
   index.reserve(old_queue.size() + changes.size());
   auto add = [&](ParsedChange& pc) {
-    if (by_hash_.count(pc.hash) || !index.emplace(pc.hash, cand.size()).second) return;
+    if (history_.contains(pc.hash) || !index.emplace(pc.hash, cand.size()).second) return;
     cand.push_back(&pc);
   };
   for (auto& pc : old_queue) add(pc);
@@ -273,7 +277,7 @@ tavrel::Expected<void, CrdtError> DocumentState::apply_parsed(std::vector<Parsed
   std::vector<std::size_t> ready;
   for (std::size_t i = 0; i < cand.size(); ++i) {
     for (const auto& d : cand[i]->change.deps) {
-      if (by_hash_.count(d)) continue;
+      if (history_.contains(d)) continue;
       ++pending[i];
       auto it = index.find(d);
       if (it != index.end()) waiters[it->second].push_back(i);
@@ -289,12 +293,7 @@ tavrel::Expected<void, CrdtError> DocumentState::apply_parsed(std::vector<Parsed
   auto rollback = [&]() {
     for (auto it = applied.rbegin(); it != applied.rend(); ++it)
       for (auto op = it->rbegin(); op != it->rend(); ++op) undo_op(*op);
-    while (history_.size() > history_before) {
-      const auto& rec = history_.back();
-      by_hash_.erase(rec.hash);
-      actor_changes_[rec.actor].pop_back();
-      history_.pop_back();
-    }
+    history_.truncate(history_before);
     heads_ = heads_before;
     max_op_ = max_op_before;
     queue_ = std::move(old_queue);

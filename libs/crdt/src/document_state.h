@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "change_history.h"
 #include "crdt/change.h"
 #include "crdt/document.h"
 #include "op_set.h"
@@ -37,19 +38,6 @@ struct DocOp {
   std::vector<Id> pred;
 };
 
-struct ChangeRecord {
-  ChangeHash hash{};
-  std::uint32_t actor = 0;
-  std::uint64_t seq = 0;
-  std::uint64_t start_op = 0;
-  std::uint64_t max_op = 0;
-  std::int64_t time = 0;
-  std::string message;
-  std::vector<std::uint32_t> deps;  // history indices
-  std::vector<std::uint8_t> extra_bytes;
-  std::vector<std::uint8_t> bytes;  // the change chunk
-};
-
 class DocumentState {
  public:
   explicit DocumentState(ActorId actor) : actor_(std::move(actor)) {
@@ -66,8 +54,8 @@ class DocumentState {
   // Every chunk of `data` (change and document chunks), all or nothing.
   tavrel::Expected<void, CrdtError> load_chunks(std::span<const std::uint8_t> data);
 
-  // Records a change made or applied; updates heads, seqs and max op.
-  void record_change(ChangeRecord rec);
+  // Records a change made or applied; updates heads and max op.
+  void record_change(const ChangeRecord& rec);
 
   // The document chunk of the current state.
   std::vector<std::uint8_t> save_document() const;
@@ -88,11 +76,8 @@ class DocumentState {
   OpSet ops_;
   ActorId actor_;
   std::uint32_t actor_index_ = 0;
-  std::vector<ChangeRecord> history_;
-  std::unordered_map<ChangeHash, std::uint32_t, HashHasher> by_hash_;
+  ChangeHistory history_;
   std::vector<std::uint32_t> heads_;  // history indices
-  std::vector<std::vector<std::uint32_t>>
-      actor_changes_;  // per actor index: history indices by seq
   std::uint64_t max_op_ = 0;
   std::vector<ParsedChange> queue_;
   std::size_t saved_count_ = 0;

@@ -1,21 +1,13 @@
 #include "crdt/sync.h"
 
 #include <algorithm>
+#include <numeric>
 #include <set>
-#include <unordered_map>
 
 #include "crdt/bloom_filter.h"
 
 namespace crdt {
 namespace {
-
-struct ChangeHashHasher {
-  std::size_t operator()(const ChangeHash& h) const {
-    std::size_t v = 0;
-    for (std::size_t i = 0; i < sizeof v; ++i) v = v << 8 | h[i];
-    return v;
-  }
-};
 
 std::vector<ChangeHash> sorted_unique(std::vector<ChangeHash> v) {
   std::sort(v.begin(), v.end());
@@ -23,75 +15,29 @@ std::vector<ChangeHash> sorted_unique(std::vector<ChangeHash> v) {
   return v;
 }
 
-// The document's change graph, read once per message.
-class History {
- public:
-  explicit History(const Document& doc) : metas_(doc.get_changes()) {
-    index_.reserve(metas_.size());
-    for (std::size_t i = 0; i < metas_.size(); ++i) index_.emplace(metas_[i].hash, i);
-  }
-
-  // Changes not reachable from `heads` through dependencies, in history
-  // order; unknown hashes in `heads` are ignored.
-  std::vector<const ChangeMeta*> since(const std::vector<ChangeHash>& heads) const {
-    std::vector<bool> covered(metas_.size(), false);
-    std::vector<std::size_t> stack;
-    for (const auto& h : heads) {
-      auto it = index_.find(h);
-      if (it != index_.end() && !covered[it->second]) {
-        covered[it->second] = true;
-        stack.push_back(it->second);
-      }
-    }
-    while (!stack.empty()) {
-      const std::size_t i = stack.back();
-      stack.pop_back();
-      for (const auto& d : metas_[i].deps) {
-        auto it = index_.find(d);
-        if (it != index_.end() && !covered[it->second]) {
-          covered[it->second] = true;
-          stack.push_back(it->second);
-        }
-      }
-    }
-    std::vector<const ChangeMeta*> out;
-    for (std::size_t i = 0; i < metas_.size(); ++i) {
-      if (!covered[i]) out.push_back(&metas_[i]);
-    }
-    return out;
-  }
-
-  // Number of changes in the history.
-  std::size_t size() const { return metas_.size(); }
-
- private:
-  std::vector<ChangeMeta> metas_;
-  std::unordered_map<ChangeHash, std::size_t, ChangeHashHasher> index_;
-};
-
-SyncHave make_have(const History& history, const std::vector<ChangeHash>& last_sync) {
+// The summary of the changes since `last_sync`: a Bloom filter of their
+// hashes.
+SyncHave make_have(const Document& doc, const std::vector<ChangeHash>& last_sync) {
+  const auto since = doc.change_positions_since(last_sync);
   std::vector<ChangeHash> hashes;
-  for (const ChangeMeta* m : history.since(last_sync)) hashes.push_back(m->hash);
+  hashes.reserve(since.size());
+  for (const auto i : since) hashes.push_back(doc.change_hash(i));
   return SyncHave{last_sync, BloomFilter(hashes).encode()};
 }
 
-struct OutgoingChange {
-  ChangeHash hash;
-  std::vector<std::uint8_t> chunk;
-};
-
 // The changes the peer asked for by hash (in the order asked, those we
 // hold), then the changes it lacks according to its summaries with every
-// change that depends on one of them (in history order). A hash asked for
-// does not pull in its dependents.
-std::vector<OutgoingChange> changes_to_send(const Document& doc, const History& history,
-                                            const std::vector<SyncHave>& have,
-                                            const std::vector<ChangeHash>& need) {
-  std::vector<OutgoingChange> out;
-  std::set<ChangeHash> listed;
+// change that depends on one of them (in history order), as history
+// positions. A hash asked for does not pull in its dependents. What this
+// reads is the part of the history after the peer's last sync, not the
+// whole of it.
+std::vector<std::uint32_t> changes_to_send(const Document& doc, const std::vector<SyncHave>& have,
+                                           const std::vector<ChangeHash>& need) {
+  std::vector<std::uint32_t> out;
+  std::set<std::uint32_t> asked;
   for (const auto& h : need) {
-    if (!listed.insert(h).second) continue;
-    if (auto chunk = doc.get_change_by_hash(h)) out.push_back({h, std::move(*chunk)});
+    const auto i = doc.change_position(h);
+    if (i && asked.insert(*i).second) out.push_back(*i);
   }
   if (have.empty()) return out;
 
@@ -102,28 +48,24 @@ std::vector<OutgoingChange> changes_to_send(const Document& doc, const History& 
     auto f = BloomFilter::decode(h.bloom);
     filters.push_back(f ? std::move(*f) : BloomFilter());
   }
-  const auto candidates = history.since(sorted_unique(std::move(last_sync)));
-  std::unordered_map<ChangeHash, std::vector<ChangeHash>, ChangeHashHasher> dependents;
-  std::set<ChangeHash> to_send;
-  for (const ChangeMeta* m : candidates) {
-    for (const auto& d : m->deps) dependents[d].push_back(m->hash);
-    const bool maybe_held = std::any_of(filters.begin(), filters.end(),
-                                        [&](const BloomFilter& f) { return f.contains(m->hash); });
-    if (!maybe_held) to_send.insert(m->hash);
-  }
-  std::vector<ChangeHash> stack(to_send.begin(), to_send.end());
-  while (!stack.empty()) {
-    const ChangeHash h = stack.back();
-    stack.pop_back();
-    auto it = dependents.find(h);
-    if (it == dependents.end()) continue;
-    for (const auto& dep : it->second) {
-      if (to_send.insert(dep).second) stack.push_back(dep);
+  // Ascending, so each candidate's dependencies among them come first: a
+  // candidate goes when no filter may hold it, or when one of those it
+  // depends on goes.
+  const auto candidates = doc.change_positions_since(sorted_unique(std::move(last_sync)));
+  std::vector<bool> send(candidates.size(), false);
+  for (std::size_t k = 0; k < candidates.size(); ++k) {
+    const ChangeHash& hash = doc.change_hash(candidates[k]);
+    bool goes = std::none_of(filters.begin(), filters.end(),
+                             [&](const BloomFilter& f) { return f.contains(hash); });
+    for (const auto d : doc.change_deps(candidates[k])) {
+      if (goes) break;
+      const auto it = std::lower_bound(candidates.begin(), candidates.begin() + k, d);
+      goes = it != candidates.begin() + k && *it == d && send[it - candidates.begin()];
     }
+    send[k] = goes;
   }
-  for (const ChangeMeta* m : candidates) {
-    if (!to_send.count(m->hash) || !listed.insert(m->hash).second) continue;
-    if (auto chunk = doc.get_change_by_hash(m->hash)) out.push_back({m->hash, std::move(*chunk)});
+  for (std::size_t k = 0; k < candidates.size(); ++k) {
+    if (send[k] && !asked.count(candidates[k])) out.push_back(candidates[k]);
   }
   return out;
 }
@@ -145,7 +87,6 @@ std::vector<ChangeHash> advance_heads(const std::vector<ChangeHash>& old_heads,
 }  // namespace
 
 std::optional<SyncMessage> generate_sync_message(const Document& doc, SyncState& state) {
-  const History history(doc);
   const std::vector<ChangeHash> heads = doc.heads();
   static const std::vector<ChangeHash> kNoHeads;
   const auto& their_heads = state.their_heads ? *state.their_heads : kNoHeads;
@@ -160,7 +101,7 @@ std::optional<SyncMessage> generate_sync_message(const Document& doc, SyncState&
   const bool need_only_their_heads = std::all_of(m.need.begin(), m.need.end(), [&](const auto& h) {
     return std::find(their_heads.begin(), their_heads.end(), h) != their_heads.end();
   });
-  if (need_only_their_heads) m.have.push_back(make_have(history, state.shared_heads));
+  if (need_only_their_heads) m.have.push_back(make_have(doc, state.shared_heads));
 
   // The peer believes we share changes we do not hold (we lost data, or
   // were restored from an older save): ask it to start over.
@@ -177,13 +118,13 @@ std::optional<SyncMessage> generate_sync_message(const Document& doc, SyncState&
     }
   }
 
-  std::vector<OutgoingChange> changes;
+  std::vector<std::uint32_t> changes;  // history positions
   if (state.their_have && state.their_need) {
-    changes = changes_to_send(doc, history, *state.their_have, *state.their_need);
+    changes = changes_to_send(doc, *state.their_have, *state.their_need);
     // What this link already carried is not sent again (the peer's answer
     // to it may still be on its way).
     std::erase_if(changes,
-                  [&](const OutgoingChange& c) { return state.sent_hashes.count(c.hash) > 0; });
+                  [&](std::uint32_t i) { return state.sent_hashes.count(doc.change_hash(i)) > 0; });
   }
 
   // A peer that reads version 2 messages and lacks more than a third of
@@ -191,12 +132,12 @@ std::optional<SyncMessage> generate_sync_message(const Document& doc, SyncState&
   // loads much faster than the changes one by one); every change counts as
   // sent.
   const bool whole_document = m.version == SyncMessageVersion::kV2 && !changes.empty() &&
-                              3 * changes.size() > history.size();
+                              3 * changes.size() > doc.change_count();
+  std::vector<std::uint8_t> whole;
   if (whole_document) {
-    std::vector<std::uint8_t> whole = doc.save_snapshot();
-    changes.clear();
-    for (const ChangeMeta* c : history.since({})) changes.push_back({c->hash, {}});
-    changes.front().chunk = std::move(whole);
+    whole = doc.save_snapshot();
+    changes.resize(doc.change_count());
+    std::iota(changes.begin(), changes.end(), 0u);
   }
 
   const bool heads_unchanged = state.last_sent_heads == heads;
@@ -211,14 +152,30 @@ std::optional<SyncMessage> generate_sync_message(const Document& doc, SyncState&
   state.in_flight = true;
   // Version 2 messages carry their chunks in a row in one entry, version 1
   // messages one chunk per entry.
-  for (auto& c : changes) {
-    state.sent_hashes.insert(c.hash);
-    if (c.chunk.empty()) continue;
-    if (m.version == SyncMessageVersion::kV1 || m.changes.empty()) {
-      m.changes.push_back(std::move(c.chunk));
-    } else {
-      m.changes.front().insert(m.changes.front().end(), c.chunk.begin(), c.chunk.end());
+  std::vector<ChangeHash> sent;
+  sent.reserve(changes.size());
+  for (const auto i : changes) sent.push_back(doc.change_hash(i));
+  // In order, with the end as the hint: the whole history of a first sync
+  // goes in without a search per hash.
+  std::sort(sent.begin(), sent.end());
+  for (const auto& h : sent) state.sent_hashes.insert(state.sent_hashes.end(), h);
+  if (whole_document) {
+    m.changes.push_back(std::move(whole));
+  } else if (m.version == SyncMessageVersion::kV1) {
+    for (const auto i : changes) {
+      const auto chunk = doc.change_chunk(i);
+      m.changes.emplace_back(chunk.begin(), chunk.end());
     }
+  } else if (!changes.empty()) {
+    std::size_t total = 0;
+    for (const auto i : changes) total += doc.change_chunk(i).size();
+    std::vector<std::uint8_t> all;
+    all.reserve(total);
+    for (const auto i : changes) {
+      const auto chunk = doc.change_chunk(i);
+      all.insert(all.end(), chunk.begin(), chunk.end());
+    }
+    m.changes.push_back(std::move(all));
   }
   return m;
 }

@@ -106,6 +106,24 @@ class Document {
   // once each.
   std::vector<ChangeHash> missing_deps(std::span<const ChangeHash> heads) const;
   bool has_change(const ChangeHash& hash) const;
+
+  // The history by position (0 is the first change, in history order), for
+  // walks that read a part of it: the sync protocol's. Spans and references
+  // returned stay valid until the next call that changes the document.
+  std::size_t change_count() const;
+  // The position of the change with `hash`, if applied.
+  std::optional<std::uint32_t> change_position(const ChangeHash& hash) const;
+  // The positions of the changes not covered by `have_heads` (every change
+  // when none of them is held), ascending: the changes get_changes_since()
+  // gives. Unknown hashes are ignored. The walk reads the changes after
+  // those the heads cover rather than the whole history.
+  std::vector<std::uint32_t> change_positions_since(std::span<const ChangeHash> have_heads) const;
+  // REQUIRES for these: position < change_count().
+  const ChangeHash& change_hash(std::size_t position) const;
+  // The positions of its dependencies, in no particular order.
+  std::span<const std::uint32_t> change_deps(std::size_t position) const;
+  // Its change chunk.
+  std::span<const std::uint8_t> change_chunk(std::size_t position) const;
   // Whether a change with `hash` was received and waits in the queue for
   // its dependencies (it is not applied yet).
   bool is_queued(const ChangeHash& hash) const;
