@@ -1,15 +1,17 @@
 #!/usr/bin/python3
 """Journey (b): a procedure entered from the journal's "Nouvelle
 intervention" (patient, date, surgery type, pathology, tag, laboratory,
-two CCAM acts from the picker, a payment, a follow-up); the journal's row
-shows each value; after a restart the procedure opens again. The log
-holds neither the patient's name nor the PIN nor the recovery key."""
+two CCAM acts from the picker, a payment, a follow-up); Tab from the
+surgery type brings the laboratory's field, below the window's edge, into
+view; the journal's row shows each value; after a restart the procedure
+opens again. The log holds neither the patient's name nor the PIN nor the
+recovery key."""
 
 import datetime
 import sys
 
-from journey import (Journey, both, checked, click, exited, field_text, holds, key, log_free_of,
-                     new_vault, quit, scroll_to, shown, start, type_text)
+from journey import (Journey, both, checked, click, exited, field_text, focused, holds, key,
+                     log_free_of, new_vault, quit, scroll_to, shown, start, type_text)
 
 PIN = "246810"
 TODAY = datetime.date.today().strftime("%d/%m/%Y")  # the editor's first date
@@ -44,6 +46,10 @@ steps = new_vault(PIN) + [
     (click("Tags", role="text"),          shown("Tags"),                                       5),
     (type_text("Sport"),                  shown(add("Sport")),                                 10),
     (click(add("Sport")),                 shown("Sport"),                                      10),
+    # With the pathology and the tag attached, the laboratory's field lies
+    # below the window's edge: Tab there scrolls it into view.
+    (click("Type d’intervention", role="text"), shown("Type d’intervention"),                  5),
+    (key("Tab"),                          focused("Laboratoire", role="text", inside=True),    10),
     # With the pathology and the tag attached, the laboratory's field lies
     # below the window's edge.
     (scroll_to("Notes internes", over="Type d’intervention"), shown("Laboratoire"),            10),
