@@ -555,6 +555,17 @@ class stop_keyring(Action):
         return "stop the keyring" + (" and delete its file" if self.forget else "")
 
 
+class forget_data(Action):
+    """The data folder goes, the keyring stays: the app starts as on a new
+    computer of the same user."""
+
+    def do(self, journey):
+        shutil.rmtree(journey.session.data, ignore_errors=True)
+
+    def __str__(self):
+        return "delete the data folder"
+
+
 class start_keyring(Action):
     def do(self, journey):
         journey.session.start_keyring()
