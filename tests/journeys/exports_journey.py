@@ -3,7 +3,9 @@
 file's path typed into them: the workbook, the CSV, a protected backup and
 its import, and the PDF report of a journal with one procedure; each file
 is read back by a reader of its own (openpyxl, Python's csv, the app's own
-import, pdftotext). After the PDF the app goes on working."""
+import, pdftotext). In the new password's dialog Tab goes from the
+password to its confirmation, then to the show/hide toggle. After the PDF
+the app goes on working."""
 
 import csv
 import os
@@ -13,7 +15,7 @@ import sys
 import openpyxl
 
 from journey import (JOURNAL, Journey, both, checked, click, every_control_named, exited,
-                     field_text, holds, key, new_vault, quit, scroll_to, shown, type_text)
+                     field_text, focused, holds, key, new_vault, quit, scroll_to, shown, type_text)
 
 PIN = "246810"
 PASSWORD = "Sauvegarde-2026!"
@@ -79,6 +81,10 @@ steps += [
                                                every_control_named()),                         10),
     (click("Créer la sauvegarde"),        both(shown("Protéger la sauvegarde", role="dialog"),
                                                every_control_named()),                         10),
+    # The focus starts in the password; Tab goes to its confirmation, then
+    # to the toggle both fields share.
+    (key("Tab"),                          focused(description="Confirmer le mot de passe"),    10),
+    (key("Tab"),                          focused("Afficher le mot de passe"),                 10),
     # Each password field sits in a group named by its label.
     (click("Mot de passe", role="panel"), shown("Protéger la sauvegarde"),                     5),
     (type_text(PASSWORD, "the password"), shown("Protéger la sauvegarde"),                     5),

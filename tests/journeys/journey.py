@@ -555,6 +555,17 @@ class stop_keyring(Action):
         return "stop the keyring" + (" and delete its file" if self.forget else "")
 
 
+class forget_data(Action):
+    """The data folder goes, the keyring stays: the app starts as on a new
+    computer of the same user."""
+
+    def do(self, journey):
+        shutil.rmtree(journey.session.data, ignore_errors=True)
+
+    def __str__(self):
+        return "delete the data folder"
+
+
 class start_keyring(Action):
     def do(self, journey):
         journey.session.start_keyring()
@@ -777,6 +788,44 @@ class shown(State):
     def __str__(self):
         return "shown %s%s" % (" & ".join(repr(n) for n in self.names),
                                " as %s" % self.role if self.role else "")
+
+
+class focused(State):
+    """The showing control that holds the keyboard focus has that name (or,
+    for a masked entry, a description that begins with `description`), and
+    the role when one is given; with inside, it lies wholly inside the
+    window, where the user sees what is typed into it."""
+
+    def __init__(self, name=None, role=None, description=None, inside=False):
+        self.name, self.role, self.description, self.inside = name, role, description, inside
+
+    def holds(self, journey):
+        if journey.exited():
+            return False
+        for node in journey.nodes():
+            try:
+                if not node.accessible.getState().contains(pyatspi.STATE_FOCUSED):
+                    continue
+                told = node.accessible.description or ""
+            except Exception:  # a node that went away while being read
+                continue
+            if self.role is not None and node.role != self.role:
+                continue
+            if self.name is not None and node.name != self.name:
+                continue
+            if self.description is not None and not told.startswith(self.description):
+                continue
+            if not self.inside:
+                return True
+            left, top, width, height = journey.window_box()
+            x, y, w, h = node.extents()
+            return left <= x and top <= y and x + w <= left + width and y + h <= top + height
+        return False
+
+    def __str__(self):
+        what = repr(self.name) if self.name is not None else "described %r" % self.description
+        return "the focus in %s%s%s" % (what, " as %s" % self.role if self.role else "",
+                                        ", inside the window" if self.inside else "")
 
 
 class window_size(State):

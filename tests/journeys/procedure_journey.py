@@ -1,21 +1,25 @@
 #!/usr/bin/python3
 """Journey (b): a procedure entered from the journal's "Nouvelle
 intervention" (patient, date, surgery type, pathology, tag, laboratory,
-two CCAM acts from the picker, a payment, a follow-up); the journal's row
-shows each value; after a restart the procedure opens again. The log
-holds neither the patient's name nor the PIN nor the recovery key."""
+two CCAM acts from the picker, a payment, a follow-up); Tab from the
+surgery type brings the laboratory's field, below the window's edge, into
+view; the journal's row shows each value; after a restart the procedure
+opens again, is kept as a template, and Enter in the opened "Modèles"
+menu starts a procedure from that template, which stays. The log holds
+neither the patient's name nor the PIN nor the recovery key."""
 
 import datetime
 import sys
 
-from journey import (Journey, both, checked, click, exited, field_text, holds, key, log_free_of,
-                     new_vault, quit, scroll_to, shown, start, type_text)
+from journey import (Journey, both, checked, click, exited, field_text, focused, holds, key,
+                     log_free_of, new_vault, quit, scroll_to, shown, start, type_text)
 
 PIN = "246810"
 TODAY = datetime.date.today().strftime("%d/%m/%Y")  # the editor's first date
 ROW = "15/12/2026 DUPRÉ Hélène"
 ACL = "NFMC003 Reconstruction du ligament croisé antérieur du genou par autogreffe, par arthroscopie"
 MENISCUS = "NFFC004 Méniscectomie latérale ou médiale du genou, par arthroscopie"
+TEMPLATE = "Ligamentoplastie · Lésion méniscale"  # the name the template dialog suggests
 
 
 def add(text):
@@ -44,6 +48,10 @@ steps = new_vault(PIN) + [
     (click("Tags", role="text"),          shown("Tags"),                                       5),
     (type_text("Sport"),                  shown(add("Sport")),                                 10),
     (click(add("Sport")),                 shown("Sport"),                                      10),
+    # With the pathology and the tag attached, the laboratory's field lies
+    # below the window's edge: Tab there scrolls it into view.
+    (click("Type d’intervention", role="text"), shown("Type d’intervention"),                  5),
+    (key("Tab"),                          focused("Laboratoire", role="text", inside=True),    10),
     # With the pathology and the tag attached, the laboratory's field lies
     # below the window's edge.
     (scroll_to("Notes internes", over="Type d’intervention"), shown("Laboratoire"),            10),
@@ -87,6 +95,20 @@ steps = new_vault(PIN) + [
     (click(ROW),                          both(field_text("Nom", "Dupré"),
                                                field_text("Date de l’intervention", "15/12/2026"),
                                                shown("Ligamentoplastie", "Arthrex")),          10),
+    (click("Plus d’actions"),             shown("Enregistrer comme modèle"),                   10),
+    (click("Enregistrer comme modèle"),   shown("Nouveau modèle", role="dialog"),              10),
+    (key("Return"),                       shown("» enregistré", partial=True),                 10),
+    (click("Fermer"),                     holds("the editor has closed",
+                                                lambda j: j.find("Prénom") is None),          10),
+    # The menu opens on the template, not on its delete button: Enter
+    # starts a procedure from it, and the template stays.
+    (click("Modèles"),                    shown(TEMPLATE, role="menu item"),                   10),
+    (key("Return"),                       shown("Prénom"),                                     10),
+    (click("Fermer"),                     holds("the editor has closed",
+                                                lambda j: j.find("Prénom") is None),          10),
+    (click("Modèles"),                    shown(TEMPLATE, role="menu item"),                   10),
+    (key("Escape"),                       holds("the menu has closed",
+                                                lambda j: j.find(TEMPLATE) is None),          10),
     (quit(),                              holds(
         "the app has ended; its log holds neither the patient's name, the PIN nor the key",
         lambda j: j.exited() and log_free_of(j, ["Dupré", "DUPRÉ", "Hélène", PIN,

@@ -3,6 +3,8 @@
 #include "client/app/session/app_session.h"
 #include "client/app/session/auto_lock_controller.h"
 #include "client/foundation/files/file_transfer.h"
+#include "client/foundation/lifecycle/open_editors.h"
+#include "client/foundation/lifecycle/restored_vault.h"
 #include "client/foundation/links/link_opener.h"
 #include "client/foundation/preferences/appearance_controller.h"
 #include "client/foundation/preferences/preferences_repository.h"
@@ -120,6 +122,8 @@ AppModule createAppModule(const startup::BootstrapConfig& config, bridge::AppEdi
   // The editors open in any page, which the lock and the window's close
   // save first.
   c.addInstance<lifecycle::OpenEditors>(std::make_shared<lifecycle::OpenEditors>());
+  // Marked by the vault gate's restore, read by the empty journal.
+  c.addInstance<lifecycle::RestoredVault>(std::make_shared<lifecycle::RestoredVault>());
   c.addSingleton<session::AppSession>([](const Container& r) {
     return std::make_shared<session::AppSession>(
         r.get<security::VaultService>(), r.get<sync::SyncMonitor>(), r.get<sync::LanSync>(),

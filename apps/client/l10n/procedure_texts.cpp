@@ -23,6 +23,15 @@ QString ccamProfileHint() {
 }
 QString ccamTariffs() { return QStringLiteral("Tarifs"); }
 
+QString journalEmptyNote() {
+  return QStringLiteral("Ajoutez votre première intervention pour démarrer votre journal.");
+}
+QString journalRestoredNote() {
+  return QStringLiteral(
+      "Vos interventions s\u2019afficheront ici une fois cet appareil synchronisé avec un autre de "
+      "vos appareils, ou après l\u2019import d\u2019une sauvegarde dans Mes données.");
+}
+
 QString columnWidthValue(qint64 width) { return n(width) + QStringLiteral(" px"); }
 QString columnResizeLabel(const QString& column) {
   return QStringLiteral("Largeur de la colonne ") + column;

@@ -19,6 +19,10 @@ QString ccamProfileHint();
 QString ccamTariffs();
 
 // Journal, filters and columns.
+// The empty journal's note, and the one it shows instead after this
+// device's vault was restored, while its data is still to come.
+QString journalEmptyNote();
+QString journalRestoredNote();
 QString columnWidthValue(qint64 width);
 QString columnResizeLabel(const QString& column);
 QString filterColumnTooltip(const QString& column);

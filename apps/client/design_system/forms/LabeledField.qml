@@ -15,6 +15,9 @@ Column {
     readonly property bool hasHint: root.dense && root.hint !== ""
     readonly property bool hintBeside: root.width >= slot.width + 8 + hintText.implicitWidth
     default property alias field: slot.data
+    // Found by the scrolling views that bring a focused field into sight
+    // with its label.
+    readonly property bool isLabeledField: true
 
     spacing: root.dense ? 2 : 6
 

@@ -3,8 +3,10 @@ import DesignSystem
 
 // A password or passphrase entry: a floating label inside the field, the
 // text masked with "•" unless the caller's `textVisible` is set, and an eye
-// button (in Tab) that asks the caller to toggle it through
-// `toggleVisibilityAction`. The supporting text, or the error text, sits
+// button (in Tab, after the text, unless `toggleInTab` is off) that asks
+// the caller to toggle it through `toggleVisibilityAction`. Fields that
+// share one toggle leave it out of Tab on all but the last, so that Tab
+// goes from field to field and then to the toggle. The supporting text, or the error text, sits
 // under the field on up to 3 lines. Predictive text and automatic capitals
 // are off; a read-only masked text cannot be selected.
 AppTextField {
@@ -13,6 +15,7 @@ AppTextField {
     property string label
     property bool textVisible: false
     property var toggleVisibilityAction: null
+    property bool toggleInTab: true
     property string showLabel: "Afficher le mot de passe"
     property string hideLabel: "Masquer le mot de passe"
     // "password" for an existing secret, "newPassword" for a new one. Qt has
@@ -58,7 +61,7 @@ AppTextField {
         size: 30
         icon: root.masked ? AppIcons.visibility : AppIcons.visibilityOff
         label: root.masked ? root.showLabel : root.hideLabel
-        focusable: true
+        focusable: root.toggleInTab
         action: root.toggleVisibilityAction
     }
 }

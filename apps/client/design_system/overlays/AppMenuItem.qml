@@ -2,8 +2,9 @@ import QtQuick
 import DesignSystem
 
 // An entry of a menu: a leading icon, the label, and a check mark or a
-// trailing control at the end. Activating it runs `action` and closes the
-// menu; without an action it is disabled.
+// trailing control at the end, which Tab reaches after the entry.
+// Activating it runs `action` and closes the menu; without an action it is
+// disabled.
 Item {
     id: root
 
@@ -11,6 +12,8 @@ Item {
     property var action: null
     property string icon
     property bool destructive: false
+    // Read by the popup, whose first focus avoids destructive entries.
+    readonly property bool runsDestructive: root.destructive && root.interactive
     property bool checked: false
     property alias trailing: trailingSlot.data
     readonly property bool interactive: root.action !== null && root.action !== undefined
@@ -61,16 +64,6 @@ Item {
         color: AppPalette.primary
     }
 
-    Item {
-        id: trailingSlot
-        visible: !root.checked
-        anchors.right: parent.right
-        anchors.rightMargin: 8
-        anchors.verticalCenter: parent.verticalCenter
-        width: childrenRect.width
-        height: childrenRect.height
-    }
-
     MouseArea {
         anchors.fill: parent
         acceptedButtons: Qt.NoButton
@@ -92,5 +85,18 @@ Item {
                 root.action();
             }
         }
+    }
+
+    // After the entry's own area, so that Tab and the menu's first focus
+    // come to the entry before the control at its end (a delete button);
+    // above it, so that the control takes its own presses.
+    Item {
+        id: trailingSlot
+        visible: !root.checked
+        anchors.right: parent.right
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        width: childrenRect.width
+        height: childrenRect.height
     }
 }

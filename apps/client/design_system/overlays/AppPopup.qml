@@ -6,7 +6,8 @@ import DesignSystem
 // scrim over the page, takes every click outside and keeps Tab inside; a
 // non-modal one closes on a press outside it. Tab stays inside either
 // while it is open. Escape closes it when
-// `dismissable`. Focus goes back where it was when it closes.
+// `dismissable`. Opening it focuses its first item that runs nothing
+// destructive. Focus goes back where it was when it closes.
 FocusScope {
     id: root
 
@@ -63,8 +64,23 @@ FocusScope {
         }
         return forward ? first : last;
     }
+    // Whether `item` runs a destructive action: it, or the entry it
+    // belongs to, says so through `runsDestructive`.
+    function destructiveAt(item) {
+        for (let at = item; at && at !== root; at = at.parent)
+            if (at.runsDestructive === true) return true;
+        return false;
+    }
+    // The first item that takes Tab and runs nothing destructive, so that
+    // Enter pressed at once is safe; none when each one is destructive
+    // (the focus stays on the popup, and Tab or the arrows go on from it).
     function focusFirst() {
-        const item = root.edgeItem(true);
+        let item = root.edgeItem(true);
+        const first = item;
+        for (let i = 0; item && i < 500 && root.destructiveAt(item); ++i) {
+            item = item.nextItemInFocusChain(true);
+            if (item === first || !Overlays.contains(root, item)) item = null;
+        }
         if (item) item.forceActiveFocus(Qt.TabFocusReason);
     }
     function step(forward) {

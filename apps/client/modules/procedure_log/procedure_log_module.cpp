@@ -7,6 +7,7 @@
 #include "client/foundation/files/file_transfer.h"
 #include "client/foundation/formatting/src/formatting/app_formats.h"
 #include "client/foundation/lifecycle/open_editors.h"
+#include "client/foundation/lifecycle/restored_vault.h"
 #include "client/foundation/repositories/accounting_repository.h"
 #include "client/foundation/repositories/attention_repository.h"
 #include "client/foundation/repositories/backup_repository.h"
@@ -79,6 +80,7 @@ Route journalRoute() {
           return item ? std::optional<QString>(item->label()) : std::nullopt;
         });
         made->setRouteFilter(location.query.queryItemValue(QStringLiteral("filter")));
+        made->setRestoredVault(c.get<lifecycle::RestoredVault>());
         return std::shared_ptr<journal::JournalController>(
             made, [](journal::JournalController* gone) { gone->deleteLater(); });
       }));

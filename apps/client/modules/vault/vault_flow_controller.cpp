@@ -215,6 +215,7 @@ void VaultFlowController::create(const QString& pin) {
     }
     recoveryCode_ = created->recoveryCode;
     secretNotStored_ = !created->secretStored;
+    if (restoredVault_) restoredVault_->settled();
     go(VaultStep::recoveryCode);
   });
 }
@@ -294,6 +295,7 @@ void VaultFlowController::restore(bool replace) {
       .then(this, [this](bridge::Result<bridge::Enrollment> restored) {
         if (disposed_) return;
         if (restored) {
+          if (restoredVault_) restoredVault_->restored();
           if (!restoreSync_ || !sync_) return finish();
           QFuture<bridge::Result<bridge::SyncSettings>> settings =
               sync_->updateSettings(restoreRelay_, true);

@@ -7,6 +7,7 @@
 
 #include "client/app/session/app_session.h"
 #include "client/foundation/lifecycle/app_lifecycle.h"
+#include "client/foundation/lifecycle/restored_vault.h"
 #include "client/foundation/routing/container.h"
 #include "client/foundation/security/biometrics.h"
 #include "client/foundation/security/vault_service.h"
@@ -106,6 +107,11 @@ class VaultFlowController : public QObject, public routing::Disposable {
   bool disposed() const { return disposed_; }
   // Whether a vault exists on this device (read afresh).
   bool canLeaveRestore();
+  // Told when a restore opens the vault and when a vault is created;
+  // none (the default) tells nobody.
+  void setRestoredVault(std::shared_ptr<lifecycle::RestoredVault> restored) {
+    restoredVault_ = std::move(restored);
+  }
 
   Q_INVOKABLE void startCreate();
   Q_INVOKABLE void startRestore();
@@ -146,6 +152,7 @@ class VaultFlowController : public QObject, public routing::Disposable {
   const std::shared_ptr<security::VaultService> vault_;
   const std::shared_ptr<session::AppSession> session_;
   const std::shared_ptr<sync::SyncRepository> sync_;
+  std::shared_ptr<lifecycle::RestoredVault> restoredVault_;
   timing::Clock& clock_;
   lifecycle::AppLifecycle& lifecycle_;
   int pinLength_ = 6;

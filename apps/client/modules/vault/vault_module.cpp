@@ -2,6 +2,7 @@
 
 #include "client/app/session/app_session.h"
 #include "client/foundation/lifecycle/app_lifecycle.h"
+#include "client/foundation/lifecycle/restored_vault.h"
 #include "client/foundation/security/vault_service.h"
 #include "client/foundation/sync/sync_repository.h"
 #include "client/foundation/timing/clock.h"
@@ -24,11 +25,13 @@ routing::Route vaultModule() {
       [](const routing::Container& c, const routing::Location&) {
         // The page's QML may still read the controller while it goes, so
         // the controller is deleted from the event loop.
-        return std::shared_ptr<VaultFlowController>(
+        auto* made =
             new VaultFlowController(c.get<security::VaultService>(), c.get<session::AppSession>(),
                                     c.get<sync::SyncRepository>(), *c.get<timing::Clock>(),
-                                    *c.get<lifecycle::AppLifecycle>()),
-            [](VaultFlowController* controller) { controller->deleteLater(); });
+                                    *c.get<lifecycle::AppLifecycle>());
+        made->setRestoredVault(c.get<lifecycle::RestoredVault>());
+        return std::shared_ptr<VaultFlowController>(
+            made, [](VaultFlowController* controller) { controller->deleteLater(); });
       }));
   return route;
 }

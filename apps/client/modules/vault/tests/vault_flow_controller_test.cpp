@@ -69,7 +69,9 @@ class VaultFlowTest : public CoreVaultTest {
   }
 
   std::unique_ptr<VaultFlowController> open() {
-    return std::make_unique<VaultFlowController>(vault_, session_, sync_, clock_, lifecycle_);
+    auto flow = std::make_unique<VaultFlowController>(vault_, session_, sync_, clock_, lifecycle_);
+    flow->setRestoredVault(restored_);
+    return flow;
   }
   // Digits one by one, as the PIN entry reports them.
   static void type(VaultFlowController& flow, const QString& pin) {
@@ -100,6 +102,8 @@ class VaultFlowTest : public CoreVaultTest {
   std::shared_ptr<security::VaultService> vault_;
   std::shared_ptr<session::AppSession> session_;
   std::shared_ptr<SyncSettings> sync_ = std::make_shared<SyncSettings>();
+  std::shared_ptr<lifecycle::RestoredVault> restored_ =
+      std::make_shared<lifecycle::RestoredVault>();
   timing::ManualClock clock_;
   lifecycle::AppLifecycle lifecycle_;
 };
@@ -273,6 +277,41 @@ TEST_F(VaultFlowTest, AnotherVaultsKeyAsksBeforeReplacing) {
   settle(*flow, VaultStep::restoring);
   ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes.size() == 1; }, 20000));
   EXPECT_TRUE(session_->unlocked()) << "a refused sync setting does not fail the restore";
+}
+
+// A new computer (the data gone with a device reset) restored from the
+// key: the vault opens marked as restored, its data still to come; a
+// refused restore marks nothing, and a vault created later in the same
+// run has nothing to come back.
+TEST_F(VaultFlowTest, ARestoreOnANewComputerMarksItsDataAsStillToCome) {
+  const QString code = createThroughTheGate();
+  EXPECT_FALSE(restored_->awaitingData()) << "a new vault";
+  ASSERT_TRUE(wait(vault_->resetDevice(kPin)));
+  ASSERT_TRUE(session_->refresh());
+
+  auto refused = open();
+  refused->startRestore();
+  refused->updateRestoreInput(QStringLiteral("AAAA-BBBB"));
+  refused->submitRestoreCode();
+  EXPECT_EQ(refused->step(), VaultStep::restoreCode);
+  EXPECT_FALSE(restored_->awaitingData());
+  refused.reset();
+
+  auto flow = open();
+  flow->startRestore();
+  flow->updateRestoreInput(code);
+  flow->submitRestoreCode();
+  type(*flow, kOtherPin);
+  type(*flow, kOtherPin);
+  QSignalSpy outcomes(flow.get(), &VaultFlowController::unlocked);
+  settle(*flow, VaultStep::restoring);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes.size() == 1; }, 20000));
+  EXPECT_TRUE(restored_->awaitingData());
+
+  ASSERT_TRUE(wait(vault_->resetDevice(kOtherPin)));
+  ASSERT_TRUE(session_->refresh());
+  createThroughTheGate();
+  EXPECT_FALSE(restored_->awaitingData()) << "a vault created afterwards";
 }
 
 // After a renewal, the key written down at the vault's creation is this

@@ -5,7 +5,8 @@ import OrvaneProcedureLog
 // One procedure in the editor: the header (title, patient, save state,
 // actions menu, close), then the patient, clinical, adverse-event,
 // billing, payments and follow-up cards in a scrolling column. Tab follows
-// the fields' stops, the header's controls last; Escape closes.
+// the fields' stops, the header's controls last, and the column scrolls
+// to show the field the focus comes to; Escape closes.
 EditorFocusScope {
     id: root
 
@@ -38,6 +39,7 @@ EditorFocusScope {
 
     implicitWidth: 480
     implicitHeight: 900
+    scroller: scroller
     onEscapePressed: root.close()
 
     Rectangle {

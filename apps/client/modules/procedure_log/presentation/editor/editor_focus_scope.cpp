@@ -13,6 +13,9 @@ namespace {
 
 // Items after every field sort with this stop.
 constexpr int kAfterFields = 1 << 20;
+// The room kept between a revealed field and the scroller's edges, the
+// cards' own margin.
+constexpr qreal kRevealMargin = 16;
 
 struct Candidate {
   int stop;
@@ -33,15 +36,58 @@ EditorFocusScope::EditorFocusScope(QQuickItem* parent) : QQuickItem(parent) {
 
 EditorFocusScope::~EditorFocusScope() {
   if (window_) window_->removeEventFilter(this);
+  // The item's own destructor still moves the window's focus, after this
+  // part of the object is gone.
+  disconnect(focusWatch_);
 }
 
 void EditorFocusScope::itemChange(ItemChange change, const ItemChangeData& value) {
   if (change == ItemSceneChange) {
     if (window_) window_->removeEventFilter(this);
+    disconnect(focusWatch_);
     window_ = value.window;
-    if (window_) window_->installEventFilter(this);
+    if (window_) {
+      window_->installEventFilter(this);
+      focusWatch_ = connect(window_, &QQuickWindow::activeFocusItemChanged, this,
+                            [this] { reveal(window_ ? window_->activeFocusItem() : nullptr); });
+    }
   }
   QQuickItem::itemChange(change, value);
+}
+
+void EditorFocusScope::setScroller(QQuickItem* scroller) {
+  if (scroller_ == scroller) return;
+  scroller_ = scroller;
+  emit scrollerChanged();
+}
+
+void EditorFocusScope::reveal(QQuickItem* focused) {
+  if (!scroller_ || !focused || !isVisible()) return;
+  auto* content = scroller_->property("contentItem").value<QQuickItem*>();
+  if (!content || !content->isAncestorOf(focused)) return;
+  const qreal view = scroller_->height();
+  // The labelled field around the focused control, label included, when
+  // it fits in the view; else the control alone.
+  QQuickItem* shown = focused;
+  for (QQuickItem* at = focused->parentItem(); at && at != content; at = at->parentItem()) {
+    if (!at->property("isLabeledField").toBool()) continue;
+    if (at->height() + 2 * kRevealMargin <= view) shown = at;
+    break;
+  }
+  QRectF area = shown->mapRectToItem(content, shown->boundingRect());
+  // Of a control taller than the view (a long note), the top, where the
+  // reading starts.
+  area.setHeight(std::min(area.height(), std::max<qreal>(0, view - 2 * kRevealMargin)));
+  const qreal top = scroller_->property("contentY").toReal();
+  qreal next = top;
+  if (area.top() - kRevealMargin < top) {
+    next = area.top() - kRevealMargin;
+  } else if (area.bottom() + kRevealMargin > top + view) {
+    next = area.bottom() + kRevealMargin - view;
+  }
+  const qreal last = std::max<qreal>(0, scroller_->property("contentHeight").toReal() - view);
+  next = std::clamp<qreal>(next, 0, last);
+  if (next != top) scroller_->setProperty("contentY", next);
 }
 
 bool EditorFocusScope::holds(const QQuickItem* item) const {

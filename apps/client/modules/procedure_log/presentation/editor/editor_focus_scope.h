@@ -20,12 +20,22 @@
 // around the focus has an open list (a `listOpen` property that is true),
 // which closes first.
 //
+// When the focus comes to an item inside `scroller` (the Flickable that
+// holds the fields), the scroller moves as little as it takes to show the
+// field that holds it: the labelled field around it (a LabeledField, label
+// included) when that fits in the view, else the focused control alone
+// (its top, when it is taller than the view), with a margin around either.
+// Typing then happens where the user sees it, whether the focus came by
+// Tab, by Shift+Tab or from a control that handed it on.
+//
 // Thread rules: the application's thread only.
 namespace tavrel::client::procedure_editor {
 
 class EditorFocusScope : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
+
+  Q_PROPERTY(QQuickItem* scroller READ scroller WRITE setScroller NOTIFY scrollerChanged FINAL)
 
  public:
   explicit EditorFocusScope(QQuickItem* parent = nullptr);
@@ -36,8 +46,13 @@ class EditorFocusScope : public QQuickItem {
   // Moves the focus one step; returns whether it moved.
   Q_INVOKABLE bool moveFocus(bool forward);
 
+  // A Flickable inside the scope, or null; not owned.
+  QQuickItem* scroller() const { return scroller_; }
+  void setScroller(QQuickItem* scroller);
+
  signals:
   void escapePressed();
+  void scrollerChanged();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -47,8 +62,12 @@ class EditorFocusScope : public QQuickItem {
   std::vector<QQuickItem*> ordered() const;
   bool holds(const QQuickItem* item) const;
   bool listOpenAround(const QQuickItem* item) const;
+  // Scrolls `scroller_` so that the field around `focused` shows.
+  void reveal(QQuickItem* focused);
 
   QPointer<QQuickWindow> window_;
+  QPointer<QQuickItem> scroller_;
+  QMetaObject::Connection focusWatch_;
 };
 
 }  // namespace tavrel::client::procedure_editor

@@ -3,7 +3,9 @@ import DesignSystem
 import OrvaneProcedureLog
 
 // The new backup password and its confirmation; the controller says what
-// is wrong once a submit was tried, and the errors follow the typing.
+// is wrong once a submit was tried, and the errors follow the typing. The
+// two fields share one show/hide toggle: Tab goes from the password to its
+// confirmation, then to the toggle at the end of the confirmation.
 AppDialog {
     id: root
 
@@ -53,6 +55,7 @@ AppDialog {
         autofocus: true
         textVisible: root.shown
         toggleVisibilityAction: function () { root.shown = !root.shown; }
+        toggleInTab: false
         supportingText: root.controller ? DataPageTexts.passwordRule(root.controller.minPasswordLength) : ""
         errorText: root.state.passwordError
         action: Qt.EnterKeyNext

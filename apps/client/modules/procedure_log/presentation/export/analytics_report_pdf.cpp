@@ -6,6 +6,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -13,6 +14,7 @@
 #include <QTextFrame>
 #include <QTextTable>
 #include <optional>
+#include <vector>
 
 // Qt's own: the dots per inch that text formats' lengths are given in.
 Q_GUI_EXPORT int qt_defaultDpiY();
@@ -72,8 +74,9 @@ class Painter {
   }
   ~Painter() { cursor_.endEditBlock(); }
 
-  void line(const QString& text, qreal size, bool bold, qreal topGap,
-            const QColor& colour = Qt::black) {
+  // The line's block.
+  QTextBlock line(const QString& text, qreal size, bool bold, qreal topGap,
+                  const QColor& colour = Qt::black) {
     QTextBlockFormat block;
     block.setTopMargin(layoutLength(topGap));
     // The document's first block, and the empty block a table leaves after
@@ -85,9 +88,11 @@ class Painter {
       cursor_.insertBlock(block);
     }
     cursor_.insertText(text, charFormat(size, bold, colour));
+    return cursor_.block();
   }
 
-  void table(const ReportTable& table) {
+  // The table's frame, owned by the document.
+  QTextTable* table(const ReportTable& table) {
     const int columns = int(table.header.size());
     QTextTableFormat format;
     format.setBorder(layoutLength(kBorder));
@@ -101,6 +106,8 @@ class Painter {
     // The next section's gap: a block right after a table keeps no top
     // margin of its own.
     format.setBottomMargin(layoutLength(kSectionGap));
+    // The header row again at the top of each sheet the table goes on to.
+    format.setHeaderRowCount(1);
     QTextTable* grid = cursor_.insertTable(int(table.rows.size()) + 1, columns, format);
     for (int column = 0; column < columns; ++column) {
       QTextTableCell cell = grid->cellAt(0, column);
@@ -116,6 +123,7 @@ class Painter {
     }
     cursor_.movePosition(QTextCursor::End);
     reuseBlock_ = true;
+    return grid;
   }
 
  private:
@@ -142,6 +150,38 @@ class Painter {
   bool reuseBlock_ = true;
 };
 
+// A section's title and its table, as laid out in the document.
+struct LaidSection {
+  QTextBlock title;
+  QTextTable* table;
+};
+
+// The sheet that the document's vertical position `y` falls on.
+int sheetAt(const QTextDocument& document, qreal y) {
+  return int(y / document.pageSize().height());
+}
+
+// Where a section's title would stand on another sheet than its table's
+// header row and first row (the title, or the title and the header, alone
+// at the foot of a sheet), the title starts the next sheet. The layout
+// breaks tables between rows and never inside one, so the first row's
+// last line tells where the first row ended up. Sections are mended in
+// order: a break moves only what follows it.
+void keepTitlesWithTheirRows(QTextDocument& document, const std::vector<LaidSection>& sections) {
+  QAbstractTextDocumentLayout* layout = document.documentLayout();
+  for (const LaidSection& section : sections) {
+    const int firstRow = section.table->rows() > 1 ? 1 : 0;
+    const QTextBlock lastOfRow = section.table->cellAt(firstRow, 0).lastCursorPosition().block();
+    const QRectF title = layout->blockBoundingRect(section.title);
+    const QRectF row = layout->blockBoundingRect(lastOfRow);
+    if (sheetAt(document, title.top()) == sheetAt(document, row.bottom())) continue;
+    QTextCursor at(section.title);
+    QTextBlockFormat format = at.blockFormat();
+    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    at.setBlockFormat(format);
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<QTextDocument> layOutReport(const ReportFonts& fonts, const ReportModel& model,
@@ -165,6 +205,7 @@ std::unique_ptr<QTextDocument> layOutReport(const ReportFonts& fonts, const Repo
   document->setPageSize(QSizeF(kReportPageWidth, kReportPageHeight));
   document->setDocumentMargin(layoutLength(kReportMargin));
 
+  std::vector<LaidSection> laid;
   {
     Painter painter(*document, *families);
     painter.line(model.title, kTitleSize, true, 0);
@@ -173,11 +214,13 @@ std::unique_ptr<QTextDocument> layOutReport(const ReportFonts& fonts, const Repo
     painter.line(model.generatedOn, kGeneratedSize, false, 0, kGrey);
     bool first = true;
     for (const ReportSection& section : model.sections) {
-      painter.line(section.title, kSectionTitleSize, true, first ? kSectionGap : 0);
+      const QTextBlock title =
+          painter.line(section.title, kSectionTitleSize, true, first ? kSectionGap : 0);
       first = false;
-      painter.table(section.table);
+      laid.push_back({title, painter.table(section.table)});
     }
   }
+  keepTitlesWithTheirRows(*document, laid);
   return document;
 }
 

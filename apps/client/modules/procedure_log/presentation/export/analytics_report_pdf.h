@@ -12,8 +12,12 @@
 // The printed activity report as a PDF document: A4 portrait sheets of
 // whole points (595 x 842, what QPdfWriter writes for A4) with a 36-point
 // margin on every side, the title lines, then each section's title and its
-// bordered table, flowing over as many sheets as needed, with no header,
-// footer or page number. Every text is inserted as plain text.
+// bordered table, flowing over as many sheets as needed, with no running
+// header, footer or page number. A table that goes on to another sheet
+// starts it with its own header row again, and a section's title never
+// stands at the foot of a sheet without its table's header and first row:
+// it moves to the next sheet with them. Every text is inserted as plain
+// text.
 //
 // Thread rules: the application's thread (fonts are registered with the
 // application's font database on first use).

@@ -195,7 +195,7 @@ FocusScope {
                                                    && root.controller.counts.all <= 0
                                                    && root.controller.search === ""
                 icon: JournalIcons.empty
-                note: plainEmpty ? JournalTexts.emptyNote : ""
+                note: root.controller.emptyNote
                 readonly property var run: plainEmpty ? () => root.controller.newProcedure()
                                          : root.controller.hasFilters && root.controller.hasListing
                                            ? () => root.controller.clearAllFilters() : null

@@ -227,6 +227,8 @@ QFuture<void> JournalController::reload() {
       listing_ = std::move(*answer);
       error_.reset();
       ++listingSerial_;
+      // The restored vault's data has come (or the user began anew).
+      if (restoredVault_ && listing_->counts().all() > 0) restoredVault_->settled();
     } else {
       error_ = answer.error();
     }
@@ -606,6 +608,13 @@ QString JournalController::errorText() const {
 
 int JournalController::rowCount() const {
   return listing_ ? static_cast<int>(listing_->rows()->size()) : 0;
+}
+
+QString JournalController::emptyNote() const {
+  if (!listing_ || listing_->counts().all() > 0 || hasFilters() || !query_.search().isEmpty())
+    return QString();
+  if (restoredVault_ && restoredVault_->awaitingData()) return l10n::journalRestoredNote();
+  return l10n::journalEmptyNote();
 }
 
 QVariantMap JournalController::counts() const {

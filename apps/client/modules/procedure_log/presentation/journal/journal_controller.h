@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "client/foundation/bridge/call_error.h"
+#include "client/foundation/lifecycle/restored_vault.h"
 #include "client/foundation/repositories/procedure_log_repository.h"
 #include "client/foundation/routing/container.h"
 #include "client/foundation/timing/clock.h"
@@ -71,6 +72,11 @@ class JournalController : public QObject, public routing::Disposable {
   Q_PROPERTY(bool editorIsNew READ editorIsNew NOTIFY changed FINAL)
   // The route's `filter` value for this visit, or empty.
   Q_PROPERTY(QString routeFilter READ routeFilter CONSTANT FINAL)
+  // The note under an empty journal with no filter and no search: the
+  // invitation to a first procedure, or, while a vault restored on this
+  // device waits for its data, where that data comes from. Empty
+  // otherwise.
+  Q_PROPERTY(QString emptyNote READ emptyNote NOTIFY changed FINAL)
 
  public:
   using Facets = bridge::List<bridge::ColumnFacet>;
@@ -147,6 +153,12 @@ class JournalController : public QObject, public routing::Disposable {
   // The route's `filter` value; set by the route before the page shows.
   void setRouteFilter(const QString& value) { routeFilter_ = value; }
   QString routeFilter() const { return routeFilter_; }
+  // Read for the empty journal's note, and told once a listing holds a
+  // procedure; set by the route before the page shows (none: the usual
+  // note).
+  void setRestoredVault(std::shared_ptr<lifecycle::RestoredVault> restored) {
+    restoredVault_ = std::move(restored);
+  }
   // The label of a catalog item by id, or none when it is not known; the
   // template name's suggestion leaves unknown ids out.
   using LabelLookup = std::function<std::optional<QString>(const QString& id)>;
@@ -196,6 +208,7 @@ class JournalController : public QObject, public routing::Disposable {
   int rowCount() const;
   QVariantMap counts() const;
   int listingSerial() const { return listingSerial_; }
+  QString emptyNote() const;
   QString search() const { return query_.search(); }
   QString quickFilterName() const;
   QString sortFieldName() const;
@@ -263,6 +276,7 @@ class JournalController : public QObject, public routing::Disposable {
   std::function<void(const QString&)> lateNotice_;
   LabelLookup labelOf_;
   QString routeFilter_;
+  std::shared_ptr<lifecycle::RestoredVault> restoredVault_;
   std::optional<QString> appliedRoute_;
   quint64 reloadSerial_ = 0;
   int listingSerial_ = 0;

@@ -5,7 +5,8 @@ import OrvaneProcedureLog
 import ProcedureEditorTesting
 
 // The editor panel on the real core: Tab follows the fields' stops with
-// the header's controls last and Shift+Tab walks back; the save indicator
+// the header's controls last and Shift+Tab walks back, each field the
+// focus comes to scrolled into view; the save indicator
 // and the title follow the automatic save; a failed save shows its error.
 Item {
     id: scene
@@ -107,6 +108,61 @@ Item {
             compare(walk(Qt.NoModifier), data.order);
             const back = walk(Qt.ShiftModifier);
             compare(back, [data.order[0]].concat(data.order.slice(1).reverse()));
+            controller.dispose();
+        }
+
+        function holds(ancestor, item) {
+            for (let at = item; at; at = at.parent)
+                if (at === ancestor) return true;
+            return false;
+        }
+        // In a panel shorter than its cards, every field the focus comes
+        // to, by Tab and by Shift+Tab, lies inside the scrolling column's
+        // view; the header's controls stand above it.
+        function test_the_focused_field_scrolls_into_view_data() {
+            return [
+                { tag: "Tab", modifiers: Qt.NoModifier },
+                { tag: "Shift+Tab", modifiers: Qt.ShiftModifier },
+            ];
+        }
+        function test_the_focused_field_scrolls_into_view(data) {
+            const controller = EditorFixture.openNew();
+            controller.update(ProcedureField.adverseEvent, true);
+            const panel = make(controller, [EditorAction.duplicate]);
+            const scroller = named(panel, "editorScroll");
+            verify(scroller.contentHeight > 2 * scroller.height);
+            named(panel, "lastName").input.forceActiveFocus();
+            const first = focused();
+            let fields = 0;
+            let lowest = 0;
+            for (let i = 0; i < 60; ++i) {
+                const before = scroller.contentY;
+                keyClick(Qt.Key_Tab, data.modifiers);
+                const item = focused();
+                if (item === first) break;
+                if (!holds(scroller.contentItem, item)) continue;
+                ++fields;
+                const at = item.mapToItem(scroller, 0, 0);
+                verify(at.y >= 0 && at.y + item.height <= scroller.height,
+                       nameOf(item) + " lies at " + at.y + ".." + (at.y + item.height)
+                       + " of a view " + scroller.height + " high");
+                // A field already well inside the view, its label with it,
+                // leaves the column where it is.
+                const was = at.y + scroller.contentY - before;
+                if (was >= 60 && was + item.height <= scroller.height - 60)
+                    compare(scroller.contentY, before, nameOf(item) + " was in view at " + was);
+                lowest = Math.max(lowest, scroller.contentY);
+            }
+            verify(fields > 20, fields + " fields");
+            verify(lowest > scroller.height, "the column scrolled down to " + lowest);
+            // The act picker in the middle of the view takes the focus (a
+            // click): the column stays, though the card around it is taller
+            // than what is left below it.
+            const picker = named(panel, "actsQuery");
+            scroller.contentY = picker.mapToItem(scroller.contentItem, 0, 0).y - scroller.height / 2;
+            const still = scroller.contentY;
+            picker.input.forceActiveFocus(Qt.MouseFocusReason);
+            compare(scroller.contentY, still, "the picker was in view");
             controller.dispose();
         }
 

@@ -215,6 +215,53 @@ TEST_F(ReportPdf, EveryWordPopplerFindsIsInsideTheMargins) {
   EXPECT_GT(words, 500);
 }
 
+// Reports whose tables go on over several sheets, at list lengths that
+// put the sheets' ends at different places, read back page by page by
+// pdftotext -layout: a sheet that goes on with a table's rows starts with
+// that table's header row, and no sheet ends with a section's title or a
+// table's header row, which go to the next sheet with the first rows.
+TEST_F(ReportPdf, ASheetGoesOnWithItsTablesHeaderAndNoTitleEndsASheet) {
+  int continued = 0;
+  for (const int rows : {14, 19, 23, 28, 33, 37, 42, 47}) {
+    SCOPED_TRACE(::testing::Message() << rows << " rows a list");
+    ReportShape shape;
+    shape.comparison = false;
+    shape.listRows = rows;
+    shape.seriesPoints = rows;
+    shape.granularity = bridge::Granularity::day;
+    const ReportModel model = analyticsReportModel(formats_, kGeneratedAt, makeReport(shape));
+    QStringList titles, headers;
+    for (const ReportSection& section : model.sections) {
+      titles << flat(section.title);
+      headers << flat(section.table.header.join(QString()));
+    }
+    const QStringList sheets = poppler("pdftotext", {QStringLiteral("-layout")}, pdf(shape))
+                                   .split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_GT(sheets.size(), 1);
+    qsizetype section = -1;  // the section whose table the text is in
+    for (qsizetype sheet = 0; sheet < sheets.size(); ++sheet) {
+      QStringList lines;
+      for (const QString& line : sheets[sheet].split(QLatin1Char('\n')))
+        if (!flat(line).isEmpty()) lines << flat(line);
+      if (lines.isEmpty()) continue;
+      if (sheet > 0 && !titles.contains(lines.first())) {
+        ASSERT_GE(section, 0);
+        EXPECT_EQ(lines.first().toStdString(), headers[section].toStdString())
+            << "sheet " << sheet + 1 << " goes on with \"" << titles[section].toStdString()
+            << "\" without its header row";
+        ++continued;
+      }
+      for (const QString& line : lines)
+        if (const qsizetype at = titles.indexOf(line); at > section) section = at;
+      EXPECT_FALSE(titles.contains(lines.last()))
+          << "sheet " << sheet + 1 << " ends with the title " << lines.last().toStdString();
+      EXPECT_FALSE(headers.contains(lines.last()))
+          << "sheet " << sheet + 1 << " ends with the header row " << lines.last().toStdString();
+    }
+  }
+  EXPECT_GT(continued, 4) << "tables go on over sheets";
+}
+
 TEST(ReportFontsLoad, NamesTheMissingFile) {
   QTemporaryDir empty;
   const auto fonts = ReportFonts::load(empty.path());

@@ -55,6 +55,50 @@ TEST_F(DataPageView, ThePdfReportOfTheFilledLogbookReadsBackAndTheWindowDrawsOn)
     frame.save(QDir(artefacts).filePath(QStringLiteral("data-after-pdf.png")));
 }
 
+// The new password's dialog by the keyboard alone: the focus starts in
+// the password, Tab goes to its confirmation (what is typed next lands
+// there), then to the one show/hide toggle the two fields share, then to
+// the actions; the toggle shows both texts.
+TEST_F(DataPageView, TabGoesFromTheNewPasswordToItsConfirmationThenToTheToggle) {
+  if (!secretServiceRunning()) GTEST_SKIP() << "no Secret Service here";
+  openPage("/procedures/export");
+  openTab(texts::tabBackup());
+  click("createBackup");
+  ASSERT_TRUE(QTest::qWaitFor([this] { return item("newPasswordDialog") != nullptr; }, 5000));
+  settle();
+  QQuickItem* first = item("newPassword");
+  QQuickItem* second = item("confirmPassword");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  const auto focusedIn = [this](QQuickItem* control) {
+    QQuickItem* focused = view_.activeFocusItem();
+    return focused != nullptr && (focused == control || control->isAncestorOf(focused));
+  };
+  const auto focusedName = [this] {
+    QQuickItem* focused = view_.activeFocusItem();
+    return focused ? focused->property("accessibleName").toString() : QString();
+  };
+  ASSERT_TRUE(focusedIn(first));
+  typeText(QStringLiteral("premier-mot"));
+  QTest::keyClick(&view_, Qt::Key_Tab);
+  EXPECT_TRUE(focusedIn(second)) << "Tab goes on to " << focusedName().toStdString();
+  typeText(QStringLiteral("second-mot"));
+  EXPECT_EQ(first->property("text").toString().toStdString(), "premier-mot");
+  EXPECT_EQ(second->property("text").toString().toStdString(), "second-mot");
+  QTest::keyClick(&view_, Qt::Key_Tab);
+  EXPECT_EQ(focusedName().toStdString(), "Afficher le mot de passe");
+  // Kept to be looked at: the ring on the confirmation's eye button.
+  EXPECT_TRUE(screen_check::keepFrame(&view_, QStringLiteral("data-password-toggle-focused")));
+  QTest::keyClick(&view_, Qt::Key_Space);
+  EXPECT_FALSE(first->property("masked").toBool());
+  EXPECT_FALSE(second->property("masked").toBool());
+  QTest::keyClick(&view_, Qt::Key_Tab);
+  EXPECT_EQ(focusedName().toStdString(), texts::cancel().toStdString());
+  QTest::keyClick(&view_, Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(item("newPasswordDialog"), nullptr);
+}
+
 // The mobile edition's page, in a navigator of its own over the same core:
 // the backup tab first and no export tab; "En savoir plus" opens the
 // on-computer page.

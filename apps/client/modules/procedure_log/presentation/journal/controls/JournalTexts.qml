@@ -22,7 +22,6 @@ QtObject {
     readonly property string clearFilters: "Effacer les filtres"
     readonly property string noMatchSearch: "Aucune intervention ne correspond à votre recherche."
     readonly property string emptyTitle: "Aucune intervention"
-    readonly property string emptyNote: "Ajoutez votre première intervention pour démarrer votre journal."
     readonly property string resizeTooltip: "Redimensionner · Double-clic : largeur automatique"
     readonly property string columns: "Colonnes"
     readonly property string shown: "Affichées"

@@ -16,6 +16,7 @@ using bridge::QuickFilter;
 using bridge::SortDirection;
 using bridge::SortField;
 using testing::await;
+using testing::awaitVoid;
 using testing::rowIds;
 using testing::settle;
 using timing::Millis;
@@ -255,6 +256,51 @@ TEST_F(JournalControllerTest, TemplatesLoadAtOnceAndAListingFailureKeepsTheRows)
   EXPECT_EQ(rows(*journal), before);
   EXPECT_FALSE(journal->errorText().isEmpty());
   EXPECT_FALSE(journal->loading());
+}
+
+// A vault restored on this device, its data still to come: the empty
+// journal says where that data comes from instead of inviting a first
+// procedure; a search shows no note; once a procedure is listed the mark
+// goes for good, and the journal emptied again shows the usual note.
+TEST_F(JournalControllerTest, ARestoredVaultsEmptyJournalSaysWhereItsDataComesFrom) {
+  const QString invitation =
+      QStringLiteral("Ajoutez votre première intervention pour démarrer votre journal.");
+  const QString restoredNote = QStringLiteral(
+      "Vos interventions s\u2019afficheront ici une fois cet appareil synchronisé avec un autre de "
+      "vos appareils, ou après l\u2019import d\u2019une sauvegarde dans Mes données.");
+  auto journal = make();
+  EXPECT_EQ(journal->emptyNote(), invitation) << "no restore told";
+  auto restored = std::make_shared<lifecycle::RestoredVault>();
+  restored->restored();
+  journal->setRestoredVault(restored);
+  EXPECT_EQ(journal->emptyNote(), restoredNote);
+
+  journal->setSearch(QStringLiteral("dupon"));
+  size_t asked = procedures_->queries.size() + 1;
+  clock_.advance(Millis(200));
+  awaitListing(*journal, asked);
+  EXPECT_EQ(journal->emptyNote(), QString()) << "a search that finds nothing";
+  journal->setSearch(QString());
+  asked = procedures_->queries.size() + 1;
+  clock_.advance(Millis(200));
+  awaitListing(*journal, asked);
+  EXPECT_EQ(journal->emptyNote(), restoredNote);
+
+  // The data arrives (here, saved on this device).
+  const auto id = bridge::newProcedureId();
+  ASSERT_TRUE(id);
+  const auto blank = await(bridge::blankProcedure());
+  ASSERT_TRUE(blank);
+  ASSERT_TRUE(await(bridge::saveProcedure(*id, *blank)));
+  awaitVoid(journal->reload());
+  EXPECT_EQ(journal->rowCount(), 1);
+  EXPECT_FALSE(restored->awaitingData());
+  EXPECT_EQ(journal->emptyNote(), QString());
+
+  ASSERT_TRUE(await(bridge::deleteProcedure(*id)));
+  awaitVoid(journal->reload());
+  EXPECT_EQ(journal->rowCount(), 0);
+  EXPECT_EQ(journal->emptyNote(), invitation);
 }
 
 }  // namespace

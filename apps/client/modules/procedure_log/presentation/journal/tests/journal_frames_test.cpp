@@ -2,9 +2,11 @@
 // 1440 × 900 in the light and the dark theme, with a stored procedure open
 // beside the list, the editor's place at the widths around its thresholds,
 // the quick filters in the toolbar at three widths, the compact list at
-// 650, the filter sheet, the columns menu and the empty log. The fixture
+// 650, the filter sheet, the columns menu, the empty log and the empty log
+// of a vault just restored on this device. The fixture
 // holds only procedures of 2023, so nothing on screen depends on the day
 // the test runs.
+#include "client/foundation/lifecycle/restored_vault.h"
 #include "client/testing/screen_check/screen_check.h"
 #include "journal_page_world.h"
 
@@ -197,6 +199,18 @@ TEST_F(JournalFrames, TheEmptyLog) {
   ASSERT_NE(journal, nullptr);
   still();
   EXPECT_TRUE(matches("journal-empty"));
+}
+
+// The vault marked as the gate marks it after a restore, its data still to
+// come: the note says where the data comes from.
+TEST_F(JournalFrames, TheEmptyLogOfARestoredVault) {
+  navigator().container().get<lifecycle::RestoredVault>()->restored();
+  auto* journal = open(QStringLiteral("/procedures"));
+  ASSERT_NE(journal, nullptr);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return journal->emptyNote().startsWith("Vos interventions"); }, 5000));
+  still();
+  EXPECT_TRUE(matches("journal-restored-empty"));
 }
 
 }  // namespace
