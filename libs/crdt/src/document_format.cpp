@@ -42,7 +42,8 @@ constexpr std::size_t kParallelSaveRows = 8192;
 struct RowGroup {
   const Object* obj = nullptr;
   const std::string* key = nullptr;  // null for a list element
-  const Element* elem = nullptr;     // null for a map key
+  Id elem_id;                        // a list element's id and reference
+  Id elem_ref;
   std::uint64_t rows = 0;
 };
 
@@ -605,6 +606,17 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
   std::size_t current = 0;  // index of the current object
   Id current_id{};
   bool have_current = true;
+  // The list element whose rows are being read, in object `pending_obj`.
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  Element pending;
+  std::size_t pending_obj = kNone;
+  const auto flush = [&] {
+    if (pending_obj == kNone) return;
+    ListRuns& runs = ops_.objects()[pending_obj].list;
+    insert_element(runs, ElemPos{runs.size(), 0}, std::move(pending));
+    pending = Element{};
+    pending_obj = kNone;
+  };
   for (std::size_t r = 0; r < d.ops.size(); ++r) {
     OpRow& row = d.ops[r];  // its value moves into the op set
     const Id obj = map_id(row.obj);
@@ -651,25 +663,25 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
       last_vec->ops.push_back(std::move(rec));
     } else {
       if (!row.key_is_elem) return make_unexpected(CrdtError::kBadOp);
+      // An element goes into the runs once its last row is read: the rows
+      // of one element are consecutive.
       if (row.insert) {
-        // Room for the object's run of inserting rows at once: a text's
-        // characters are one element each, and growing the list by doubling
-        // kept up to half of it unused for the session's life.
-        if (o.list.size() == o.list.capacity()) {
-          std::size_t n = 1;
-          while (r + n < d.ops.size() && d.ops[r + n].obj == row.obj && d.ops[r + n].key_is_elem)
-            ++n;
-          o.list.reserve(o.list.size() + n);
-        }
-        Element e;
-        e.id = rec.id;
-        e.ref = map_id(row.elem);
-        e.ops.push_back(std::move(rec));
-        o.list.push_back(std::move(e));
+        flush();
+        pending.id = rec.id;
+        pending.ref = map_id(row.elem);
+        pending.ops.push_back(std::move(rec));
+        pending_obj = current;
       } else {
-        if (o.list.empty() || !(o.list.back().id == map_id(row.elem)))
-          return make_unexpected(CrdtError::kBadOp);
-        o.list.back().ops.push_back(std::move(rec));
+        if (pending_obj != current) {
+          flush();
+          if (o.list.empty() ||
+              !(elem_id(o.list.back(), o.list.back().len - 1) == map_id(row.elem)))
+            return make_unexpected(CrdtError::kBadOp);
+          pending = take_last(o.list);
+          pending_obj = current;
+        }
+        if (!(pending.id == map_id(row.elem))) return make_unexpected(CrdtError::kBadOp);
+        pending.ops.push_back(std::move(rec));
       }
     }
     switch (row.action) {
@@ -691,6 +703,7 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
         break;
     }
   }
+  flush();
   for (auto& o : ops_.objects())
     for (auto& [k, key_ops] : o.map) key_ops.advance();
   for (std::size_t i = 0; i < changes.size(); ++i) {
@@ -746,9 +759,14 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
     for (const Object* o : objs) {
       if (o->type == ObjType::kMap || o->type == ObjType::kTable) {
         for (const auto& [k, key_ops] : o->map)
-          visit(RowGroup{o, &k, nullptr, key_ops.ops.size()}, key_ops.ops);
+          visit(RowGroup{o, &k, {}, {}, key_ops.ops.size()}, std::span<const OpRec>(key_ops.ops));
       } else {
-        for (const auto& e : o->list) visit(RowGroup{o, nullptr, &e, e.ops.size()}, e.ops);
+        OpRec scratch;
+        for (const auto& run : o->list)
+          for (std::uint32_t k = 0; k < run.len; ++k) {
+            const auto ops = elem_ops_view(run, k, scratch);
+            visit(RowGroup{o, nullptr, elem_id(run, k), elem_ref(run, k), ops.size()}, ops);
+          }
       }
     }
   };
@@ -808,7 +826,7 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
     DeltaEncoder key_ctr;
     RleEncoder<std::string_view> key_str;
     BooleanEncoder insert;
-    for_each_group([&](const RowGroup& g, const std::vector<OpRec>&) {
+    for_each_group([&](const RowGroup& g, std::span<const OpRec>) {
       const Object& o = *g.obj;
       if (o.id.ctr == 0) {
         obj_actor.append_nulls(g.rows);
@@ -828,7 +846,7 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
       insert.append_run(true, 1);
       insert.append_run(false, g.rows - 1);
       for (std::size_t i = 0; i < g.rows; ++i) {
-        const Id& elem = i == 0 ? g.elem->ref : g.elem->id;
+        const Id& elem = i == 0 ? g.elem_ref : g.elem_id;
         if (elem.ctr == 0)
           key_actor.append_null();
         else
@@ -848,7 +866,7 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
   const auto id_columns = [&] {
     RleEncoder<std::uint64_t> id_actor, action;
     DeltaEncoder id_ctr;
-    for_each_group([&](const RowGroup&, const std::vector<OpRec>& ops) {
+    for_each_group([&](const RowGroup&, std::span<const OpRec> ops) {
       for (const OpRec& rec : ops) {
         id_actor.append_value(doc_index[rec.id.actor]);
         id_ctr.append_value(static_cast<std::int64_t>(rec.id.ctr));
@@ -863,7 +881,7 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
   };
   const auto value_columns = [&] {
     ValueEncoder value;
-    for_each_group([&](const RowGroup&, const std::vector<OpRec>& ops) {
+    for_each_group([&](const RowGroup&, std::span<const OpRec> ops) {
       for (const OpRec& rec : ops) value.append(rec.value);
     });
     std::vector<RawColumn> cols;
@@ -875,7 +893,7 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
     RleEncoder<std::uint64_t> succ_group, succ_actor;
     DeltaEncoder succ_ctr;
     std::vector<Id> succ;
-    for_each_group([&](const RowGroup&, const std::vector<OpRec>& ops) {
+    for_each_group([&](const RowGroup&, std::span<const OpRec> ops) {
       for (const OpRec& rec : ops) {
         succ_group.append_value(rec.succ.size());
         std::span<const Id> sorted_succ(rec.succ.begin(), rec.succ.size());

@@ -104,18 +104,17 @@ tavrel::Expected<void, CrdtError> DocumentState::apply_op(const DocOp& op) {
   } else {
     if (!op.key_is_elem) return make_unexpected(CrdtError::kBadOp);
     if (op.insert) {
-      const std::size_t pos = ops_.insert_position(*o, op.elem, op.id);
-      if (pos == OpSet::npos) return make_unexpected(CrdtError::kBadOp);
+      const ElemPos pos = ops_.insert_position(*o, op.elem, op.id);
+      if (pos.run == OpSet::npos) return make_unexpected(CrdtError::kBadOp);
       Element e;
       e.id = op.id;
       e.ref = op.elem;
       e.ops.push_back(make_rec(op));
-      o->list.insert(o->list.begin() + static_cast<std::ptrdiff_t>(pos), std::move(e));
-      o->hint = pos;
+      o->hint = insert_element(o->list, pos, std::move(e)).run;
     } else {
-      const std::size_t pos = ops_.find_element(*o, op.elem);
-      if (pos == OpSet::npos) return make_unexpected(CrdtError::kBadOp);
-      auto& vec = o->list[pos].ops;
+      ElemPos pos = ops_.find_element(*o, op.elem);
+      if (pos.run == OpSet::npos) return make_unexpected(CrdtError::kBadOp);
+      auto& vec = expand_element(o->list, pos).ops;
       for (const auto& p : op.pred)
         if (OpRec* r = find_rec(vec, p)) add_succ(*r, op);
       if (op.action != Action::kDelete) {
@@ -123,6 +122,8 @@ tavrel::Expected<void, CrdtError> DocumentState::apply_op(const DocOp& op) {
         while (at != vec.begin() + 1 && ops_.less(op.id, (at - 1)->id)) --at;
         vec.insert(at, make_rec(op));
       }
+      compact_run(o->list, pos.run);
+      o->hint = pos.run;
     }
   }
   if (is_make(op.action)) ops_.add_object(made_type(op.action), op.id);
@@ -153,13 +154,13 @@ void DocumentState::undo_op(const DocOp& op) {
       it->second.advance();
     }
   } else if (op.insert) {
-    const std::size_t pos = ops_.find_element(*o, op.id);
-    if (pos != OpSet::npos) o->list.erase(o->list.begin() + static_cast<std::ptrdiff_t>(pos));
+    const ElemPos pos = ops_.find_element(*o, op.id);
+    if (pos.run != OpSet::npos) erase_element(o->list, pos);
     o->hint = 0;
   } else {
-    const std::size_t pos = ops_.find_element(*o, op.elem);
-    if (pos == OpSet::npos) return;
-    auto& vec = o->list[pos].ops;
+    ElemPos pos = ops_.find_element(*o, op.elem);
+    if (pos.run == OpSet::npos) return;
+    auto& vec = expand_element(o->list, pos).ops;
     if (op.action != Action::kDelete) {
       for (auto r = vec.begin(); r != vec.end(); ++r)
         if (r->id == op.id) {
@@ -169,6 +170,8 @@ void DocumentState::undo_op(const DocOp& op) {
     }
     for (const auto& p : op.pred)
       if (OpRec* r = find_rec(vec, p)) remove_succ(*r, op);
+    compact_run(o->list, pos.run);
+    o->hint = 0;
   }
 }
 

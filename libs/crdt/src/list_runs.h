@@ -1,0 +1,97 @@
+// The elements of a list or text, in document order, as runs.
+//
+// A run holds elements that one actor inserted with consecutive counters,
+// each right after the one before: the first element's id, the element it
+// was inserted after, the run's length and the UTF-8 of its elements, one
+// code point each. Element k of a run has the counter of the first plus k
+// and was inserted after element k - 1. The elements of a run are all live
+// or all deleted, and a deleted run's successors are consecutive ops of one
+// actor (element k deleted by the first successor's counter plus k), so a
+// typed word stays one record until an element inside it is given another
+// operation.
+//
+// An element that needs more (several ops, an overwrite, a value that is not
+// one code point, a conflict) is a run of its own holding the full element.
+// The functions below keep the runs in that form: an element given an op is
+// split out to a run of its own, and a run that qualifies again merges with
+// its neighbours.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "op_rec.h"
+
+namespace crdt {
+
+struct Element {
+  Id id;                   // the inserting operation
+  Id ref;                  // the element it was inserted after (ctr 0: the head)
+  std::vector<OpRec> ops;  // ops[0] is the inserting operation
+  bool visible() const {
+    for (const auto& op : ops)
+      if (op.visible()) return true;
+    return false;
+  }
+};
+
+struct ListRun {
+  std::uint32_t ctr = 0;  // the first element's id
+  std::uint32_t actor = 0;
+  std::uint32_t ref_ctr = 0;  // the element the first was inserted after (0: the head)
+  std::uint32_t ref_actor = 0;
+  std::uint32_t succ_ctr = 0;  // 0: live; else the first element's deleting op
+  std::uint32_t succ_actor = 0;
+  std::uint32_t len = 1;
+  std::string text;                 // the elements' code points, when compact
+  std::unique_ptr<Element> detail;  // the one element of a run in full form
+
+  bool compact() const { return detail == nullptr; }
+};
+
+// An element's place: its run and its offset in it.
+struct ElemPos {
+  std::size_t run = 0;
+  std::uint32_t off = 0;
+};
+
+using ListRuns = std::vector<ListRun>;
+
+// Longest compact run: finding an element's bytes scans its run.
+inline constexpr std::uint32_t kMaxRunLength = 256;
+
+bool run_contains(const ListRun& run, const Id& id);
+Id elem_id(const ListRun& run, std::uint32_t off);
+Id elem_ref(const ListRun& run, std::uint32_t off);
+// The value of a compact run's element `off`.
+std::string_view elem_text(const ListRun& run, std::uint32_t off);
+bool elem_visible(const ListRun& run, std::uint32_t off);
+// Visible elements of the run.
+std::size_t run_visible(const ListRun& run);
+// The element's ops in full form (the inserting op first).
+std::vector<OpRec> elem_ops(const ListRun& run, std::uint32_t off);
+// The element's ops without a copy; for a compact element the one op is
+// built in `scratch`, which the span then refers to.
+std::span<const OpRec> elem_ops_view(const ListRun& run, std::uint32_t off, OpRec& scratch);
+
+// Inserts `e` before the element at `at` (`at.off` may be the run's length:
+// after its last element); splits the run there when needed. Returns the
+// place of the new element.
+ElemPos insert_element(ListRuns& runs, ElemPos at, Element e);
+// The element at `at` in full form, in a run of its own; `at` is updated to
+// that run. The reference stays valid until `runs` changes.
+Element& expand_element(ListRuns& runs, ElemPos& at);
+// Puts the run `run` back into compact form when its element qualifies, and
+// merges it with its neighbours when they continue each other.
+void compact_run(ListRuns& runs, std::size_t run);
+// Removes the element at `at`.
+void erase_element(ListRuns& runs, ElemPos at);
+// Takes the last element out of `runs`, in full form. REQUIRES: not empty.
+Element take_last(ListRuns& runs);
+
+}  // namespace crdt
