@@ -98,19 +98,20 @@ struct ChangeRow {
   std::vector<std::uint8_t> extra;
 };
 
+// One decoded op row. Its key and value stay in the inflated columns,
+// which the rows refer to: a row holds nothing on the heap, so a document
+// of millions of ops decodes without an allocation per op.
 struct OpRow {
   Id obj;
-  bool key_is_elem = false;
-  std::string key;
   Id elem;
   Id id;
+  RawValue value;                // in DocData::raw_values()
+  std::uint32_t key = 0;         // a map key: its index in DocData::keys
+  std::uint32_t succ_begin = 0;  // the successors: succ_count ids from succ_begin in DocData::succ
+  std::uint32_t succ_count = 0;
+  bool key_is_elem = false;
   bool insert = false;
   Action action = Action::kSet;
-  ScalarValue value;
-  // The successors: succ_count ids from succ_begin in DocData::succ (one
-  // list for all rows rather than an allocation per row).
-  std::uint32_t succ_begin = 0;
-  std::uint32_t succ_count = 0;
 };
 
 // The decoded op rows, in blocks: growing moves no row and touches no more
@@ -135,6 +136,8 @@ class OpRows {
 };
 
 struct DocData {
+  std::vector<RawColumn> op_cols;      // inflated; keys and values are read from them
+  std::vector<std::string_view> keys;  // the map keys, each run of one key once
   std::vector<ActorId> actors;
   std::vector<ChangeHash> heads;
   std::vector<ChangeRow> changes;
@@ -149,6 +152,12 @@ struct DocData {
   std::span<const Id> succ_of(const OpRow& row) const {
     return std::span<const Id>(succ).subspan(row.succ_begin, row.succ_count);
   }
+  std::string_view key_of(const OpRow& row) const {
+    return row.key_is_elem ? std::string_view() : keys[row.key];
+  }
+  std::span<const std::uint8_t> raw;  // the raw value column, in op_cols
+  std::span<const std::uint8_t> raw_values() const { return raw; }
+  ScalarValue value_of(const OpRow& row) const { return decode_raw_value(row.value, raw_values()); }
 };
 
 // `header_only`: the actors and heads alone (the columns are not read).
@@ -174,7 +183,10 @@ tavrel::Expected<DocData, CrdtError> decode_document(std::span<const std::uint8_
   CRDT_TRY_ASSIGN(change_meta, read_column_meta(r));
   CRDT_TRY_ASSIGN(op_meta, read_column_meta(r));
   CRDT_TRY_ASSIGN(change_cols, read_column_data(r, change_meta));
-  CRDT_TRY_ASSIGN(op_cols, read_column_data(r, op_meta));
+  CRDT_TRY_ASSIGN(op_cols_read, read_column_data(r, op_meta));
+  d.op_cols = std::move(op_cols_read);
+  const std::vector<RawColumn>& op_cols = d.op_cols;
+  d.raw = find_column(op_cols, column::kValRaw);
   // Head indices follow; they are implied by the changes and not needed.
   for (std::size_t i = 0; i < d.heads.size() && !r.done(); ++i) {
     CRDT_TRY_ASSIGN(index, r.uleb());
@@ -274,8 +286,11 @@ tavrel::Expected<DocData, CrdtError> decode_document(std::span<const std::uint8_
       CRDT_TRY_ASSIGN(ks, key_str.next());
       if (ks) {
         if (ka || kc) return make_unexpected(CrdtError::kBadOp);
-        op.key.assign(*ks);
-        if (!valid_utf8(op.key)) return make_unexpected(CrdtError::kBadUtf8);
+        if (d.keys.empty() || d.keys.back() != *ks) {
+          if (!valid_utf8(*ks)) return make_unexpected(CrdtError::kBadUtf8);
+          d.keys.push_back(*ks);
+        }
+        op.key = static_cast<std::uint32_t>(d.keys.size() - 1);
       } else if (kc) {
         op.key_is_elem = true;
         if (*kc == 0) {
@@ -300,8 +315,8 @@ tavrel::Expected<DocData, CrdtError> decode_document(std::span<const std::uint8_
       if (*act > kMaxKnownAction || *act == static_cast<std::uint64_t>(Action::kDelete))
         return make_unexpected(CrdtError::kUnsupportedAction);
       op.action = static_cast<Action>(*act);
-      CRDT_TRY_ASSIGN(val, value.next());
-      op.value = std::move(val);
+      CRDT_TRY_ASSIGN(val, value.next_raw());
+      op.value = val;
       CRDT_TRY_ASSIGN(sg, succ_group.next());
       const std::uint64_t n = sg.value_or(0);
       total_succ += n;
@@ -447,7 +462,8 @@ tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const Doc
   std::vector<std::uint32_t> local(na, 0);
 
   constexpr std::size_t kPrefetchAhead = 8;
-  ChangeOp scratch;  // each op's fields when the op lists are not kept
+  ChangeOp scratch;   // each op's fields when the op lists are not kept
+  ScalarValue value;  // and its value
   const ScalarValue kNull;
   std::vector<ParsedChange> out;
   out.reserve(d.changes.size());
@@ -506,16 +522,16 @@ tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const Doc
       if (const OpRow* op = slot.row) {
         if (op->obj.ctr) co.obj = conv(op->obj);
         co.key_is_elem = op->key_is_elem;
-        if (keep_ops) co.key = op->key;
+        if (keep_ops) co.key = d.key_of(*op);
         if (op->key_is_elem && op->elem.ctr) co.elem = conv(op->elem);
         co.insert = op->insert;
         co.action = static_cast<std::uint64_t>(op->action);
-        if (keep_ops) co.value = op->value;
+        if (keep_ops) co.value = d.value_of(*op);
       } else {
         const OpRow* of = slot.of;
         if (of->obj.ctr) co.obj = conv(of->obj);
         co.key_is_elem = of->key_is_elem;
-        if (keep_ops) co.key = of->key;
+        if (keep_ops) co.key = d.key_of(*of);
         if (of->key_is_elem) co.elem = conv(of->insert ? of->id : of->elem);
         co.action = static_cast<std::uint64_t>(Action::kDelete);
         if (keep_ops) co.value = ScalarValue::null();
@@ -541,11 +557,13 @@ tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const Doc
           },
           [&](std::size_t i) {
             const Slot& slot = mine[begin + i];
-            return std::string_view((slot.row ? slot.row : slot.of)->key);
+            return d.key_of(*(slot.row ? slot.row : slot.of));
           },
           [&](std::size_t i) -> const ScalarValue& {
             const Slot& slot = mine[begin + i];
-            return slot.row ? slot.row->value : kNull;
+            if (!slot.row) return kNull;
+            value = d.value_of(*slot.row);
+            return value;
           },
           &pc.hash);
     }
@@ -597,8 +615,9 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
   std::unordered_map<Id, std::int64_t, IdHash> incs;
   for (std::size_t r = 0; d.any_increment && r < d.ops.size(); ++r)
     if (const OpRow& op = d.ops[r]; op.action == Action::kIncrement) {
-      if (op.value.kind != ScalarKind::kInt) return make_unexpected(CrdtError::kBadOp);
-      incs.emplace(op.id, op.value.i);
+      const ScalarValue by = d.value_of(op);
+      if (by.kind != ScalarKind::kInt) return make_unexpected(CrdtError::kBadOp);
+      incs.emplace(op.id, by.i);
     }
   KeyOps* last_vec = nullptr;
   std::size_t last_obj = 0;
@@ -618,7 +637,7 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
     pending_obj = kNone;
   };
   for (std::size_t r = 0; r < d.ops.size(); ++r) {
-    OpRow& row = d.ops[r];  // its value moves into the op set
+    const OpRow& row = d.ops[r];
     const Id obj = map_id(row.obj);
     if (!have_current || !(obj == current_id)) {
       const Object* o = ops_.object(obj);
@@ -627,10 +646,26 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
       current_id = obj;
       have_current = true;
     }
+    // A text's character (a set of one code point, live or deleted once,
+    // with no other op on it) goes into its run as it is read.
+    if (row.insert && row.key_is_elem && row.action == Action::kSet && row.succ_count <= 1 &&
+        ops_.objects()[current].type != ObjType::kMap &&
+        ops_.objects()[current].type != ObjType::kTable &&
+        !(r + 1 < d.ops.size() && !d.ops[r + 1].insert && d.ops[r + 1].obj == row.obj &&
+          d.ops[r + 1].key_is_elem)) {
+      const auto text = raw_string(row.value, d.raw_values());
+      const Id succ = row.succ_count ? map_id(d.succ_of(row)[0]) : Id{};
+      if (text && (row.succ_count == 0 || incs.empty() || !incs.count(d.succ_of(row)[0]))) {
+        flush();
+        if (append_compact(ops_.objects()[current].list, map_id(row.id), map_id(row.elem), *text,
+                           row.succ_count ? &succ : nullptr))
+          continue;
+      }
+    }
     OpRec rec;
     rec.id = map_id(row.id);
     rec.action = row.action;
-    rec.value = std::move(row.value);
+    rec.value = d.value_of(row);
     const auto succ = d.succ_of(row);
     rec.succ.reserve(succ.size());
     for (const auto& s : succ) {
@@ -646,17 +681,18 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
     if (o.type == ObjType::kMap || o.type == ObjType::kTable) {
       if (row.key_is_elem || row.insert) return make_unexpected(CrdtError::kBadOp);
       // Rows of one key are consecutive: reuse the last key's entry.
-      if (!last_vec || last_obj != current || last_key != row.key) {
+      const std::string_view key = d.key_of(row);
+      if (!last_vec || last_obj != current || last_key != key) {
         // A document lists a map's keys in order: each new key goes at the
         // end, found there without a search (a key out of order is looked
         // up as usual).
-        last_vec = &o.map.emplace_hint(o.map.end(), row.key, KeyOps{})->second;
+        last_vec = &o.map.emplace_hint(o.map.end(), std::string(key), KeyOps{})->second;
         last_obj = current;
-        last_key = row.key;
+        last_key = key;
         // Room for every row of the key at once.
         std::size_t n = 1;
         while (r + n < d.ops.size() && d.ops[r + n].obj == row.obj && !d.ops[r + n].key_is_elem &&
-               d.ops[r + n].key == row.key)
+               d.key_of(d.ops[r + n]) == key)
           ++n;
         last_vec->ops.reserve(last_vec->ops.size() + n);
       }

@@ -208,6 +208,28 @@ void erase_element(ListRuns& runs, ElemPos at) {
   if (at.run > 0) merge_next(runs, at.run - 1);
 }
 
+bool append_compact(ListRuns& runs, const Id& id, const Id& ref, std::string_view text,
+                    const Id* succ) {
+  if (text.empty() || text.size() != lead_length(text[0])) return false;
+  if (!fits(id) || !fits(ref) || id.ctr == 0) return false;
+  if (succ && (!fits(*succ) || succ->ctr == 0)) return false;
+  ListRun run;
+  run.ctr = static_cast<std::uint32_t>(id.ctr);
+  run.actor = id.actor;
+  run.ref_ctr = static_cast<std::uint32_t>(ref.ctr);
+  run.ref_actor = ref.ctr == 0 ? 0 : ref.actor;
+  run.succ_ctr = succ ? static_cast<std::uint32_t>(succ->ctr) : 0;
+  run.succ_actor = succ ? succ->actor : 0;
+  if (!runs.empty() && continues(runs.back(), run)) {
+    runs.back().text += text;
+    ++runs.back().len;
+    return true;
+  }
+  run.text.assign(text);
+  runs.push_back(std::move(run));
+  return true;
+}
+
 Element take_last(ListRuns& runs) {
   ElemPos at{runs.size() - 1, runs.back().len - 1};
   Element e = std::move(expand_element(runs, at));

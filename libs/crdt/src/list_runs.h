@@ -91,6 +91,11 @@ Element& expand_element(ListRuns& runs, ElemPos& at);
 void compact_run(ListRuns& runs, std::size_t run);
 // Removes the element at `at`.
 void erase_element(ListRuns& runs, ElemPos at);
+// Appends a live element (`succ` null) or a deleted one, inserted by a set
+// of the string `text`, as a compact element; false, with `runs`
+// unchanged, when it needs the full form.
+bool append_compact(ListRuns& runs, const Id& id, const Id& ref, std::string_view text,
+                    const Id* succ);
 // Takes the last element out of `runs`, in full form. REQUIRES: not empty.
 Element take_last(ListRuns& runs);
 
