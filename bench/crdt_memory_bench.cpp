@@ -2,7 +2,8 @@
 // of record maps whose text fields are typed in through many small changes
 // (words typed at the end, a few backspaced, a word replaced in the middle,
 // as autosaves make them), saved, then loaded in this process with the
-// heap in use measured before and after (mallinfo2), and the load timed.
+// heap in use measured before and after (mallinfo2), and the load timed;
+// then the cost of a snapshot for a background save.
 //   crdt_memory_bench [records]   (default 2000)
 #include <malloc.h>
 
@@ -137,5 +138,18 @@ int main(int argc, char** argv) {
   std::printf("of which change chunks %.1f MiB (%.1f bytes per character)\n",
               static_cast<double>(chunk_bytes) / (1024.0 * 1024.0),
               static_cast<double>(chunk_bytes) / chars);
-  return 0;
+  // A snapshot for a background save: the time it holds the caller, the
+  // heap it adds, and its save against the document's.
+  const std::size_t before_snapshot = heap_in_use();
+  const auto s0 = std::chrono::steady_clock::now();
+  auto snap = doc->snapshot();
+  const auto s1 = std::chrono::steady_clock::now();
+  if (!snap) return 1;
+  const std::size_t after_snapshot = heap_in_use();
+  const bool same = snap->save() == doc->save();
+  std::printf("snapshot %.2f ms, heap %.1f MiB, its save %s the document's\n",
+              std::chrono::duration<double, std::milli>(s1 - s0).count(),
+              static_cast<double>(after_snapshot - before_snapshot) / (1024.0 * 1024.0),
+              same ? "equals" : "DIFFERS FROM");
+  return same ? 0 : 1;
 }

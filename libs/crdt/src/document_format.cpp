@@ -631,7 +631,7 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
   std::size_t pending_obj = kNone;
   const auto flush = [&] {
     if (pending_obj == kNone) return;
-    ListRuns& runs = ops_.objects()[pending_obj].list;
+    ListRuns& runs = ops_.object_at(pending_obj).list;
     insert_element(runs, ElemPos{runs.size(), 0}, std::move(pending));
     pending = Element{};
     pending_obj = kNone;
@@ -640,24 +640,24 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
     const OpRow& row = d.ops[r];
     const Id obj = map_id(row.obj);
     if (!have_current || !(obj == current_id)) {
-      const Object* o = ops_.object(obj);
-      if (!o) return make_unexpected(CrdtError::kBadOp);
-      current = static_cast<std::size_t>(o - ops_.objects().data());
+      const auto index = ops_.object_index(obj);
+      if (!index) return make_unexpected(CrdtError::kBadOp);
+      current = *index;
       current_id = obj;
       have_current = true;
     }
     // A text's character (a set of one code point, live or deleted once,
     // with no other op on it) goes into its run as it is read.
     if (row.insert && row.key_is_elem && row.action == Action::kSet && row.succ_count <= 1 &&
-        ops_.objects()[current].type != ObjType::kMap &&
-        ops_.objects()[current].type != ObjType::kTable &&
+        ops_.object_at(current).type != ObjType::kMap &&
+        ops_.object_at(current).type != ObjType::kTable &&
         !(r + 1 < d.ops.size() && !d.ops[r + 1].insert && d.ops[r + 1].obj == row.obj &&
           d.ops[r + 1].key_is_elem)) {
       const auto text = raw_string(row.value, d.raw_values());
       const Id succ = row.succ_count ? map_id(d.succ_of(row)[0]) : Id{};
       if (text && (row.succ_count == 0 || incs.empty() || !incs.count(d.succ_of(row)[0]))) {
         flush();
-        if (append_compact(ops_.objects()[current].list, map_id(row.id), map_id(row.elem), *text,
+        if (append_compact(ops_.object_at(current).list, map_id(row.id), map_id(row.elem), *text,
                            row.succ_count ? &succ : nullptr))
           continue;
       }
@@ -677,7 +677,7 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
       else
         ++rec.hidden_by;
     }
-    Object& o = ops_.objects()[current];
+    Object& o = ops_.object_at(current);
     if (o.type == ObjType::kMap || o.type == ObjType::kTable) {
       if (row.key_is_elem || row.insert) return make_unexpected(CrdtError::kBadOp);
       // Rows of one key are consecutive: reuse the last key's entry.
@@ -740,8 +740,8 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
     }
   }
   flush();
-  for (auto& o : ops_.objects())
-    for (auto& [k, key_ops] : o.map) key_ops.advance();
+  for (std::size_t i = 0; i < ops_.object_count(); ++i)
+    for (auto& [k, key_ops] : ops_.object_at(i).map) key_ops.advance();
   for (std::size_t i = 0; i < changes.size(); ++i) {
     auto& pc = changes[i];
     ChangeRecord rec;
@@ -761,32 +761,36 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
   return {};
 }
 
-std::vector<std::uint8_t> DocumentState::save_document() const {
+std::vector<std::uint8_t> encode_document(const OpSet& ops, std::span<const ChangeRecord> history,
+                                          std::span<const std::uint32_t> head_indices) {
   // Actors of the document: the authors of its changes, in byte order.
-  std::vector<bool> used(ops_.actor_count(), false);
-  for (const auto& c : history_) used[c.actor] = true;
+  std::vector<bool> used(ops.actor_count(), false);
+  for (const auto& c : history) used[c.actor] = true;
   std::vector<std::uint32_t> sorted;
   for (std::uint32_t i = 0; i < used.size(); ++i)
     if (used[i]) sorted.push_back(i);
   std::sort(sorted.begin(), sorted.end(),
-            [&](std::uint32_t x, std::uint32_t y) { return ops_.rank(x) < ops_.rank(y); });
-  std::vector<std::uint32_t> doc_index(ops_.actor_count(), 0);
+            [&](std::uint32_t x, std::uint32_t y) { return ops.rank(x) < ops.rank(y); });
+  std::vector<std::uint32_t> doc_index(ops.actor_count(), 0);
   for (std::uint32_t i = 0; i < sorted.size(); ++i) doc_index[sorted[i]] = i;
 
   std::vector<std::uint8_t> body;
   write_uleb(body, sorted.size());
-  for (auto a : sorted) write_prefixed(body, ops_.actor(a));
-  const auto heads = sorted_heads();
+  for (auto a : sorted) write_prefixed(body, ops.actor(a));
+  std::vector<ChangeHash> heads;
+  heads.reserve(head_indices.size());
+  for (auto h : head_indices) heads.push_back(history[h].hash);
+  std::sort(heads.begin(), heads.end());
   write_uleb(body, heads.size());
   for (const auto& h : heads) write_bytes(body, h);
 
   // The op rows in document order: the ops of one map key or one list
   // element form a group, which shares its object (and its key, in a map).
   std::vector<const Object*> objs;
-  for (const auto& o : ops_.objects())
-    if (o.alive) objs.push_back(&o);
+  for (std::size_t i = 0; i < ops.object_count(); ++i)
+    if (const Object& o = ops.object_at(i); o.alive) objs.push_back(&o);
   // Usually in that order already (objects are added as they are made).
-  const auto by_id = [&](const Object* x, const Object* y) { return ops_.less(x->id, y->id); };
+  const auto by_id = [&](const Object* x, const Object* y) { return ops.less(x->id, y->id); };
   if (!std::is_sorted(objs.begin(), objs.end(), by_id)) std::sort(objs.begin(), objs.end(), by_id);
   // Every task walks the groups itself, in that order, rather than reading
   // them from lists made first: a long history holds millions of rows, and
@@ -800,15 +804,15 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
         OpRec scratch;
         for (const auto& run : o->list)
           for (std::uint32_t k = 0; k < run.len; ++k) {
-            const auto ops = elem_ops_view(run, k, scratch);
-            visit(RowGroup{o, nullptr, elem_id(run, k), elem_ref(run, k), ops.size()}, ops);
+            const auto recs = elem_ops_view(run, k, scratch);
+            visit(RowGroup{o, nullptr, elem_id(run, k), elem_ref(run, k), recs.size()}, recs);
           }
       }
     }
   };
   // At least as many ops as rows were made (deletions make none).
   std::uint64_t ops_made = 0;
-  for (const auto& c : history_) ops_made += c.max_op + 1 - c.start_op;
+  for (const auto& c : history) ops_made += c.max_op + 1 - c.start_op;
 
   // Each task encodes and deflates a few columns; they read the document
   // and write only their own encoders.
@@ -818,7 +822,7 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
     RleEncoder<std::string_view> message;
     ValueEncoder extra;
     std::vector<std::uint32_t> deps;
-    for (const auto& c : history_) {
+    for (const auto& c : history) {
       actor.append_value(doc_index[c.actor]);
       seq.append(static_cast<std::int64_t>(c.seq));
       max_op.append(static_cast<std::int64_t>(c.max_op));
@@ -832,7 +836,7 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
       if (sorted_deps.size() > 1) {
         deps.assign(c.deps.begin(), c.deps.end());
         std::sort(deps.begin(), deps.end(), [&](std::uint32_t x, std::uint32_t y) {
-          return history_[x].hash < history_[y].hash;
+          return history[x].hash < history[y].hash;
         });
         sorted_deps = deps;
       }
@@ -902,8 +906,8 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
   const auto id_columns = [&] {
     RleEncoder<std::uint64_t> id_actor, action;
     DeltaEncoder id_ctr;
-    for_each_group([&](const RowGroup&, std::span<const OpRec> ops) {
-      for (const OpRec& rec : ops) {
+    for_each_group([&](const RowGroup&, std::span<const OpRec> recs) {
+      for (const OpRec& rec : recs) {
         id_actor.append_value(doc_index[rec.id.actor]);
         id_ctr.append_value(static_cast<std::int64_t>(rec.id.ctr));
         action.append_value(static_cast<std::uint64_t>(rec.action));
@@ -917,8 +921,8 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
   };
   const auto value_columns = [&] {
     ValueEncoder value;
-    for_each_group([&](const RowGroup&, std::span<const OpRec> ops) {
-      for (const OpRec& rec : ops) value.append(rec.value);
+    for_each_group([&](const RowGroup&, std::span<const OpRec> recs) {
+      for (const OpRec& rec : recs) value.append(rec.value);
     });
     std::vector<RawColumn> cols;
     cols.push_back({column::kValMeta, value.finish_meta()});
@@ -929,14 +933,14 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
     RleEncoder<std::uint64_t> succ_group, succ_actor;
     DeltaEncoder succ_ctr;
     std::vector<Id> succ;
-    for_each_group([&](const RowGroup&, std::span<const OpRec> ops) {
-      for (const OpRec& rec : ops) {
+    for_each_group([&](const RowGroup&, std::span<const OpRec> recs) {
+      for (const OpRec& rec : recs) {
         succ_group.append_value(rec.succ.size());
         std::span<const Id> sorted_succ(rec.succ.begin(), rec.succ.size());
         if (sorted_succ.size() > 1) {
           succ.assign(rec.succ.begin(), rec.succ.end());
           std::sort(succ.begin(), succ.end(),
-                    [&](const Id& x, const Id& y) { return ops_.less(x, y); });
+                    [&](const Id& x, const Id& y) { return ops.less(x, y); });
           sorted_succ = succ;
         }
         for (const auto& s : sorted_succ) {
@@ -962,13 +966,17 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
   write_column_data(body, pc);
   write_column_data(body, po);
   for (const auto& h : heads) {
-    for (std::size_t i = 0; i < history_.size(); ++i)
-      if (history_[i].hash == h) {
+    for (std::size_t i = 0; i < history.size(); ++i)
+      if (history[i].hash == h) {
         write_uleb(body, i);
         break;
       }
   }
   return write_chunk(ChunkType::kDocument, body);
+}
+
+std::vector<std::uint8_t> DocumentState::save_document() const {
+  return encode_document(ops_, history_, heads_);
 }
 
 }  // namespace crdt

@@ -76,7 +76,7 @@ std::vector<std::string_view> code_points(std::string_view text) {
 }
 
 tavrel::Expected<void, CrdtError> DocumentState::apply_op(const DocOp& op) {
-  if (is_make(op.action) && ops_.object(op.id)) return make_unexpected(CrdtError::kBadOp);
+  if (is_make(op.action) && ops_.object_index(op.id)) return make_unexpected(CrdtError::kBadOp);
   if (op.action == Action::kIncrement && op.value.kind != ScalarKind::kInt)
     return make_unexpected(CrdtError::kBadOp);
   if (op.action == Action::kDelete && op.insert) return make_unexpected(CrdtError::kBadOp);

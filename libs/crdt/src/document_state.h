@@ -110,6 +110,12 @@ class DocumentState {
   tavrel::Expected<void, CrdtError> apply_change(const ParsedChange& pc, std::vector<DocOp>& done);
 };
 
+// The document chunk of `ops` with the changes `history` whose heads are
+// the changes `head_indices` (indices into `history`). Reads only; the
+// records' change chunk bytes are not read.
+std::vector<std::uint8_t> encode_document(const OpSet& ops, std::span<const ChangeRecord> history,
+                                          std::span<const std::uint32_t> head_indices);
+
 // Splits UTF-8 text into code points. REQUIRES: valid UTF-8.
 std::vector<std::string_view> code_points(std::string_view text);
 

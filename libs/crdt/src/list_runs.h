@@ -51,6 +51,25 @@ struct ListRun {
   std::string text;                 // the elements' code points, when compact
   std::unique_ptr<Element> detail;  // the one element of a run in full form
 
+  ListRun() = default;
+  ListRun(ListRun&&) noexcept = default;
+  ListRun& operator=(ListRun&&) noexcept = default;
+  // A copy holds a copy of the full element too.
+  ListRun(const ListRun& other)
+      : ctr(other.ctr),
+        actor(other.actor),
+        ref_ctr(other.ref_ctr),
+        ref_actor(other.ref_actor),
+        succ_ctr(other.succ_ctr),
+        succ_actor(other.succ_actor),
+        len(other.len),
+        text(other.text),
+        detail(other.detail ? std::make_unique<Element>(*other.detail) : nullptr) {}
+  ListRun& operator=(const ListRun& other) {
+    if (this != &other) *this = ListRun(other);
+    return *this;
+  }
+
   bool compact() const { return detail == nullptr; }
 };
 

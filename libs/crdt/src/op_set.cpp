@@ -1,10 +1,12 @@
 #include "op_set.h"
 
+#include <atomic>
+
 namespace crdt {
 
 OpSet::OpSet() {
-  Object root;
-  root.type = ObjType::kMap;
+  auto root = std::make_shared<Object>();
+  root->type = ObjType::kMap;
   objects_.push_back(std::move(root));
   object_index_[Id{}] = 0;
 }
@@ -45,25 +47,43 @@ std::optional<Id> OpSet::internal(const OpId& id) const {
   return Id{id.counter, *a};
 }
 
+Object& OpSet::object_at(std::size_t index) {
+  std::shared_ptr<Object>& slot = objects_[index];
+  if (slot.use_count() > 1) {
+    slot = std::make_shared<Object>(*slot);
+  } else {
+    // A snapshot that let go of the object on another thread read it
+    // before: its release is seen before the object is written.
+    std::atomic_thread_fence(std::memory_order_acquire);
+  }
+  return *slot;
+}
+
+std::optional<std::size_t> OpSet::object_index(const Id& id) const {
+  auto it = object_index_.find(id);
+  if (it == object_index_.end()) return std::nullopt;
+  return it->second;
+}
+
 Object* OpSet::object(const Id& id) {
   auto it = object_index_.find(id);
   if (it == object_index_.end()) return nullptr;
-  return &objects_[it->second];
+  return &object_at(it->second);
 }
 
 const Object* OpSet::object(const Id& id) const {
   auto it = object_index_.find(id);
   if (it == object_index_.end()) return nullptr;
-  return &objects_[it->second];
+  return objects_[it->second].get();
 }
 
 Object& OpSet::add_object(ObjType type, const Id& id) {
   object_index_[id] = static_cast<std::uint32_t>(objects_.size());
-  Object o;
-  o.type = type;
-  o.id = id;
+  auto o = std::make_shared<Object>();
+  o->type = type;
+  o->id = id;
   objects_.push_back(std::move(o));
-  return objects_.back();
+  return *objects_.back();
 }
 
 void OpSet::remove_object(const Id& id) {
@@ -74,9 +94,11 @@ void OpSet::remove_object(const Id& id) {
   if (index + 1 == objects_.size()) {
     objects_.pop_back();
   } else {
-    objects_[index].alive = false;
-    objects_[index].map.clear();
-    objects_[index].list.clear();
+    auto dead = std::make_shared<Object>();
+    dead->type = objects_[index]->type;
+    dead->id = objects_[index]->id;
+    dead->alive = false;
+    objects_[index] = std::move(dead);
   }
 }
 

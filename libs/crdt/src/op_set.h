@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -67,12 +69,18 @@ class OpSet {
   OpId external(const Id& id) const;
   std::optional<Id> internal(const OpId& id) const;
 
+  // Objects, by id or by their index in the object table. Each object's
+  // storage may be shared with copies of this op set (snapshots): the
+  // accessors for writing give the object its own copy first, so a copy
+  // never sees a later edit. Reads through the const accessors share.
   Object* object(const Id& id);
   const Object* object(const Id& id) const;
+  std::optional<std::size_t> object_index(const Id& id) const;
+  std::size_t object_count() const { return objects_.size(); }
+  Object& object_at(std::size_t index);
+  const Object& object_at(std::size_t index) const { return *objects_[index]; }
   Object& add_object(ObjType type, const Id& id);
   void remove_object(const Id& id);
-  std::vector<Object>& objects() { return objects_; }
-  const std::vector<Object>& objects() const { return objects_; }
 
   // Place of the element with `id` in `list`; its run is npos when there
   // is none.
@@ -94,7 +102,8 @@ class OpSet {
   std::vector<std::uint32_t> ranks_;
   // Keyed by the actor bytes as a string (bytewise order).
   std::map<std::string, std::uint32_t, std::less<>> actor_lookup_;
-  std::vector<Object> objects_;
+  // Shared with the snapshots taken while the object was not edited since.
+  std::vector<std::shared_ptr<Object>> objects_;
   std::unordered_map<Id, std::uint32_t, IdHash> object_index_;
 };
 
