@@ -304,7 +304,7 @@ tavrel::Expected<std::vector<Value>, CrdtError> Document::get_all(const ObjId& o
   const ElemPos pos = OpSet::visible_position(**o, index);
   if (pos.run == OpSet::npos) return std::vector<Value>{};
   OpRec scratch;
-  return visible_values(*state_, elem_ops_view((*o)->list[pos.run], pos.off, scratch));
+  return visible_values(*state_, elem_ops_view((*o)->list, pos, scratch));
 }
 
 tavrel::Expected<std::optional<Value>, CrdtError> Document::get(const ObjId& obj,
@@ -354,7 +354,7 @@ tavrel::Expected<std::string, CrdtError> Document::text(const ObjId& obj) const 
   std::string out;
   for (const auto& run : (*o)->list) {
     if (run.compact()) {
-      if (run.succ_ctr == 0) out += run.text;
+      if (run.succ_ctr == 0) out += (*o)->list.text_of(run);
       continue;
     }
     const Element& e = *run.detail;
@@ -463,7 +463,7 @@ tavrel::Expected<Id, CrdtError> list_set(DocumentState& s, const ObjId& obj, std
   op.action = action;
   op.value = value;
   OpRec scratch;
-  op.pred = visible_ids(elem_ops_view(run, pos.off, scratch));
+  op.pred = visible_ids(elem_ops_view((*o)->list, pos, scratch));
   return local_op(s, std::move(op));
 }
 
@@ -624,7 +624,7 @@ tavrel::Expected<void, CrdtError> Transaction::splice_text(const ObjId& obj, std
     if (run_visible(run) == 0) continue;
     for (; at.off < run.len && doomed.size() < del; ++at.off) {
       doomed.push_back(elem_id(run, at.off));
-      doomed_preds.push_back(visible_ids(elem_ops_view(run, at.off, scratch)));
+      doomed_preds.push_back(visible_ids(elem_ops_view(runs, at, scratch)));
     }
   }
   if (doomed.size() < del) return make_unexpected(CrdtError::kIndexOutOfRange);

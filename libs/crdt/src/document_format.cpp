@@ -740,8 +740,11 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
     }
   }
   flush();
-  for (std::size_t i = 0; i < ops_.object_count(); ++i)
-    for (auto& [k, key_ops] : ops_.object_at(i).map) key_ops.advance();
+  for (std::size_t i = 0; i < ops_.object_count(); ++i) {
+    Object& o = ops_.object_at(i);
+    for (auto& [k, key_ops] : o.map) key_ops.advance();
+    o.list.shrink_to_fit();
+  }
   for (std::size_t i = 0; i < changes.size(); ++i) {
     auto& pc = changes[i];
     ChangeRecord rec;
@@ -802,9 +805,10 @@ std::vector<std::uint8_t> encode_document(const OpSet& ops, std::span<const Chan
           visit(RowGroup{o, &k, {}, {}, key_ops.ops.size()}, std::span<const OpRec>(key_ops.ops));
       } else {
         OpRec scratch;
-        for (const auto& run : o->list)
-          for (std::uint32_t k = 0; k < run.len; ++k) {
-            const auto recs = elem_ops_view(run, k, scratch);
+        for (std::size_t r = 0; r < o->list.size(); ++r)
+          for (std::uint32_t k = 0; k < o->list[r].len; ++k) {
+            const ListRun& run = o->list[r];
+            const auto recs = elem_ops_view(o->list, ElemPos{r, k}, scratch);
             visit(RowGroup{o, nullptr, elem_id(run, k), elem_ref(run, k), recs.size()}, recs);
           }
       }

@@ -10,6 +10,11 @@
 // typed word stays one record until an element inside it is given another
 // operation.
 //
+// The runs' bytes live in one string per list (runs refer to a range of
+// it), so a run costs a fixed record and its bytes; a run typed on grows at
+// the string's end. Bytes no run refers to any more (an undone insert, an
+// element turned to full form) are dropped once they are half the string.
+//
 // An element that needs more (several ops, an overwrite, a value that is not
 // one code point, a conflict) is a run of its own holding the full element.
 // The functions below keep the runs in that form: an element given an op is
@@ -28,6 +33,12 @@
 #include "op_rec.h"
 
 namespace crdt {
+
+// An element's place: its run and its offset in it.
+struct ElemPos {
+  std::size_t run = 0;
+  std::uint32_t off = 0;
+};
 
 struct Element {
   Id id;                   // the inserting operation
@@ -48,7 +59,8 @@ struct ListRun {
   std::uint32_t succ_ctr = 0;  // 0: live; else the first element's deleting op
   std::uint32_t succ_actor = 0;
   std::uint32_t len = 1;
-  std::string text;                 // the elements' code points, when compact
+  std::uint32_t at = 0;             // the elements' code points: `bytes` bytes from
+  std::uint32_t bytes = 0;          // `at` in ListRuns::text, when compact
   std::unique_ptr<Element> detail;  // the one element of a run in full form
 
   ListRun() = default;
@@ -63,7 +75,8 @@ struct ListRun {
         succ_ctr(other.succ_ctr),
         succ_actor(other.succ_actor),
         len(other.len),
-        text(other.text),
+        at(other.at),
+        bytes(other.bytes),
         detail(other.detail ? std::make_unique<Element>(*other.detail) : nullptr) {}
   ListRun& operator=(const ListRun& other) {
     if (this != &other) *this = ListRun(other);
@@ -73,13 +86,31 @@ struct ListRun {
   bool compact() const { return detail == nullptr; }
 };
 
-// An element's place: its run and its offset in it.
-struct ElemPos {
-  std::size_t run = 0;
-  std::uint32_t off = 0;
-};
+// The runs of one list or text, with their bytes. The functions below keep
+// its invariant: a compact run's bytes are text[at, at + bytes), and
+// `unused` counts the bytes of `text` no run refers to.
+struct ListRuns {
+  std::vector<ListRun> runs;
+  std::string text;
+  std::size_t unused = 0;
 
-using ListRuns = std::vector<ListRun>;
+  std::size_t size() const { return runs.size(); }
+  bool empty() const { return runs.empty(); }
+  const ListRun& operator[](std::size_t i) const { return runs[i]; }
+  ListRun& operator[](std::size_t i) { return runs[i]; }
+  const ListRun& back() const { return runs.back(); }
+  std::vector<ListRun>::const_iterator begin() const { return runs.begin(); }
+  std::vector<ListRun>::const_iterator end() const { return runs.end(); }
+  // The code points of the compact run `run`.
+  std::string_view text_of(const ListRun& run) const {
+    return std::string_view(text).substr(run.at, run.bytes);
+  }
+  // Drops the room kept for growth (after a load).
+  void shrink_to_fit() {
+    runs.shrink_to_fit();
+    text.shrink_to_fit();
+  }
+};
 
 // Longest compact run: finding an element's bytes scans its run.
 inline constexpr std::uint32_t kMaxRunLength = 256;
@@ -87,16 +118,16 @@ inline constexpr std::uint32_t kMaxRunLength = 256;
 bool run_contains(const ListRun& run, const Id& id);
 Id elem_id(const ListRun& run, std::uint32_t off);
 Id elem_ref(const ListRun& run, std::uint32_t off);
-// The value of a compact run's element `off`.
-std::string_view elem_text(const ListRun& run, std::uint32_t off);
+// The value of element `at` (compact).
+std::string_view elem_text(const ListRuns& runs, ElemPos at);
 bool elem_visible(const ListRun& run, std::uint32_t off);
 // Visible elements of the run.
 std::size_t run_visible(const ListRun& run);
 // The element's ops in full form (the inserting op first).
-std::vector<OpRec> elem_ops(const ListRun& run, std::uint32_t off);
+std::vector<OpRec> elem_ops(const ListRuns& runs, ElemPos at);
 // The element's ops without a copy; for a compact element the one op is
 // built in `scratch`, which the span then refers to.
-std::span<const OpRec> elem_ops_view(const ListRun& run, std::uint32_t off, OpRec& scratch);
+std::span<const OpRec> elem_ops_view(const ListRuns& runs, ElemPos at, OpRec& scratch);
 
 // Inserts `e` before the element at `at` (`at.off` may be the run's length:
 // after its last element); splits the run there when needed. Returns the

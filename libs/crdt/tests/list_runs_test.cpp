@@ -105,6 +105,12 @@ TEST(ListRuns, EditsInsideARunReadAndSaveAsTheRebuiltDocument) {
          ASSERT_TRUE(tx.splice_text(t, 3, 1, "e"));
        },
        "cafe \xe2\x82\xac!"},
+      {"most of a text deleted one element at a time", std::string(200, 'q') + "tail",
+       [](Transaction& tx, const ObjId& t) {
+         for (int i = 0; i < 150; ++i) ASSERT_TRUE(tx.splice_text(t, 10, 1, ""));
+         ASSERT_TRUE(tx.splice_text(t, 5, 0, "\xc3\xa9"));
+       },
+       std::string(5, 'q') + "\xc3\xa9" + std::string(45, 'q') + "tail"},
       {"a run longer than the longest run", long_text,
        [](Transaction& tx, const ObjId& t) {
          ASSERT_TRUE(tx.splice_text(t, 300, 0, "mid"));
@@ -278,6 +284,18 @@ TEST(ListRuns, RolledBackEditsLeaveTheSavedBytes) {
   }
   EXPECT_EQ(doc.save(), before);
   expect_text(doc, t, "abefghijklm");
+  // Many elements split out and back again.
+  {
+    auto tx = doc.transaction();
+    for (int i = 0; i < 40; ++i) {
+      ASSERT_TRUE(tx.splice_text(t, 2, 0, "\xf0\x9f\x98\x80"));
+      ASSERT_TRUE(tx.splice_text(t, 4, 1, ""));
+      ASSERT_TRUE(tx.put(t, 1, ScalarValue::str(std::to_string(i))));
+    }
+    tx.rollback();
+  }
+  EXPECT_EQ(doc.save(), before);
+  expect_text(doc, t, "abefghijklm");
   // A splice that fails half way undoes its first half.
   {
     auto tx = doc.transaction();
@@ -344,7 +362,7 @@ TEST(ListRuns, RunsSplitAndMergeBack) {
                    elem(c, c - 1, std::string(1, static_cast<char>('a' + c - 1))));
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].len, 6u);
-  EXPECT_EQ(elem_text(runs[0], 3), "d");
+  EXPECT_EQ(elem_text(runs, ElemPos{0, 3}), "d");
   const ElemPos at = insert_element(runs, ElemPos{0, 3}, elem(10, 3, "X"));
   ASSERT_EQ(runs.size(), 3u);
   EXPECT_EQ(at.run, 1u);
@@ -352,7 +370,7 @@ TEST(ListRuns, RunsSplitAndMergeBack) {
   EXPECT_EQ(elem_ref(runs[2], 0), (Id{3, 0}));
   erase_element(runs, at);
   ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0].text, "abcdef");
+  EXPECT_EQ(runs.text_of(runs[0]), "abcdef");
 
   // A deletion of one element splits it out; a second deletion by the next
   // op of the same actor joins it.
@@ -371,13 +389,13 @@ TEST(ListRuns, RunsSplitAndMergeBack) {
   EXPECT_EQ(runs[1].len, 2u);
   EXPECT_EQ(runs[1].succ_ctr, 20u);
   EXPECT_EQ(run_visible(runs[1]), 0u);
-  EXPECT_EQ(elem_ops(runs[1], 1)[0].succ[0], (Id{21, 0}));
+  EXPECT_EQ(elem_ops(runs, ElemPos{1, 1})[0].succ[0], (Id{21, 0}));
   // A value other than one code point stays in full form.
   ElemPos last{2, 1};
   expand_element(runs, last).ops[0].value = ScalarValue::str("two");
   compact_run(runs, last.run);
   EXPECT_FALSE(runs[last.run].compact());
-  EXPECT_EQ(elem_ops(runs[last.run], 0)[0].value, ScalarValue::str("two"));
+  EXPECT_EQ(elem_ops(runs, last)[0].value, ScalarValue::str("two"));
 }
 
 }  // namespace
