@@ -284,7 +284,7 @@ tavrel::Expected<void, CrdtError> Document::map_entries(const ObjId& obj,
   out.reserve((*o)->map.size());
   for (const auto& [k, key_ops] : (*o)->map)
     if (auto v = winner_of(*state_, std::span<const OpRec>(key_ops.ops).subspan(key_ops.live)))
-      out.push_back(MapEntryRef{k, *v});
+      out.push_back(MapEntryRef{*k, *v});
   return {};
 }
 
@@ -331,7 +331,7 @@ tavrel::Expected<std::vector<std::string>, CrdtError> Document::keys(const ObjId
   for (const auto& [k, key_ops] : (*o)->map)
     for (const auto& rec : std::span<const OpRec>(key_ops.ops).subspan(key_ops.live))
       if (rec.visible()) {
-        out.push_back(k);
+        out.push_back(*k);
         break;
       }
   return out;

@@ -686,7 +686,7 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
         // A document lists a map's keys in order: each new key goes at the
         // end, found there without a search (a key out of order is looked
         // up as usual).
-        last_vec = &o.map.emplace_hint(o.map.end(), std::string(key), KeyOps{})->second;
+        last_vec = &o.map.insert(ops_.intern_key(key))->ops;
         last_obj = current;
         last_key = key;
         // Room for every row of the key at once.
@@ -743,6 +743,7 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
   for (std::size_t i = 0; i < ops_.object_count(); ++i) {
     Object& o = ops_.object_at(i);
     for (auto& [k, key_ops] : o.map) key_ops.advance();
+    o.map.shrink_to_fit();
     o.list.shrink_to_fit();
   }
   for (std::size_t i = 0; i < changes.size(); ++i) {
@@ -802,7 +803,7 @@ std::vector<std::uint8_t> encode_document(const OpSet& ops, std::span<const Chan
     for (const Object* o : objs) {
       if (o->type == ObjType::kMap || o->type == ObjType::kTable) {
         for (const auto& [k, key_ops] : o->map)
-          visit(RowGroup{o, &k, {}, {}, key_ops.ops.size()}, std::span<const OpRec>(key_ops.ops));
+          visit(RowGroup{o, k, {}, {}, key_ops.ops.size()}, std::span<const OpRec>(key_ops.ops));
       } else {
         OpRec scratch;
         for (std::size_t r = 0; r < o->list.size(); ++r)

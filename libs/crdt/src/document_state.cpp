@@ -85,8 +85,8 @@ tavrel::Expected<void, CrdtError> DocumentState::apply_op(const DocOp& op) {
   if (o->type == ObjType::kMap || o->type == ObjType::kTable) {
     if (op.key_is_elem || op.insert) return make_unexpected(CrdtError::kBadOp);
     auto it = o->map.find(op.key);
-    if (it == o->map.end()) it = o->map.emplace(op.key, KeyOps{}).first;
-    KeyOps& key_ops = it->second;
+    if (it == o->map.end()) it = o->map.insert(ops_.intern_key(op.key));
+    KeyOps& key_ops = it->ops;
     auto& vec = key_ops.ops;
     for (const auto& p : op.pred)
       if (OpRec* r = find_rec(vec, p)) add_succ(*r, op);
@@ -137,7 +137,7 @@ void DocumentState::undo_op(const DocOp& op) {
   if (o->type == ObjType::kMap || o->type == ObjType::kTable) {
     auto it = o->map.find(op.key);
     if (it == o->map.end()) return;
-    auto& vec = it->second.ops;
+    auto& vec = it->ops.ops;
     if (op.action != Action::kDelete) {
       for (auto r = vec.begin(); r != vec.end(); ++r)
         if (r->id == op.id) {
@@ -150,8 +150,8 @@ void DocumentState::undo_op(const DocOp& op) {
     if (vec.empty()) {
       o->map.erase(it);
     } else {
-      it->second.live = 0;  // undone successors may show older ops again
-      it->second.advance();
+      it->ops.live = 0;  // undone successors may show older ops again
+      it->ops.advance();
     }
   } else if (op.insert) {
     const ElemPos pos = ops_.find_element(*o, op.id);
@@ -381,7 +381,7 @@ std::optional<Value> DocumentState::value_of(const OpRec& rec) const {
 std::span<const OpRec> DocumentState::map_ops(const Object& o, std::string_view key) const {
   auto it = o.map.find(key);
   if (it == o.map.end()) return {};
-  return std::span<const OpRec>(it->second.ops).subspan(it->second.live);
+  return std::span<const OpRec>(it->ops.ops).subspan(it->ops.live);
 }
 
 }  // namespace crdt

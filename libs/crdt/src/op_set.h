@@ -25,27 +25,17 @@
 #include "crdt/change.h"
 #include "crdt/ids.h"
 #include "crdt/value.h"
+#include "key_map.h"
 #include "list_runs.h"
 #include "op_rec.h"
 
 namespace crdt {
 
-// The ops of one map key. Ops before `live` are all hidden: an op that is
-// overwritten stays hidden, so reads and writes skip the key's history.
-struct KeyOps {
-  std::vector<OpRec> ops;
-  std::size_t live = 0;
-  // Moves `live` past the hidden ops at its position.
-  void advance() {
-    while (live < ops.size() && !ops[live].visible()) ++live;
-  }
-};
-
 struct Object {
   ObjType type = ObjType::kMap;
   Id id;              // ctr 0: the root map
   bool alive = true;  // false once a rolled-back transaction removed it
-  std::map<std::string, KeyOps, std::less<>> map;
+  KeyMap map;
   ListRuns list;
   std::size_t hint = 0;  // run of the last element looked up
 };
@@ -65,6 +55,9 @@ class OpSet {
   bool less(const Id& a, const Id& b) const {
     return a.ctr != b.ctr ? a.ctr < b.ctr : ranks_[a.actor] < ranks_[b.actor];
   }
+
+  // The document's string equal to the map key `key`.
+  const std::string* intern_key(std::string_view key) { return keys_->intern(key); }
 
   OpId external(const Id& id) const;
   std::optional<Id> internal(const OpId& id) const;
@@ -102,6 +95,9 @@ class OpSet {
   std::vector<std::uint32_t> ranks_;
   // Keyed by the actor bytes as a string (bytewise order).
   std::map<std::string, std::uint32_t, std::less<>> actor_lookup_;
+  // Shared with the snapshots, which read only the strings their maps
+  // refer to.
+  std::shared_ptr<KeyTable> keys_ = std::make_shared<KeyTable>();
   // Shared with the snapshots taken while the object was not edited since.
   std::vector<std::shared_ptr<Object>> objects_;
   std::unordered_map<Id, std::uint32_t, IdHash> object_index_;
