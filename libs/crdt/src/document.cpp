@@ -6,6 +6,7 @@
 #include "chunk.h"
 #include "document_state.h"
 #include "leb128.h"
+#include "op_limits.h"
 
 namespace crdt {
 
@@ -427,7 +428,10 @@ tavrel::Expected<Id, CrdtError> local_op(DocumentState& s, DocOp op) {
   // strings as UTF-8, so invalid bytes are refused before they are applied.
   if (!valid_utf8(op.key) || (op.value.kind == ScalarKind::kString && !valid_utf8(op.value.text)))
     return make_unexpected(CrdtError::kBadUtf8);
-  op.id = Id{s.txn_start_op_ + s.txn_ops_.size(), s.actor_index_};
+  // Counters beyond 32 bits would make a change no engine loads.
+  const std::uint64_t ctr = s.txn_start_op_ + s.txn_ops_.size();
+  if (ctr > kMaxCounter) return make_unexpected(CrdtError::kTooLarge);
+  op.id = Id{static_cast<std::uint32_t>(ctr), s.actor_index_};
   auto r = s.apply_op(op);
   if (!r) return make_unexpected(r.error());
   s.txn_ops_.push_back(std::move(op));

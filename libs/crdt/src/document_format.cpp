@@ -279,7 +279,7 @@ tavrel::Expected<DocData, CrdtError> decode_document(std::span<const std::uint8_
       if (oa) {
         if (*oa >= na) return make_unexpected(CrdtError::kBadActorIndex);
         if (*oc == 0 || *oc > kMaxCounter) return make_unexpected(CrdtError::kBadOp);
-        op.obj = {*oc, static_cast<std::uint32_t>(*oa)};
+        op.obj = {static_cast<std::uint32_t>(*oc), static_cast<std::uint32_t>(*oa)};
       }
       CRDT_TRY_ASSIGN(ka, key_actor.next());
       CRDT_TRY_ASSIGN(kc, key_ctr.next());
@@ -298,7 +298,7 @@ tavrel::Expected<DocData, CrdtError> decode_document(std::span<const std::uint8_
         } else {
           if (!ka || !ctr_ok(*kc)) return make_unexpected(CrdtError::kBadOp);
           if (*ka >= na) return make_unexpected(CrdtError::kBadActorIndex);
-          op.elem = {static_cast<std::uint64_t>(*kc), static_cast<std::uint32_t>(*ka)};
+          op.elem = {static_cast<std::uint32_t>(*kc), static_cast<std::uint32_t>(*ka)};
         }
       } else {
         return make_unexpected(CrdtError::kBadOp);
@@ -307,7 +307,7 @@ tavrel::Expected<DocData, CrdtError> decode_document(std::span<const std::uint8_
       CRDT_TRY_ASSIGN(ic, id_ctr.next());
       if (!ia || !ic || !ctr_ok(*ic)) return make_unexpected(CrdtError::kBadOp);
       if (*ia >= na) return make_unexpected(CrdtError::kBadActorIndex);
-      op.id = {static_cast<std::uint64_t>(*ic), static_cast<std::uint32_t>(*ia)};
+      op.id = {static_cast<std::uint32_t>(*ic), static_cast<std::uint32_t>(*ia)};
       CRDT_TRY_ASSIGN(ins, insert.next());
       op.insert = ins;
       CRDT_TRY_ASSIGN(act, action.next());
@@ -328,7 +328,7 @@ tavrel::Expected<DocData, CrdtError> decode_document(std::span<const std::uint8_
         CRDT_TRY_ASSIGN(sc, succ_ctr.next());
         if (!sa || !sc || !ctr_ok(*sc)) return make_unexpected(CrdtError::kBadOp);
         if (*sa >= na) return make_unexpected(CrdtError::kBadActorIndex);
-        d.succ.push_back({static_cast<std::uint64_t>(*sc), static_cast<std::uint32_t>(*sa)});
+        d.succ.push_back({static_cast<std::uint32_t>(*sc), static_cast<std::uint32_t>(*sa)});
         d.succ_row.push_back(static_cast<std::uint32_t>(d.ops.size()));
       }
       d.any_increment = d.any_increment || op.action == Action::kIncrement;
@@ -366,7 +366,7 @@ void radix_sort(std::vector<T>& items, Key key) {
 // An op id as one integer in (actor, counter) order (counters have at most
 // 32 bits, actor indices fewer), and in (counter, actor) order.
 std::uint64_t actor_major(const Id& id) { return std::uint64_t{id.actor} << 32 | id.ctr; }
-std::uint64_t counter_major(const Id& id) { return id.ctr << 32 | id.actor; }
+std::uint64_t counter_major(const Id& id) { return std::uint64_t{id.ctr} << 32 | id.actor; }
 
 // Rebuilds every change of a decoded document chunk, with its bytes and
 // hash; `keep_ops`: also with its op list (otherwise each op is built in
@@ -415,7 +415,7 @@ tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const Doc
     i = j;
   }
   auto from_actor_major = [](std::uint64_t k) {
-    return Id{k & 0xffffffffu, static_cast<std::uint32_t>(k >> 32)};
+    return Id{static_cast<std::uint32_t>(k & 0xffffffffu), static_cast<std::uint32_t>(k >> 32)};
   };
   std::vector<Pair> pairs(pair_keys.size());
   for (std::size_t i = 0; i < pairs.size(); ++i)

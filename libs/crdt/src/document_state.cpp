@@ -4,6 +4,7 @@
 
 #include "chunk.h"
 #include "leb128.h"
+#include "op_limits.h"
 
 namespace crdt {
 
@@ -211,11 +212,21 @@ tavrel::Expected<void, CrdtError> DocumentState::apply_change(const ParsedChange
   if (c.seq != have + 1) return make_unexpected(CrdtError::kBadChange);
   if (c.start_op == 0 || c.start_op + c.ops.size() < c.start_op)
     return make_unexpected(CrdtError::kBadChange);
-  auto conv = [&](const ChangeOpId& id) { return Id{id.counter, actor_map[id.actor]}; };
+  // Parsed changes hold counters of 32 bits at most (parse_change refuses
+  // others), and ids hold them in 32 bits.
+  if (c.start_op + c.ops.size() > kMaxCounter + 1) return make_unexpected(CrdtError::kTooLarge);
+  for (const auto& co : c.ops) {
+    bool big = co.obj.counter > kMaxCounter || co.elem.counter > kMaxCounter;
+    for (const auto& p : co.pred) big = big || p.counter > kMaxCounter;
+    if (big) return make_unexpected(CrdtError::kTooLarge);
+  }
+  auto conv = [&](const ChangeOpId& id) {
+    return Id{static_cast<std::uint32_t>(id.counter), actor_map[id.actor]};
+  };
   for (std::size_t i = 0; i < c.ops.size(); ++i) {
     const ChangeOp& co = c.ops[i];
     DocOp op;
-    op.id = Id{c.start_op + i, author};
+    op.id = Id{static_cast<std::uint32_t>(c.start_op + i), author};
     op.obj = co.obj.counter == 0 ? Id{} : conv(co.obj);
     op.key_is_elem = co.key_is_elem;
     op.key = co.key;

@@ -1,7 +1,5 @@
 #include "list_runs.h"
 
-#include "op_limits.h"
-
 namespace crdt {
 
 namespace {
@@ -20,8 +18,6 @@ std::size_t byte_offset(const ListRun& run, std::string_view bytes, std::uint32_
   for (std::uint32_t k = 0; k < off; ++k) at += lead_length(bytes[at]);
   return at;
 }
-
-bool fits(const Id& id) { return id.ctr <= kMaxCounter; }
 
 // Whether `b` continues `a` as one run (its bytes too).
 bool continues(const ListRun& a, const ListRun& b) {
@@ -50,13 +46,12 @@ bool compact_header(const Element& e, ListRun& out) {
   const std::string& v = op.value.text;
   if (v.empty() || v.size() != lead_length(v[0])) return false;
   if (op.succ.size() > 1 || op.increments != 0 || op.hidden_by != op.succ.size()) return false;
-  if (!fits(e.id) || !fits(e.ref) || e.id.ctr == 0) return false;
-  if (!op.succ.empty() && (!fits(op.succ[0]) || op.succ[0].ctr == 0)) return false;
-  out.ctr = static_cast<std::uint32_t>(e.id.ctr);
+  if (e.id.ctr == 0 || (!op.succ.empty() && op.succ[0].ctr == 0)) return false;
+  out.ctr = e.id.ctr;
   out.actor = e.id.actor;
-  out.ref_ctr = static_cast<std::uint32_t>(e.ref.ctr);
+  out.ref_ctr = e.ref.ctr;
   out.ref_actor = e.ref.ctr == 0 ? 0 : e.ref.actor;
-  out.succ_ctr = op.succ.empty() ? 0 : static_cast<std::uint32_t>(op.succ[0].ctr);
+  out.succ_ctr = op.succ.empty() ? 0 : op.succ[0].ctr;
   out.succ_actor = op.succ.empty() ? 0 : op.succ[0].actor;
   out.len = 1;
   out.detail.reset();
@@ -134,12 +129,12 @@ bool run_contains(const ListRun& run, const Id& id) {
 
 Id elem_id(const ListRun& run, std::uint32_t off) {
   if (!run.compact()) return run.detail->id;
-  return Id{std::uint64_t{run.ctr} + off, run.actor};
+  return Id{run.ctr + off, run.actor};
 }
 
 Id elem_ref(const ListRun& run, std::uint32_t off) {
   if (!run.compact()) return run.detail->ref;
-  if (off > 0) return Id{std::uint64_t{run.ctr} + off - 1, run.actor};
+  if (off > 0) return Id{run.ctr + off - 1, run.actor};
   return run.ref_ctr == 0 ? Id{} : Id{run.ref_ctr, run.ref_actor};
 }
 
@@ -172,7 +167,7 @@ std::span<const OpRec> elem_ops_view(const ListRuns& runs, ElemPos at, OpRec& sc
   scratch.succ = IdList();
   scratch.hidden_by = 0;
   if (run.succ_ctr != 0) {
-    scratch.succ.push_back(Id{std::uint64_t{run.succ_ctr} + at.off, run.succ_actor});
+    scratch.succ.push_back(Id{run.succ_ctr + at.off, run.succ_actor});
     scratch.hidden_by = 1;
   }
   return std::span<const OpRec>(&scratch, 1);
@@ -269,15 +264,14 @@ void erase_element(ListRuns& runs, ElemPos at) {
 bool append_compact(ListRuns& runs, const Id& id, const Id& ref, std::string_view text,
                     const Id* succ) {
   if (text.empty() || text.size() != lead_length(text[0])) return false;
-  if (!fits(id) || !fits(ref) || id.ctr == 0) return false;
-  if (succ && (!fits(*succ) || succ->ctr == 0)) return false;
+  if (id.ctr == 0 || (succ && succ->ctr == 0)) return false;
   if (!room_for(runs, text.size())) return false;
   ListRun run;
-  run.ctr = static_cast<std::uint32_t>(id.ctr);
+  run.ctr = id.ctr;
   run.actor = id.actor;
-  run.ref_ctr = static_cast<std::uint32_t>(ref.ctr);
+  run.ref_ctr = ref.ctr;
   run.ref_actor = ref.ctr == 0 ? 0 : ref.actor;
-  run.succ_ctr = succ ? static_cast<std::uint32_t>(succ->ctr) : 0;
+  run.succ_ctr = succ ? succ->ctr : 0;
   run.succ_actor = succ ? succ->actor : 0;
   place_bytes(runs, run, text);
   if (!runs.empty() && continues(runs.runs.back(), run)) {

@@ -13,8 +13,10 @@
 namespace crdt {
 
 // An op id with the actor as an index into the document's actor table.
+// Counters have at most 32 bits (op_limits.h: kMaxCounter), so an id takes
+// 8 bytes.
 struct Id {
-  std::uint64_t ctr = 0;
+  std::uint32_t ctr = 0;
   std::uint32_t actor = 0;
   friend bool operator==(const Id&, const Id&) = default;
 };

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "op_limits.h"
+
 namespace crdt {
 
 OpSet::OpSet() {
@@ -43,8 +45,8 @@ OpId OpSet::external(const Id& id) const {
 std::optional<Id> OpSet::internal(const OpId& id) const {
   if (id.is_root()) return Id{};
   auto a = find_actor(id.actor);
-  if (!a) return std::nullopt;
-  return Id{id.counter, *a};
+  if (!a || id.counter > kMaxCounter) return std::nullopt;
+  return Id{static_cast<std::uint32_t>(id.counter), *a};
 }
 
 Object& OpSet::object_at(std::size_t index) {

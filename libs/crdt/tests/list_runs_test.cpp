@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "crdt/change.h"
 #include "crdt/document.h"
 
 namespace crdt {
@@ -343,10 +344,34 @@ TEST(ListRuns, FailedBatchLeavesTheRunsAsTheyWere) {
   EXPECT_EQ(b.save(), a.save());
 }
 
+// Counters reach 32 bits at most: a document whose last op has the
+// highest counter takes no local op after it, and says so.
+TEST(ListRuns, CountersStopAtTheirLimit) {
+  Change c;
+  c.actor = runs_actor(0x61);
+  c.seq = 1;
+  c.start_op = 0xfffffffeu;
+  ChangeOp make;
+  make.key = "t";
+  make.action = static_cast<std::uint64_t>(Action::kMakeText);
+  c.ops.push_back(make);
+  Document doc(runs_actor(0x62));
+  ASSERT_TRUE(doc.apply_changes({encode_change(c)}));
+  const ObjId t = doc.get(kRunsRoot, "t").value()->id;
+  auto tx = doc.transaction();
+  ASSERT_TRUE(tx.splice_text(t, 0, 0, "a"));  // counter 0xffffffff
+  const auto over = tx.splice_text(t, 1, 0, "b");
+  ASSERT_FALSE(over);
+  EXPECT_EQ(over.error(), CrdtError::kTooLarge);
+  EXPECT_EQ(tx.pending_ops(), 1u);
+  ASSERT_TRUE(tx.commit(2));
+  expect_text(doc, t, "a");
+}
+
 // The runs themselves: typing makes one run, an insert inside splits it in
 // three, and taking the insert out again merges them back.
 TEST(ListRuns, RunsSplitAndMergeBack) {
-  auto elem = [](std::uint64_t ctr, std::uint64_t ref_ctr, const std::string& text) {
+  auto elem = [](std::uint32_t ctr, std::uint32_t ref_ctr, const std::string& text) {
     Element e;
     e.id = Id{ctr, 0};
     e.ref = ref_ctr == 0 ? Id{} : Id{ref_ctr, 0};
@@ -357,7 +382,7 @@ TEST(ListRuns, RunsSplitAndMergeBack) {
     return e;
   };
   ListRuns runs;
-  for (std::uint64_t c = 1; c <= 6; ++c)
+  for (std::uint32_t c = 1; c <= 6; ++c)
     insert_element(runs, ElemPos{runs.size(), 0},
                    elem(c, c - 1, std::string(1, static_cast<char>('a' + c - 1))));
   ASSERT_EQ(runs.size(), 1u);
