@@ -7,7 +7,8 @@
 // Text positions and lengths count Unicode code points.
 //
 // Thread rules: a Document is not thread-safe; the caller serialises every
-// call (the documents layer holds one mutex per document).
+// call (the documents layer holds one mutex per document). A
+// DocumentSnapshot taken from it is used on any thread without that lock.
 #pragma once
 
 #include <cstdint>
