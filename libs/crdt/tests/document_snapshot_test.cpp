@@ -17,7 +17,7 @@ const ObjId kSnapRoot = ObjId::root();
 
 // Edits of every kind on `doc`: text typed inside runs and deleted, map
 // values overwritten and removed, objects made, list elements set, a
-// rolled-back transaction and a peer's changes applied.
+// rolled-back transaction, a failed batch and a peer's changes applied.
 void edit_everything(Document& doc, int round) {
   const auto notes = doc.get(kSnapRoot, "notes").value()->id;
   const auto items = doc.get(kSnapRoot, "items").value()->id;
@@ -47,7 +47,24 @@ void edit_everything(Document& doc, int round) {
     ASSERT_TRUE(tx.splice_text(notes, 0, 0, "peer "));
     tx.commit(1800000000100 + round);
   }
-  ASSERT_TRUE(doc.apply_changes(peer.get_changes_since(doc.heads())));
+  const auto theirs = peer.get_changes_since(doc.heads());
+  // A batch that fails after its first change has edited the objects, and
+  // is undone.
+  auto forged = Document::load(doc.save_snapshot(), doc.actor()).value();
+  {
+    auto tx = forged.transaction();
+    ASSERT_TRUE(tx.splice_text(notes, 0, 1, "forged"));
+    tx.commit(1800000000200 + round);
+  }
+  auto batch = theirs;
+  {
+    auto tx = doc.transaction();
+    ASSERT_TRUE(tx.splice_text(notes, 2, 0, "mine "));
+    tx.commit(1800000000300 + round);
+  }
+  batch.push_back(forged.get_changes_since(peer.heads()).back());
+  ASSERT_FALSE(doc.apply_changes(batch));
+  ASSERT_TRUE(doc.apply_changes(theirs));
 }
 
 TEST(DocumentSnapshot, SavesTheDocumentAsItWasWhenTaken) {
