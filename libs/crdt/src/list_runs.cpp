@@ -145,12 +145,6 @@ std::string_view elem_text(const ListRuns& runs, ElemPos at) {
   return bytes.substr(from, lead_length(bytes[from]));
 }
 
-bool elem_visible(const ListRun& run, std::uint32_t off) {
-  (void)off;
-  if (!run.compact()) return run.detail->visible();
-  return run.succ_ctr == 0;
-}
-
 std::size_t run_visible(const ListRun& run) {
   if (!run.compact()) return run.detail->visible() ? 1 : 0;
   return run.succ_ctr == 0 ? run.len : 0;

@@ -120,7 +120,6 @@ Id elem_id(const ListRun& run, std::uint32_t off);
 Id elem_ref(const ListRun& run, std::uint32_t off);
 // The value of element `at` (compact).
 std::string_view elem_text(const ListRuns& runs, ElemPos at);
-bool elem_visible(const ListRun& run, std::uint32_t off);
 // Visible elements of the run.
 std::size_t run_visible(const ListRun& run);
 // The element's ops in full form (the inserting op first).
