@@ -122,10 +122,11 @@ class OpRows {
   std::size_t size() const { return size_; }
   const OpRow& operator[](std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
   OpRow& operator[](std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
-  void push_back(OpRow&& row) {
+  // A new row at the end, as a default row, filled in place: copying each
+  // decoded row into its block took a tenth of a load.
+  OpRow& add() {
     if (size_ % kBlock == 0) blocks_.push_back(std::make_unique<OpRow[]>(kBlock));
-    blocks_.back()[size_ % kBlock] = std::move(row);
-    ++size_;
+    return blocks_.back()[size_++ % kBlock];
   }
 
  private:
@@ -272,7 +273,8 @@ tavrel::Expected<DocData, CrdtError> decode_document(std::span<const std::uint8_
              key_str.done() && id_actor.done() && id_ctr.done() && insert.done() && action.done() &&
              value.done() && succ_group.done())) {
       if (d.ops.size() >= kMaxOpsPerChunk) return make_unexpected(CrdtError::kTooLarge);
-      OpRow op;
+      const auto row_index = static_cast<std::uint32_t>(d.ops.size());
+      OpRow& op = d.ops.add();
       CRDT_TRY_ASSIGN(oa, obj_actor.next());
       CRDT_TRY_ASSIGN(oc, obj_ctr.next());
       if (oa.has_value() != oc.has_value()) return make_unexpected(CrdtError::kBadOp);
@@ -329,11 +331,10 @@ tavrel::Expected<DocData, CrdtError> decode_document(std::span<const std::uint8_
         if (!sa || !sc || !ctr_ok(*sc)) return make_unexpected(CrdtError::kBadOp);
         if (*sa >= na) return make_unexpected(CrdtError::kBadActorIndex);
         d.succ.push_back({static_cast<std::uint32_t>(*sc), static_cast<std::uint32_t>(*sa)});
-        d.succ_row.push_back(static_cast<std::uint32_t>(d.ops.size()));
+        d.succ_row.push_back(row_index);
       }
       d.any_increment = d.any_increment || op.action == Action::kIncrement;
       d.ids.push_back(op.id);
-      d.ops.push_back(std::move(op));
     }
     if (!succ_actor.done() || !succ_ctr.done() || !value.raw_done())
       return make_unexpected(CrdtError::kBadColumnData);
