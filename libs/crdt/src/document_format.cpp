@@ -766,7 +766,8 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
   return {};
 }
 
-std::vector<std::uint8_t> encode_document(const OpSet& ops, std::span<const ChangeRecord> history,
+template <class Record>
+std::vector<std::uint8_t> encode_document(const OpSet& ops, std::span<const Record> history,
                                           std::span<const std::uint32_t> head_indices) {
   // Actors of the document: the authors of its changes, in byte order.
   std::vector<bool> used(ops.actor_count(), false);
@@ -981,8 +982,13 @@ std::vector<std::uint8_t> encode_document(const OpSet& ops, std::span<const Chan
   return write_chunk(ChunkType::kDocument, body);
 }
 
+template std::vector<std::uint8_t> encode_document(const OpSet&, std::span<const ChangeRecord>,
+                                                   std::span<const std::uint32_t>);
+template std::vector<std::uint8_t> encode_document(const OpSet&, std::span<const SavedChange>,
+                                                   std::span<const std::uint32_t>);
+
 std::vector<std::uint8_t> DocumentState::save_document() const {
-  return encode_document(ops_, history_, heads_);
+  return encode_document(ops_, std::span<const ChangeRecord>(history_), heads_);
 }
 
 }  // namespace crdt

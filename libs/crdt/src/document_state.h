@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -110,10 +111,25 @@ class DocumentState {
   tavrel::Expected<void, CrdtError> apply_change(const ParsedChange& pc, std::vector<DocOp>& done);
 };
 
-// The document chunk of `ops` with the changes `history` whose heads are
-// the changes `head_indices` (indices into `history`). Reads only; the
-// records' change chunk bytes are not read.
-std::vector<std::uint8_t> encode_document(const OpSet& ops, std::span<const ChangeRecord> history,
+// What a full save writes of a change, without its chunk: a snapshot's copy
+// of the history, its variable parts in arrays of the snapshot's.
+struct SavedChange {
+  ChangeHash hash{};
+  std::uint32_t actor = 0;
+  std::uint64_t seq = 0;
+  std::uint64_t start_op = 0;
+  std::uint64_t max_op = 0;
+  std::int64_t time = 0;
+  std::string_view message;
+  std::span<const std::uint32_t> deps;  // history indices
+  std::span<const std::uint8_t> extra_bytes;
+};
+
+// The document chunk of `ops` with the changes `history` (ChangeRecord or
+// SavedChange) whose heads are the changes `head_indices` (indices into
+// `history`). Reads only; a record's change chunk bytes are not read.
+template <class Record>
+std::vector<std::uint8_t> encode_document(const OpSet& ops, std::span<const Record> history,
                                           std::span<const std::uint32_t> head_indices);
 
 // Splits UTF-8 text into code points. REQUIRES: valid UTF-8.

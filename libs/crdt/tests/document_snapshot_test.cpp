@@ -33,7 +33,7 @@ void edit_everything(Document& doc, int round) {
       ASSERT_TRUE(tx.put(items, 1, ScalarValue::str("x")));
     }
     ASSERT_TRUE(tx.increment(kSnapRoot, "total", 5));
-    tx.commit(1800000000000 + round);
+    tx.commit(1800000000000 + round, "round " + std::to_string(round));
   }
   {
     auto tx = doc.transaction();
