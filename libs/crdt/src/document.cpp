@@ -6,6 +6,7 @@
 #include "chunk.h"
 #include "document_state.h"
 #include "leb128.h"
+#include "op_limits.h"
 
 namespace crdt {
 
@@ -309,7 +310,7 @@ tavrel::Expected<void, CrdtError> Document::map_entries(const ObjId& obj,
   out.reserve((*o)->map.size());
   for (const auto& [k, key_ops] : (*o)->map)
     if (auto v = winner_of(*state_, std::span<const OpRec>(key_ops.ops).subspan(key_ops.live)))
-      out.push_back(MapEntryRef{k, *v});
+      out.push_back(MapEntryRef{*k, *v});
   return {};
 }
 
@@ -326,9 +327,10 @@ tavrel::Expected<std::vector<Value>, CrdtError> Document::get_all(const ObjId& o
   auto o = find_object(*state_, obj);
   if (!o) return make_unexpected(o.error());
   if (is_map(*o)) return make_unexpected(CrdtError::kNotAList);
-  const std::size_t pos = OpSet::visible_position(**o, index);
-  if (pos == OpSet::npos) return std::vector<Value>{};
-  return visible_values(*state_, (*o)->list[pos].ops);
+  const ElemPos pos = OpSet::visible_position(**o, index);
+  if (pos.run == OpSet::npos) return std::vector<Value>{};
+  OpRec scratch;
+  return visible_values(*state_, elem_ops_view((*o)->list, pos, scratch));
 }
 
 tavrel::Expected<std::optional<Value>, CrdtError> Document::get(const ObjId& obj,
@@ -355,7 +357,7 @@ tavrel::Expected<std::vector<std::string>, CrdtError> Document::keys(const ObjId
   for (const auto& [k, key_ops] : (*o)->map)
     for (const auto& rec : std::span<const OpRec>(key_ops.ops).subspan(key_ops.live))
       if (rec.visible()) {
-        out.push_back(k);
+        out.push_back(*k);
         break;
       }
   return out;
@@ -368,10 +370,7 @@ tavrel::Expected<std::size_t, CrdtError> Document::length(const ObjId& obj) cons
     auto k = keys(obj);
     return k->size();
   }
-  std::size_t n = 0;
-  for (const auto& e : (*o)->list)
-    if (e.visible()) ++n;
-  return n;
+  return OpSet::visible_count(**o);
 }
 
 tavrel::Expected<std::string, CrdtError> Document::text(const ObjId& obj) const {
@@ -379,8 +378,12 @@ tavrel::Expected<std::string, CrdtError> Document::text(const ObjId& obj) const 
   if (!o) return make_unexpected(o.error());
   if ((*o)->type != ObjType::kText) return make_unexpected(CrdtError::kNotText);
   std::string out;
-  out.reserve((*o)->list.size());  // at least a byte per visible element
-  for (const auto& e : (*o)->list) {
+  for (const auto& run : (*o)->list) {
+    if (run.compact()) {
+      if (run.succ_ctr == 0) out += (*o)->list.text_of(run);
+      continue;
+    }
+    const Element& e = *run.detail;
     const OpRec* winner = nullptr;
     for (const auto& rec : e.ops)
       if (rec.visible()) winner = &rec;
@@ -450,7 +453,10 @@ tavrel::Expected<Id, CrdtError> local_op(DocumentState& s, DocOp op) {
   // strings as UTF-8, so invalid bytes are refused before they are applied.
   if (!valid_utf8(op.key) || (op.value.kind == ScalarKind::kString && !valid_utf8(op.value.text)))
     return make_unexpected(CrdtError::kBadUtf8);
-  op.id = Id{s.txn_start_op_ + s.txn_ops_.size(), s.actor_index_};
+  // Counters beyond 32 bits would make a change no engine loads.
+  const std::uint64_t ctr = s.txn_start_op_ + s.txn_ops_.size();
+  if (ctr > kMaxCounter) return make_unexpected(CrdtError::kTooLarge);
+  op.id = Id{static_cast<std::uint32_t>(ctr), s.actor_index_};
   auto r = s.apply_op(op);
   if (!r) return make_unexpected(r.error());
   s.txn_ops_.push_back(std::move(op));
@@ -476,15 +482,17 @@ tavrel::Expected<Id, CrdtError> list_set(DocumentState& s, const ObjId& obj, std
   auto o = target(s, obj);
   if (!o) return make_unexpected(o.error());
   if (is_map(*o)) return make_unexpected(CrdtError::kNotAList);
-  const std::size_t pos = OpSet::visible_position(**o, index);
-  if (pos == OpSet::npos) return make_unexpected(CrdtError::kIndexOutOfRange);
+  const ElemPos pos = OpSet::visible_position(**o, index);
+  if (pos.run == OpSet::npos) return make_unexpected(CrdtError::kIndexOutOfRange);
+  const ListRun& run = (*o)->list[pos.run];
   DocOp op;
   op.obj = (*o)->id;
   op.key_is_elem = true;
-  op.elem = (*o)->list[pos].id;
+  op.elem = elem_id(run, pos.off);
   op.action = action;
   op.value = value;
-  op.pred = visible_ids((*o)->list[pos].ops);
+  OpRec scratch;
+  op.pred = visible_ids(elem_ops_view((*o)->list, pos, scratch));
   return local_op(s, std::move(op));
 }
 
@@ -497,9 +505,9 @@ tavrel::Expected<Id, CrdtError> list_insert(DocumentState& s, const ObjId& obj, 
   op.obj = (*o)->id;
   op.key_is_elem = true;
   if (index > 0) {
-    const std::size_t pos = OpSet::visible_position(**o, index - 1);
-    if (pos == OpSet::npos) return make_unexpected(CrdtError::kIndexOutOfRange);
-    op.elem = (*o)->list[pos].id;
+    const ElemPos pos = OpSet::visible_position(**o, index - 1);
+    if (pos.run == OpSet::npos) return make_unexpected(CrdtError::kIndexOutOfRange);
+    op.elem = elem_id((*o)->list[pos.run], pos.off);
   }
   op.insert = true;
   op.action = action;
@@ -626,19 +634,29 @@ tavrel::Expected<void, CrdtError> Transaction::splice_text(const ObjId& obj, std
   if ((*o)->type != ObjType::kText) return make_unexpected(CrdtError::kNotText);
   if (!valid_utf8(text)) return make_unexpected(CrdtError::kBadUtf8);
   const Id obj_id = (*o)->id;
-  // Positions of the visible elements from pos on (pos - 1 for the anchor).
-  std::vector<std::size_t> visible;
-  for (std::size_t i = 0; i < (*o)->list.size(); ++i)
-    if ((*o)->list[i].visible()) visible.push_back(i);
-  if (pos > visible.size() || del > visible.size() - pos)
-    return make_unexpected(CrdtError::kIndexOutOfRange);
+  // The anchor (the visible element pos - 1) and the `del` visible
+  // elements from pos on, walked run by run from the anchor's.
+  const ListRuns& runs = (*o)->list;
+  Id anchor{};
+  ElemPos at{0, 0};
+  if (pos > 0) {
+    at = OpSet::visible_position(**o, pos - 1);
+    if (at.run == OpSet::npos) return make_unexpected(CrdtError::kIndexOutOfRange);
+    anchor = elem_id(runs[at.run], at.off);
+    ++at.off;
+  }
   std::vector<Id> doomed;
   std::vector<std::vector<Id>> doomed_preds;
-  for (std::size_t k = pos; k < pos + del; ++k) {
-    doomed.push_back((*o)->list[visible[k]].id);
-    doomed_preds.push_back(visible_ids((*o)->list[visible[k]].ops));
+  OpRec scratch;
+  for (; doomed.size() < del && at.run < runs.size(); ++at.run, at.off = 0) {
+    const ListRun& run = runs[at.run];
+    if (run_visible(run) == 0) continue;
+    for (; at.off < run.len && doomed.size() < del; ++at.off) {
+      doomed.push_back(elem_id(run, at.off));
+      doomed_preds.push_back(visible_ids(elem_ops_view(runs, at, scratch)));
+    }
   }
-  Id anchor = pos == 0 ? Id{} : (*o)->list[visible[pos - 1]].id;
+  if (doomed.size() < del) return make_unexpected(CrdtError::kIndexOutOfRange);
   const std::size_t before = state_->txn_ops_.size();
   // As the reference engine does: the insertions first, then the deletions.
   for (auto cp : code_points(text)) {

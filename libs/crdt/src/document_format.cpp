@@ -42,7 +42,8 @@ constexpr std::size_t kParallelSaveRows = 8192;
 struct RowGroup {
   const Object* obj = nullptr;
   const std::string* key = nullptr;  // null for a list element
-  const Element* elem = nullptr;     // null for a map key
+  Id elem_id;                        // a list element's id and reference
+  Id elem_ref;
   std::uint64_t rows = 0;
 };
 
@@ -97,19 +98,20 @@ struct ChangeRow {
   std::vector<std::uint8_t> extra;
 };
 
+// One decoded op row. Its key and value stay in the inflated columns,
+// which the rows refer to: a row holds nothing on the heap, so a document
+// of millions of ops decodes without an allocation per op.
 struct OpRow {
   Id obj;
-  bool key_is_elem = false;
-  std::string key;
   Id elem;
   Id id;
+  RawValue value;                // in DocData::raw_values()
+  std::uint32_t key = 0;         // a map key: its index in DocData::keys
+  std::uint32_t succ_begin = 0;  // the successors: succ_count ids from succ_begin in DocData::succ
+  std::uint32_t succ_count = 0;
+  bool key_is_elem = false;
   bool insert = false;
   Action action = Action::kSet;
-  ScalarValue value;
-  // The successors: succ_count ids from succ_begin in DocData::succ (one
-  // list for all rows rather than an allocation per row).
-  std::uint32_t succ_begin = 0;
-  std::uint32_t succ_count = 0;
 };
 
 // The decoded op rows, in blocks: growing moves no row and touches no more
@@ -120,10 +122,11 @@ class OpRows {
   std::size_t size() const { return size_; }
   const OpRow& operator[](std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
   OpRow& operator[](std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
-  void push_back(OpRow&& row) {
+  // A new row at the end, as a default row, filled in place: copying each
+  // decoded row into its block took a tenth of a load.
+  OpRow& add() {
     if (size_ % kBlock == 0) blocks_.push_back(std::make_unique<OpRow[]>(kBlock));
-    blocks_.back()[size_ % kBlock] = std::move(row);
-    ++size_;
+    return blocks_.back()[size_++ % kBlock];
   }
 
  private:
@@ -134,6 +137,8 @@ class OpRows {
 };
 
 struct DocData {
+  std::vector<RawColumn> op_cols;      // inflated; keys and values are read from them
+  std::vector<std::string_view> keys;  // the map keys, each run of one key once
   std::vector<ActorId> actors;
   std::vector<ChangeHash> heads;
   std::vector<ChangeRow> changes;
@@ -148,6 +153,12 @@ struct DocData {
   std::span<const Id> succ_of(const OpRow& row) const {
     return std::span<const Id>(succ).subspan(row.succ_begin, row.succ_count);
   }
+  std::string_view key_of(const OpRow& row) const {
+    return row.key_is_elem ? std::string_view() : keys[row.key];
+  }
+  std::span<const std::uint8_t> raw;  // the raw value column, in op_cols
+  std::span<const std::uint8_t> raw_values() const { return raw; }
+  ScalarValue value_of(const OpRow& row) const { return decode_raw_value(row.value, raw_values()); }
 };
 
 // `header_only`: the actors and heads alone (the columns are not read).
@@ -173,7 +184,10 @@ tavrel::Expected<DocData, CrdtError> decode_document(std::span<const std::uint8_
   CRDT_TRY_ASSIGN(change_meta, read_column_meta(r));
   CRDT_TRY_ASSIGN(op_meta, read_column_meta(r));
   CRDT_TRY_ASSIGN(change_cols, read_column_data(r, change_meta));
-  CRDT_TRY_ASSIGN(op_cols, read_column_data(r, op_meta));
+  CRDT_TRY_ASSIGN(op_cols_read, read_column_data(r, op_meta));
+  d.op_cols = std::move(op_cols_read);
+  const std::vector<RawColumn>& op_cols = d.op_cols;
+  d.raw = find_column(op_cols, column::kValRaw);
   // Head indices follow; they are implied by the changes and not needed.
   for (std::size_t i = 0; i < d.heads.size() && !r.done(); ++i) {
     CRDT_TRY_ASSIGN(index, r.uleb());
@@ -259,22 +273,26 @@ tavrel::Expected<DocData, CrdtError> decode_document(std::span<const std::uint8_
              key_str.done() && id_actor.done() && id_ctr.done() && insert.done() && action.done() &&
              value.done() && succ_group.done())) {
       if (d.ops.size() >= kMaxOpsPerChunk) return make_unexpected(CrdtError::kTooLarge);
-      OpRow op;
+      const auto row_index = static_cast<std::uint32_t>(d.ops.size());
+      OpRow& op = d.ops.add();
       CRDT_TRY_ASSIGN(oa, obj_actor.next());
       CRDT_TRY_ASSIGN(oc, obj_ctr.next());
       if (oa.has_value() != oc.has_value()) return make_unexpected(CrdtError::kBadOp);
       if (oa) {
         if (*oa >= na) return make_unexpected(CrdtError::kBadActorIndex);
         if (*oc == 0 || *oc > kMaxCounter) return make_unexpected(CrdtError::kBadOp);
-        op.obj = {*oc, static_cast<std::uint32_t>(*oa)};
+        op.obj = {static_cast<std::uint32_t>(*oc), static_cast<std::uint32_t>(*oa)};
       }
       CRDT_TRY_ASSIGN(ka, key_actor.next());
       CRDT_TRY_ASSIGN(kc, key_ctr.next());
       CRDT_TRY_ASSIGN(ks, key_str.next());
       if (ks) {
         if (ka || kc) return make_unexpected(CrdtError::kBadOp);
-        op.key.assign(*ks);
-        if (!valid_utf8(op.key)) return make_unexpected(CrdtError::kBadUtf8);
+        if (d.keys.empty() || d.keys.back() != *ks) {
+          if (!valid_utf8(*ks)) return make_unexpected(CrdtError::kBadUtf8);
+          d.keys.push_back(*ks);
+        }
+        op.key = static_cast<std::uint32_t>(d.keys.size() - 1);
       } else if (kc) {
         op.key_is_elem = true;
         if (*kc == 0) {
@@ -282,7 +300,7 @@ tavrel::Expected<DocData, CrdtError> decode_document(std::span<const std::uint8_
         } else {
           if (!ka || !ctr_ok(*kc)) return make_unexpected(CrdtError::kBadOp);
           if (*ka >= na) return make_unexpected(CrdtError::kBadActorIndex);
-          op.elem = {static_cast<std::uint64_t>(*kc), static_cast<std::uint32_t>(*ka)};
+          op.elem = {static_cast<std::uint32_t>(*kc), static_cast<std::uint32_t>(*ka)};
         }
       } else {
         return make_unexpected(CrdtError::kBadOp);
@@ -291,7 +309,7 @@ tavrel::Expected<DocData, CrdtError> decode_document(std::span<const std::uint8_
       CRDT_TRY_ASSIGN(ic, id_ctr.next());
       if (!ia || !ic || !ctr_ok(*ic)) return make_unexpected(CrdtError::kBadOp);
       if (*ia >= na) return make_unexpected(CrdtError::kBadActorIndex);
-      op.id = {static_cast<std::uint64_t>(*ic), static_cast<std::uint32_t>(*ia)};
+      op.id = {static_cast<std::uint32_t>(*ic), static_cast<std::uint32_t>(*ia)};
       CRDT_TRY_ASSIGN(ins, insert.next());
       op.insert = ins;
       CRDT_TRY_ASSIGN(act, action.next());
@@ -299,8 +317,8 @@ tavrel::Expected<DocData, CrdtError> decode_document(std::span<const std::uint8_
       if (*act > kMaxKnownAction || *act == static_cast<std::uint64_t>(Action::kDelete))
         return make_unexpected(CrdtError::kUnsupportedAction);
       op.action = static_cast<Action>(*act);
-      CRDT_TRY_ASSIGN(val, value.next());
-      op.value = std::move(val);
+      CRDT_TRY_ASSIGN(val, value.next_raw());
+      op.value = val;
       CRDT_TRY_ASSIGN(sg, succ_group.next());
       const std::uint64_t n = sg.value_or(0);
       total_succ += n;
@@ -312,12 +330,11 @@ tavrel::Expected<DocData, CrdtError> decode_document(std::span<const std::uint8_
         CRDT_TRY_ASSIGN(sc, succ_ctr.next());
         if (!sa || !sc || !ctr_ok(*sc)) return make_unexpected(CrdtError::kBadOp);
         if (*sa >= na) return make_unexpected(CrdtError::kBadActorIndex);
-        d.succ.push_back({static_cast<std::uint64_t>(*sc), static_cast<std::uint32_t>(*sa)});
-        d.succ_row.push_back(static_cast<std::uint32_t>(d.ops.size()));
+        d.succ.push_back({static_cast<std::uint32_t>(*sc), static_cast<std::uint32_t>(*sa)});
+        d.succ_row.push_back(row_index);
       }
       d.any_increment = d.any_increment || op.action == Action::kIncrement;
       d.ids.push_back(op.id);
-      d.ops.push_back(std::move(op));
     }
     if (!succ_actor.done() || !succ_ctr.done() || !value.raw_done())
       return make_unexpected(CrdtError::kBadColumnData);
@@ -350,7 +367,7 @@ void radix_sort(std::vector<T>& items, Key key) {
 // An op id as one integer in (actor, counter) order (counters have at most
 // 32 bits, actor indices fewer), and in (counter, actor) order.
 std::uint64_t actor_major(const Id& id) { return std::uint64_t{id.actor} << 32 | id.ctr; }
-std::uint64_t counter_major(const Id& id) { return id.ctr << 32 | id.actor; }
+std::uint64_t counter_major(const Id& id) { return std::uint64_t{id.ctr} << 32 | id.actor; }
 
 // Rebuilds every change of a decoded document chunk, with its bytes and
 // hash; `keep_ops`: also with its op list (otherwise each op is built in
@@ -399,7 +416,7 @@ tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const Doc
     i = j;
   }
   auto from_actor_major = [](std::uint64_t k) {
-    return Id{k & 0xffffffffu, static_cast<std::uint32_t>(k >> 32)};
+    return Id{static_cast<std::uint32_t>(k & 0xffffffffu), static_cast<std::uint32_t>(k >> 32)};
   };
   std::vector<Pair> pairs(pair_keys.size());
   for (std::size_t i = 0; i < pairs.size(); ++i)
@@ -446,7 +463,8 @@ tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const Doc
   std::vector<std::uint32_t> local(na, 0);
 
   constexpr std::size_t kPrefetchAhead = 8;
-  ChangeOp scratch;  // each op's fields when the op lists are not kept
+  ChangeOp scratch;   // each op's fields when the op lists are not kept
+  ScalarValue value;  // and its value
   const ScalarValue kNull;
   std::vector<ParsedChange> out;
   out.reserve(d.changes.size());
@@ -509,16 +527,16 @@ tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const Doc
       if (const OpRow* op = slot.row) {
         if (op->obj.ctr) co.obj = conv(op->obj);
         co.key_is_elem = op->key_is_elem;
-        if (keep_ops) co.key = op->key;
+        if (keep_ops) co.key = d.key_of(*op);
         if (op->key_is_elem && op->elem.ctr) co.elem = conv(op->elem);
         co.insert = op->insert;
         co.action = static_cast<std::uint64_t>(op->action);
-        if (keep_ops) co.value = op->value;
+        if (keep_ops) co.value = d.value_of(*op);
       } else {
         const OpRow* of = slot.of;
         if (of->obj.ctr) co.obj = conv(of->obj);
         co.key_is_elem = of->key_is_elem;
-        if (keep_ops) co.key = of->key;
+        if (keep_ops) co.key = d.key_of(*of);
         if (of->key_is_elem) co.elem = conv(of->insert ? of->id : of->elem);
         co.action = static_cast<std::uint64_t>(Action::kDelete);
         if (keep_ops) co.value = ScalarValue::null();
@@ -544,11 +562,13 @@ tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const Doc
           },
           [&](std::size_t i) {
             const Slot& slot = mine[begin + i];
-            return std::string_view((slot.row ? slot.row : slot.of)->key);
+            return d.key_of(*(slot.row ? slot.row : slot.of));
           },
           [&](std::size_t i) -> const ScalarValue& {
             const Slot& slot = mine[begin + i];
-            return slot.row ? slot.row->value : kNull;
+            if (!slot.row) return kNull;
+            value = d.value_of(*slot.row);
+            return value;
           },
           &pc.hash);
     }
@@ -600,8 +620,9 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
   std::unordered_map<Id, std::int64_t, IdHash> incs;
   for (std::size_t r = 0; d.any_increment && r < d.ops.size(); ++r)
     if (const OpRow& op = d.ops[r]; op.action == Action::kIncrement) {
-      if (op.value.kind != ScalarKind::kInt) return make_unexpected(CrdtError::kBadOp);
-      incs.emplace(op.id, op.value.i);
+      const ScalarValue by = d.value_of(op);
+      if (by.kind != ScalarKind::kInt) return make_unexpected(CrdtError::kBadOp);
+      incs.emplace(op.id, by.i);
     }
   KeyOps* last_vec = nullptr;
   std::size_t last_obj = 0;
@@ -609,20 +630,47 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
   std::size_t current = 0;  // index of the current object
   Id current_id{};
   bool have_current = true;
+  // The list element whose rows are being read, in object `pending_obj`.
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  Element pending;
+  std::size_t pending_obj = kNone;
+  const auto flush = [&] {
+    if (pending_obj == kNone) return;
+    ListRuns& runs = ops_.object_at(pending_obj).list;
+    insert_element(runs, ElemPos{runs.size(), 0}, std::move(pending));
+    pending = Element{};
+    pending_obj = kNone;
+  };
   for (std::size_t r = 0; r < d.ops.size(); ++r) {
-    OpRow& row = d.ops[r];  // its value moves into the op set
+    const OpRow& row = d.ops[r];
     const Id obj = map_id(row.obj);
     if (!have_current || !(obj == current_id)) {
-      const Object* o = ops_.object(obj);
-      if (!o) return make_unexpected(CrdtError::kBadOp);
-      current = static_cast<std::size_t>(o - ops_.objects().data());
+      const auto index = ops_.object_index(obj);
+      if (!index) return make_unexpected(CrdtError::kBadOp);
+      current = *index;
       current_id = obj;
       have_current = true;
+    }
+    // A text's character (a set of one code point, live or deleted once,
+    // with no other op on it) goes into its run as it is read.
+    if (row.insert && row.key_is_elem && row.action == Action::kSet && row.succ_count <= 1 &&
+        ops_.object_at(current).type != ObjType::kMap &&
+        ops_.object_at(current).type != ObjType::kTable &&
+        !(r + 1 < d.ops.size() && !d.ops[r + 1].insert && d.ops[r + 1].obj == row.obj &&
+          d.ops[r + 1].key_is_elem)) {
+      const auto text = raw_string(row.value, d.raw_values());
+      const Id succ = row.succ_count ? map_id(d.succ_of(row)[0]) : Id{};
+      if (text && (row.succ_count == 0 || incs.empty() || !incs.count(d.succ_of(row)[0]))) {
+        flush();
+        if (append_compact(ops_.object_at(current).list, map_id(row.id), map_id(row.elem), *text,
+                           row.succ_count ? &succ : nullptr))
+          continue;
+      }
     }
     OpRec rec;
     rec.id = map_id(row.id);
     rec.action = row.action;
-    rec.value = std::move(row.value);
+    rec.value = d.value_of(row);
     const auto succ = d.succ_of(row);
     rec.succ.reserve(succ.size());
     for (const auto& s : succ) {
@@ -634,46 +682,47 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
       else
         ++rec.hidden_by;
     }
-    Object& o = ops_.objects()[current];
+    Object& o = ops_.object_at(current);
     if (o.type == ObjType::kMap || o.type == ObjType::kTable) {
       if (row.key_is_elem || row.insert) return make_unexpected(CrdtError::kBadOp);
       // Rows of one key are consecutive: reuse the last key's entry.
-      if (!last_vec || last_obj != current || last_key != row.key) {
+      const std::string_view key = d.key_of(row);
+      if (!last_vec || last_obj != current || last_key != key) {
         // A document lists a map's keys in order: each new key goes at the
         // end, found there without a search (a key out of order is looked
         // up as usual).
-        last_vec = &o.map.emplace_hint(o.map.end(), row.key, KeyOps{})->second;
+        last_vec = &o.map.insert(ops_.intern_key(key))->ops;
         last_obj = current;
-        last_key = row.key;
+        last_key = key;
         // Room for every row of the key at once.
         std::size_t n = 1;
         while (r + n < d.ops.size() && d.ops[r + n].obj == row.obj && !d.ops[r + n].key_is_elem &&
-               d.ops[r + n].key == row.key)
+               d.key_of(d.ops[r + n]) == key)
           ++n;
         last_vec->ops.reserve(last_vec->ops.size() + n);
       }
       last_vec->ops.push_back(std::move(rec));
     } else {
       if (!row.key_is_elem) return make_unexpected(CrdtError::kBadOp);
+      // An element goes into the runs once its last row is read: the rows
+      // of one element are consecutive.
       if (row.insert) {
-        // Room for the object's run of inserting rows at once: a text's
-        // characters are one element each, and growing the list by doubling
-        // kept up to half of it unused for the session's life.
-        if (o.list.size() == o.list.capacity()) {
-          std::size_t n = 1;
-          while (r + n < d.ops.size() && d.ops[r + n].obj == row.obj && d.ops[r + n].key_is_elem)
-            ++n;
-          o.list.reserve(o.list.size() + n);
-        }
-        Element e;
-        e.id = rec.id;
-        e.ref = map_id(row.elem);
-        e.ops.push_back(std::move(rec));
-        o.list.push_back(std::move(e));
+        flush();
+        pending.id = rec.id;
+        pending.ref = map_id(row.elem);
+        pending.ops.push_back(std::move(rec));
+        pending_obj = current;
       } else {
-        if (o.list.empty() || !(o.list.back().id == map_id(row.elem)))
-          return make_unexpected(CrdtError::kBadOp);
-        o.list.back().ops.push_back(std::move(rec));
+        if (pending_obj != current) {
+          flush();
+          if (o.list.empty() ||
+              !(elem_id(o.list.back(), o.list.back().len - 1) == map_id(row.elem)))
+            return make_unexpected(CrdtError::kBadOp);
+          pending = take_last(o.list);
+          pending_obj = current;
+        }
+        if (!(pending.id == map_id(row.elem))) return make_unexpected(CrdtError::kBadOp);
+        pending.ops.push_back(std::move(rec));
       }
     }
     switch (row.action) {
@@ -695,8 +744,13 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
         break;
     }
   }
-  for (auto& o : ops_.objects())
+  flush();
+  for (std::size_t i = 0; i < ops_.object_count(); ++i) {
+    Object& o = ops_.object_at(i);
     for (auto& [k, key_ops] : o.map) key_ops.advance();
+    o.map.shrink_to_fit();
+    o.list.shrink_to_fit();
+  }
   std::vector<std::uint32_t> deps;
   for (std::size_t i = 0; i < changes.size(); ++i) {
     auto& pc = changes[i];
@@ -720,32 +774,38 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
   return {};
 }
 
-std::vector<std::uint8_t> DocumentState::save_document() const {
+template <class History>
+std::vector<std::uint8_t> encode_document(const OpSet& ops, const History& history,
+                                          std::span<const std::uint32_t> head_indices) {
   // Actors of the document: the authors of its changes, in byte order.
-  std::vector<bool> used(ops_.actor_count(), false);
-  for (std::size_t i = 0; i < history_.size(); ++i) used[history_.actor(i)] = true;
+  std::vector<bool> used(ops.actor_count(), false);
+  for (std::size_t i = 0; i < history.size(); ++i) used[history.actor(i)] = true;
   std::vector<std::uint32_t> sorted;
   for (std::uint32_t i = 0; i < used.size(); ++i)
     if (used[i]) sorted.push_back(i);
   std::sort(sorted.begin(), sorted.end(),
-            [&](std::uint32_t x, std::uint32_t y) { return ops_.rank(x) < ops_.rank(y); });
-  std::vector<std::uint32_t> doc_index(ops_.actor_count(), 0);
+            [&](std::uint32_t x, std::uint32_t y) { return ops.rank(x) < ops.rank(y); });
+  std::vector<std::uint32_t> doc_index(ops.actor_count(), 0);
   for (std::uint32_t i = 0; i < sorted.size(); ++i) doc_index[sorted[i]] = i;
 
   std::vector<std::uint8_t> body;
   write_uleb(body, sorted.size());
-  for (auto a : sorted) write_prefixed(body, ops_.actor(a));
-  const auto heads = sorted_heads();
-  write_uleb(body, heads.size());
-  for (const auto& h : heads) write_bytes(body, h);
+  for (auto a : sorted) write_prefixed(body, ops.actor(a));
+  // The heads in hash order; their rows in the change columns close the
+  // chunk in that order.
+  std::vector<std::uint32_t> sorted_heads(head_indices.begin(), head_indices.end());
+  std::sort(sorted_heads.begin(), sorted_heads.end(),
+            [&](std::uint32_t x, std::uint32_t y) { return history.hash(x) < history.hash(y); });
+  write_uleb(body, sorted_heads.size());
+  for (auto h : sorted_heads) write_bytes(body, history.hash(h));
 
   // The op rows in document order: the ops of one map key or one list
   // element form a group, which shares its object (and its key, in a map).
   std::vector<const Object*> objs;
-  for (const auto& o : ops_.objects())
-    if (o.alive) objs.push_back(&o);
+  for (std::size_t i = 0; i < ops.object_count(); ++i)
+    if (const Object& o = ops.object_at(i); o.alive) objs.push_back(&o);
   // Usually in that order already (objects are added as they are made).
-  const auto by_id = [&](const Object* x, const Object* y) { return ops_.less(x->id, y->id); };
+  const auto by_id = [&](const Object* x, const Object* y) { return ops.less(x->id, y->id); };
   if (!std::is_sorted(objs.begin(), objs.end(), by_id)) std::sort(objs.begin(), objs.end(), by_id);
   // Every task walks the groups itself, in that order, rather than reading
   // them from lists made first: a long history holds millions of rows, and
@@ -754,16 +814,22 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
     for (const Object* o : objs) {
       if (o->type == ObjType::kMap || o->type == ObjType::kTable) {
         for (const auto& [k, key_ops] : o->map)
-          visit(RowGroup{o, &k, nullptr, key_ops.ops.size()}, key_ops.ops);
+          visit(RowGroup{o, k, {}, {}, key_ops.ops.size()}, std::span<const OpRec>(key_ops.ops));
       } else {
-        for (const auto& e : o->list) visit(RowGroup{o, nullptr, &e, e.ops.size()}, e.ops);
+        OpRec scratch;
+        for (std::size_t r = 0; r < o->list.size(); ++r)
+          for (std::uint32_t k = 0; k < o->list[r].len; ++k) {
+            const ListRun& run = o->list[r];
+            const auto recs = elem_ops_view(o->list, ElemPos{r, k}, scratch);
+            visit(RowGroup{o, nullptr, elem_id(run, k), elem_ref(run, k), recs.size()}, recs);
+          }
       }
     }
   };
   // At least as many ops as rows were made (deletions make none).
   std::uint64_t ops_made = 0;
-  for (std::size_t i = 0; i < history_.size(); ++i)
-    ops_made += history_.max_op(i) + 1 - history_.start_op(i);
+  for (std::size_t i = 0; i < history.size(); ++i)
+    ops_made += history.max_op(i) + 1 - history.start_op(i);
 
   // Each task encodes and deflates a few columns; they read the document
   // and write only their own encoders.
@@ -773,22 +839,22 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
     RleEncoder<std::string_view> message;
     ValueEncoder extra;
     std::vector<std::uint32_t> deps;
-    for (std::size_t i = 0; i < history_.size(); ++i) {
-      actor.append_value(doc_index[history_.actor(i)]);
-      seq.append(static_cast<std::int64_t>(history_.seq(i)));
-      max_op.append(static_cast<std::int64_t>(history_.max_op(i)));
-      time.append(history_.time(i));
-      const std::string_view text = history_.message(i);
+    for (std::size_t i = 0; i < history.size(); ++i) {
+      actor.append_value(doc_index[history.actor(i)]);
+      seq.append(static_cast<std::int64_t>(history.seq(i)));
+      max_op.append(static_cast<std::int64_t>(history.max_op(i)));
+      time.append(history.time(i));
+      const std::string_view text = history.message(i);
       if (text.empty())
         message.append_null();
       else
         message.append_value(text);
       // Dependencies in the order of their hashes, as in the change.
-      std::span<const std::uint32_t> sorted_deps = history_.deps(i);
+      std::span<const std::uint32_t> sorted_deps = history.deps(i);
       if (sorted_deps.size() > 1) {
         deps.assign(sorted_deps.begin(), sorted_deps.end());
         std::sort(deps.begin(), deps.end(), [&](std::uint32_t x, std::uint32_t y) {
-          return history_.hash(x) < history_.hash(y);
+          return history.hash(x) < history.hash(y);
         });
         sorted_deps = deps;
       }
@@ -796,7 +862,7 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
       for (auto d : sorted_deps) deps_index.append(d);
       // Empty extra bytes are written as an empty byte value, as the
       // reference engine does.
-      const auto extra_bytes = history_.extra_bytes(i);
+      const auto extra_bytes = history.extra_bytes(i);
       extra.append(ScalarValue::bytes(
           std::string_view(reinterpret_cast<const char*>(extra_bytes.data()), extra_bytes.size())));
     }
@@ -819,7 +885,7 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
     DeltaEncoder key_ctr;
     RleEncoder<std::string_view> key_str;
     BooleanEncoder insert;
-    for_each_group([&](const RowGroup& g, const std::vector<OpRec>&) {
+    for_each_group([&](const RowGroup& g, std::span<const OpRec>) {
       const Object& o = *g.obj;
       if (o.id.ctr == 0) {
         obj_actor.append_nulls(g.rows);
@@ -839,7 +905,7 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
       insert.append_run(true, 1);
       insert.append_run(false, g.rows - 1);
       for (std::size_t i = 0; i < g.rows; ++i) {
-        const Id& elem = i == 0 ? g.elem->ref : g.elem->id;
+        const Id& elem = i == 0 ? g.elem_ref : g.elem_id;
         if (elem.ctr == 0)
           key_actor.append_null();
         else
@@ -859,8 +925,8 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
   const auto id_columns = [&] {
     RleEncoder<std::uint64_t> id_actor, action;
     DeltaEncoder id_ctr;
-    for_each_group([&](const RowGroup&, const std::vector<OpRec>& ops) {
-      for (const OpRec& rec : ops) {
+    for_each_group([&](const RowGroup&, std::span<const OpRec> recs) {
+      for (const OpRec& rec : recs) {
         id_actor.append_value(doc_index[rec.id.actor]);
         id_ctr.append_value(static_cast<std::int64_t>(rec.id.ctr));
         action.append_value(static_cast<std::uint64_t>(rec.action));
@@ -874,8 +940,8 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
   };
   const auto value_columns = [&] {
     ValueEncoder value;
-    for_each_group([&](const RowGroup&, const std::vector<OpRec>& ops) {
-      for (const OpRec& rec : ops) value.append(rec.value);
+    for_each_group([&](const RowGroup&, std::span<const OpRec> recs) {
+      for (const OpRec& rec : recs) value.append(rec.value);
     });
     std::vector<RawColumn> cols;
     cols.push_back({column::kValMeta, value.finish_meta()});
@@ -886,14 +952,14 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
     RleEncoder<std::uint64_t> succ_group, succ_actor;
     DeltaEncoder succ_ctr;
     std::vector<Id> succ;
-    for_each_group([&](const RowGroup&, const std::vector<OpRec>& ops) {
-      for (const OpRec& rec : ops) {
+    for_each_group([&](const RowGroup&, std::span<const OpRec> recs) {
+      for (const OpRec& rec : recs) {
         succ_group.append_value(rec.succ.size());
         std::span<const Id> sorted_succ(rec.succ.begin(), rec.succ.size());
         if (sorted_succ.size() > 1) {
           succ.assign(rec.succ.begin(), rec.succ.end());
           std::sort(succ.begin(), succ.end(),
-                    [&](const Id& x, const Id& y) { return ops_.less(x, y); });
+                    [&](const Id& x, const Id& y) { return ops.less(x, y); });
           sorted_succ = succ;
         }
         for (const auto& s : sorted_succ) {
@@ -918,8 +984,17 @@ std::vector<std::uint8_t> DocumentState::save_document() const {
   write_column_meta(body, po);
   write_column_data(body, pc);
   write_column_data(body, po);
-  for (const auto& h : heads) write_uleb(body, history_.find(h));
+  for (auto h : sorted_heads) write_uleb(body, h);
   return write_chunk(ChunkType::kDocument, body);
+}
+
+template std::vector<std::uint8_t> encode_document(const OpSet&, const ChangeHistory&,
+                                                   std::span<const std::uint32_t>);
+template std::vector<std::uint8_t> encode_document(const OpSet&, const SavedHistory&,
+                                                   std::span<const std::uint32_t>);
+
+std::vector<std::uint8_t> DocumentState::save_document() const {
+  return encode_document(ops_, history_, heads_);
 }
 
 }  // namespace crdt

@@ -4,6 +4,7 @@
 
 #include "chunk.h"
 #include "leb128.h"
+#include "op_limits.h"
 
 namespace crdt {
 
@@ -76,7 +77,7 @@ std::vector<std::string_view> code_points(std::string_view text) {
 }
 
 tavrel::Expected<void, CrdtError> DocumentState::apply_op(const DocOp& op) {
-  if (is_make(op.action) && ops_.object(op.id)) return make_unexpected(CrdtError::kBadOp);
+  if (is_make(op.action) && ops_.object_index(op.id)) return make_unexpected(CrdtError::kBadOp);
   if (op.action == Action::kIncrement && op.value.kind != ScalarKind::kInt)
     return make_unexpected(CrdtError::kBadOp);
   if (op.action == Action::kDelete && op.insert) return make_unexpected(CrdtError::kBadOp);
@@ -85,8 +86,8 @@ tavrel::Expected<void, CrdtError> DocumentState::apply_op(const DocOp& op) {
   if (o->type == ObjType::kMap || o->type == ObjType::kTable) {
     if (op.key_is_elem || op.insert) return make_unexpected(CrdtError::kBadOp);
     auto it = o->map.find(op.key);
-    if (it == o->map.end()) it = o->map.emplace(op.key, KeyOps{}).first;
-    KeyOps& key_ops = it->second;
+    if (it == o->map.end()) it = o->map.insert(ops_.intern_key(op.key));
+    KeyOps& key_ops = it->ops;
     auto& vec = key_ops.ops;
     for (const auto& p : op.pred)
       if (OpRec* r = find_rec(vec, p)) add_succ(*r, op);
@@ -104,18 +105,17 @@ tavrel::Expected<void, CrdtError> DocumentState::apply_op(const DocOp& op) {
   } else {
     if (!op.key_is_elem) return make_unexpected(CrdtError::kBadOp);
     if (op.insert) {
-      const std::size_t pos = ops_.insert_position(*o, op.elem, op.id);
-      if (pos == OpSet::npos) return make_unexpected(CrdtError::kBadOp);
+      const ElemPos pos = ops_.insert_position(*o, op.elem, op.id);
+      if (pos.run == OpSet::npos) return make_unexpected(CrdtError::kBadOp);
       Element e;
       e.id = op.id;
       e.ref = op.elem;
       e.ops.push_back(make_rec(op));
-      o->list.insert(o->list.begin() + static_cast<std::ptrdiff_t>(pos), std::move(e));
-      o->hint = pos;
+      o->hint = insert_element(o->list, pos, std::move(e)).run;
     } else {
-      const std::size_t pos = ops_.find_element(*o, op.elem);
-      if (pos == OpSet::npos) return make_unexpected(CrdtError::kBadOp);
-      auto& vec = o->list[pos].ops;
+      ElemPos pos = ops_.find_element(*o, op.elem);
+      if (pos.run == OpSet::npos) return make_unexpected(CrdtError::kBadOp);
+      auto& vec = expand_element(o->list, pos).ops;
       for (const auto& p : op.pred)
         if (OpRec* r = find_rec(vec, p)) add_succ(*r, op);
       if (op.action != Action::kDelete) {
@@ -123,6 +123,8 @@ tavrel::Expected<void, CrdtError> DocumentState::apply_op(const DocOp& op) {
         while (at != vec.begin() + 1 && ops_.less(op.id, (at - 1)->id)) --at;
         vec.insert(at, make_rec(op));
       }
+      compact_run(o->list, pos.run);
+      o->hint = pos.run;
     }
   }
   if (is_make(op.action)) ops_.add_object(made_type(op.action), op.id);
@@ -136,7 +138,7 @@ void DocumentState::undo_op(const DocOp& op) {
   if (o->type == ObjType::kMap || o->type == ObjType::kTable) {
     auto it = o->map.find(op.key);
     if (it == o->map.end()) return;
-    auto& vec = it->second.ops;
+    auto& vec = it->ops.ops;
     if (op.action != Action::kDelete) {
       for (auto r = vec.begin(); r != vec.end(); ++r)
         if (r->id == op.id) {
@@ -149,17 +151,17 @@ void DocumentState::undo_op(const DocOp& op) {
     if (vec.empty()) {
       o->map.erase(it);
     } else {
-      it->second.live = 0;  // undone successors may show older ops again
-      it->second.advance();
+      it->ops.live = 0;  // undone successors may show older ops again
+      it->ops.advance();
     }
   } else if (op.insert) {
-    const std::size_t pos = ops_.find_element(*o, op.id);
-    if (pos != OpSet::npos) o->list.erase(o->list.begin() + static_cast<std::ptrdiff_t>(pos));
+    const ElemPos pos = ops_.find_element(*o, op.id);
+    if (pos.run != OpSet::npos) erase_element(o->list, pos);
     o->hint = 0;
   } else {
-    const std::size_t pos = ops_.find_element(*o, op.elem);
-    if (pos == OpSet::npos) return;
-    auto& vec = o->list[pos].ops;
+    ElemPos pos = ops_.find_element(*o, op.elem);
+    if (pos.run == OpSet::npos) return;
+    auto& vec = expand_element(o->list, pos).ops;
     if (op.action != Action::kDelete) {
       for (auto r = vec.begin(); r != vec.end(); ++r)
         if (r->id == op.id) {
@@ -169,6 +171,8 @@ void DocumentState::undo_op(const DocOp& op) {
     }
     for (const auto& p : op.pred)
       if (OpRec* r = find_rec(vec, p)) remove_succ(*r, op);
+    compact_run(o->list, pos.run);
+    o->hint = 0;
   }
 }
 
@@ -204,11 +208,21 @@ tavrel::Expected<void, CrdtError> DocumentState::apply_change(const ParsedChange
   if (c.seq != history_.actor_changes(author) + 1) return make_unexpected(CrdtError::kBadChange);
   if (c.start_op == 0 || c.start_op + c.ops.size() < c.start_op)
     return make_unexpected(CrdtError::kBadChange);
-  auto conv = [&](const ChangeOpId& id) { return Id{id.counter, actor_map[id.actor]}; };
+  // Parsed changes hold counters of 32 bits at most (parse_change refuses
+  // others), and ids hold them in 32 bits.
+  if (c.start_op + c.ops.size() > kMaxCounter + 1) return make_unexpected(CrdtError::kTooLarge);
+  for (const auto& co : c.ops) {
+    bool big = co.obj.counter > kMaxCounter || co.elem.counter > kMaxCounter;
+    for (const auto& p : co.pred) big = big || p.counter > kMaxCounter;
+    if (big) return make_unexpected(CrdtError::kTooLarge);
+  }
+  auto conv = [&](const ChangeOpId& id) {
+    return Id{static_cast<std::uint32_t>(id.counter), actor_map[id.actor]};
+  };
   for (std::size_t i = 0; i < c.ops.size(); ++i) {
     const ChangeOp& co = c.ops[i];
     DocOp op;
-    op.id = Id{c.start_op + i, author};
+    op.id = Id{static_cast<std::uint32_t>(c.start_op + i), author};
     op.obj = co.obj.counter == 0 ? Id{} : conv(co.obj);
     op.key_is_elem = co.key_is_elem;
     op.key = co.key;
@@ -377,7 +391,7 @@ std::optional<Value> DocumentState::value_of(const OpRec& rec) const {
 std::span<const OpRec> DocumentState::map_ops(const Object& o, std::string_view key) const {
   auto it = o.map.find(key);
   if (it == o.map.end()) return {};
-  return std::span<const OpRec>(it->second.ops).subspan(it->second.live);
+  return std::span<const OpRec>(it->ops.ops).subspan(it->ops.live);
 }
 
 }  // namespace crdt

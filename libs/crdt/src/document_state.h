@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -94,6 +95,43 @@ class DocumentState {
  private:
   tavrel::Expected<void, CrdtError> apply_change(const ParsedChange& pc, std::vector<DocOp>& done);
 };
+
+// What a full save writes of a change, without its chunk: a snapshot's copy
+// of the history, its variable parts in arrays of the snapshot's.
+struct SavedChange {
+  ChangeHash hash{};
+  std::uint32_t actor = 0;
+  std::uint64_t seq = 0;
+  std::uint64_t start_op = 0;
+  std::uint64_t max_op = 0;
+  std::int64_t time = 0;
+  std::string_view message;
+  std::span<const std::uint32_t> deps;  // history indices
+  std::span<const std::uint8_t> extra_bytes;
+};
+
+// A snapshot's copy of the history as a full save reads it: the same
+// look-ups as ChangeHistory's, over SavedChange records.
+struct SavedHistory {
+  std::vector<SavedChange> changes;
+  std::size_t size() const { return changes.size(); }
+  const ChangeHash& hash(std::size_t i) const { return changes[i].hash; }
+  std::uint32_t actor(std::size_t i) const { return changes[i].actor; }
+  std::uint64_t seq(std::size_t i) const { return changes[i].seq; }
+  std::uint64_t start_op(std::size_t i) const { return changes[i].start_op; }
+  std::uint64_t max_op(std::size_t i) const { return changes[i].max_op; }
+  std::int64_t time(std::size_t i) const { return changes[i].time; }
+  std::string_view message(std::size_t i) const { return changes[i].message; }
+  std::span<const std::uint32_t> deps(std::size_t i) const { return changes[i].deps; }
+  std::span<const std::uint8_t> extra_bytes(std::size_t i) const { return changes[i].extra_bytes; }
+};
+
+// The document chunk of `ops` with the changes of `history` (ChangeHistory
+// or SavedHistory) whose heads are the changes `head_indices` (history
+// indices). Reads only; the change chunks are not read.
+template <class History>
+std::vector<std::uint8_t> encode_document(const OpSet& ops, const History& history,
+                                          std::span<const std::uint32_t> head_indices);
 
 // Splits UTF-8 text into code points. REQUIRES: valid UTF-8.
 std::vector<std::string_view> code_points(std::string_view text);

@@ -1,10 +1,14 @@
 #include "op_set.h"
 
+#include <atomic>
+
+#include "op_limits.h"
+
 namespace crdt {
 
 OpSet::OpSet() {
-  Object root;
-  root.type = ObjType::kMap;
+  auto root = std::make_shared<Object>();
+  root->type = ObjType::kMap;
   objects_.push_back(std::move(root));
   object_index_[Id{}] = 0;
 }
@@ -41,29 +45,47 @@ OpId OpSet::external(const Id& id) const {
 std::optional<Id> OpSet::internal(const OpId& id) const {
   if (id.is_root()) return Id{};
   auto a = find_actor(id.actor);
-  if (!a) return std::nullopt;
-  return Id{id.counter, *a};
+  if (!a || id.counter > kMaxCounter) return std::nullopt;
+  return Id{static_cast<std::uint32_t>(id.counter), *a};
+}
+
+Object& OpSet::object_at(std::size_t index) {
+  std::shared_ptr<Object>& slot = objects_[index];
+  if (slot.use_count() > 1) {
+    slot = std::make_shared<Object>(*slot);
+  } else {
+    // A snapshot that let go of the object on another thread read it
+    // before: its release is seen before the object is written.
+    std::atomic_thread_fence(std::memory_order_acquire);
+  }
+  return *slot;
+}
+
+std::optional<std::size_t> OpSet::object_index(const Id& id) const {
+  auto it = object_index_.find(id);
+  if (it == object_index_.end()) return std::nullopt;
+  return it->second;
 }
 
 Object* OpSet::object(const Id& id) {
   auto it = object_index_.find(id);
   if (it == object_index_.end()) return nullptr;
-  return &objects_[it->second];
+  return &object_at(it->second);
 }
 
 const Object* OpSet::object(const Id& id) const {
   auto it = object_index_.find(id);
   if (it == object_index_.end()) return nullptr;
-  return &objects_[it->second];
+  return objects_[it->second].get();
 }
 
 Object& OpSet::add_object(ObjType type, const Id& id) {
   object_index_[id] = static_cast<std::uint32_t>(objects_.size());
-  Object o;
-  o.type = type;
-  o.id = id;
+  auto o = std::make_shared<Object>();
+  o->type = type;
+  o->id = id;
   objects_.push_back(std::move(o));
-  return objects_.back();
+  return *objects_.back();
 }
 
 void OpSet::remove_object(const Id& id) {
@@ -74,48 +96,72 @@ void OpSet::remove_object(const Id& id) {
   if (index + 1 == objects_.size()) {
     objects_.pop_back();
   } else {
-    objects_[index].alive = false;
-    objects_[index].map.clear();
-    objects_[index].list.clear();
+    auto dead = std::make_shared<Object>();
+    dead->type = objects_[index]->type;
+    dead->id = objects_[index]->id;
+    dead->alive = false;
+    objects_[index] = std::move(dead);
   }
 }
 
-std::size_t OpSet::find_element(Object& list, const Id& id) const {
-  auto& elems = list.list;
-  const std::size_t n = elems.size();
-  if (n == 0) return npos;
-  // Edits cluster: look near the last position first.
+ElemPos OpSet::find_element(Object& list, const Id& id) const {
+  auto& runs = list.list;
+  const std::size_t n = runs.size();
+  if (n == 0) return ElemPos{npos, 0};
+  auto at = [&](std::size_t r) {
+    list.hint = r;
+    const ListRun& run = runs[r];
+    return ElemPos{r, run.compact() ? static_cast<std::uint32_t>(id.ctr - run.ctr) : 0};
+  };
+  // Edits cluster: look near the last place first.
   const std::size_t h = list.hint < n ? list.hint : n - 1;
   for (std::size_t d = 0; d < 8; ++d) {
-    if (h + d < n && elems[h + d].id == id) return list.hint = h + d;
-    if (d <= h && elems[h - d].id == id) return list.hint = h - d;
+    if (h + d < n && run_contains(runs[h + d], id)) return at(h + d);
+    if (d <= h && run_contains(runs[h - d], id)) return at(h - d);
   }
-  for (std::size_t i = 0; i < n; ++i)
-    if (elems[i].id == id) return list.hint = i;
-  return npos;
+  for (std::size_t r = 0; r < n; ++r)
+    if (run_contains(runs[r], id)) return at(r);
+  return ElemPos{npos, 0};
 }
 
-std::size_t OpSet::insert_position(Object& list, const Id& ref, const Id& id) const {
-  std::size_t pos = 0;
+ElemPos OpSet::insert_position(Object& list, const Id& ref, const Id& id) const {
+  auto& runs = list.list;
+  ElemPos pos{0, 0};
   if (ref.ctr != 0) {
-    const std::size_t r = find_element(list, ref);
-    if (r == npos) return npos;
-    pos = r + 1;
+    pos = find_element(list, ref);
+    if (pos.run == npos) return pos;
+    ++pos.off;
+    // Later elements of a run have higher ids than the one after `ref`: the
+    // new element goes before them all or after them all.
+    if (pos.off < runs[pos.run].len) {
+      if (!less(id, elem_id(runs[pos.run], pos.off))) return pos;
+    }
+    ++pos.run;
+    pos.off = 0;
   }
-  auto& elems = list.list;
-  while (pos < elems.size() && less(id, elems[pos].id)) ++pos;
+  // The rest of a run counts up from its first element.
+  while (pos.run < runs.size() && less(id, elem_id(runs[pos.run], 0))) ++pos.run;
   return pos;
 }
 
-std::size_t OpSet::visible_position(const Object& list, std::size_t index) {
+ElemPos OpSet::visible_position(const Object& list, std::size_t index) {
   std::size_t seen = 0;
-  for (std::size_t i = 0; i < list.list.size(); ++i) {
-    if (list.list[i].visible()) {
-      if (seen == index) return i;
-      ++seen;
+  for (std::size_t r = 0; r < list.list.size(); ++r) {
+    const ListRun& run = list.list[r];
+    const std::size_t v = run_visible(run);
+    if (index < seen + v) {
+      // A run's elements are all visible or all hidden.
+      return ElemPos{r, static_cast<std::uint32_t>(index - seen)};
     }
+    seen += v;
   }
-  return npos;
+  return ElemPos{npos, 0};
+}
+
+std::size_t OpSet::visible_count(const Object& list) {
+  std::size_t n = 0;
+  for (const auto& run : list.list) n += run_visible(run);
+  return n;
 }
 
 }  // namespace crdt

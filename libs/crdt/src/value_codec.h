@@ -5,13 +5,22 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "column_codec.h"
 #include "crdt/value.h"
 
 namespace crdt {
+
+// One value as its columns hold it: the metadata and, for a value with
+// bytes, where they are in the raw column.
+struct RawValue {
+  std::uint64_t meta = 0;  // byte length << 4 | type code (0: null)
+  std::size_t at = 0;      // offset in the raw column
+};
 
 class ValueDecoder {
  public:
@@ -21,12 +30,22 @@ class ValueDecoder {
   bool done() const { return meta_.done(); }
   // Past the end of the metadata, values read as null.
   tavrel::Expected<ScalarValue, CrdtError> next();
+  // The next value, checked as next() checks it, without building it.
+  tavrel::Expected<RawValue, CrdtError> next_raw();
   bool raw_done() const { return raw_.done(); }
 
  private:
   RleDecoder<std::uint64_t> meta_;
   ByteReader raw_;
 };
+
+// The value `v` stands for in the raw column `raw`. REQUIRES: `v` came from
+// next_raw() on that column.
+ScalarValue decode_raw_value(const RawValue& v, std::span<const std::uint8_t> raw);
+
+// The bytes of a UTF-8 string value, or nothing for a value of another
+// kind. REQUIRES: as decode_raw_value().
+std::optional<std::string_view> raw_string(const RawValue& v, std::span<const std::uint8_t> raw);
 
 class ValueEncoder {
  public:

@@ -7,7 +7,8 @@
 // Text positions and lengths count Unicode code points.
 //
 // Thread rules: a Document is not thread-safe; the caller serialises every
-// call (the documents layer holds one mutex per document).
+// call (the documents layer holds one mutex per document). A
+// DocumentSnapshot taken from it is used on any thread without that lock.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,7 @@
 namespace crdt {
 
 class DocumentState;
+class DocumentSnapshot;
 class Transaction;
 
 // What the change list reports of each change.
@@ -82,6 +84,14 @@ class Document {
   // The change chunks made or received since the saved point, in history
   // order (empty when there are none); moves the saved point.
   std::vector<std::uint8_t> save_incremental();
+  // The document as it is now, for a full save on another thread (see
+  // DocumentSnapshot). Takes time in the number of objects and changes, not
+  // in their content: the objects' storage is shared until this document
+  // next edits each of them. Leaves the saved point where it is (a caller
+  // that stores the snapshot's save as its full save moves it with save()
+  // or save_incremental() as it does today).
+  // Errors: kTransactionOpen.
+  tavrel::Expected<DocumentSnapshot, CrdtError> snapshot() const;
 
   const ActorId& actor() const;
   // Errors: kTransactionOpen.
@@ -184,6 +194,36 @@ class Document {
 // The open transaction of a document. Operations that fail leave the
 // transaction as it was. Destroying an uncommitted transaction rolls it
 // back. Move-only.
+// An immutable picture of a Document, taken by Document::snapshot(), whose
+// save() gives the bytes Document::save() gave at that moment.
+//
+// Thread rules: snapshot() is a call on the document like any other (under
+// the caller's lock). The snapshot itself may then go to any thread and be
+// used there while the document goes on being used, edited or destroyed
+// on its own thread, without a lock between them: the document copies an
+// object before it first edits it while a snapshot shares it. Calls on one
+// snapshot may run on several threads at once (all are const). Copies
+// share the picture.
+class DocumentSnapshot {
+ public:
+  ~DocumentSnapshot();
+  DocumentSnapshot(const DocumentSnapshot&);
+  DocumentSnapshot& operator=(const DocumentSnapshot&);
+  DocumentSnapshot(DocumentSnapshot&&) noexcept;
+  DocumentSnapshot& operator=(DocumentSnapshot&&) noexcept;
+
+  // The full save (a document chunk) of the document as it was.
+  std::vector<std::uint8_t> save() const;
+  // The heads the document had, sorted.
+  std::vector<ChangeHash> heads() const;
+
+ private:
+  friend class Document;
+  struct State;
+  explicit DocumentSnapshot(std::shared_ptr<const State> state);
+  std::shared_ptr<const State> state_;
+};
+
 class Transaction {
  public:
   ~Transaction();
