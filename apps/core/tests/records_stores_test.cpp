@@ -2,6 +2,7 @@
 // writes that change nothing, removals, and the template and catalog maps.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <vector>
 
@@ -256,6 +257,37 @@ TEST(RecordsProcedures, TheCachedListFollowsEachChangeAndEqualsAFullDecode) {
     if (!step.followed) ++expected_decodes;
     EXPECT_EQ(entry_list_full_decodes(), expected_decodes);
   }
+}
+
+// An entry under the upper-case text of its id sorts among the others by
+// its key, not by its id: after a local save and a received change the list
+// keeps the order a full decode gives.
+TEST(RecordsProcedures, AnEntryUnderAnotherTextOfItsIdKeepsTheDecodedOrder) {
+  RecordsDocument entries("procedure_log.entries");
+  std::string upper = uuid(1, 0xb0).to_string();
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  entries.plant(
+      testing::plant_map(upper,
+                         [](const crdt::Document& doc, crdt::Transaction& tx,
+                            const crdt::ObjId& map) -> Expected<void, DocumentError> {
+                           TAVREL_TRY(write_doc_string(doc, tx, map, "surgery_date", "2024-01-02"));
+                           return write_doc_string(doc, tx, map, "last_name", "Majuscules");
+                         }));
+  auto store = make_procedure_records(entries.handle());
+  ASSERT_TRUE(store->save(procedure(2)));
+  ASSERT_TRUE(store->all());
+  // "B0..." sorts before "a0..." as a key, after it as an id.
+  ProcedureEntry between = procedure(3);
+  between.id = uuid(3, 0xa0);
+  ASSERT_TRUE(store->save(between));
+  auto all = store->all();
+  ASSERT_TRUE(all);
+  ASSERT_EQ((*all)->size(), 3u);
+  EXPECT_EQ(**all, decoded(entries.handle()));
+  ASSERT_TRUE(store->delete_all({uuid(2)}));
+  all = store->all();
+  ASSERT_TRUE(all);
+  EXPECT_EQ(**all, decoded(entries.handle()));
 }
 
 TemplateEntry full_template() {

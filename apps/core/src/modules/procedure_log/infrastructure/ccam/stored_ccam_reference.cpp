@@ -192,9 +192,9 @@ StoredCcamReference::StoredCcamReference(SealedStore store, ShippedDecoding deco
     : state_(std::make_unique<State>(std::move(store))) {
   if (decoding != ShippedDecoding::kAtOnce) return;
   try {
-    auto decoding = std::async(std::launch::async, decode_shipped).share();
+    auto started = std::async(std::launch::async, decode_shipped).share();
     StoreLock lock(state_->ahead_lock);
-    state_->shipped_decoding = std::move(decoding);
+    state_->shipped_decoding = std::move(started);
   } catch (...) {
     // No thread to be had: the first load decodes it.
   }

@@ -38,9 +38,12 @@ void note_objects(const DocMapView& map, const crdt::ObjId& map_id, const crypto
 }
 
 // read_all_entries, noting the objects of every entry map of a canonical
-// root key in `owners` when given.
+// root key in `owners` when given, and in `canonical` whether every entry
+// read lies under the canonical text of its id (only then is root-key order
+// the order of the ids).
 Expected<std::vector<ProcedureEntry>, DocumentError> read_all_entries_noting(
-    const crdt::Document& doc, ObjectOwners* owners) {
+    const crdt::Document& doc, ObjectOwners* owners, bool* canonical) {
+  if (canonical) *canonical = true;
   // One pass over the root map; each entry map is then read in one pass too.
   auto root = DocMapView::read(doc, crdt::ObjId::root());
   if (!root) return make_unexpected(std::move(root).error());
@@ -52,7 +55,9 @@ Expected<std::vector<ProcedureEntry>, DocumentError> read_all_entries_noting(
     const auto id = crypto::Uuid::parse(key);
     if (!id) continue;
     TAVREL_TRY(map.reset(value.id()));
-    if (owners && id->to_string() == key) note_objects(map, value.id(), *id, *owners);
+    const bool canonical_key = id->to_string() == key;
+    if (owners && canonical_key) note_objects(map, value.id(), *id, *owners);
+    if (canonical && !canonical_key) *canonical = false;
     auto entry = read_entry_map(map, *id);
     if (!entry) return make_unexpected(std::move(entry).error());
     if (*entry) entries.push_back(std::move(**entry));
@@ -142,7 +147,7 @@ std::atomic<std::uint64_t>& full_decodes() {
 std::uint64_t entry_list_full_decodes() { return full_decodes().load(); }
 
 Expected<std::vector<ProcedureEntry>, DocumentError> read_all_entries(const crdt::Document& doc) {
-  return read_all_entries_noting(doc, nullptr);
+  return read_all_entries_noting(doc, nullptr, nullptr);
 }
 
 namespace {
@@ -209,12 +214,15 @@ class EntryListCache {
       const crdt::Document& doc = handle.state->state.document;
       heads = doc.heads();
       std::optional<std::vector<ProcedureEntry>> patched;
-      if (patch && patch->after == heads) {
+      // A list with an entry under another text of its id is not in id
+      // order: only a full decode orders it.
+      const bool may_patch = base && canonical_keys_;
+      if (may_patch && patch && patch->after == heads) {
         auto read = patched_list(doc, base, patch->ids, owners_);
         if (!read) return make_unexpected(std::move(read).error());
         patched = std::move(*read);
       }
-      if (!patched && base) {
+      if (may_patch && !patched) {
         if (auto touched =
                 touched_entries(doc, base_heads, base->size() + kChangesPastEntries, owners_)) {
           auto read = patched_list(doc, base, *touched, owners_);
@@ -222,11 +230,10 @@ class EntryListCache {
           patched = std::move(*read);
         }
       }
-      base.reset();
       if (!patched) {
         full_decodes().fetch_add(1);
         owners_.clear();
-        auto decoded = read_all_entries_noting(doc, &owners_);
+        auto decoded = read_all_entries_noting(doc, &owners_, &canonical_keys_);
         if (!decoded) return make_unexpected(std::move(decoded).error());
         patched = std::move(*decoded);
       }
@@ -255,16 +262,19 @@ class EntryListCache {
   // `base` with the entries of `ids` read again from `doc`, in root-key
   // order (the order of the ids' bytes, as of their canonical texts), their
   // objects noted in `owners`; the entries that stay are moved out of
-  // `base` when nothing else holds it. None when `base` holds an id twice
-  // (keys written apart), which only a full decode orders right.
+  // `base` when nothing else holds it. None when `base` is not in the order
+  // of its ids (an id twice, keys written apart, or a key in another form),
+  // which only a full decode orders right.
   static Expected<std::optional<std::vector<ProcedureEntry>>, DocumentError> patched_list(
       const crdt::Document& doc, const Owned& base, const std::set<crypto::Uuid>& ids,
       ObjectOwners& owners) {
     std::size_t seen = 0;
-    for (const ProcedureEntry& entry : *base) {
+    for (std::size_t i = 0; i < base->size(); ++i) {
+      const ProcedureEntry& entry = (*base)[i];
+      if (i > 0 && !((*base)[i - 1].id < entry.id))
+        return std::optional<std::vector<ProcedureEntry>>();
       if (ids.contains(entry.id)) ++seen;
     }
-    if (seen > ids.size()) return std::optional<std::vector<ProcedureEntry>>();
     // In id order, as the set holds them.
     std::vector<ProcedureEntry> reread;
     for (const crypto::Uuid& id : ids) {
@@ -293,9 +303,12 @@ class EntryListCache {
   StoreMutex mutex_;
   std::optional<std::pair<std::vector<crdt::ChangeHash>, Owned>> cached_ TAVREL_GUARDED_BY(mutex_);
   std::optional<Pending> pending_ TAVREL_GUARDED_BY(mutex_);
-  // The objects of the entries read, for the changes received since; only
-  // under the document's mutex.
+  // The objects of the entries read, for the changes received since, and
+  // whether the last full decode found every entry under the canonical text
+  // of its id (else only a full decode orders the list); only under the
+  // document's mutex.
   ObjectOwners owners_;
+  bool canonical_keys_ = true;
 };
 
 class DocumentProcedureRecords final : public ProcedureRecords {
