@@ -28,11 +28,12 @@ namespace tavrel::core {
 // Past this many chunks a write with no worker at work stores a full save
 // instead.
 inline constexpr std::uint64_t kMaxDocumentChunks = 63;
-// The most chunks a write stores while a worker builds the full save: far
-// above what back-to-back edits add during one run of the worker, so it is
-// reached only by a worker that does not end; the write then waits for it.
-// A load applies at most this many chunks.
-inline constexpr std::uint64_t kMaxDocumentChunksWithWorker = 1024;
+// The most chunks a write stores while a worker builds the full save: above
+// what edits saved back to back, with no pause, add while the worker saves a
+// logbook of years (a few seconds), so it is reached only by a worker that
+// does not end; the write then waits for it. A load applies at most this
+// many chunks.
+inline constexpr std::uint64_t kMaxDocumentChunksWithWorker = 8192;
 
 // The document named `name` built from its sealed full save and its chunks
 // in chunk order (an empty document when neither exists), with `actor` as
