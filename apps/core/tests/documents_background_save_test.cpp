@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <string>
@@ -108,7 +109,7 @@ TEST(DocumentsBackgroundSave, TheWorkersSaveGoesInWithTheNextChunkInPlaceOfTheCh
   // made, with the chunks stored since.
   for (int i = 0; i < 62 && background_save_counts().committed < before.committed + 2; ++i) {
     ASSERT_TRUE(put_root_string(handle, "d", std::to_string(i)));
-    ASSERT_LE(device.chunk_count(kName), kMaxDocumentChunks);
+    ASSERT_LE(device.chunk_count(kName), kMaxDocumentChunksWithWorker);
   }
   EXPECT_EQ(background_save_counts().committed, before.committed + 2);
   EXPECT_EQ(reload_summary(device), memory_summary(handle));
@@ -118,11 +119,13 @@ TEST(DocumentsBackgroundSave, TheWorkersSaveGoesInWithTheNextChunkInPlaceOfTheCh
             with_document(handle, [](DocumentState& s) { return s.document.heads(); }));
 }
 
-// The write that finds 63 chunks takes the worker's save first, waiting for
-// it when it is still running; the 64th chunk is never stored.
-TEST(DocumentsBackgroundSave, TheWriteAtTheCapStoresTheWorkersSaveFirst) {
+// The write that finds 63 chunks while the worker runs stores its chunk
+// without waiting for it (the worker over 20,000 records is still at work
+// one write after it started); the worker's save goes in with the next
+// write after it ended, in place of the chunks it covers.
+TEST(DocumentsBackgroundSave, TheWriteAtTheCapStoresItsChunkWhileTheWorkerRuns) {
   DeviceStore device;
-  store_history(device, 2'000, kMaxDocumentChunks - 1);
+  store_history(device, 20'000, kMaxDocumentChunks - 1);
   auto handle = open_handle(device, kName, device_actor(1));
   const auto before = background_save_counts();
 
@@ -130,10 +133,98 @@ TEST(DocumentsBackgroundSave, TheWriteAtTheCapStoresTheWorkersSaveFirst) {
   ASSERT_EQ(device.chunk_count(kName), kMaxDocumentChunks);
   ASSERT_TRUE(with_document(handle, [](DocumentState& s) { return s.background.pending(); }));
   ASSERT_TRUE(put_root_string(handle, "b", "2"));
+  EXPECT_EQ(background_save_counts().waited, before.waited);
+  EXPECT_EQ(background_save_counts().built_in_line, before.built_in_line);
+  // Past the cap while the worker runs, or its save in already.
+  const std::uint64_t at_b = device.chunk_count(kName);
+  EXPECT_TRUE(at_b == kMaxDocumentChunks + 1 || at_b == 1u) << at_b;
+  EXPECT_EQ(reload_summary(device), memory_summary(handle));
+
+  if (with_document(handle, [](DocumentState& s) { return s.background.pending(); }))
+    wait_for_worker(handle);
+  ASSERT_TRUE(put_root_string(handle, "c", "3"));
+  const auto counts = background_save_counts();
+  EXPECT_EQ(counts.committed, before.committed + 1);
+  EXPECT_EQ(counts.waited, before.waited);
+  EXPECT_EQ(counts.built_in_line, before.built_in_line);
+  EXPECT_LE(device.chunk_count(kName), 2u);
+  EXPECT_EQ(reload_summary(device), memory_summary(handle));
+}
+
+// Back-to-back writes over a large document never wait for the worker nor
+// build a full save in line: the chunks pass the cap while it runs, come
+// back under it with the save it hands in, and the file reloads to memory
+// after every write.
+TEST(DocumentsBackgroundSave, BackToBackWritesNeverWaitForTheWorker) {
+  DeviceStore device;
+  store_history(device, 20'000, kBackgroundSaveFirstStart - 1);
+  auto handle = open_handle(device, kName, device_actor(1));
+  const auto before = background_save_counts();
+  std::uint64_t most = 0;
+  for (int i = 0; i < 120; ++i) {
+    ASSERT_TRUE(put_root_string(handle, key_of(i % 30), std::to_string(i)));
+    most = std::max(most, device.chunk_count(kName));
+    ASSERT_LE(device.chunk_count(kName), kMaxDocumentChunksWithWorker);
+  }
+  const auto counts = background_save_counts();
+  EXPECT_EQ(counts.waited, before.waited);
+  EXPECT_EQ(counts.built_in_line, before.built_in_line);
+  EXPECT_GT(counts.started, before.started);
+  EXPECT_EQ(reload_summary(device), memory_summary(handle));
+  // Once the workers have ended, the writes bring the chunks back under the
+  // cap (a save covers the chunks up to its start, and may start the next
+  // worker).
+  for (int round = 0; round < 2; ++round) {
+    if (with_document(handle, [](DocumentState& s) { return s.background.pending(); }))
+      wait_for_worker(handle);
+    ASSERT_TRUE(put_root_string(handle, "last", std::to_string(round)));
+  }
+  EXPECT_LT(device.chunk_count(kName), kMaxDocumentChunks) << "most chunks seen " << most;
+  EXPECT_EQ(reload_summary(device), memory_summary(handle));
+}
+
+// Chunks past the cap, as a session ended while its worker ran leaves them:
+// the document loads whole, and the first write starts a worker and stores
+// its chunk instead of building the full save in line.
+TEST(DocumentsBackgroundSave, ChunksPastTheCapLoadAndTheNextWriteStartsAWorker) {
+  DeviceStore device;
+  crdt::Document expected = store_history(device, 200, kMaxDocumentChunks + 40);
+  ASSERT_EQ(device.chunk_count(kName), kMaxDocumentChunks + 40);
+  EXPECT_EQ(reload_summary(device), root_summary(expected));
+  auto handle = open_handle(device, kName, device_actor(1));
+  EXPECT_EQ(memory_summary(handle), root_summary(expected));
+  const auto before = background_save_counts();
+
+  ASSERT_TRUE(put_root_string(handle, "a", "1"));
+  EXPECT_EQ(background_save_counts().built_in_line, before.built_in_line);
+  EXPECT_EQ(background_save_counts().started, before.started + 1);
+  EXPECT_EQ(device.chunk_count(kName), kMaxDocumentChunks + 41);
+  EXPECT_EQ(reload_summary(device), memory_summary(handle));
+
+  wait_for_worker(handle);
+  ASSERT_TRUE(put_root_string(handle, "b", "2"));
+  EXPECT_EQ(background_save_counts().committed, before.committed + 1);
+  EXPECT_EQ(device.chunk_count(kName), 1u);
+  EXPECT_EQ(reload_summary(device), memory_summary(handle));
+}
+
+// At the worker's own bound the write waits for it and stores its save
+// first; the chunk past that bound is never stored.
+TEST(DocumentsBackgroundSave, AtTheWorkersBoundTheWriteWaitsForIt) {
+  DeviceStore device;
+  store_history(device, 2'000, kMaxDocumentChunksWithWorker - 1);
+  auto handle = open_handle(device, kName, device_actor(1));
+  const auto before = background_save_counts();
+
+  ASSERT_TRUE(put_root_string(handle, "a", "1"));
+  ASSERT_EQ(device.chunk_count(kName), kMaxDocumentChunksWithWorker);
+  ASSERT_TRUE(with_document(handle, [](DocumentState& s) { return s.background.pending(); }));
+  ASSERT_TRUE(put_root_string(handle, "b", "2"));
 
   const auto counts = background_save_counts();
   EXPECT_EQ(counts.committed, before.committed + 1);
   EXPECT_EQ(counts.built_in_line, before.built_in_line);
+  EXPECT_LE(counts.waited, before.waited + 1);
   EXPECT_EQ(device.chunk_count(kName), 1u);
   EXPECT_EQ(reload_summary(device), memory_summary(handle));
 }
@@ -285,7 +376,7 @@ TEST(DocumentsBackgroundSaveDeathTest, AKillBeforeOrAfterTheCommitLeavesOneWhole
 }
 
 // Killed at moments spread over two rounds of the worker (inside a commit
-// too): the file always loads, within the cap, with every edit that had
+// too): the file always loads, within the worker's bound, with every edit that had
 // returned and at most the one under way.
 TEST(DocumentsBackgroundSaveDeathTest, AKillAtAnyMomentLosesNoReturnedEdit) {
   std::mt19937 random(30);
@@ -318,7 +409,7 @@ TEST(DocumentsBackgroundSaveDeathTest, AKillAtAnyMomentLosesNoReturnedEdit) {
     close(acks[0]);
 
     device.open();
-    EXPECT_LE(device.chunk_count(kName), kMaxDocumentChunks);
+    EXPECT_LE(device.chunk_count(kName), kMaxDocumentChunksWithWorker);
     auto doc = load_document(device.store(), kName, device_actor(1));
     ASSERT_TRUE(doc) << doc.error().message();
     for (int i = 0; i <= acked + 1; ++i) {

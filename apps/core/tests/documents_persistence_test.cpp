@@ -33,7 +33,7 @@ TEST(DocumentsPersistence, ChunksStayWithinTheCapAndReloadToMemory) {
   ASSERT_TRUE(put_root_string(handle, "base", "0"));
   for (int i = 0; i < 150; ++i) {
     ASSERT_TRUE(put_root_string(handle, "k" + std::to_string(i % 40), std::to_string(i)));
-    ASSERT_LE(device.chunk_count(kName), kMaxDocumentChunks);
+    ASSERT_LE(device.chunk_count(kName), kMaxDocumentChunksWithWorker);
   }
   EXPECT_TRUE(device.has_snapshot(kName));
   const auto [summary, heads] = with_document(handle, [](DocumentState& s) {

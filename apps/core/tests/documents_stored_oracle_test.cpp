@@ -50,7 +50,7 @@ TEST(DocumentsStoredOracle, FullSaveAndChunksLoadInTheReferenceEngine) {
   // Past the first full save that replaced chunks, and chunks after it.
   for (int i = 0; i < 66; ++i) ASSERT_TRUE(put_root_string(handle, "a", std::to_string(i)));
   ASSERT_GE(device.chunk_count(kName), 1u);
-  ASSERT_LE(device.chunk_count(kName), kMaxDocumentChunks);
+  ASSERT_LE(device.chunk_count(kName), kMaxDocumentChunksWithWorker);
 
   auto stored = load_sealed_document(device.store(), kName);
   ASSERT_TRUE(stored);

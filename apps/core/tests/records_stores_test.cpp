@@ -2,6 +2,10 @@
 // writes that change nothing, removals, and the template and catalog maps.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <functional>
+#include <vector>
+
 #include "modules/procedure_log/infrastructure/records/catalog_records.h"
 #include "modules/procedure_log/infrastructure/records/procedure_log_stores.h"
 #include "modules/procedure_log/infrastructure/records/procedure_records.h"
@@ -94,6 +98,196 @@ TEST(RecordsProcedures, ASaveReplacesAPlainValueUnderItsKey) {
   auto store = make_procedure_records(entries.handle());
   ASSERT_TRUE(store->save(procedure(1)));
   EXPECT_EQ(**store->get(uuid(1)), procedure(1));
+}
+
+// The entries as a full decode of the document reads them now.
+std::vector<ProcedureEntry> decoded(const DocumentHandle& handle) {
+  return testing::with_document(handle, [](DocumentState& state) {
+    auto read = read_all_entries(state.document);
+    EXPECT_TRUE(read);
+    return read ? *read : std::vector<ProcedureEntry>{};
+  });
+}
+
+// Applies to `to` the changes of `from` it lacks, as received changes are.
+void merge(const DocumentHandle& from, const DocumentHandle& to) {
+  const auto have = testing::with_document(to, [](DocumentState& s) { return s.document.heads(); });
+  const auto changes = testing::with_document(
+      from, [&](DocumentState& s) { return s.document.get_changes_since(have); });
+  testing::with_document(to,
+                         [&](DocumentState& s) { ASSERT_TRUE(s.document.apply_changes(changes)); });
+}
+
+// A list two levels down in the entry map of uuid(n): a place the list's
+// cache has not noted.
+Expected<void, DocumentError> plant_deep_list(const crdt::Document& doc, crdt::Transaction& tx,
+                                              std::uint8_t n) {
+  auto entry = read_doc_map(doc, crdt::ObjId::root(), uuid(n).to_string());
+  if (!entry || !*entry) return make_unexpected(DocumentError::crdt("no entry map"));
+  auto inner = create_doc_object(tx, **entry, std::string_view("extra"), crdt::ObjType::kMap);
+  if (!inner) return make_unexpected(std::move(inner).error());
+  auto deep = create_doc_object(tx, *inner, std::string_view("deep"), crdt::ObjType::kList);
+  if (!deep) return make_unexpected(std::move(deep).error());
+  return {};
+}
+
+// The cached list follows every kind of change by reading again only the
+// entries changed (no full decode), and stays equal to a full decode of the
+// document after each; a change it cannot follow decodes in full.
+TEST(RecordsProcedures, TheCachedListFollowsEachChangeAndEqualsAFullDecode) {
+  RecordsDocument entries("procedure_log.entries");
+  auto store = make_procedure_records(entries.handle());
+  std::vector<ProcedureEntry> initial;
+  for (std::uint8_t n = 1; n <= 30; ++n) {
+    ProcedureEntry e = procedure(n);
+    e.content.notes = "Compte rendu " + std::to_string(n);
+    initial.push_back(e);
+  }
+  ASSERT_TRUE(store->save_all(initial));
+  entries.plant([](const crdt::Document& doc, crdt::Transaction& tx) {
+    return plant_deep_list(doc, tx, 30);
+  });
+  // A second device with the same history and its own actor.
+  testing::DeviceStore peer_device;
+  const DocumentHandle peer_handle =
+      testing::open_handle(peer_device, "procedure_log.entries", testing::device_actor(0xb2));
+  merge(entries.handle(), peer_handle);
+  auto peer = make_procedure_records(peer_handle);
+
+  ASSERT_TRUE(store->all());
+  const std::uint64_t decodes = entry_list_full_decodes();
+  struct Step {
+    const char* name;
+    std::function<void()> run;
+    bool followed;
+  };
+  const Step steps[] = {
+      {"a local save",
+       [&] {
+         ProcedureEntry e = initial[1];
+         e.content.notes += " complété";
+         ASSERT_TRUE(store->save(e));
+       },
+       true},
+      {"a removal through update",
+       [&] {
+         ASSERT_TRUE(store->update({uuid(3)}, [](ProcedureEntry& e) {
+           e.deleted_at = at_ms(99'000);
+           return true;
+         }));
+       },
+       true},
+      {"records deleted",
+       [&] {
+         ASSERT_TRUE(store->delete_all({uuid(4), uuid(5)}));
+       },
+       true},
+      {"a failed edit rolled back",
+       [&] {
+         EXPECT_FALSE(edit_document(
+             entries.handle(),
+             [](const crdt::Document&, crdt::Transaction& tx) -> Expected<void, DocumentError> {
+               (void)tx.remove(crdt::ObjId::root(), uuid(6).to_string());
+               return make_unexpected(DocumentError::crdt("refused"));
+             }));
+       },
+       true},
+      {"a peer's text edit, creation and deletion merged",
+       [&] {
+         ProcedureEntry e = initial[6];
+         e.content.notes = "Compte rendu revu 7";
+         e.content.last_name = "Renommé";
+         ASSERT_TRUE(peer->save(e));
+         ProcedureEntry created = procedure(40);
+         created.content.notes = "Nouveau";
+         ASSERT_TRUE(peer->save(created));
+         ASSERT_TRUE(peer->delete_all({uuid(8)}));
+         merge(peer_handle, entries.handle());
+       },
+       true},
+      {"an entry the peer created edited here and there",
+       [&] {
+         merge(entries.handle(), peer_handle);
+         ProcedureEntry e = procedure(40);
+         e.content.notes = "Nouveau, relu ici";
+         ASSERT_TRUE(store->save(e));
+         e.content.follow_up_notes = "Revu là-bas";
+         e.content.notes = "Nouveau";
+         ASSERT_TRUE(peer->save(e));
+         merge(peer_handle, entries.handle());
+       },
+       true},
+      {"one id created on both devices at once",
+       [&] {
+         ProcedureEntry here = procedure(41);
+         here.content.notes = "ici";
+         ProcedureEntry there = procedure(41);
+         there.content.notes = "là-bas";
+         ASSERT_TRUE(store->save(here));
+         ASSERT_TRUE(peer->save(there));
+         merge(peer_handle, entries.handle());
+       },
+       true},
+      {"a write two levels down in an entry",
+       [&] {
+         merge(entries.handle(), peer_handle);
+         ASSERT_TRUE(edit_document(
+             peer_handle,
+             [](const crdt::Document& doc, crdt::Transaction& tx) -> Expected<void, DocumentError> {
+               auto entry = read_doc_map(doc, crdt::ObjId::root(), uuid(30).to_string());
+               auto inner = read_doc_map(doc, **entry, "extra");
+               auto deep = doc.get(**inner, "deep");
+               if (!deep || !*deep || !(*deep)->is_object)
+                 return make_unexpected(DocumentError::crdt("no list"));
+               if (!tx.insert((*deep)->id, 0, crdt::ScalarValue::str("x")))
+                 return make_unexpected(DocumentError::crdt("insert"));
+               return {};
+             }));
+         merge(peer_handle, entries.handle());
+       },
+       false},
+  };
+  std::uint64_t expected_decodes = decodes;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.run();
+    auto all = store->all();
+    ASSERT_TRUE(all);
+    EXPECT_EQ(**all, decoded(entries.handle()));
+    if (!step.followed) ++expected_decodes;
+    EXPECT_EQ(entry_list_full_decodes(), expected_decodes);
+  }
+}
+
+// An entry under the upper-case text of its id sorts among the others by
+// its key, not by its id: after a local save and a received change the list
+// keeps the order a full decode gives.
+TEST(RecordsProcedures, AnEntryUnderAnotherTextOfItsIdKeepsTheDecodedOrder) {
+  RecordsDocument entries("procedure_log.entries");
+  std::string upper = uuid(1, 0xb0).to_string();
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  entries.plant(
+      testing::plant_map(upper,
+                         [](const crdt::Document& doc, crdt::Transaction& tx,
+                            const crdt::ObjId& map) -> Expected<void, DocumentError> {
+                           TAVREL_TRY(write_doc_string(doc, tx, map, "surgery_date", "2024-01-02"));
+                           return write_doc_string(doc, tx, map, "last_name", "Majuscules");
+                         }));
+  auto store = make_procedure_records(entries.handle());
+  ASSERT_TRUE(store->save(procedure(2)));
+  ASSERT_TRUE(store->all());
+  // "B0..." sorts before "a0..." as a key, after it as an id.
+  ProcedureEntry between = procedure(3);
+  between.id = uuid(3, 0xa0);
+  ASSERT_TRUE(store->save(between));
+  auto all = store->all();
+  ASSERT_TRUE(all);
+  ASSERT_EQ((*all)->size(), 3u);
+  EXPECT_EQ(**all, decoded(entries.handle()));
+  ASSERT_TRUE(store->delete_all({uuid(2)}));
+  all = store->all();
+  ASSERT_TRUE(all);
+  EXPECT_EQ(**all, decoded(entries.handle()));
 }
 
 TemplateEntry full_template() {

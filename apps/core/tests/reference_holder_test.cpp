@@ -9,14 +9,17 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "ccam/ingest/archive_source.h"
 #include "ccam/ingest/ingest_archive.h"
 #include "ccam/storage/builtin_snapshot.h"
+#include "ccam/storage/nomenclature_snapshot.h"
 #include "foundation/errors/core_error.h"
 #include "modules/procedure_log/infrastructure/ccam/loaded_reference.h"
+#include "modules/procedure_log/infrastructure/ccam/stored_ccam_reference.h"
 #include "reference_fixture.h"
 #include "rules_fixture.h"
 
@@ -355,6 +358,80 @@ TEST(ReferenceHolder, FirstLoadRemovesStaleStoredValuesAndKeepsUnreadableOnes) {
   auto still = get_sealed_setting(other_key, kReferenceSnapshotSetting);
   ASSERT_TRUE(still);
   EXPECT_EQ(*still, later);
+}
+
+// The shipped snapshot decoded ahead, on the holder's own thread, gives the
+// nomenclature the first load used to decode itself: byte for byte once
+// encoded again, the same act for every code of the shipped tables, and the
+// same sheet for acts spread over them (a sheet takes a while to make).
+TEST(ReferenceHolder, ShippedSnapshotDecodedAheadEqualsTheFirstLoadsOwnDecoding) {
+  ReferenceSession session;
+  StoredCcamReference ahead(session.core().store(), ShippedDecoding::kAtOnce);
+  StoredCcamReference own(session.core().store());
+  const std::shared_ptr<const LoadedReference> a = ahead.current_reference();
+  const std::shared_ptr<const LoadedReference> b = own.current_reference();
+  EXPECT_EQ(ahead.reference_info(), own.reference_info());
+  EXPECT_EQ(a->act_count, kShippedActCount);
+  EXPECT_TRUE(a->builtin);
+  EXPECT_EQ(ccam::encode_nomenclature(a->nomenclature), ccam::encode_nomenclature(b->nomenclature));
+  const CalendarDate date = a->nomenclature.version_date();
+  std::size_t compared = 0;
+  for (const ccam::Act& act : b->nomenclature.acts()) {
+    const std::string code = ccam::act_code_text(act.code);
+    ASSERT_EQ(ahead.find_act(code, date, std::nullopt), own.find_act(code, date, std::nullopt))
+        << code;
+    if (compared++ % 97 == 0) {
+      ASSERT_EQ(ahead.act_details(code, date, std::nullopt),
+                own.act_details(code, date, std::nullopt))
+          << code;
+    }
+  }
+  EXPECT_EQ(compared, b->nomenclature.acts().size());
+  EXPECT_GE(compared, kShippedActCount);
+}
+
+// A holder that decodes the shipped snapshot ahead still judges the stored
+// value at its first load, keeps an import in use until a reset, and
+// serves the shipped snapshot again after it.
+TEST(ReferenceHolder, DecodingAheadLeavesTheFirstLoadsVerdictAsItWas) {
+  const Bytes later = ccam::encode_nomenclature(later_fixture());
+  auto shipped = ccam::load_builtin_nomenclature();
+  ASSERT_TRUE(shipped);
+  const Bytes equal = ccam::encode_nomenclature(*shipped);
+  struct Case {
+    const char* name;
+    std::optional<Bytes> stored;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"nothing stored", std::nullopt, false},
+      {"garbage", Bytes{'x', 'y', 'z'}, false},
+      {"same version date as the shipped snapshot", equal, false},
+      {"later version date", later, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReferenceSession session;
+    if (c.stored) session.put_row(*c.stored);
+    StoredCcamReference holder(session.core().store(), ShippedDecoding::kAtOnce);
+    const ReferenceInfo info = holder.reference_info();
+    EXPECT_EQ(info.builtin, !c.kept);
+    EXPECT_EQ(session.stored_row(), c.kept ? c.stored : std::nullopt);
+    if (!c.kept) {
+      EXPECT_EQ(info.act_count, kShippedActCount);
+    }
+  }
+
+  ReferenceSession session;
+  StoredCcamReference holder(session.core().store(), ShippedDecoding::kAtOnce);
+  const ReferenceInfo first = holder.reference_info();
+  auto imported = holder.import_reference_archive({later_archive()}, kImportDay);
+  ASSERT_TRUE(imported) << imported.error().message();
+  EXPECT_FALSE(holder.reference_info().builtin);
+  auto reset = holder.reset_reference();
+  ASSERT_TRUE(reset);
+  EXPECT_EQ(*reset, first);
+  EXPECT_EQ(holder.reference_info(), first);
 }
 
 TEST(ReferenceHolder, HandleTakenBeforeAnImportKeepsTheOldNomenclature) {

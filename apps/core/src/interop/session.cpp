@@ -69,6 +69,10 @@ Expected<std::shared_ptr<Session>, ServiceError> build_session(CoreState& state,
     return make_unexpected(ServiceError::storage(StorageError::resealed()));
   }
 
+  // The shipped nomenclature is decoded beside the documents' load.
+  std::shared_ptr<procedure_log::CcamReference> reference =
+      procedure_log::open_reference_loading(store.clone());
+
   // A new actor for every opening, so that a copy of this data folder never
   // writes under an actor and sequence number this device used elsewhere.
   auto actor = draw_session_actor(device_id);
@@ -92,7 +96,8 @@ Expected<std::shared_ptr<Session>, ServiceError> build_session(CoreState& state,
   ProcedureLogStores stores = open_procedure_log_documents(*documents);
 
   auto services = std::make_shared<const procedure_log::ProcedureLogServices>(
-      procedure_log::assemble_procedure_log_services(std::move(stores), store.clone(), clock));
+      procedure_log::assemble_procedure_log_services(std::move(stores), std::move(reference),
+                                                     clock));
 
   std::shared_ptr<SyncEngine> engine = start_sync_engine(
       state.runtime ? &state.runtime->io_context() : nullptr,

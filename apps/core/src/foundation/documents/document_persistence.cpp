@@ -70,14 +70,22 @@ Expected<void, DocumentError> persist_document_changes(const SealedStore& store,
   if (chunk.empty()) return {};
 
   std::optional<PreparedSave> prepared = background.take_finished();
-  auto written =
-      write_document_chunk(store, name, chunk, prepared ? &*prepared : nullptr, kMaxDocumentChunks);
+  // A worker at work, or one that has just handed in its save (which may
+  // cover fewer chunks than now lie past it), never holds the write back.
+  const bool worker = prepared || background.pending();
+  auto written = write_document_chunk(store, name, chunk, prepared ? &*prepared : nullptr,
+                                      worker ? kMaxDocumentChunksWithWorker : kMaxDocumentChunks);
+  if (written && written->full && !worker && background.due(written->chunks)) {
+    // Chunks past the cap that an earlier session's worker did not get to
+    // replace: the chunk goes in, and a worker starts below.
+    written = write_document_chunk(store, name, chunk, nullptr, kMaxDocumentChunksWithWorker);
+  }
   if (written && written->full && background.pending()) {
-    // The chunk would pass the cap: the worker's save has to come first.
+    // Even the worker's bound is reached: its save has to come first.
     count_background_save(BackgroundSaveEvent::kWaited);
     prepared = background.wait();
     if (prepared)
-      written = write_document_chunk(store, name, chunk, &*prepared, kMaxDocumentChunks);
+      written = write_document_chunk(store, name, chunk, &*prepared, kMaxDocumentChunksWithWorker);
   }
   if (!written) {
     snapshot_due = true;
@@ -89,7 +97,7 @@ Expected<void, DocumentError> persist_document_changes(const SealedStore& store,
   }
   if (written->full) {
     // No usable save from a worker: the whole document goes in instead of
-    // the chunk, which is never stored past the cap.
+    // the chunk, which is never stored past the bound in force.
     count_background_save(BackgroundSaveEvent::kBuiltInLine);
     return store_full_save(store, name, doc, snapshot_due);
   }

@@ -9,9 +9,19 @@ namespace tavrel::core::procedure_log {
 
 ProcedureLogServices assemble_procedure_log_services(ProcedureLogStores stores, SealedStore store,
                                                      std::shared_ptr<const Clock> clock) {
-  return ProcedureLogServices{
-      std::move(stores), std::make_shared<StoredCcamReference>(std::move(store)), std::move(clock),
-      std::make_shared<PricingMemo>(), std::make_shared<SearchTextMemo>()};
+  return assemble_procedure_log_services(
+      std::move(stores), std::make_shared<StoredCcamReference>(std::move(store)), std::move(clock));
+}
+
+std::shared_ptr<CcamReference> open_reference_loading(SealedStore store) {
+  return std::make_shared<StoredCcamReference>(std::move(store), ShippedDecoding::kAtOnce);
+}
+
+ProcedureLogServices assemble_procedure_log_services(ProcedureLogStores stores,
+                                                     std::shared_ptr<CcamReference> reference,
+                                                     std::shared_ptr<const Clock> clock) {
+  return ProcedureLogServices{std::move(stores), std::move(reference), std::move(clock),
+                              std::make_shared<PricingMemo>(), std::make_shared<SearchTextMemo>()};
 }
 
 Expected<void, ProcedureLogError> seed_default_catalogs(const ProcedureLogServices& services) {

@@ -39,6 +39,19 @@ struct ProcedureLogServices {
 ProcedureLogServices assemble_procedure_log_services(ProcedureLogStores stores, SealedStore store,
                                                      std::shared_ptr<const Clock> clock);
 
+// The reference holder of a session over `store` (a clone of the session's),
+// which starts decoding the shipped nomenclature snapshot at once on a
+// thread of its own, so that the decoding runs beside the opening of the
+// documents and not on the first listing's path. Stops the process as
+// assembling does when the rules compiled into the core do not parse.
+std::shared_ptr<CcamReference> open_reference_loading(SealedStore store);
+
+// As above, with the holder made by open_reference_loading. REQUIRES:
+// `reference` and `clock` are not null.
+ProcedureLogServices assemble_procedure_log_services(ProcedureLogStores stores,
+                                                     std::shared_ptr<CcamReference> reference,
+                                                     std::shared_ptr<const Clock> clock);
+
 // The adverse-event types written when a vault is created, in order.
 inline constexpr std::string_view kDefaultAdverseEventTypes[] = {
     "Equipement", "Personnel", "Flux & Logistique", "Organisationnel", "Patient", "Autre"};

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <limits>
 #include <mutex>
 #include <shared_mutex>
@@ -46,19 +47,27 @@ struct LoadOutcome {
   bool remove_stored = false;
 };
 
-LoadOutcome load_nomenclature(const SealedStore& store) {
+// The shipped snapshot decoded; stops the process when it does not decode.
+std::shared_ptr<const LoadedReference> decode_shipped() {
   auto shipped = ccam::load_builtin_nomenclature();
   if (!shipped) stop(kBundledSnapshotInvalid, ccam::snapshot_error_message(shipped.error()));
+  return make_loaded_reference(std::move(*shipped), true);
+}
+
+// `shipped` is the shipped snapshot decoded ahead, or null to decode it here.
+LoadOutcome load_nomenclature(const SealedStore& store,
+                              std::shared_ptr<const LoadedReference> shipped) {
+  if (!shipped) shipped = decode_shipped();
   auto stored = get_sealed_setting(store, kReferenceSnapshotSetting);
   // A failed read (the database, or a value that does not unseal) says
   // nothing about the stored import: it is kept for a later session and the
   // shipped snapshot serves this one.
-  if (!stored || !*stored) return {make_loaded_reference(std::move(*shipped), true), false};
+  if (!stored || !*stored) return {std::move(shipped), false};
   auto decoded = ccam::decode_nomenclature(**stored);
-  if (decoded && decoded->version_date() > shipped->version_date()) {
+  if (decoded && decoded->version_date() > shipped->nomenclature.version_date()) {
     return {make_loaded_reference(std::move(*decoded), false), false};
   }
-  return {make_loaded_reference(std::move(*shipped), true), true};
+  return {std::move(shipped), true};
 }
 
 ProcedureLogError import_error(const ccam::ingest::IngestError& error) {
@@ -117,11 +126,44 @@ struct StoredCcamReference::State {
     return outcome.handle;
   }
 
+  // The shipped snapshot decoded ahead, waiting for its decoding; null when
+  // none was started or an import let it go.
+  std::shared_ptr<const LoadedReference> shipped_ahead() {
+    std::shared_future<std::shared_ptr<const LoadedReference>> ahead;
+    {
+      StoreLock lock(ahead_lock);
+      ahead = shipped_decoding;
+    }
+    if (!ahead.valid()) return nullptr;
+    try {
+      return ahead.get();
+    } catch (...) {
+      // A decoding that ran out of memory: the first load tries again.
+      return nullptr;
+    }
+  }
+
+  // Lets the shipped snapshot decoded ahead go (an import is in use); the
+  // handle is released after the lock, and a running decoding is waited for.
+  void drop_shipped_ahead() {
+    std::shared_future<std::shared_ptr<const LoadedReference>> dropped;
+    StoreLock lock(ahead_lock);
+    dropped = std::exchange(shipped_decoding, {});
+  }
+
+  // A first load: decoded without any lock held, then settled.
+  std::shared_ptr<const LoadedReference> load_and_settle() {
+    const std::uint64_t seen = generation.load(std::memory_order_acquire);
+    LoadOutcome outcome = load_nomenclature(store, shipped_ahead());
+    StoreLock lock(writes);
+    return settle(std::move(outcome), seen);
+  }
+
   // current_reference for a caller that holds `writes`.
   std::shared_ptr<const LoadedReference> current_holding_writes() TAVREL_REQUIRES(writes) {
     if (auto handle = cached()) return handle;
     const std::uint64_t seen = generation.load(std::memory_order_acquire);
-    return settle(load_nomenclature(store), seen);
+    return settle(load_nomenclature(store, shipped_ahead()), seen);
   }
 
   const SealedStore store;
@@ -138,19 +180,31 @@ struct StoredCcamReference::State {
   // Moved on by every import and reset that changed the stored value, under
   // `writes`, after the store write.
   std::atomic<std::uint64_t> generation{0};
+
+  StoreMutex ahead_lock;
+  // The shipped snapshot's decoding started with the holder
+  // (ShippedDecoding::kAtOnce); copied out to be waited for.
+  std::shared_future<std::shared_ptr<const LoadedReference>> shipped_decoding
+      TAVREL_GUARDED_BY(ahead_lock);
 };
 
-StoredCcamReference::StoredCcamReference(SealedStore store)
-    : state_(std::make_unique<State>(std::move(store))) {}
+StoredCcamReference::StoredCcamReference(SealedStore store, ShippedDecoding decoding)
+    : state_(std::make_unique<State>(std::move(store))) {
+  if (decoding != ShippedDecoding::kAtOnce) return;
+  try {
+    auto started = std::async(std::launch::async, decode_shipped).share();
+    StoreLock lock(state_->ahead_lock);
+    state_->shipped_decoding = std::move(started);
+  } catch (...) {
+    // No thread to be had: the first load decodes it.
+  }
+}
 
 StoredCcamReference::~StoredCcamReference() = default;
 
 std::shared_ptr<const LoadedReference> StoredCcamReference::current_reference() const {
   if (auto handle = state_->cached()) return handle;
-  const std::uint64_t seen = state_->generation.load(std::memory_order_acquire);
-  LoadOutcome outcome = load_nomenclature(state_->store);
-  StoreLock lock(state_->writes);
-  return state_->settle(std::move(outcome), seen);
+  return state_->load_and_settle();
 }
 
 ReferenceInfo StoredCcamReference::reference_info() const {
@@ -223,6 +277,7 @@ Expected<ReferenceImport, ProcedureLogError> StoredCcamReference::import_referen
 
   std::shared_ptr<const LoadedReference> next = make_loaded_reference(std::move(*imported), false);
   state.replace_cache(next);
+  state.drop_shipped_ahead();
   ReferenceImport result;
   result.info = reference_label(*next);
   result.added = static_cast<std::uint32_t>(

@@ -11,9 +11,16 @@
 // serialised, and a load that read the stored snapshot before an import or a
 // reset neither caches its result nor removes the stored value.
 //
+// The shipped snapshot's decoding does not depend on the store: a holder
+// may start it at once on a thread of its own (at the session's opening,
+// beside the documents' load), and a first load then takes that handle, waiting for it
+// if need be, instead of decoding the snapshot itself; it still reads the
+// stored import and decides as above.
+//
 // Thread rules: any thread may call any operation at any time.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -32,13 +39,21 @@ inline constexpr std::string_view kReferenceSnapshotSetting = "reference.ccam";
 // the core does not decode (a broken build).
 inline constexpr std::string_view kBundledSnapshotInvalid = "the bundled CCAM snapshot is valid";
 
+// When a holder decodes the shipped snapshot: in its first load, or at once
+// on a thread of its own.
+enum class ShippedDecoding : std::uint8_t { kInFirstLoad, kAtOnce };
+
 class StoredCcamReference final : public CcamReference {
  public:
   // A holder over `store` (the session's store clone) with an empty cache.
   // Parses the reminder rules compiled into the core; stops the process with
   // "the bundled reminders are valid" and the diagnostic when they do not
-  // parse. Decodes no nomenclature yet.
-  explicit StoredCcamReference(SealedStore store);
+  // parse. With kAtOnce it starts decoding the shipped snapshot on a thread
+  // of its own (in the first load after all when no thread can be had);
+  // otherwise it decodes no nomenclature yet.
+  explicit StoredCcamReference(SealedStore store,
+                               ShippedDecoding decoding = ShippedDecoding::kInFirstLoad);
+  // Waits for a decoding still running on its own thread.
   ~StoredCcamReference() override;
 
   StoredCcamReference(const StoredCcamReference&) = delete;

@@ -4,6 +4,7 @@
 // persisted as one chunk and announced once as a local edit.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,6 +49,11 @@ class ProcedureRecords {
 
 // The store over `handle` (the entries document), with an empty cache.
 std::shared_ptr<ProcedureRecords> make_procedure_records(DocumentHandle handle);
+
+// How many times the stores of this process decoded their entry list in
+// full (a first read, another history, changes that cannot be followed);
+// for benchmarks and tests.
+std::uint64_t entry_list_full_decodes();
 
 // Every readable entry of `doc`, in root-key order. The caller holds the
 // document's mutex.
