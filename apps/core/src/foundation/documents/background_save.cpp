@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "crdt/document.h"
-#include "foundation/documents/document_persistence.h"
 
 namespace tavrel::core {
 namespace {
@@ -50,54 +49,32 @@ void count_background_save(BackgroundSaveEvent event) {
   }
 }
 
-// The worker's own document and the sealed save it last made of it.
-struct BackgroundSave::Replica {
-  crdt::Document document;
-  Bytes sealed;
-};
-
 // None when stopped or on any failure (of the read, of the engine, or of
-// memory: the store is only read), and then `replica` is dropped too.
+// memory: the store is only read), and then `sealed` is dropped too.
 std::optional<PreparedSave> BackgroundSave::build(const SealedStore& store, const std::string& name,
-                                                  const crdt::ActorId& actor,
+                                                  const crdt::DocumentSnapshot& snapshot,
+                                                  const StoredChunk& last,
                                                   const std::atomic<bool>& stop,
-                                                  std::unique_ptr<Replica>& replica) {
+                                                  std::optional<Bytes>& sealed) {
   try {
-    std::optional<Bytes> known;
-    if (replica) known = replica->sealed;
-    auto marked = load_marked_document(store, name, known);
-    if (!marked || !marked->mark || stop.load(std::memory_order_relaxed)) {
-      replica.reset();
-      return std::nullopt;
-    }
-    if (marked->known_snapshot) {
-      for (const Bytes& chunk : marked->document.chunks) {
-        if (!replica->document.load_incremental(chunk)) {
-          replica.reset();
-          return std::nullopt;
-        }
-      }
-    } else {
-      replica.reset();
-      auto doc = document_from_stored(marked->document, actor);
-      if (!doc) return std::nullopt;
-      replica.reset(new Replica{std::move(*doc), {}});
-    }
+    // The stored state must still open whole: a save that replaced chunks
+    // no longer readable would hide the damage rather than mend it.
+    auto marked = load_marked_document(store, name, sealed);
+    sealed.reset();
+    if (!marked || !marked->mark || stop.load(std::memory_order_relaxed)) return std::nullopt;
+    // The save covers the stored save and the chunks through `last`, which
+    // is what the snapshot holds; the commit checks that they are still
+    // the stored ones.
+    StoredMark covers{std::move(marked->mark->snapshot_blob), last.number, last.sealed};
     marked->document = StoredDocument{};
-    if (stop.load(std::memory_order_relaxed)) {
-      replica.reset();
-      return std::nullopt;
-    }
-    const Bytes full = replica->document.save();
-    auto sealed = seal_document_save(store, name, full);
-    if (!sealed) {
-      replica.reset();
-      return std::nullopt;
-    }
-    replica->sealed = *sealed;
-    return PreparedSave{std::move(*sealed), std::move(*marked->mark)};
+    const Bytes full = snapshot.save();
+    if (stop.load(std::memory_order_relaxed)) return std::nullopt;
+    auto made = seal_document_save(store, name, full);
+    if (!made) return std::nullopt;
+    sealed = *made;
+    return PreparedSave{std::move(*made), std::move(covers)};
   } catch (...) {
-    replica.reset();
+    sealed.reset();
     return std::nullopt;
   }
 }
@@ -108,7 +85,7 @@ struct BackgroundSave::Job {
   std::atomic<bool> stop{false};
   std::atomic<bool> done{false};
   std::optional<PreparedSave> result;
-  std::unique_ptr<Replica> replica;
+  std::optional<Bytes> sealed;
   std::thread thread;
 };
 
@@ -117,15 +94,13 @@ BackgroundSave::BackgroundSave() = default;
 BackgroundSave::~BackgroundSave() { cancel(); }
 
 BackgroundSave::BackgroundSave(BackgroundSave&& other) noexcept
-    : job_(std::move(other.job_)),
-      replica_(std::move(other.replica_)),
-      retry_in_(other.retry_in_) {}
+    : job_(std::move(other.job_)), sealed_(std::move(other.sealed_)), retry_in_(other.retry_in_) {}
 
 BackgroundSave& BackgroundSave::operator=(BackgroundSave&& other) noexcept {
   if (this != &other) {
     cancel();
     job_ = std::move(other.job_);
-    replica_ = std::move(other.replica_);
+    sealed_ = std::move(other.sealed_);
     retry_in_ = other.retry_in_;
   }
   return *this;
@@ -134,7 +109,7 @@ BackgroundSave& BackgroundSave::operator=(BackgroundSave&& other) noexcept {
 bool BackgroundSave::pending() const { return job_ != nullptr; }
 
 bool BackgroundSave::due(std::uint64_t chunks) {
-  if (job_ || chunks < (replica_ ? kBackgroundSaveStart : kBackgroundSaveFirstStart)) return false;
+  if (job_ || chunks < (sealed_ ? kBackgroundSaveStart : kBackgroundSaveFirstStart)) return false;
   if (retry_in_ > 0) {
     --retry_in_;
     return false;
@@ -142,21 +117,22 @@ bool BackgroundSave::due(std::uint64_t chunks) {
   return true;
 }
 
-void BackgroundSave::start(SealedStore store, std::string name, crdt::ActorId actor) {
+void BackgroundSave::start(SealedStore store, std::string name, crdt::DocumentSnapshot snapshot,
+                           StoredChunk last) {
   auto job = std::make_unique<Job>();
-  job->replica = std::move(replica_);
+  job->sealed = std::move(sealed_);
   Job* raw = job.get();
   try {
-    job->thread = std::thread(
-        [raw, store = std::move(store), name = std::move(name), actor = std::move(actor)]() {
-          raw->result = build(store, name, actor, raw->stop, raw->replica);
-          raw->done.store(true, std::memory_order_release);
-          raw->done.notify_all();
-        });
+    job->thread = std::thread([raw, store = std::move(store), name = std::move(name),
+                               snapshot = std::move(snapshot), last = std::move(last)]() {
+      raw->result = build(store, name, snapshot, last, raw->stop, raw->sealed);
+      raw->done.store(true, std::memory_order_release);
+      raw->done.notify_all();
+    });
   } catch (...) {
     // No thread to be had: the chunks stay as they are and the cap's
     // in-line full save still holds.
-    replica_ = std::move(job->replica);
+    sealed_ = std::move(job->sealed);
     counters().failed.fetch_add(1);
     retry_in_ = kBackgroundSaveRetryWrites;
     return;
@@ -168,7 +144,7 @@ void BackgroundSave::start(SealedStore store, std::string name, crdt::ActorId ac
 std::optional<PreparedSave> BackgroundSave::take() {
   job_->thread.join();
   std::optional<PreparedSave> result = std::move(job_->result);
-  replica_ = std::move(job_->replica);
+  sealed_ = std::move(job_->sealed);
   job_.reset();
   if (!result) {
     counters().failed.fetch_add(1);
@@ -197,7 +173,7 @@ void BackgroundSave::cancel() {
     job_->thread.join();
     job_.reset();
   }
-  replica_.reset();
+  sealed_.reset();
 }
 
 }  // namespace tavrel::core

@@ -101,8 +101,14 @@ Expected<void, DocumentError> persist_document_changes(const SealedStore& store,
     count_background_save(BackgroundSaveEvent::kBuiltInLine);
     return store_full_save(store, name, doc, snapshot_due);
   }
-  if (background.due(written->chunks))
-    background.start(store.clone(), std::string(name), doc.actor());
+  if (background.due(written->chunks)) {
+    // Memory is the stored state now: the snapshot stands for the save and
+    // every chunk up to the one just written.
+    auto snapshot = doc.snapshot();
+    if (snapshot)
+      background.start(store.clone(), std::string(name), std::move(*snapshot),
+                       StoredChunk{written->chunk, std::move(written->sealed_chunk)});
+  }
   return {};
 }
 

@@ -174,7 +174,10 @@ Expected<ChunkWrite, StorageError> write_document_chunk(const SealedStore& store
   const auto [count, highest] = *range;
   if (count >= max_chunks) {
     // Dropping the transaction rolls back a replacement made above too.
-    return ChunkWrite{count, false, true};
+    ChunkWrite full;
+    full.chunks = count;
+    full.full = true;
+    return full;
   }
   if (highest && *highest == std::numeric_limits<std::uint64_t>::max()) {
     // The next number would wrap onto chunk 0 and overwrite it.
@@ -187,6 +190,8 @@ Expected<ChunkWrite, StorageError> write_document_chunk(const SealedStore& store
   TAVREL_TRY(transaction->put_chunk(name, chunk, *blob));
   TAVREL_TRY(transaction->commit());
   written.chunks = count + 1;
+  written.chunk = chunk;
+  written.sealed_chunk = std::move(*blob);
   return written;
 }
 

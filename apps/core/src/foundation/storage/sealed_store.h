@@ -68,6 +68,9 @@ struct ChunkWrite {
   bool replaced = false;
   // The document already held the most chunks allowed: nothing was written.
   bool full = false;
+  // The number and the sealed bytes of the chunk appended (when not full).
+  std::uint64_t chunk = 0;
+  Bytes sealed_chunk;
 };
 
 // A second document and setting that replace_document_snapshot removes in
