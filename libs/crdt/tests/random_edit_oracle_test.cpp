@@ -27,6 +27,7 @@
 #include "crdt/document.h"
 #include "crdt/sync.h"
 #include "document_json.h"
+#include "json_difference.h"
 #include "oracle_support.h"
 
 namespace crdt::random_edit_oracle {
@@ -457,7 +458,7 @@ class Replay {
       const auto incremental = docs_[r].save_incremental();
       if (incremental != unhex(ref["incremental"]))
         return who + "incremental save: " + byte_difference(incremental, unhex(ref["incremental"]));
-      const json mine = testing::document_json(docs_[r]);
+      const json mine = inspect::document_json(docs_[r]);
       if (auto d = testing::first_json_difference(mine, ref["inspect"]); !d.empty())
         return who + "document " + d;
       const auto save = docs_[r].save();
@@ -467,7 +468,7 @@ class Replay {
       auto again = Document::load(save, ActorId(16, 0xee));
       if (!again)
         return who + "our save does not load: " + std::string(crdt_error_message(again.error()));
-      if (auto d = testing::first_json_difference(testing::document_json(*again), mine); !d.empty())
+      if (auto d = testing::first_json_difference(inspect::document_json(*again), mine); !d.empty())
         return who + "our save loaded in ours: " + d;
       if (auto resaved = again->save(); resaved != save)
         return who + "our save loaded and saved again: " + byte_difference(resaved, save);
@@ -476,7 +477,7 @@ class Replay {
       if (!theirs)
         return who + "the reference's save does not load: " +
                std::string(crdt_error_message(theirs.error()));
-      if (auto d = testing::first_json_difference(testing::document_json(*theirs), ref["inspect"]);
+      if (auto d = testing::first_json_difference(inspect::document_json(*theirs), ref["inspect"]);
           !d.empty())
         return who + "the reference's save loaded in ours: " + d;
       const std::string name =

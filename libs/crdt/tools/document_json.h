@@ -1,7 +1,8 @@
-// A document as JSON in the shape the reference's inspect output has
-// (oracle/inspect_lib.mjs): heads, the change list and the typed value
-// tree, read from the document in memory (text lengths in UTF-16 units,
-// 64-bit numbers beyond the exact doubles as strings).
+// A document as JSON in the shape the reference engine's inspect output
+// has (libs/crdt/tests/oracle/inspect_lib.mjs): heads, the change list and
+// the typed value tree (text lengths in UTF-16 units, 64-bit numbers beyond
+// the exactly representable doubles as strings). Shared by crdt-inspect
+// and the engine's tests, which compare it with the reference's.
 #pragma once
 
 #include <algorithm>
@@ -11,7 +12,7 @@
 
 #include "crdt/document.h"
 
-namespace crdt::testing {
+namespace crdt::inspect {
 
 namespace document_json_detail {
 
@@ -95,8 +96,9 @@ inline json object(const Document& doc, const ObjId& id, ObjType type) {
   }
   json keys = json::array();
   json entries = json::object();
-  const auto key_list = doc.keys(id).value();
-  for (const auto& k : key_list) {
+  const auto key_list = doc.keys(id);
+  if (!key_list) return out;
+  for (const auto& k : *key_list) {
     keys.push_back(k);
     entries[k] = value(doc, doc.get_all(id, k).value());
   }
@@ -130,34 +132,4 @@ inline nlohmann::json document_json(const Document& doc) {
           {"tree", document_json_detail::object(doc, ObjId::root(), ObjType::kMap)}};
 }
 
-// The first difference between two JSON values: its path and both values
-// there (long ones cut short); empty when they are equal.
-inline std::string first_json_difference(const nlohmann::json& ours,
-                                         const nlohmann::json& reference,
-                                         const std::string& path = "") {
-  if (ours == reference) return {};
-  const auto show = [](const nlohmann::json& j) {
-    const std::string s = j.dump();
-    return s.size() > 300 ? s.substr(0, 300) + "..." : s;
-  };
-  const std::string at = path.empty() ? "/" : path;
-  if (ours.is_object() && reference.is_object()) {
-    for (const auto& [k, v] : reference.items()) {
-      if (!ours.contains(k)) return "at " + path + "/" + k + ": ours none, reference " + show(v);
-      if (auto d = first_json_difference(ours[k], v, path + "/" + k); !d.empty()) return d;
-    }
-    for (const auto& [k, v] : ours.items())
-      if (!reference.contains(k))
-        return "at " + path + "/" + k + ": ours " + show(v) + ", reference none";
-  } else if (ours.is_array() && reference.is_array()) {
-    for (std::size_t i = 0; i < std::min(ours.size(), reference.size()); ++i) {
-      const std::string p = path + "/" + std::to_string(i);
-      if (auto d = first_json_difference(ours[i], reference[i], p); !d.empty()) return d;
-    }
-    return "at " + at + ": ours " + std::to_string(ours.size()) + " items, reference " +
-           std::to_string(reference.size());
-  }
-  return "at " + at + ": ours " + show(ours) + ", reference " + show(reference);
-}
-
-}  // namespace crdt::testing
+}  // namespace crdt::inspect
