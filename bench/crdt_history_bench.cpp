@@ -22,6 +22,7 @@
 #include <string>
 
 #include "crdt/crdt.h"
+#include "sync_to_quiet.h"
 
 namespace {
 
@@ -72,17 +73,6 @@ const std::vector<std::uint8_t>& long_save() {
     return doc.save();
   }();
   return save;
-}
-
-int to_quiet(Document& p, Document& q, crdt::SyncState& sp, crdt::SyncState& sq) {
-  for (int round = 1; round <= 1000; ++round) {
-    auto mp = crdt::generate_sync_message_bytes(p, sp);
-    auto mq = crdt::generate_sync_message_bytes(q, sq);
-    if (!mp && !mq) return round;
-    if (mp && !crdt::receive_sync_message_bytes(q, sq, *mp)) std::abort();
-    if (mq && !crdt::receive_sync_message_bytes(p, sp, *mq)) std::abort();
-  }
-  std::abort();
 }
 
 void BM_HistoryMemory(benchmark::State& state) {
@@ -158,7 +148,7 @@ void BM_FirstSync(benchmark::State& state) {
     empty.emplace(kActorB);
     crdt::SyncState sp, sq;
     state.ResumeTiming();
-    state.counters["rounds"] = to_quiet(*full, *empty, sp, sq);
+    state.counters["rounds"] = bench::sync_to_quiet(*full, *empty, sp, sq);
     state.PauseTiming();
     if (empty->heads() != full->heads()) std::abort();
     state.ResumeTiming();
@@ -189,7 +179,7 @@ void BM_SecondDeviceMerge(benchmark::State& state) {
     }
     crdt::SyncState sp, sq;
     state.ResumeTiming();
-    state.counters["rounds"] = to_quiet(*p, *q, sp, sq);
+    state.counters["rounds"] = bench::sync_to_quiet(*p, *q, sp, sq);
     state.PauseTiming();
     if (p->heads() != q->heads()) std::abort();
     state.ResumeTiming();
@@ -207,7 +197,7 @@ void BM_SmallChangeSync(benchmark::State& state) {
     p.emplace(Document::load(long_save(), kActorA).value());
     q.emplace(Document::load(long_save(), kActorB).value());
     crdt::SyncState sp, sq;
-    to_quiet(*p, *q, sp, sq);
+    bench::sync_to_quiet(*p, *q, sp, sq);
     const ObjId notes = p->get(p->get(ObjId::root(), "p0").value()->id, "notes").value()->id;
     std::size_t length = p->length(notes).value();
     state.ResumeTiming();
@@ -216,7 +206,7 @@ void BM_SmallChangeSync(benchmark::State& state) {
       (void)tx.splice_text(notes, length, 0, "a");
       ++length;
       tx.commit(1800000000000 + i);
-      to_quiet(*p, *q, sp, sq);
+      bench::sync_to_quiet(*p, *q, sp, sq);
     }
     state.PauseTiming();
     if (p->heads() != q->heads()) std::abort();

@@ -13,6 +13,7 @@
 
 #include "crdt/crdt.h"
 #include "reference_table.h"
+#include "sync_to_quiet.h"
 
 namespace {
 
@@ -39,14 +40,7 @@ const std::vector<std::uint8_t>& source_save() {
 
 int to_quiet(crdt::Document& p, crdt::Document& q) {
   crdt::SyncState sp, sq;
-  for (int round = 1; round <= 100; ++round) {
-    auto mp = crdt::generate_sync_message_bytes(p, sp);
-    auto mq = crdt::generate_sync_message_bytes(q, sq);
-    if (!mp && !mq) return round;
-    if (mp && !crdt::receive_sync_message_bytes(q, sq, *mp)) std::abort();
-    if (mq && !crdt::receive_sync_message_bytes(p, sp, *mq)) std::abort();
-  }
-  std::abort();
+  return bench::sync_to_quiet(p, q, sp, sq, 100);
 }
 
 // The documents of a run are freed outside the timing, as the reference's

@@ -12,18 +12,9 @@
 // Each scenario has two to four actors editing concurrently and merging now
 // and then; all its changes are shuffled, a few repeated, and cut into one
 // to four batches, each applied with applyChanges or loadIncremental.
+import { rng } from "./rng.mjs";
 const A = await import(process.env.AUTOMERGE_ENTRY);
 
-function rng(seed) {
-  let s = seed >>> 0;
-  return () => {
-    s = (s + 0x6d2b79f5) >>> 0;
-    let t = s;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
 const hex = (b) => Buffer.from(b).toString("hex");
 const [first, count] = process.argv.slice(2).map(Number);
 

@@ -14,23 +14,13 @@
 // Each history has three actors editing concurrently (maps, lists, texts
 // with non-ASCII and astral text, counters, every scalar kind with 64-bit
 // extremes, deletes of conflicted keys) and merging now and then.
+import { rng } from "./rng.mjs";
 import { createRequire } from "node:module";
 import fs from "node:fs";
 import path from "node:path";
 import { inspectDoc } from "./inspect_lib.mjs";
 
 const A = await import(process.env.AUTOMERGE_ENTRY);
-
-export function rng(seed) {
-  let s = seed >>> 0;
-  return () => {
-    s = (s + 0x6d2b79f5) >>> 0;
-    let t = s;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
 
 const ACTORS = ["a1".repeat(16), "b2".repeat(16), "c3".repeat(8)];
 const KEYS = ["k", "name", "é", "z", "a", "émoji😀", "nested", "list", "text", "count"];

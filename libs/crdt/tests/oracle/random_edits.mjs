@@ -18,6 +18,7 @@
 // maps, lists and texts, counters and increments, deletes of keys and
 // elements; both replicas edit concurrently, now and then at the same text
 // position, map key or list element, and sync through sync messages.
+import { rng } from "./rng.mjs";
 import { createRequire } from "node:module";
 import { inspectDoc } from "./inspect_lib.mjs";
 
@@ -34,17 +35,6 @@ const KEYS = ["title", "note", "é", "n", "日付", "x"];
 // accent and half a flag among them).
 const KEYSTROKES = ["a", "b", "e", " ", "\u0301", "é", "ß", "日", "本", "€", "😀", "\u{1F1EB}", "\n"];
 const hex = (b) => Buffer.from(b).toString("hex");
-
-function rng(seed) {
-  let s = seed >>> 0;
-  return () => {
-    s = (s + 0x6d2b79f5) >>> 0;
-    let t = s;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
 
 // Every object of the document: [id, type].
 function objects(be) {
