@@ -817,12 +817,12 @@ std::vector<std::uint8_t> encode_document(const OpSet& ops, const History& histo
           visit(RowGroup{o, k, {}, {}, key_ops.ops.size()}, std::span<const OpRec>(key_ops.ops));
       } else {
         OpRec scratch;
-        for (std::size_t r = 0; r < o->list.size(); ++r)
-          for (std::uint32_t k = 0; k < o->list[r].len; ++k) {
-            const ListRun& run = o->list[r];
-            const auto recs = elem_ops_view(o->list, ElemPos{r, k}, scratch);
+        for (std::size_t r = 0; r < o->list.size(); ++r) {
+          const ListRun& run = o->list[r];
+          for_each_elem_ops(o->list, r, scratch, [&](std::uint32_t k, std::span<const OpRec> recs) {
             visit(RowGroup{o, nullptr, elem_id(run, k), elem_ref(run, k), recs.size()}, recs);
-          }
+          });
+        }
       }
     }
   };

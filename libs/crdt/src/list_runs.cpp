@@ -150,13 +150,14 @@ std::size_t run_visible(const ListRun& run) {
   return run.succ_ctr == 0 ? run.len : 0;
 }
 
-std::span<const OpRec> elem_ops_view(const ListRuns& runs, ElemPos at, OpRec& scratch) {
+std::size_t code_point_length(char lead) { return lead_length(lead); }
+
+void compact_elem_op(const ListRuns& runs, ElemPos at, std::string_view text, OpRec& scratch) {
   const ListRun& run = runs[at.run];
-  if (!run.compact()) return run.detail->ops;
   scratch.id = elem_id(run, at.off);
   scratch.action = Action::kSet;
   scratch.value.kind = ScalarKind::kString;
-  scratch.value.text.assign(elem_text(runs, at));
+  scratch.value.text.assign(text);
   scratch.increments = 0;
   scratch.succ = IdList();
   scratch.hidden_by = 0;
@@ -164,6 +165,12 @@ std::span<const OpRec> elem_ops_view(const ListRuns& runs, ElemPos at, OpRec& sc
     scratch.succ.push_back(Id{run.succ_ctr + at.off, run.succ_actor});
     scratch.hidden_by = 1;
   }
+}
+
+std::span<const OpRec> elem_ops_view(const ListRuns& runs, ElemPos at, OpRec& scratch) {
+  const ListRun& run = runs[at.run];
+  if (!run.compact()) return run.detail->ops;
+  compact_elem_op(runs, at, elem_text(runs, at), scratch);
   return std::span<const OpRec>(&scratch, 1);
 }
 

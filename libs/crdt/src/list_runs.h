@@ -127,6 +127,30 @@ std::vector<OpRec> elem_ops(const ListRuns& runs, ElemPos at);
 // The element's ops without a copy; for a compact element the one op is
 // built in `scratch`, which the span then refers to.
 std::span<const OpRec> elem_ops_view(const ListRuns& runs, ElemPos at, OpRec& scratch);
+// Builds in `scratch` the one op of compact element `at`, whose value
+// `text` the caller has read.
+void compact_elem_op(const ListRuns& runs, ElemPos at, std::string_view text, OpRec& scratch);
+// Bytes of the UTF-8 code point that `lead` starts.
+std::size_t code_point_length(char lead);
+// Calls visit(k, ops) for each element k of run `r` in order, with the ops
+// elem_ops_view gives it, reading the run's bytes once (elem_ops_view scans
+// them from the run's start for each element).
+template <class Visit>
+void for_each_elem_ops(const ListRuns& runs, std::size_t r, OpRec& scratch, Visit&& visit) {
+  const ListRun& run = runs[r];
+  if (!run.compact()) {
+    for (std::uint32_t k = 0; k < run.len; ++k) visit(k, std::span<const OpRec>(run.detail->ops));
+    return;
+  }
+  const std::string_view bytes = runs.text_of(run);
+  std::size_t at = 0;
+  for (std::uint32_t k = 0; k < run.len; ++k) {
+    const std::size_t n = code_point_length(bytes[at]);
+    compact_elem_op(runs, ElemPos{r, k}, bytes.substr(at, n), scratch);
+    at += n;
+    visit(k, std::span<const OpRec>(&scratch, 1));
+  }
+}
 
 // Inserts `e` before the element at `at` (`at.off` may be the run's length:
 // after its last element); splits the run there when needed. Returns the
