@@ -166,6 +166,7 @@ tavrel::Expected<DocData, CrdtError> decode_document(std::span<const std::uint8_
                                                      bool header_only = false) {
   ByteReader r(body);
   DocData d;
+  const std::size_t max_ops = max_document_ops(body.size());
   CRDT_TRY_ASSIGN(nactors, r.uleb());
   if (nactors > r.remaining()) return make_unexpected(CrdtError::kTruncated);
   d.actors.resize(static_cast<std::size_t>(nactors));
@@ -230,7 +231,7 @@ tavrel::Expected<DocData, CrdtError> decode_document(std::span<const std::uint8_
       CRDT_TRY_ASSIGN(g, deps_group.next());
       const std::uint64_t n = g.value_or(0);
       total_deps += n;
-      if (total_deps > kMaxOpsPerChunk) return make_unexpected(CrdtError::kTooLarge);
+      if (total_deps > max_ops) return make_unexpected(CrdtError::kTooLarge);
       for (std::uint64_t i = 0; i < n; ++i) {
         CRDT_TRY_ASSIGN(di, deps_index.next());
         if (!di || *di < 0 || static_cast<std::uint64_t>(*di) >= d.changes.size())
@@ -272,7 +273,7 @@ tavrel::Expected<DocData, CrdtError> decode_document(std::span<const std::uint8_
     while (!(obj_actor.done() && obj_ctr.done() && key_actor.done() && key_ctr.done() &&
              key_str.done() && id_actor.done() && id_ctr.done() && insert.done() && action.done() &&
              value.done() && succ_group.done())) {
-      if (d.ops.size() >= kMaxOpsPerChunk) return make_unexpected(CrdtError::kTooLarge);
+      if (d.ops.size() >= max_ops) return make_unexpected(CrdtError::kTooLarge);
       const auto row_index = static_cast<std::uint32_t>(d.ops.size());
       OpRow& op = d.ops.add();
       CRDT_TRY_ASSIGN(oa, obj_actor.next());
@@ -322,7 +323,7 @@ tavrel::Expected<DocData, CrdtError> decode_document(std::span<const std::uint8_
       CRDT_TRY_ASSIGN(sg, succ_group.next());
       const std::uint64_t n = sg.value_or(0);
       total_succ += n;
-      if (total_succ > kMaxOpsPerChunk) return make_unexpected(CrdtError::kTooLarge);
+      if (total_succ > max_ops) return make_unexpected(CrdtError::kTooLarge);
       op.succ_begin = static_cast<std::uint32_t>(d.succ.size());
       op.succ_count = static_cast<std::uint32_t>(n);
       for (std::uint64_t i = 0; i < n; ++i) {

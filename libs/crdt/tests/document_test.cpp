@@ -9,6 +9,7 @@
 #include <string>
 
 #include "large_document.h"
+#include "op_limits.h"
 
 namespace crdt {
 namespace {
@@ -505,6 +506,44 @@ TEST(Document, LargeDocumentSavesTheSameBytesWhereverItIsRebuilt) {
         << key;
     EXPECT_EQ(winner(*reloaded, rec_there, key), winner(a, rec, key)) << key;
   }
+}
+
+// A document that has grown past the op bound that holds for any chunk (a
+// long logbook's: a text of typed letters, about one op per byte saved)
+// loads again, with the same text and heads.
+TEST(Document, DocumentPastTheFixedOpBoundLoadsAgain) {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP()
+      << "eight million ops take minutes in the sanitizer build; the release build runs it";
+#endif
+#endif
+  Document a(actor(5));
+  ObjId notes;
+  {
+    auto tx = a.transaction();
+    notes = tx.put_object(kRoot, "notes", ObjType::kText).value();
+    tx.commit(1);
+  }
+  constexpr std::size_t kOps = kMaxOpsPerChunk + 4096;
+  constexpr std::size_t kPiece = 1 << 16;
+  std::uint32_t seed = 12345;
+  std::string piece(kPiece, ' ');
+  for (std::size_t done = 0; done < kOps; done += kPiece) {
+    for (char& c : piece) {
+      seed = seed * 1664525u + 1013904223u;
+      c = static_cast<char>('a' + (seed >> 24) % 26);
+    }
+    auto tx = a.transaction();
+    ASSERT_TRUE(tx.splice_text(notes, done, 0, piece));
+    tx.commit(static_cast<std::int64_t>(2 + done / kPiece));
+  }
+  const auto saved = a.save();
+  auto reloaded = Document::load(saved, actor(6));
+  ASSERT_TRUE(reloaded) << static_cast<int>(reloaded.error());
+  EXPECT_EQ(reloaded->heads(), a.heads());
+  const ObjId there = reloaded->get(kRoot, "notes").value()->id;
+  EXPECT_EQ(reloaded->text(there).value(), a.text(notes).value());
 }
 
 // The borrowed reads give what the copying ones give: the winner of each
