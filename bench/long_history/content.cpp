@@ -136,7 +136,7 @@ constexpr double kSizeTolerance = 0.01;
 int dump_content(const fs::path& folder) {
   open_state(folder / "data");
   Keys k = keys(folder);
-  if (!open_session(*core_state(), k.master.clone(), k.vault_id)) fail("open session");
+  open_session_or_fail(k);
   std::ofstream out(folder / "content.txt");
   write_content(out);
   out.close();

@@ -62,7 +62,7 @@ int measure(const Options& o, const fs::path& folder) {
   std::vector<std::string> ids;
   for (int r = 0; r < o.reps; ++r) {
     auto t = Steady::now();
-    if (!open_session(*core_state(), k.master.clone(), k.vault_id)) fail("open session");
+    open_session_or_fail(k);
     unlock.push_back(ms_since(t));
     t = Steady::now();
     auto listing = must(procedure_log_api::list_procedures({}), "listing");

@@ -23,7 +23,7 @@ int resident(const fs::path& folder) {
   open_state(folder / "data");
   Keys k = keys(folder);
   const auto t = Steady::now();
-  if (!open_session(*core_state(), k.master.clone(), k.vault_id)) fail("open session");
+  open_session_or_fail(k);
   const double unlock = ms_since(t);
   const double after_unlock = rss_mib();
   auto listing = must(procedure_log_api::list_procedures({}), "listing");

@@ -170,7 +170,7 @@ void edit_shared(const Options& o, BenchClock& clock, bool second) {
 int export_first(const Options& o, const fs::path& folder, const fs::path& out) {
   open_state(folder / "data");
   Keys k = keys(folder);
-  if (!open_session(*core_state(), k.master.clone(), k.vault_id)) fail("open session");
+  open_session_or_fail(k);
   const std::size_t saves = export_documents(out);
   std::size_t bytes = 0;
   const double ms = engine_first_sync(out, o.reps, bytes);
@@ -209,7 +209,7 @@ int second_device(const Options& o, const fs::path& first, const fs::path& folde
 int merge_second(const Options& o, const fs::path& folder, const fs::path& from) {
   BenchClock* clock = open_state(folder / "data");
   Keys k = keys(folder);
-  if (!open_session(*core_state(), k.master.clone(), k.vault_id)) fail("open session");
+  open_session_or_fail(k);
   clock->set(kStartMs + kFiveYearsMs + 2 * kDayMs);
   edit_shared(o, *clock, false);
   const SyncTotals merged = sync_with_saves(from);

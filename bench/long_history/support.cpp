@@ -86,6 +86,13 @@ Keys keys(const fs::path& folder) {
   return {std::move(*master), (*record)->vault_id};
 }
 
+void open_session_or_fail(const Keys& k) {
+  auto opened = open_session(*core_state(), k.master.clone(), k.vault_id);
+  if (!opened)
+    must(Expected<void, CoreError>(make_unexpected(into_core_error(std::move(opened).error()))),
+         "open session");
+}
+
 std::shared_ptr<Session> session_now() { return must(current_session(), "session"); }
 
 Bytes read_bytes(const fs::path& file) {

@@ -102,6 +102,8 @@ struct Keys {
 // The master key from `folder`'s recovery code and the vault's id; the state
 // is open.
 Keys keys(const fs::path& folder);
+// Opens the session with `k`; on a failure prints its code and text and exits.
+void open_session_or_fail(const Keys& k);
 
 std::shared_ptr<Session> session_now();
 
