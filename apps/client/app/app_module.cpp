@@ -18,7 +18,7 @@
 #include "client/modules/procedure_log/procedure_log_module.h"
 #include "client/modules/settings/settings_module.h"
 #include "client/modules/vault/vault_module.h"
-#include "services/platform_service_names.h"
+#include "runner/services/platform_service_names.h"
 
 namespace tavrel::client::app {
 namespace {

@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "client/testing/gathered/test_main.h"
-#include "services/file_dialog_service.h"
+#include "runner/services/file_dialog_service.h"
 
 namespace tavrel::client::files {
 namespace {
