@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "client/l10n/french_plural.h"
+#include "client/foundation/formatting/french_plural.h"
 
 // The interface's French texts: one function per fixed text and one per
 // text that takes values. Every text a screen shows comes from here, exact

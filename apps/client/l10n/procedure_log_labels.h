@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "client/foundation/bridge/client_records.h"
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 #include "client/foundation/procedure_log/export_kind.h"
 #include "client/foundation/procedure_log/journal_table_column.h"
 

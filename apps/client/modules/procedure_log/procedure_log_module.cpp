@@ -5,7 +5,7 @@
 #include "client/app/session/app_session.h"
 #include "client/foundation/controllers/controller_base.h"
 #include "client/foundation/files/file_transfer.h"
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 #include "client/foundation/lifecycle/open_editors.h"
 #include "client/foundation/lifecycle/restored_vault.h"
 #include "client/foundation/repositories/accounting_repository.h"

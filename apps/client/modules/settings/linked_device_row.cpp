@@ -4,7 +4,7 @@
 #include <QStringList>
 
 #include "client/app/startup/platform_info.h"
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 
 namespace tavrel::client::settings {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 #include "client/l10n/procedure_log_labels.h"
 
 namespace tavrel::client::accounting {

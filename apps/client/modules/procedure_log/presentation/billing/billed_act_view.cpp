@@ -4,7 +4,7 @@
 #include <QVariantMap>
 #include <cmath>
 
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 #include "client/l10n/procedure_log_labels.h"
 #include "client/l10n/procedure_texts.h"
 #include "client/modules/procedure_log/presentation/billing/billing_texts.h"

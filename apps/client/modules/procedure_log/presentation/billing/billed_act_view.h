@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "client/foundation/bridge/client_records.h"
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 #include "client/modules/procedure_log/presentation/billing/act_pricing.h"
 
 // What a billed act's tile shows, from the act's code and label, the

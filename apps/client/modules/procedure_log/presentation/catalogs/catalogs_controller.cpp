@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "client/foundation/errors/error_message.h"
-#include "client/foundation/formatting/src/formatting/app_formats.h"
-#include "client/foundation/formatting/src/formatting/search_folding.h"
+#include "client/foundation/formatting/app_formats.h"
+#include "client/foundation/formatting/search_folding.h"
 #include "client/foundation/repositories/catalog_repository.h"
 #include "client/l10n/procedure_log_labels.h"
 #include "client/l10n/procedure_texts.h"

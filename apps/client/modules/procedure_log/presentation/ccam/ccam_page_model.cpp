@@ -6,7 +6,7 @@
 #include <QPointer>
 
 #include "client/foundation/errors/error_message.h"
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 #include "client/l10n/procedure_texts.h"
 #include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
 #include "client/modules/procedure_log/presentation/ccam/act_sheet_model.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "client/foundation/bridge/client_records.h"
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 
 // The French wording of the findings the compliance checks attach to a
 // procedure ("À vérifier : …"), shared by the editor, the journal and the

@@ -4,7 +4,7 @@
 
 #include "client/foundation/errors/error_message.h"
 #include "client/foundation/files/file_types.h"
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 #include "client/foundation/security/future_steps.h"
 #include "client/l10n/report_texts.h"
 #include "client/modules/procedure_log/presentation/export/backup_dialogs.h"

@@ -4,7 +4,7 @@
 #include <QVariantMap>
 
 #include "client/foundation/errors/error_message.h"
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 #include "client/foundation/security/future_steps.h"
 #include "client/l10n/procedure_log_labels.h"
 #include "client/l10n/report_texts.h"

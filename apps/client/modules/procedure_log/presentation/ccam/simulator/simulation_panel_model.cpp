@@ -1,7 +1,7 @@
 #include "client/modules/procedure_log/presentation/ccam/simulator/simulation_panel_model.h"
 
 #include "client/foundation/errors/error_message.h"
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 #include "client/l10n/procedure_log_labels.h"
 #include "client/l10n/procedure_texts.h"
 #include "client/modules/procedure_log/presentation/billing/act_pricing.h"

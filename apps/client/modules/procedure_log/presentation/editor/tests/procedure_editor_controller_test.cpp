@@ -8,7 +8,7 @@
 #include <QFile>
 
 #include "client/foundation/errors/error_message.h"
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 #include "client/foundation/lifecycle/open_editors.h"
 #include "client/modules/procedure_log/presentation/billing/billing_card_model.h"
 #include "client/modules/procedure_log/presentation/editor/procedure_input_fields.h"

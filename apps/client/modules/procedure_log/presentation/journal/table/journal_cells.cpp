@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <QVariantList>
 
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 #include "client/foundation/procedure_log/patient_name.h"
 #include "client/l10n/procedure_log_labels.h"
 #include "client/l10n/procedure_texts.h"

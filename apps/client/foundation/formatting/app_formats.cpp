@@ -1,10 +1,10 @@
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 
 #include <cmath>
 
-#include "client/foundation/formatting/src/formatting/decimal_text.h"
+#include "client/foundation/formatting/decimal_text.h"
+#include "client/foundation/formatting/french_plural.h"
 #include "client/l10n/app_localizations.h"
-#include "client/l10n/french_plural.h"
 
 namespace tavrel::formatting {
 namespace {

@@ -1,4 +1,4 @@
-#include "client/foundation/formatting/src/formatting/decimal_text.h"
+#include "client/foundation/formatting/decimal_text.h"
 
 #include <QLocale>
 #include <cmath>

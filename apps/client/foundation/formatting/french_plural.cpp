@@ -1,4 +1,4 @@
-#include "client/l10n/french_plural.h"
+#include "client/foundation/formatting/french_plural.h"
 
 #include <QLocale>
 
