@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "client/modules/procedure_log/presentation/compliance/compliance_labels.h"
+#include "client/modules/procedure_log/presentation/labels/compliance_labels.h"
 
 namespace tavrel::client::compliance {
 

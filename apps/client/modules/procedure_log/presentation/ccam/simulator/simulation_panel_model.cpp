@@ -2,7 +2,6 @@
 
 #include "client/foundation/errors/error_message.h"
 #include "client/foundation/formatting/app_formats.h"
-#include "client/l10n/procedure_log_labels.h"
 #include "client/l10n/procedure_texts.h"
 #include "client/modules/procedure_log/presentation/billing/act_pricing.h"
 #include "client/modules/procedure_log/presentation/billing/billed_act_view.h"
@@ -12,6 +11,7 @@
 #include "client/modules/procedure_log/presentation/ccam/simulator/simulation_controller.h"
 #include "client/modules/procedure_log/presentation/ccam/simulator/simulation_texts.h"
 #include "client/modules/procedure_log/presentation/ccam/simulator/simulation_views.h"
+#include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 
 namespace tavrel::client::procedure_log::ccam {
 

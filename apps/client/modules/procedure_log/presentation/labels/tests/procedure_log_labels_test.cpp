@@ -1,6 +1,6 @@
 // The composed labels, the labels that may be absent, and the shape of the
 // export's text bundle. U+00A0, U+202F, U+2019 and U+2026 are escapes.
-#include "client/l10n/procedure_log_labels.h"
+#include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 
 #include <gtest/gtest.h>
 

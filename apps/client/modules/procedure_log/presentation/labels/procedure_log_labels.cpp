@@ -1,4 +1,4 @@
-#include "client/l10n/procedure_log_labels.h"
+#include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 
 #include "client/l10n/procedure_texts.h"
 

@@ -1,10 +1,10 @@
-#include "client/modules/procedure_log/presentation/payments/payment_texts.h"
+#include "client/modules/procedure_log/presentation/labels/payment_texts.h"
 
 #include <QVariantMap>
 
 #include "client/foundation/formatting/app_formats.h"
-#include "client/l10n/procedure_log_labels.h"
 #include "client/l10n/procedure_texts.h"
+#include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 
 namespace tavrel::client::payments {
 namespace {

@@ -1,4 +1,4 @@
-#include "client/modules/procedure_log/presentation/compliance/compliance_labels.h"
+#include "client/modules/procedure_log/presentation/labels/compliance_labels.h"
 
 #include "client/l10n/report_texts.h"
 

@@ -1,8 +1,8 @@
-#include "client/modules/procedure_log/presentation/billing/billing_texts.h"
+#include "client/modules/procedure_log/presentation/labels/billing_texts.h"
 
 #include <QVariantMap>
 
-#include "client/l10n/procedure_log_labels.h"
+#include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 
 namespace tavrel::client::billing {
 
