@@ -15,7 +15,7 @@
 #include "client/foundation/sync/lan_sync.h"
 #include "client/foundation/sync/sync_monitor.h"
 #include "client/l10n/app_localizations.h"
-#include "client/modules/procedure_log/presentation/todo/attention_store.h"
+#include "client/modules/procedure_log/data/attention_store.h"
 #include "client/modules/vault/vault_flow_controller.h"
 #include "client/modules/vault/vault_module.h"
 #include "shell_icons.h"

@@ -11,8 +11,8 @@
 #include "client/foundation/formatting/search_folding.h"
 #include "client/foundation/repositories/catalog_repository.h"
 #include "client/l10n/procedure_texts.h"
-#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
-#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
+#include "client/modules/procedure_log/data/billing_profile_store.h"
+#include "client/modules/procedure_log/data/catalog_store.h"
 #include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 
 namespace tavrel::client::catalogs {

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 
 #include "client/foundation/errors/error_message.h"
-#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
+#include "client/modules/procedure_log/data/catalog_store.h"
 
 namespace tavrel::client::procedure_editor {
 namespace {

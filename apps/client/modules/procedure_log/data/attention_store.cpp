@@ -1,4 +1,4 @@
-#include "client/modules/procedure_log/presentation/todo/attention_store.h"
+#include "client/modules/procedure_log/data/attention_store.h"
 
 #include <limits>
 

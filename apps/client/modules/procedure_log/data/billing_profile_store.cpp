@@ -1,4 +1,4 @@
-#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
+#include "client/modules/procedure_log/data/billing_profile_store.h"
 
 #include <QPromise>
 

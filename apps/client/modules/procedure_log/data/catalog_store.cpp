@@ -1,4 +1,4 @@
-#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
+#include "client/modules/procedure_log/data/catalog_store.h"
 
 #include <QPromise>
 #include <algorithm>
