@@ -6,7 +6,7 @@
 #include "client/foundation/errors/error_message.h"
 #include "client/foundation/formatting/app_formats.h"
 #include "client/l10n/procedure_texts.h"
-#include "client/modules/procedure_log/presentation/billing/billed_act_view.h"
+#include "client/modules/procedure_log/domain/billed_act_view.h"
 #include "client/modules/procedure_log/presentation/labels/billing_texts.h"
 #include "client/modules/procedure_log/presentation/labels/compliance_labels.h"
 #include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"

@@ -1,4 +1,4 @@
-#include "client/modules/procedure_log/presentation/billing/act_pricing.h"
+#include "client/modules/procedure_log/domain/act_pricing.h"
 
 #include <algorithm>
 

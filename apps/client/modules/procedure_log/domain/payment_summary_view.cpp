@@ -1,4 +1,4 @@
-#include "client/modules/procedure_log/presentation/payments/payment_summary_view.h"
+#include "client/modules/procedure_log/domain/payment_summary_view.h"
 
 #include <QVariantMap>
 

@@ -8,7 +8,7 @@
 
 #include "client/foundation/bridge/client_records.h"
 #include "client/foundation/formatting/app_formats.h"
-#include "client/modules/procedure_log/presentation/billing/act_pricing.h"
+#include "client/modules/procedure_log/domain/act_pricing.h"
 
 // What a billed act's tile shows, from the act's code and label, the
 // user's own choices and the priced line (none while no quote prices the

@@ -1,4 +1,4 @@
-#include "client/modules/procedure_log/presentation/compliance/compliance_flag_state.h"
+#include "client/modules/procedure_log/domain/compliance_flag_state.h"
 
 #include <QStringList>
 

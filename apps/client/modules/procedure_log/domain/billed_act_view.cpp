@@ -1,4 +1,4 @@
-#include "client/modules/procedure_log/presentation/billing/billed_act_view.h"
+#include "client/modules/procedure_log/domain/billed_act_view.h"
 
 #include <QStringList>
 #include <QVariantMap>

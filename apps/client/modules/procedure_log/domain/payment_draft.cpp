@@ -1,4 +1,4 @@
-#include "client/modules/procedure_log/presentation/payments/payment_draft.h"
+#include "client/modules/procedure_log/domain/payment_draft.h"
 
 namespace tavrel::client::payments {
 
