@@ -23,12 +23,12 @@
 #include "client/foundation/repositories/procedure_log_repository.h"
 #include "client/foundation/security/vault_service.h"
 #include "client/foundation/sync/sync_monitor.h"
+#include "client/modules/procedure_log/analytics_route.h"
 #include "client/modules/procedure_log/data/attention_store.h"
 #include "client/modules/procedure_log/data/billing_profile_store.h"
 #include "client/modules/procedure_log/data/catalog_store.h"
 #include "client/modules/procedure_log/data/procedure_draft_inbox.h"
-#include "client/modules/procedure_log/presentation/accounting/money_routes.h"
-#include "client/modules/procedure_log/presentation/analytics/analytics_route.h"
+#include "client/modules/procedure_log/money_routes.h"
 #include "client/modules/procedure_log/presentation/catalogs/catalogs_controller.h"
 #include "client/modules/procedure_log/presentation/ccam/ccam_page_model.h"
 #include "client/modules/procedure_log/presentation/ccam/explorer/ccam_explorer_controller.h"
@@ -43,6 +43,7 @@
 #include "client/modules/procedure_log/presentation/journal/procedure_editor_handle.h"
 #include "client/modules/procedure_log/presentation/todo/todo_controller.h"
 #include "client/modules/procedure_log/presentation/todo/todo_view_model.h"
+#include "client/modules/procedure_log/view_of.h"
 
 namespace tavrel::client::procedure_log {
 namespace {
@@ -51,7 +52,6 @@ using routing::Container;
 using routing::Route;
 namespace repos = repositories;
 
-constexpr auto kModuleRoot = "qrc:/qt/qml/OrvaneProcedureLog/";
 constexpr auto kOnComputerView = "presentation/desktop/OnComputerPage.qml";
 
 Route page(const char* path, const char* name, QString view = {}) {
@@ -240,10 +240,6 @@ Route dataPage(bool desktop) {
 }
 
 }  // namespace
-
-QString viewOf(const char* file) {
-  return QString::fromLatin1(kModuleRoot) + QString::fromLatin1(file);
-}
 
 void procedureLogShellModule(Container& root) {
   root.addSingleton<repos::LocalChanges>(

@@ -1,9 +1,9 @@
-#include "client/modules/procedure_log/presentation/analytics/analytics_route.h"
+#include "client/modules/procedure_log/analytics_route.h"
 
 #include "client/foundation/timing/clock.h"
 #include "client/modules/procedure_log/data/billing_profile_store.h"
 #include "client/modules/procedure_log/presentation/analytics/analytics_controller.h"
-#include "client/modules/procedure_log/procedure_log_module.h"
+#include "client/modules/procedure_log/view_of.h"
 
 namespace tavrel::client::procedure_log::analytics {
 

@@ -1,4 +1,4 @@
-#include "client/modules/procedure_log/presentation/accounting/money_routes.h"
+#include "client/modules/procedure_log/money_routes.h"
 
 #include "client/foundation/files/file_transfer.h"
 #include "client/foundation/repositories/accounting_repository.h"
@@ -10,7 +10,7 @@
 #include "client/modules/procedure_log/presentation/accounting/accounting_controller.h"
 #include "client/modules/procedure_log/presentation/collection/collection_controller.h"
 #include "client/modules/procedure_log/presentation/compliance/compliance_controller.h"
-#include "client/modules/procedure_log/procedure_log_module.h"
+#include "client/modules/procedure_log/view_of.h"
 
 namespace tavrel::client::procedure_log {
 namespace {
