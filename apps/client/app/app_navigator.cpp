@@ -5,13 +5,13 @@
 #include <QVariantMap>
 
 #include "client/app/session/app_session.h"
-#include "client/app/session/auto_lock_controller.h"
 #include "client/app/session/inactivity_lock.h"
 #include "client/app/shell/shell_model.h"
 #include "client/foundation/lifecycle/app_lifecycle.h"
 #include "client/foundation/links/legal_document.h"
 #include "client/foundation/links/link_opener.h"
 #include "client/foundation/preferences/appearance_controller.h"
+#include "client/foundation/preferences/auto_lock_controller.h"
 #include "client/foundation/sync/lan_sync.h"
 #include "client/foundation/sync/sync_monitor.h"
 #include "client/l10n/app_localizations.h"

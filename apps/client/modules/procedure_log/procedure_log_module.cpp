@@ -2,12 +2,12 @@
 
 #include <QDateTime>
 
-#include "client/app/session/app_session.h"
 #include "client/foundation/controllers/controller_base.h"
 #include "client/foundation/files/file_transfer.h"
 #include "client/foundation/formatting/app_formats.h"
 #include "client/foundation/lifecycle/open_editors.h"
 #include "client/foundation/lifecycle/restored_vault.h"
+#include "client/foundation/lifecycle/vault_session.h"
 #include "client/foundation/repositories/accounting_repository.h"
 #include "client/foundation/repositories/attention_repository.h"
 #include "client/foundation/repositories/backup_repository.h"
@@ -252,7 +252,7 @@ void procedureLogShellModule(Container& root) {
   // asks for it, never disposed.
   root.addLazySingleton<todo::AttentionStore>([](const Container& c) {
     return std::make_shared<todo::AttentionStore>(
-        c.get<repos::AttentionRepository>(), c.get<session::AppSession>(),
+        c.get<repos::AttentionRepository>(), c.get<session::VaultSession>(),
         c.get<repos::LocalChanges>(), c.get<sync::SyncMonitor>(),
         c.has<timing::Clock>() ? *c.get<timing::Clock>() : timing::systemClock());
   });

@@ -56,7 +56,7 @@ QString nameOf(VaultStep step) {
 QString toString(VaultStep step) { return QStringLiteral("VaultStep.") + nameOf(step); }
 
 VaultFlowController::VaultFlowController(std::shared_ptr<security::VaultService> vault,
-                                         std::shared_ptr<session::AppSession> session,
+                                         std::shared_ptr<session::VaultSession> session,
                                          std::shared_ptr<sync::SyncRepository> sync,
                                          timing::Clock& clock, lifecycle::AppLifecycle& lifecycle,
                                          QObject* parent)

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "client/app/session/app_session.h"
+#include "client/foundation/lifecycle/vault_session.h"
 #include "client/foundation/repositories/remote_changes.h"
 #include "client/foundation/sync/sync_monitor.h"
 
@@ -17,7 +17,7 @@ std::optional<shell::DestinationBadge> badgeOf(const bridge::AttentionCounts& co
 }
 
 AttentionStore::AttentionStore(std::shared_ptr<repositories::AttentionRepository> attention,
-                               std::shared_ptr<session::AppSession> session,
+                               std::shared_ptr<session::VaultSession> session,
                                std::shared_ptr<repositories::LocalChanges> changes,
                                std::shared_ptr<sync::SyncMonitor> monitor, timing::Clock& clock)
     : ControllerBase(clock),
@@ -32,7 +32,7 @@ AttentionStore::AttentionStore(std::shared_ptr<repositories::AttentionRepository
                         [this] { refreshLater(); });
   }
   if (session_) {
-    connect(session_.get(), &session::AppSession::changed, this, [this] { onAccessChanged(); });
+    connect(session_.get(), &session::VaultSession::changed, this, [this] { onAccessChanged(); });
     onAccessChanged();
   } else {
     refresh();

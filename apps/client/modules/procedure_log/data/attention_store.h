@@ -5,14 +5,14 @@
 #include <memory>
 #include <optional>
 
-#include "client/app/shell/shell_model.h"
 #include "client/foundation/controllers/controller_base.h"
 #include "client/foundation/controllers/generation.h"
 #include "client/foundation/controllers/one_shot_timer.h"
 #include "client/foundation/repositories/attention_repository.h"
+#include "client/foundation/routing/destination_badge.h"
 
 namespace tavrel::client::session {
-class AppSession;
+class VaultSession;
 }
 namespace tavrel::client::sync {
 class SyncMonitor;
@@ -45,7 +45,7 @@ class AttentionStore : public controllers::ControllerBase {
   // `session` and `monitor` may be null (tests without them): then the
   // store counts once at creation and follows local changes only.
   AttentionStore(std::shared_ptr<repositories::AttentionRepository> attention,
-                 std::shared_ptr<session::AppSession> session,
+                 std::shared_ptr<session::VaultSession> session,
                  std::shared_ptr<repositories::LocalChanges> changes,
                  std::shared_ptr<sync::SyncMonitor> monitor, timing::Clock& clock);
   ~AttentionStore() override;
@@ -64,7 +64,7 @@ class AttentionStore : public controllers::ControllerBase {
   void setBadge(std::optional<shell::DestinationBadge> badge);
 
   const std::shared_ptr<repositories::AttentionRepository> attention_;
-  const std::shared_ptr<session::AppSession> session_;
+  const std::shared_ptr<session::VaultSession> session_;
   const std::shared_ptr<repositories::LocalChanges> changes_;
   const std::shared_ptr<sync::SyncMonitor> monitor_;
   std::optional<shell::DestinationBadge> badge_;

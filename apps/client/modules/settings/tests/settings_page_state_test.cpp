@@ -9,8 +9,8 @@
 #include <QTest>
 #include <deque>
 
-#include "client/app/session/auto_lock_controller.h"
 #include "client/foundation/errors/error_message.h"
+#include "client/foundation/preferences/auto_lock_controller.h"
 #include "client/foundation/preferences/preferences_repository.h"
 #include "client/foundation/security/tests/vault_fixture.h"
 #include "client/foundation/sync/lan_sync.h"

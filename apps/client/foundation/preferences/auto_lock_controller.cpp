@@ -1,4 +1,4 @@
-#include "client/app/session/auto_lock_controller.h"
+#include "client/foundation/preferences/auto_lock_controller.h"
 
 namespace tavrel::client::session {
 

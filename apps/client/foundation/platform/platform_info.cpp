@@ -1,4 +1,4 @@
-#include "client/app/startup/platform_info.h"
+#include "client/foundation/platform/platform_info.h"
 
 #include <QSysInfo>
 
