@@ -1,4 +1,4 @@
-#include "client/foundation/errors/error_message.h"
+#include "client/l10n/error_message.h"
 
 #include "client/l10n/app_localizations.h"
 
@@ -165,3 +165,14 @@ QString errorMessage(const FileTooLarge& error) {
 }
 
 }  // namespace tavrel::client::errors
+
+namespace tavrel::client::files {
+
+QString errorMessage(const FileError& error) {
+  if (const auto* tooLarge = std::get_if<errors::FileTooLarge>(&error)) {
+    return errors::errorMessage(*tooLarge);
+  }
+  return errors::genericErrorMessage();
+}
+
+}  // namespace tavrel::client::files

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "client/foundation/bridge/call_error.h"
+#include "client/foundation/files/file_types.h"
 
 // The one French sentence shown for a caught failure: a core error by its
 // code (the core's own detail is never shown), a secure store that does not
@@ -12,11 +13,6 @@
 //
 // Thread rules: pure functions; any thread.
 namespace tavrel::client::errors {
-
-// A chosen file is larger than `maxBytes`.
-struct FileTooLarge {
-  int64_t maxBytes = 0;
-};
 
 // A lock-out reported without its wait shows this wait, the one the vault
 // gate counts down from.
@@ -29,3 +25,10 @@ QString errorMessage(const bridge::SecureStoreError& error);
 QString errorMessage(const FileTooLarge& error);
 
 }  // namespace tavrel::client::errors
+
+namespace tavrel::client::files {
+
+// The sentence shown for `error`: the size limit, or the generic text.
+QString errorMessage(const FileError& error);
+
+}  // namespace tavrel::client::files

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "client/foundation/formatting/decimal_text.h"
+#include "client/foundation/formatting/format_pieces.h"
 #include "client/foundation/formatting/french_plural.h"
-#include "client/l10n/app_localizations.h"
 
 namespace tavrel::formatting {
 namespace {

@@ -1,7 +1,7 @@
 // Every core error code's sentence, the two that take a counter, the secure
 // store's failures, the file limit, and what anything else shows. U+00A0, U+202F and U+2019 are
 // written as escapes, so each case is checked by code point.
-#include "client/foundation/errors/error_message.h"
+#include "client/l10n/error_message.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,12 @@
 
 #include <QPromise>
 
-#include "client/foundation/errors/error_message.h"
 #include "client/foundation/links/legal_document.h"
 #include "client/foundation/preferences/auto_lock_controller.h"
 #include "client/foundation/security/future_steps.h"
 #include "client/l10n/app_localizations.h"
+#include "client/l10n/biometric_texts.h"
+#include "client/l10n/error_message.h"
 #include "client/modules/settings/linked_device_row.h"
 #include "client/modules/settings/settings_texts.h"
 

@@ -1,7 +1,8 @@
 #include "client/modules/vault/vault_flow_controller.h"
 
-#include "client/foundation/errors/error_message.h"
 #include "client/l10n/app_localizations.h"
+#include "client/l10n/biometric_texts.h"
+#include "client/l10n/error_message.h"
 #include "vault_texts.h"
 
 namespace tavrel::client::vault {

@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "client/l10n/error_message.h"
 #include "client/testing/gathered/test_main.h"
 #include "runner/services/file_dialog_service.h"
 

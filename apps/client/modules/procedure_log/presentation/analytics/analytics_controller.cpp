@@ -1,7 +1,7 @@
 #include "client/modules/procedure_log/presentation/analytics/analytics_controller.h"
 
-#include "client/foundation/errors/error_message.h"
 #include "client/foundation/formatting/app_formats.h"
+#include "client/l10n/error_message.h"
 #include "client/l10n/report_texts.h"
 #include "client/modules/procedure_log/presentation/analytics/analytics_texts.h"
 #include "client/modules/procedure_log/presentation/analytics/cross_filter_values.h"

@@ -3,8 +3,8 @@
 #include <QDate>
 #include <QVariantMap>
 
-#include "client/foundation/errors/error_message.h"
 #include "client/foundation/formatting/app_formats.h"
+#include "client/l10n/error_message.h"
 #include "client/l10n/procedure_texts.h"
 #include "client/modules/procedure_log/domain/billed_act_view.h"
 #include "client/modules/procedure_log/presentation/labels/billing_texts.h"

@@ -6,10 +6,10 @@
 #include <QVariantMap>
 #include <algorithm>
 
-#include "client/foundation/errors/error_message.h"
 #include "client/foundation/formatting/app_formats.h"
 #include "client/foundation/formatting/search_folding.h"
 #include "client/foundation/repositories/catalog_repository.h"
+#include "client/l10n/error_message.h"
 #include "client/l10n/procedure_texts.h"
 #include "client/modules/procedure_log/data/billing_profile_store.h"
 #include "client/modules/procedure_log/data/catalog_store.h"

@@ -4,9 +4,9 @@
 #include <QJSValue>
 #include <QPointer>
 
-#include "client/foundation/errors/error_message.h"
 #include "client/foundation/lifecycle/open_editors.h"
 #include "client/foundation/procedure_log/surgery_sides.h"
+#include "client/l10n/error_message.h"
 #include "client/modules/procedure_log/data/billing_profile_store.h"
 #include "client/modules/procedure_log/data/catalog_store.h"
 #include "client/modules/procedure_log/domain/act_pricing.h"

@@ -3,9 +3,9 @@
 #include <QPointer>
 #include <QVariantMap>
 
-#include "client/foundation/errors/error_message.h"
 #include "client/foundation/formatting/app_formats.h"
 #include "client/foundation/security/future_steps.h"
+#include "client/l10n/error_message.h"
 #include "client/l10n/report_texts.h"
 #include "client/modules/procedure_log/presentation/export/data_page_texts.h"
 #include "client/modules/procedure_log/presentation/export/erase_dialogs.h"

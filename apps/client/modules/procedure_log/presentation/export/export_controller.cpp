@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <QVariantMap>
 
-#include "client/foundation/errors/error_message.h"
 #include "client/foundation/security/future_steps.h"
+#include "client/l10n/error_message.h"
 #include "client/l10n/report_texts.h"
 #include "client/modules/procedure_log/presentation/export/analytics_report_pdf.h"
 #include "client/modules/procedure_log/presentation/export/data_page_log.h"

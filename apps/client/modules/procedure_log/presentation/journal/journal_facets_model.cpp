@@ -1,7 +1,7 @@
 #include "client/modules/procedure_log/presentation/journal/journal_facets_model.h"
 
-#include "client/foundation/errors/error_message.h"
 #include "client/foundation/formatting/search_folding.h"
+#include "client/l10n/error_message.h"
 #include "client/modules/procedure_log/presentation/journal/journal_controller.h"
 #include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 

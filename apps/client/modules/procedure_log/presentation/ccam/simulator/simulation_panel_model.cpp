@@ -1,7 +1,7 @@
 #include "client/modules/procedure_log/presentation/ccam/simulator/simulation_panel_model.h"
 
-#include "client/foundation/errors/error_message.h"
 #include "client/foundation/formatting/app_formats.h"
+#include "client/l10n/error_message.h"
 #include "client/l10n/procedure_texts.h"
 #include "client/modules/procedure_log/data/billing_profile_store.h"
 #include "client/modules/procedure_log/data/catalog_store.h"
