@@ -1,4 +1,4 @@
-#include "client/foundation/procedure_log/surgery_sides.h"
+#include "client/modules/procedure_log/domain/surgery_sides.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
 // The surgery-type list rules, each case written as a short list notation:
 // "A<" is type A on the left, "A>" on the right, "A" without a side.
-#include "client/foundation/procedure_log/surgery_sides.h"
+#include "client/modules/procedure_log/domain/surgery_sides.h"
 
 #include <gtest/gtest.h>
 
