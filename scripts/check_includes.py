@@ -207,12 +207,13 @@ def check_runner_prefix(root=ROOT):
         for number, name in quoted_includes(root, path):
             if not name.startswith(RUNNER_FOLDERS):
                 continue
+            runner_file = f"{RUNNER}/{name}"
+            if not (Path(root) / runner_file).is_file():
+                continue
             beside = os.path.normpath(os.path.join(os.path.dirname(path), name))
-            if (Path(root) / RUNNER / name).is_file() and beside != f"{RUNNER}/{name}" \
-                    and (Path(root) / beside).is_file():
-                continue  # a file of the includer's own folder
-            if (Path(root) / RUNNER / name).is_file():
-                problems.append(f"{path}:{number}: \"{name}\": include it as \"{RUNNER}/{name}\"")
+            if beside != runner_file and (Path(root) / beside).is_file():
+                continue  # another component's file, beside the includer
+            problems.append(f"{path}:{number}: \"{name}\": include it as \"{runner_file}\"")
     return problems
 
 
