@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <random>
 
-#include "client/foundation/formatting/src/formatting/search_folding.h"
+#include "client/foundation/formatting/search_folding.h"
 
 namespace {
 

@@ -1,3 +1,3 @@
-#include "runner_start.h"
+#include "runner/runner_start.h"
 
 int main(int argc, char** argv) { return tavrel::runner::start(argc, argv); }

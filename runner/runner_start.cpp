@@ -1,4 +1,4 @@
-#include "runner_start.h"
+#include "runner/runner_start.h"
 
 #include <QApplication>
 #include <QQmlEngine>
@@ -7,16 +7,16 @@
 #include <QStringList>
 #include <QUrl>
 
-#include "app_icon.h"
-#include "log/message_log.h"
-#include "platform/colour_scheme.h"
-#include "platform/platform.h"
-#include "platform/session_end.h"
-#include "services/data_directory.h"
-#include "services/platform_service_names.h"
-#include "services/platform_services.h"
-#include "services/qt_translations.h"
-#include "window_placement.h"
+#include "runner/app_icon.h"
+#include "runner/log/message_log.h"
+#include "runner/platform/colour_scheme.h"
+#include "runner/platform/platform.h"
+#include "runner/platform/session_end.h"
+#include "runner/services/data_directory.h"
+#include "runner/services/platform_service_names.h"
+#include "runner/services/platform_services.h"
+#include "runner/services/qt_translations.h"
+#include "runner/window_placement.h"
 
 namespace tavrel::runner {
 namespace {

@@ -1,4 +1,4 @@
-#include "window_placement.h"
+#include "runner/window_placement.h"
 
 #include <algorithm>
 

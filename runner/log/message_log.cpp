@@ -1,4 +1,4 @@
-#include "log/message_log.h"
+#include "runner/log/message_log.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/crash_report.h"
-#include "platform/log_file.h"
+#include "runner/platform/crash_report.h"
+#include "runner/platform/log_file.h"
 
 namespace tavrel::runner::log {
 namespace {

@@ -1,4 +1,4 @@
-#include "services/file_dialog_service.h"
+#include "runner/services/file_dialog_service.h"
 
 #include <QDir>
 #include <QFile>

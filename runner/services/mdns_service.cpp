@@ -1,10 +1,10 @@
-#include "services/mdns_service.h"
+#include "runner/services/mdns_service.h"
 
 #include <QMetaObject>
 
-#include "services/avahi/avahi_poll.h"
-#include "services/avahi/mdns_broadcast.h"
-#include "services/avahi/mdns_discovery.h"
+#include "runner/services/avahi/avahi_poll.h"
+#include "runner/services/avahi/mdns_broadcast.h"
+#include "runner/services/avahi/mdns_discovery.h"
 
 namespace tavrel::runner::services {
 namespace {

@@ -1,16 +1,16 @@
-#include "services/platform_services.h"
+#include "runner/services/platform_services.h"
 
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPalette>
 
-#include "platform/colour_scheme.h"
-#include "services/file_dialog_service.h"
-#include "services/mdns_service.h"
-#include "services/platform_service_names.h"
-#include "services/secure_store_service.h"
-#include "services/share_service.h"
-#include "services/url_opener_service.h"
+#include "runner/platform/colour_scheme.h"
+#include "runner/services/file_dialog_service.h"
+#include "runner/services/mdns_service.h"
+#include "runner/services/platform_service_names.h"
+#include "runner/services/secure_store_service.h"
+#include "runner/services/share_service.h"
+#include "runner/services/url_opener_service.h"
 
 namespace tavrel::runner::services {
 

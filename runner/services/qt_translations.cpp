@@ -1,4 +1,4 @@
-#include "services/qt_translations.h"
+#include "runner/services/qt_translations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

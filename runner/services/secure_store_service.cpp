@@ -1,10 +1,10 @@
-#include "services/secure_store_service.h"
+#include "runner/services/secure_store_service.h"
 
 #include <qt6keychain/keychain.h>
 
 #include <QLoggingCategory>
 
-#include "services/platform_service_names.h"
+#include "runner/services/platform_service_names.h"
 
 namespace tavrel::runner::services {
 namespace {

@@ -1,4 +1,4 @@
-#include "services/share_service.h"
+#include "runner/services/share_service.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

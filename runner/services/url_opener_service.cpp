@@ -1,4 +1,4 @@
-#include "services/url_opener_service.h"
+#include "runner/services/url_opener_service.h"
 
 #include <QDesktopServices>
 #include <QUrl>

@@ -2,7 +2,7 @@
 // opens (filter, mode, proposed name, modality, the folder it opens in, its
 // French texts) and the answer each way the user can close it; the refused
 // type groups; the test mode's queue.
-#include "services/file_dialog_service.h"
+#include "runner/services/file_dialog_service.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "services/qt_translations.h"
+#include "runner/services/qt_translations.h"
 
 namespace tavrel::runner::services {
 namespace {

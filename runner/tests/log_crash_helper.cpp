@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "log/message_log.h"
+#include "runner/log/message_log.h"
 
 namespace {
 

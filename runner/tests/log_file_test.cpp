@@ -1,7 +1,7 @@
 // The log file on a real folder: the modes it is made with, its cap and its
 // one previous file, the descriptor that outlives a rotation, and what it
 // refuses to open in its place.
-#include "platform/log_file.h"
+#include "runner/platform/log_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

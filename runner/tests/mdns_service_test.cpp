@@ -4,7 +4,7 @@
 // are the other side: avahi-browse sees what we advertise, avahi-publish
 // advertises what we browse. Without root or namespaces the cases that need
 // the daemon skip.
-#include "services/mdns_service.h"
+#include "runner/services/mdns_service.h"
 
 #include <avahi-client/client.h>
 #include <avahi-client/publish.h>
@@ -23,7 +23,7 @@
 #include <memory>
 
 #include "avahi_namespace.h"
-#include "services/avahi/avahi_poll.h"
+#include "runner/services/avahi/avahi_poll.h"
 
 namespace tavrel::runner::services {
 namespace {

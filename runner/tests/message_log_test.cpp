@@ -2,7 +2,7 @@
 // log file, and a process that dies of a fatal signal leaves, in both, a last
 // line naming the signal followed by its backtrace, and still ends by that
 // signal.
-#include "log/message_log.h"
+#include "runner/log/message_log.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -19,8 +19,8 @@
 #include <QTemporaryDir>
 #include <csignal>
 
-#include "platform/crash_report.h"
-#include "platform/log_file.h"
+#include "runner/platform/crash_report.h"
+#include "runner/platform/log_file.h"
 
 extern char** environ;
 

@@ -27,8 +27,8 @@
 #include <string>
 #include <vector>
 
-#include "runner_start.h"
-#include "services/platform_service_names.h"
+#include "runner/runner_start.h"
+#include "runner/services/platform_service_names.h"
 
 namespace tavrel::runner::testing {
 

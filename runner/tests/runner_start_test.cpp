@@ -11,9 +11,9 @@
 #include <QThread>
 #include <csignal>
 
-#include "app_icon.h"
-#include "platform/crash_report.h"
-#include "platform/log_file.h"
+#include "runner/app_icon.h"
+#include "runner/platform/crash_report.h"
+#include "runner/platform/log_file.h"
 #include "runner_fixture.h"
 
 namespace tavrel::runner::testing {

@@ -20,7 +20,7 @@
 #include <memory>
 #include <string>
 
-#include "services/url_opener_service.h"
+#include "runner/services/url_opener_service.h"
 
 namespace tavrel::runner {
 namespace {

@@ -3,7 +3,7 @@
 // read back both through the service and with secret-tool. Without a
 // Secret Service a write must fail as a store that does not answer and
 // leave the value in no file.
-#include "services/secure_store_service.h"
+#include "runner/services/secure_store_service.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "services/platform_service_names.h"
+#include "runner/services/platform_service_names.h"
 
 namespace tavrel::runner::services {
 namespace {

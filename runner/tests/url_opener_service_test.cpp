@@ -1,7 +1,7 @@
 // The URL opener on the offscreen platform, which has no desktop to hand an
 // address to: every address is refused, and the desktop's opener (a
 // recording stub first on PATH) is never started.
-#include "services/url_opener_service.h"
+#include "runner/services/url_opener_service.h"
 
 #include <gtest/gtest.h>
 

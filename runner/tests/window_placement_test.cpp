@@ -1,7 +1,7 @@
 // Where the main window opens on screens larger than it, as large, smaller
 // in one or both directions, and with an available area that panels move
 // away from the screen's corner.
-#include "window_placement.h"
+#include "runner/window_placement.h"
 
 #include <gtest/gtest.h>
 

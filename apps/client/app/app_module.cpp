@@ -1,12 +1,12 @@
 #include "client/app/app_module.h"
 
 #include "client/app/session/app_session.h"
-#include "client/app/session/auto_lock_controller.h"
 #include "client/foundation/files/file_transfer.h"
 #include "client/foundation/lifecycle/open_editors.h"
 #include "client/foundation/lifecycle/restored_vault.h"
 #include "client/foundation/links/link_opener.h"
 #include "client/foundation/preferences/appearance_controller.h"
+#include "client/foundation/preferences/auto_lock_controller.h"
 #include "client/foundation/preferences/preferences_repository.h"
 #include "client/foundation/security/biometrics.h"
 #include "client/foundation/security/secure_device_secret_store.h"
@@ -18,7 +18,7 @@
 #include "client/modules/procedure_log/procedure_log_module.h"
 #include "client/modules/settings/settings_module.h"
 #include "client/modules/vault/vault_module.h"
-#include "services/platform_service_names.h"
+#include "runner/services/platform_service_names.h"
 
 namespace tavrel::client::app {
 namespace {
@@ -129,6 +129,9 @@ AppModule createAppModule(const startup::BootstrapConfig& config, bridge::AppEdi
         r.get<security::VaultService>(), r.get<sync::SyncMonitor>(), r.get<sync::LanSync>(),
         r.get<lifecycle::OpenEditors>(), *r.get<timing::Clock>());
   });
+  // The same session, as the modules find it.
+  c.addSingleton<session::VaultSession>(
+      [](const Container& r) { return r.get<session::AppSession>(); });
   procedure_log::procedureLogShellModule(c);
   c.commit();
   module.routes = routesFor(edition);

@@ -1,23 +1,33 @@
 # A feature's screens as one QML module over a static backing library that
 # the interface's plugin links: every header, source and QML file under the
-# folder's `presentation/` (or the folder itself, with `ROOT`), except
-# those in `tests` folders, which are added as test directories instead.
-# A QML file that begins with `pragma Singleton` is registered as one.
+# folder's `presentation/` (or the folder itself, with `ROOT`) and under the
+# folders named by `FOLDERS` (the stores and rules the screens share),
+# except those in `tests` folders, which are added as test directories
+# instead. A QML file that begins with `pragma Singleton` is registered as
+# one.
 #
-#   tavrel_screen_module(<target> URI <uri> [ROOT <dir>] SOURCES <files…> LIBRARIES <targets…>
-#                        [ALONE <files…>])
+#   tavrel_screen_module(<target> URI <uri> [ROOT <dir>] [FOLDERS <dirs…>] SOURCES <files…>
+#                        LIBRARIES <targets…> [ALONE <files…>])
 #
 # ALONE names the sources that a unity build compiles on their own (see
 # tavrel_batch_sources).
 function(tavrel_screen_module target)
-  cmake_parse_arguments(ARG "" "URI;ROOT" "SOURCES;LIBRARIES;ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "" "URI;ROOT" "FOLDERS;SOURCES;LIBRARIES;ALONE" ${ARGN})
   if(NOT ARG_ROOT)
     set(ARG_ROOT presentation)
   endif()
   set(here "${CMAKE_CURRENT_SOURCE_DIR}")
-  file(GLOB_RECURSE cpp CONFIGURE_DEPENDS RELATIVE "${here}" "${here}/${ARG_ROOT}/*.h"
-       "${here}/${ARG_ROOT}/*.cpp")
-  file(GLOB_RECURSE qml CONFIGURE_DEPENDS RELATIVE "${here}" "${here}/${ARG_ROOT}/*.qml")
+  set(roots ${ARG_ROOT} ${ARG_FOLDERS})
+  set(cpp_globs "")
+  set(qml_globs "")
+  set(list_globs "")
+  foreach(root IN LISTS roots)
+    list(APPEND cpp_globs "${here}/${root}/*.h" "${here}/${root}/*.cpp")
+    list(APPEND qml_globs "${here}/${root}/*.qml")
+    list(APPEND list_globs "${here}/${root}/CMakeLists.txt")
+  endforeach()
+  file(GLOB_RECURSE cpp CONFIGURE_DEPENDS RELATIVE "${here}" ${cpp_globs})
+  file(GLOB_RECURSE qml CONFIGURE_DEPENDS RELATIVE "${here}" ${qml_globs})
   list(FILTER cpp EXCLUDE REGEX "(^|/)tests/")
   list(FILTER qml EXCLUDE REGEX "(^|/)tests/")
   list(TRANSFORM cpp REPLACE "^\\./" "")
@@ -58,7 +68,7 @@ function(tavrel_screen_module target)
   target_link_libraries(${target} PUBLIC Qt6::Quick ${ARG_LIBRARIES})
 
   if(TAVREL_TESTS)
-    file(GLOB_RECURSE test_lists CONFIGURE_DEPENDS "${here}/${ARG_ROOT}/CMakeLists.txt")
+    file(GLOB_RECURSE test_lists CONFIGURE_DEPENDS ${list_globs})
     foreach(list IN LISTS test_lists)
       get_filename_component(dir "${list}" DIRECTORY)
       get_filename_component(name "${dir}" NAME)

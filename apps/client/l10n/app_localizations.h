@@ -2,7 +2,8 @@
 
 #include <QString>
 
-#include "client/l10n/french_plural.h"
+#include "client/foundation/formatting/format_pieces.h"
+#include "client/foundation/formatting/french_plural.h"
 
 // The interface's French texts: one function per fixed text and one per
 // text that takes values. Every text a screen shows comes from here, exact
@@ -78,14 +79,5 @@ QString settingsBiometricNotEnrolled(const QString& kind);
 QString settingsAutoLockMinutes(qint64 minutes);
 QString settingsAutoLockSeconds(qint64 seconds);
 QString onComputerPairStepNumber(qint64 step);
-
-// The pieces AppFormats composes durations, chart buckets and periods from.
-QString durationMinutes(qint64 minutes);
-QString durationHours(const QString& hours);
-QString durationHoursMinutes(const QString& hours, const QString& minutes);
-QString bucketWeek(const QString& day);
-QString bucketQuarter(qint64 quarter, qint64 year);
-QString accountingWeek(const QString& start, const QString& end);
-QString accountingRateRange(const QString& low, const QString& high);
 
 }  // namespace tavrel::client::l10n

@@ -1,6 +1,6 @@
 #include "client/l10n/procedure_texts.h"
 
-#include "client/l10n/french_plural.h"
+#include "client/foundation/formatting/french_plural.h"
 
 namespace tavrel::client::l10n {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "platform/crash_report.h"
+#include "runner/platform/crash_report.h"
 
 namespace tavrel::runner::platform {
 namespace {

@@ -4,7 +4,7 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 
-#include "platform/colour_scheme.h"
+#include "runner/platform/colour_scheme.h"
 
 namespace tavrel::runner::platform {
 namespace {

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <ctime>
 
-#include "platform/linux/display_lost.h"
+#include "runner/platform/linux/display_lost.h"
 
 namespace tavrel::runner::platform {
 namespace {

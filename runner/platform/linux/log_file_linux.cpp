@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/log_file.h"
+#include "runner/platform/log_file.h"
 
 namespace tavrel::runner::platform {
 namespace {

@@ -2,7 +2,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/platform.h"
+#include "runner/platform/platform.h"
 #include "tavrel_shared/text/utf8.h"
 
 namespace tavrel::runner::platform {

@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <csignal>
 
-#include "platform/linux/display_lost.h"
-#include "platform/session_end.h"
+#include "runner/platform/linux/display_lost.h"
+#include "runner/platform/session_end.h"
 
 namespace tavrel::runner::platform {
 namespace {

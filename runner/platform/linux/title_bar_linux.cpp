@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/colour_scheme.h"
+#include "runner/platform/colour_scheme.h"
 
 namespace tavrel::runner::platform {
 namespace {

@@ -1,6 +1,6 @@
 // The Windows side of the crash report: none yet (Windows reports a crash
 // through its own error reporting). Compiled only on Windows.
-#include "platform/crash_report.h"
+#include "runner/platform/crash_report.h"
 
 namespace tavrel::runner::platform {
 

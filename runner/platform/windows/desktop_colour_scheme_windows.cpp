@@ -1,8 +1,8 @@
 // The user's app theme from the registry, read again whenever the system
 // announces a colour change, and the dark title bar of the window manager.
 // Compiled only on Windows.
-#include <windows.h>
 #include <dwmapi.h>
+#include <windows.h>
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -10,12 +10,13 @@
 #include <functional>
 #include <optional>
 
-#include "platform/colour_scheme.h"
+#include "runner/platform/colour_scheme.h"
 
 namespace tavrel::runner::platform {
 namespace {
 
-constexpr wchar_t kThemeKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+constexpr wchar_t kThemeKey[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
 constexpr wchar_t kLightThemeValue[] = L"AppsUseLightTheme";
 // DWMWA_USE_IMMERSIVE_DARK_MODE.
 constexpr DWORD kDarkModeAttribute = 20;
@@ -23,8 +24,8 @@ constexpr DWORD kDarkModeAttribute = 20;
 std::optional<ColourScheme> read_scheme() {
   DWORD value = 0;
   DWORD size = sizeof value;
-  if (RegGetValueW(HKEY_CURRENT_USER, kThemeKey, kLightThemeValue, RRF_RT_REG_DWORD, nullptr, &value,
-                   &size) != ERROR_SUCCESS) {
+  if (RegGetValueW(HKEY_CURRENT_USER, kThemeKey, kLightThemeValue, RRF_RT_REG_DWORD, nullptr,
+                   &value, &size) != ERROR_SUCCESS) {
     return std::nullopt;
   }
   return value == 0 ? ColourScheme::dark : ColourScheme::light;

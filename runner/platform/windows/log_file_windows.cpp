@@ -1,6 +1,6 @@
 // The Windows side of the log file: none yet. The runner then logs to the
 // console only. Compiled only on Windows.
-#include "platform/log_file.h"
+#include "runner/platform/log_file.h"
 
 namespace tavrel::runner::platform {
 

@@ -1,13 +1,13 @@
 // The Windows side of the runner's platform layer. Compiled only on
 // Windows.
-#include <windows.h>
+#include <io.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <cstdio>
-#include <io.h>
 #include <iostream>
 
-#include "platform/platform.h"
+#include "runner/platform/platform.h"
 
 namespace tavrel::runner::platform {
 namespace {

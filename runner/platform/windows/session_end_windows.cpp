@@ -1,6 +1,6 @@
 // Windows ends a session by closing the application's windows itself; there
 // is no signal to turn into a close. Compiled only on Windows.
-#include "platform/session_end.h"
+#include "runner/platform/session_end.h"
 
 namespace tavrel::runner::platform {
 

@@ -1,4 +1,4 @@
-#include "services/avahi/avahi_poll.h"
+#include "runner/services/avahi/avahi_poll.h"
 
 #include <sys/time.h>
 

@@ -1,4 +1,4 @@
-#include "services/avahi/mdns_broadcast.h"
+#include "runner/services/avahi/mdns_broadcast.h"
 
 #include <avahi-common/error.h>
 

@@ -3,8 +3,8 @@
 #include <avahi-client/client.h>
 #include <avahi-client/publish.h>
 
-#include "services/avahi/mdns_action.h"
-#include "services/avahi/service_record.h"
+#include "runner/services/avahi/mdns_action.h"
+#include "runner/services/avahi/service_record.h"
 
 // Advertises one service on every interface the mDNS daemon serves, under
 // a fixed name: a name already taken is reported, never replaced by an

@@ -1,4 +1,4 @@
-#include "services/avahi/mdns_discovery.h"
+#include "runner/services/avahi/mdns_discovery.h"
 
 #include <avahi-common/address.h>
 #include <avahi-common/error.h>

@@ -8,8 +8,8 @@
 #include <set>
 #include <utility>
 
-#include "services/avahi/mdns_action.h"
-#include "services/avahi/service_record.h"
+#include "runner/services/avahi/mdns_action.h"
+#include "runner/services/avahi/service_record.h"
 
 // Browses one service type. avahi reports a service once per interface and
 // protocol it is seen on; this folds those sightings per service name, so

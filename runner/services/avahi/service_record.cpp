@@ -1,4 +1,4 @@
-#include "services/avahi/service_record.h"
+#include "runner/services/avahi/service_record.h"
 
 #include <avahi-common/malloc.h>
 

@@ -3,7 +3,7 @@
 #include <QQmlEngine>
 #include <QVariant>
 
-#include "services/platform_service_names.h"
+#include "runner/services/platform_service_names.h"
 
 namespace tavrel::client::platform {
 

@@ -5,7 +5,7 @@
 #include <QQmlEngine>
 
 #include "client/app/platform/platform_registry.h"
-#include "services/platform_service_names.h"
+#include "runner/services/platform_service_names.h"
 
 namespace tavrel::client::platform {
 

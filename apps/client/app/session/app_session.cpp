@@ -5,18 +5,6 @@
 
 namespace tavrel::client::session {
 
-QString toString(LockReason reason) {
-  switch (reason) {
-    case LockReason::away:
-      return QStringLiteral("LockReason.away");
-    case LockReason::idle:
-      return QStringLiteral("LockReason.idle");
-    case LockReason::manual:
-      break;
-  }
-  return QStringLiteral("LockReason.manual");
-}
-
 AppSession::AppSession(std::shared_ptr<security::VaultService> vault,
                        std::shared_ptr<sync::BackgroundService> syncMonitor,
                        std::shared_ptr<sync::BackgroundService> lanSync,

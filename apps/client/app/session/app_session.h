@@ -10,6 +10,7 @@
 #include "client/foundation/bridge/call_error.h"
 #include "client/foundation/bridge/client_records.h"
 #include "client/foundation/lifecycle/open_editors.h"
+#include "client/foundation/lifecycle/vault_session.h"
 #include "client/foundation/security/vault_service.h"
 #include "client/foundation/sync/background_service.h"
 #include "client/foundation/timing/clock.h"
@@ -28,12 +29,7 @@
 // Thread rules: the application's thread only.
 namespace tavrel::client::session {
 
-enum class LockReason { away, idle, manual };
-
-// "LockReason.away".
-QString toString(LockReason reason);
-
-class AppSession : public QObject {
+class AppSession : public VaultSession {
   Q_OBJECT
 
  public:
@@ -51,26 +47,23 @@ class AppSession : public QObject {
              std::shared_ptr<lifecycle::OpenEditors> editors = nullptr,
              timing::Clock& clock = timing::systemClock());
 
-  const bridge::AccessState& accessState() const { return accessState_; }
-  bool unlocked() const { return accessState_.status() == bridge::AccessStatus::unlocked; }
+  const bridge::AccessState& accessState() const override { return accessState_; }
+  bool unlocked() const override { return accessState_.status() == bridge::AccessStatus::unlocked; }
   // Absent until the first lock that took effect; kept after an unlock.
-  std::optional<LockReason> lastLockReason() const { return lastLockReason_; }
+  std::optional<LockReason> lastLockReason() const override { return lastLockReason_; }
 
   // Reads the state again, starts or stops the services when it crossed
   // unlocked, and notifies in every case. A failing read changes nothing.
-  bridge::Result<void> refresh();
+  bridge::Result<void> refresh() override;
   // Flushes the open editors and waits for them (at most `kFlushBound`),
   // then locks the vault when it is still unlocked (else nothing, and the
   // reason is not recorded) and refreshes. The future finishes with the
   // core lock's or the refresh's failure, or with success; it is finished
   // on return when no editor is open. A lock asked while another waits
   // for the editors joins it, and its reason is dropped.
-  QFuture<bridge::Result<void>> lock(LockReason reason = LockReason::manual);
+  QFuture<bridge::Result<void>> lock(LockReason reason = LockReason::manual) override;
   // A lock is waiting for the open editors.
   bool locking() const { return pendingLock_ != nullptr; }
-
- signals:
-  void changed();
 
  private:
   // The core's lock and the refresh, once the editors are saved.

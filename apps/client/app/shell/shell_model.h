@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "client/foundation/bridge/client_records.h"
+#include "client/foundation/routing/destination_badge.h"
 
 // What the shell shows around the unlocked pages: the navigation sections
 // of an edition, which destination a path selects, the compact bar with
@@ -13,15 +14,6 @@
 //
 // Thread rules: plain values; any thread.
 namespace tavrel::client::shell {
-
-// How a destination's count badge looks; the to-do store publishes one.
-enum class BadgeTone { warning, danger };
-
-struct DestinationBadge {
-  int count = 0;
-  BadgeTone tone = BadgeTone::warning;
-  bool operator==(const DestinationBadge&) const = default;
-};
 
 struct ModuleDestination {
   QString route;

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "expected/expected.h"
-#include "services/data_directory.h"
+#include "runner/services/data_directory.h"
 
 // The two start-up settings read from the environment: where the core keeps
 // its database, and which profile's device secret the secure store holds.

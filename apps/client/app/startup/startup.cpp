@@ -7,10 +7,10 @@
 
 #include "client/app/platform/platform_registry.h"
 #include "client/app/startup/licence_registry.h"
-#include "client/app/startup/platform_info.h"
 #include "client/app/startup/startup_log.h"
 #include "client/foundation/bridge/client_calls.h"
 #include "client/foundation/bridge/core_library.h"
+#include "client/foundation/platform/platform_info.h"
 
 namespace tavrel::client::startup {
 

@@ -2,7 +2,7 @@
 
 #include <QDateTime>
 
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 
 namespace tavrel::design_system {
 namespace {

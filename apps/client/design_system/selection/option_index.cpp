@@ -1,6 +1,6 @@
 #include "client/design_system/selection/option_index.h"
 
-#include "client/foundation/formatting/src/formatting/search_folding.h"
+#include "client/foundation/formatting/search_folding.h"
 
 namespace tavrel::design_system {
 

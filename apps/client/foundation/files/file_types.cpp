@@ -25,13 +25,6 @@ const FileType& backupFileType() {
   return kBackup;
 }
 
-QString errorMessage(const FileError& error) {
-  if (const auto* tooLarge = std::get_if<errors::FileTooLarge>(&error)) {
-    return errors::errorMessage(*tooLarge);
-  }
-  return errors::genericErrorMessage();
-}
-
 QVariantMap typeGroup(const FileType& type) {
   return {{QStringLiteral("label"), type.label},
           {QStringLiteral("extensions"), withoutDots(type.extensions)},

@@ -4,9 +4,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <cstdint>
 #include <variant>
 
-#include "client/foundation/errors/error_message.h"
 #include "expected/expected.h"
 
 // What crosses between the user's files and the interface: the kind of
@@ -14,6 +14,15 @@
 // writing one fails.
 //
 // Thread rules: plain values; any thread.
+namespace tavrel::client::errors {
+
+// A chosen file is larger than `maxBytes`.
+struct FileTooLarge {
+  int64_t maxBytes = 0;
+};
+
+}  // namespace tavrel::client::errors
+
 namespace tavrel::client::files {
 
 struct FileType {
@@ -43,9 +52,6 @@ using FileError = std::variant<errors::FileTooLarge, FileFailure>;
 
 template <class T>
 using FileResult = tavrel::Expected<T, FileError>;
-
-// The sentence shown for `error`: the size limit, or the generic text.
-QString errorMessage(const FileError& error);
 
 // The dialog's type group of `type`: {"label", "extensions", "mimeTypes",
 // "typeIdentifiers"}, extensions without a leading dot.

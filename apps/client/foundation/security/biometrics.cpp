@@ -3,9 +3,6 @@
 #include <QHashFunctions>
 #include <QPromise>
 
-#include "client/foundation/errors/error_message.h"
-#include "client/l10n/app_localizations.h"
-
 namespace tavrel::client::security {
 namespace {
 
@@ -81,29 +78,6 @@ QFuture<BiometricResult<void>> NoBiometricKeyStore::write(const bridge::ByteList
 
 QFuture<BiometricResult<void>> NoBiometricKeyStore::remove() {
   return ready(BiometricResult<void>());
-}
-
-BiometricPrompt biometricUnlockPrompt() {
-  return {QStringLiteral("Déverrouiller Tavrel"), QStringLiteral("Utiliser le code PIN")};
-}
-
-BiometricPrompt biometricEnablePrompt(BiometricKind kind) {
-  return {l10n::settingsBiometricReason(nameOf(kind)), QStringLiteral("Annuler")};
-}
-
-std::optional<QString> biometricFailureMessage(BiometricFailureReason reason, BiometricKind kind) {
-  const QString name = nameOf(kind);
-  switch (reason) {
-    case BiometricFailureReason::cancelled:
-      return std::nullopt;
-    case BiometricFailureReason::lockedOut:
-      return l10n::vaultBiometricLockedOut(name);
-    case BiometricFailureReason::invalidated:
-      return l10n::vaultBiometricInvalidated(name);
-    case BiometricFailureReason::unavailable:
-      return l10n::vaultBiometricUnavailable(name);
-  }
-  return errors::genericErrorMessage();
 }
 
 }  // namespace tavrel::client::security

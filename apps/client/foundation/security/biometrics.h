@@ -90,11 +90,4 @@ class NoBiometricKeyStore : public BiometricKeyStore {
   QFuture<BiometricResult<void>> remove() override;
 };
 
-// "Déverrouiller Tavrel", cancel "Utiliser le code PIN".
-BiometricPrompt biometricUnlockPrompt();
-// The settings' enabling reason for `kind`, cancel "Annuler".
-BiometricPrompt biometricEnablePrompt(BiometricKind kind);
-// The vault gate's text after a failed attempt; none for a cancelled one.
-std::optional<QString> biometricFailureMessage(BiometricFailureReason reason, BiometricKind kind);
-
 }  // namespace tavrel::client::security

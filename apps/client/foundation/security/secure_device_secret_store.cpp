@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "client/foundation/security/secret_bytes.h"
+#include "runner/services/platform_service_names.h"
 #include "security_texts.h"
-#include "services/platform_service_names.h"
 
 namespace tavrel::client::security {
 namespace {

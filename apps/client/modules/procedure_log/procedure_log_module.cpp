@@ -2,12 +2,12 @@
 
 #include <QDateTime>
 
-#include "client/app/session/app_session.h"
 #include "client/foundation/controllers/controller_base.h"
 #include "client/foundation/files/file_transfer.h"
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 #include "client/foundation/lifecycle/open_editors.h"
 #include "client/foundation/lifecycle/restored_vault.h"
+#include "client/foundation/lifecycle/vault_session.h"
 #include "client/foundation/repositories/accounting_repository.h"
 #include "client/foundation/repositories/attention_repository.h"
 #include "client/foundation/repositories/backup_repository.h"
@@ -23,10 +23,12 @@
 #include "client/foundation/repositories/procedure_log_repository.h"
 #include "client/foundation/security/vault_service.h"
 #include "client/foundation/sync/sync_monitor.h"
-#include "client/modules/procedure_log/presentation/accounting/money_routes.h"
-#include "client/modules/procedure_log/presentation/analytics/analytics_route.h"
-#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
-#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
+#include "client/modules/procedure_log/analytics_route.h"
+#include "client/modules/procedure_log/data/attention_store.h"
+#include "client/modules/procedure_log/data/billing_profile_store.h"
+#include "client/modules/procedure_log/data/catalog_store.h"
+#include "client/modules/procedure_log/data/procedure_draft_inbox.h"
+#include "client/modules/procedure_log/money_routes.h"
 #include "client/modules/procedure_log/presentation/catalogs/catalogs_controller.h"
 #include "client/modules/procedure_log/presentation/ccam/ccam_page_model.h"
 #include "client/modules/procedure_log/presentation/ccam/explorer/ccam_explorer_controller.h"
@@ -38,11 +40,10 @@
 #include "client/modules/procedure_log/presentation/export/export_controller.h"
 #include "client/modules/procedure_log/presentation/journal/journal_columns_controller.h"
 #include "client/modules/procedure_log/presentation/journal/journal_controller.h"
-#include "client/modules/procedure_log/presentation/journal/procedure_draft_inbox.h"
 #include "client/modules/procedure_log/presentation/journal/procedure_editor_handle.h"
-#include "client/modules/procedure_log/presentation/todo/attention_store.h"
 #include "client/modules/procedure_log/presentation/todo/todo_controller.h"
 #include "client/modules/procedure_log/presentation/todo/todo_view_model.h"
+#include "client/modules/procedure_log/view_of.h"
 
 namespace tavrel::client::procedure_log {
 namespace {
@@ -51,7 +52,6 @@ using routing::Container;
 using routing::Route;
 namespace repos = repositories;
 
-constexpr auto kModuleRoot = "qrc:/qt/qml/OrvaneProcedureLog/";
 constexpr auto kOnComputerView = "presentation/desktop/OnComputerPage.qml";
 
 Route page(const char* path, const char* name, QString view = {}) {
@@ -241,10 +241,6 @@ Route dataPage(bool desktop) {
 
 }  // namespace
 
-QString viewOf(const char* file) {
-  return QString::fromLatin1(kModuleRoot) + QString::fromLatin1(file);
-}
-
 void procedureLogShellModule(Container& root) {
   root.addSingleton<repos::LocalChanges>(
       [](const Container&) { return std::make_shared<repos::LocalChanges>(); });
@@ -256,7 +252,7 @@ void procedureLogShellModule(Container& root) {
   // asks for it, never disposed.
   root.addLazySingleton<todo::AttentionStore>([](const Container& c) {
     return std::make_shared<todo::AttentionStore>(
-        c.get<repos::AttentionRepository>(), c.get<session::AppSession>(),
+        c.get<repos::AttentionRepository>(), c.get<session::VaultSession>(),
         c.get<repos::LocalChanges>(), c.get<sync::SyncMonitor>(),
         c.has<timing::Clock>() ? *c.get<timing::Clock>() : timing::systemClock());
   });

@@ -15,10 +15,6 @@ namespace tavrel::client::procedure_log {
 
 inline constexpr auto kProceduresPath = "procedures";
 
-// The QML file of a page of this module, by its path inside the module
-// ("presentation/journal/JournalPage.qml").
-QString viewOf(const char* file);
-
 // The procedure log's application-wide services, in the root container:
 // the local change notices and the attention repository.
 void procedureLogShellModule(routing::Container& root);

@@ -3,8 +3,8 @@
 #include <QDateTime>
 #include <QStringList>
 
-#include "client/app/startup/platform_info.h"
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
+#include "client/foundation/platform/platform_info.h"
 
 namespace tavrel::client::settings {
 namespace {

@@ -40,7 +40,7 @@ QFuture<Result<T>> failedWith(CallError error) {
 
 SettingsController::SettingsController(std::shared_ptr<sync::SyncRepository> sync,
                                        std::shared_ptr<security::VaultService> vault,
-                                       std::shared_ptr<session::AppSession> session,
+                                       std::shared_ptr<session::VaultSession> session,
                                        std::shared_ptr<sync::SyncMonitor> monitor, QObject* parent)
     : QObject(parent),
       sync_(std::move(sync)),

@@ -11,9 +11,9 @@
 #include <optional>
 #include <vector>
 
-#include "client/app/session/app_session.h"
 #include "client/foundation/bridge/call_error.h"
 #include "client/foundation/bridge/client_records.h"
+#include "client/foundation/lifecycle/vault_session.h"
 #include "client/foundation/preferences/appearance_controller.h"
 #include "client/foundation/routing/container.h"
 #include "client/foundation/security/biometrics.h"
@@ -53,7 +53,7 @@ class SettingsController : public QObject, public routing::Disposable {
   // The collaborators are shared with the application.
   SettingsController(std::shared_ptr<sync::SyncRepository> sync,
                      std::shared_ptr<security::VaultService> vault,
-                     std::shared_ptr<session::AppSession> session,
+                     std::shared_ptr<session::VaultSession> session,
                      std::shared_ptr<sync::SyncMonitor> monitor, QObject* parent = nullptr);
   ~SettingsController() override;
 
@@ -77,7 +77,7 @@ class SettingsController : public QObject, public routing::Disposable {
   const std::optional<bridge::CallError>& saveError() const { return saveError_; }
   bool disposed() const { return disposed_; }
   sync::SyncMonitor* monitor() const { return monitor_.get(); }
-  const std::shared_ptr<session::AppSession>& session() const { return session_; }
+  const std::shared_ptr<session::VaultSession>& session() const { return session_; }
 
   // What the page shows besides the controller's data: the appearance
   // choices, the local network's discovery (either may be null) and the
@@ -136,7 +136,7 @@ class SettingsController : public QObject, public routing::Disposable {
 
   const std::shared_ptr<sync::SyncRepository> sync_;
   const std::shared_ptr<security::VaultService> vault_;
-  const std::shared_ptr<session::AppSession> session_;
+  const std::shared_ptr<session::VaultSession> session_;
   const std::shared_ptr<sync::SyncMonitor> monitor_;
   std::shared_ptr<preferences::AppearanceController> appearance_;
   std::shared_ptr<sync::LanSync> lanSync_;

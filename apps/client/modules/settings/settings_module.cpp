@@ -1,6 +1,6 @@
 #include "client/modules/settings/settings_module.h"
 
-#include "client/app/session/app_session.h"
+#include "client/foundation/lifecycle/vault_session.h"
 #include "client/foundation/preferences/appearance_controller.h"
 #include "client/foundation/security/vault_service.h"
 #include "client/foundation/sync/lan_sync.h"
@@ -22,7 +22,7 @@ routing::Route settingsModule() {
         // the controller is deleted from the event loop.
         std::shared_ptr<SettingsController> controller(
             new SettingsController(c.get<sync::SyncRepository>(), c.get<security::VaultService>(),
-                                   c.get<session::AppSession>(), c.get<sync::SyncMonitor>()),
+                                   c.get<session::VaultSession>(), c.get<sync::SyncMonitor>()),
             [](SettingsController* made) { made->deleteLater(); });
         const auto edition = c.get<bridge::AppEdition>();
         controller->setPageServices(c.get<preferences::AppearanceController>(),

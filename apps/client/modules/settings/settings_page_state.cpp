@@ -2,11 +2,12 @@
 
 #include <QPromise>
 
-#include "client/app/session/auto_lock_controller.h"
-#include "client/foundation/errors/error_message.h"
 #include "client/foundation/links/legal_document.h"
+#include "client/foundation/preferences/auto_lock_controller.h"
 #include "client/foundation/security/future_steps.h"
 #include "client/l10n/app_localizations.h"
+#include "client/l10n/biometric_texts.h"
+#include "client/l10n/error_message.h"
 #include "client/modules/settings/linked_device_row.h"
 #include "client/modules/settings/settings_texts.h"
 
@@ -473,7 +474,7 @@ void SettingsPageState::replaceKey(std::function<void(std::optional<QString>)> o
   if (!controller_) return;
   QPointer<SettingsPageState> self(this);
   QPointer<SettingsController> controller(controller_);
-  const std::shared_ptr<session::AppSession> session = controller_->session();
+  const std::shared_ptr<session::VaultSession> session = controller_->session();
   auto cancelled = [onNotRenewed] {
     if (onNotRenewed) onNotRenewed(std::nullopt);
   };
@@ -609,7 +610,7 @@ void SettingsPageState::adoptKey() {
     const QString key = typed.toString().trimmed();
     self->askPin().then(QtFuture::Launch::Sync, [self, key](QVariant pin) {
       if (!self || pin.isNull() || !self->controller_) return;
-      const std::shared_ptr<session::AppSession> session = self->controller_->session();
+      const std::shared_ptr<session::VaultSession> session = self->controller_->session();
       self->controller_->adoptRecoveryKey(key, pin.toString())
           .then(QtFuture::Launch::Sync, [self, session](Result<void> adopted) {
             if (adopted) {
@@ -638,7 +639,7 @@ void SettingsPageState::reset(const QString& body, const Operation& operation,
   QPointer<SettingsPageState> self(this);
   QPointer<preferences::AppearanceController> look(appearance());
   QPointer<session::AutoLockController> autoLock(autoLock_);
-  const std::shared_ptr<session::AppSession> session = controller_->session();
+  const std::shared_ptr<session::VaultSession> session = controller_->session();
   ask(QStringLiteral("pin"), {{QStringLiteral("labels"), labels},
                               {QStringLiteral("length"), controller_->pinLength()},
                               {QStringLiteral("checked"), true}})

@@ -1,7 +1,8 @@
 #include "client/modules/vault/vault_flow_controller.h"
 
-#include "client/foundation/errors/error_message.h"
 #include "client/l10n/app_localizations.h"
+#include "client/l10n/biometric_texts.h"
+#include "client/l10n/error_message.h"
 #include "vault_texts.h"
 
 namespace tavrel::client::vault {
@@ -56,7 +57,7 @@ QString nameOf(VaultStep step) {
 QString toString(VaultStep step) { return QStringLiteral("VaultStep.") + nameOf(step); }
 
 VaultFlowController::VaultFlowController(std::shared_ptr<security::VaultService> vault,
-                                         std::shared_ptr<session::AppSession> session,
+                                         std::shared_ptr<session::VaultSession> session,
                                          std::shared_ptr<sync::SyncRepository> sync,
                                          timing::Clock& clock, lifecycle::AppLifecycle& lifecycle,
                                          QObject* parent)

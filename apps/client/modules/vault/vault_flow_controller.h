@@ -5,9 +5,9 @@
 #include <memory>
 #include <optional>
 
-#include "client/app/session/app_session.h"
 #include "client/foundation/lifecycle/app_lifecycle.h"
 #include "client/foundation/lifecycle/restored_vault.h"
+#include "client/foundation/lifecycle/vault_session.h"
 #include "client/foundation/routing/container.h"
 #include "client/foundation/security/biometrics.h"
 #include "client/foundation/security/vault_service.h"
@@ -73,7 +73,7 @@ class VaultFlowController : public QObject, public routing::Disposable {
   // The collaborators are shared with the application; `clock` and
   // `lifecycle` outlive the controller.
   VaultFlowController(std::shared_ptr<security::VaultService> vault,
-                      std::shared_ptr<session::AppSession> session,
+                      std::shared_ptr<session::VaultSession> session,
                       std::shared_ptr<sync::SyncRepository> sync, timing::Clock& clock,
                       lifecycle::AppLifecycle& lifecycle, QObject* parent = nullptr);
   ~VaultFlowController() override;
@@ -150,7 +150,7 @@ class VaultFlowController : public QObject, public routing::Disposable {
   void onLifecycle(Qt::ApplicationState state);
 
   const std::shared_ptr<security::VaultService> vault_;
-  const std::shared_ptr<session::AppSession> session_;
+  const std::shared_ptr<session::VaultSession> session_;
   const std::shared_ptr<sync::SyncRepository> sync_;
   std::shared_ptr<lifecycle::RestoredVault> restoredVault_;
   timing::Clock& clock_;

@@ -6,7 +6,7 @@
 
 // The vault gate's route: "/vault", showing the gate page, guarded so that
 // an unlocked session goes to "/" instead, with one VaultFlowController per
-// visit (made from the root's VaultService, AppSession, SyncRepository,
+// visit (made from the root's VaultService, VaultSession, SyncRepository,
 // clock and lifecycle source, disposed when the page goes).
 //
 // Thread rules: the application's thread only.

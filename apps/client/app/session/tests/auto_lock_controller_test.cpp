@@ -2,7 +2,7 @@
 // the stored choice cannot be read, and the optimistic change with its
 // rollback, over a repository that can be made to refuse (the core cannot
 // refuse a write on demand).
-#include "client/app/session/auto_lock_controller.h"
+#include "client/foundation/preferences/auto_lock_controller.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 
 #include "client/app/startup/bootstrap_config.h"
 #include "client/app/startup/licence_registry.h"
-#include "client/app/startup/platform_info.h"
 #include "client/app/startup/startup_log.h"
+#include "client/foundation/platform/platform_info.h"
 
 namespace tavrel::client::startup {
 namespace {

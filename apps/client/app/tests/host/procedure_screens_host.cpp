@@ -46,8 +46,8 @@
 #include "client/foundation/bridge/record_list.h"
 #include "client/modules/procedure_log/presentation/analytics/widgets/series_chart_item.h"
 #include "client/modules/procedure_log/presentation/analytics/widgets/share_chart_item.h"
-#include "services/file_dialog_service.h"
-#include "services/platform_service_names.h"
+#include "runner/services/file_dialog_service.h"
+#include "runner/services/platform_service_names.h"
 
 void qml_register_types_OrvaneApp();
 

@@ -16,8 +16,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include "client/l10n/error_message.h"
 #include "client/testing/gathered/test_main.h"
-#include "services/file_dialog_service.h"
+#include "runner/services/file_dialog_service.h"
 
 namespace tavrel::client::files {
 namespace {

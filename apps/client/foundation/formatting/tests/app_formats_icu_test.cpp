@@ -12,7 +12,7 @@
 #include <memory>
 #include <random>
 
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 
 namespace tavrel::formatting {
 namespace {

@@ -1,6 +1,6 @@
 // Every format by code point: U+00A0, U+202F, U+2212 and U+2013 are written
 // as escapes in the expected texts.
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 
 #include <gtest/gtest.h>
 

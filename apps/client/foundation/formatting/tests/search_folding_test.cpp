@@ -1,4 +1,4 @@
-#include "client/foundation/formatting/src/formatting/search_folding.h"
+#include "client/foundation/formatting/search_folding.h"
 
 #include <gtest/gtest.h>
 

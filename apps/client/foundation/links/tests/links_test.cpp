@@ -9,7 +9,7 @@
 
 #include "client/foundation/links/legal_document.h"
 #include "client/foundation/links/link_opener.h"
-#include "services/url_opener_service.h"
+#include "runner/services/url_opener_service.h"
 
 namespace tavrel::client::links {
 namespace {

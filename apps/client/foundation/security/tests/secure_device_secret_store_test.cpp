@@ -16,7 +16,7 @@
 #include <utility>
 
 #include "client/foundation/security/tests/vault_fixture.h"
-#include "services/secure_store_service.h"
+#include "runner/services/secure_store_service.h"
 
 namespace tavrel::client::security {
 namespace {

@@ -10,6 +10,7 @@
 
 #include "client/foundation/security/secure_device_secret_store.h"
 #include "client/foundation/security/tests/vault_fixture.h"
+#include "client/l10n/biometric_texts.h"
 
 namespace tavrel::client::security {
 namespace {

@@ -15,7 +15,7 @@
 #include "client/foundation/sync/lan_sync.h"
 #include "client/foundation/sync/mdns_lan_discovery.h"
 #include "client/testing/gathered/test_main.h"
-#include "services/mdns_service.h"
+#include "runner/services/mdns_service.h"
 
 namespace tavrel::client::sync {
 namespace {

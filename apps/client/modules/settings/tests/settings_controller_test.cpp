@@ -9,8 +9,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "client/foundation/errors/error_message.h"
+#include "client/app/session/app_session.h"
 #include "client/foundation/security/tests/vault_fixture.h"
+#include "client/l10n/error_message.h"
 #include "client/modules/settings/linked_device_row.h"
 
 namespace tavrel::client::settings {

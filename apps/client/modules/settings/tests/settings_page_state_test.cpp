@@ -9,12 +9,13 @@
 #include <QTest>
 #include <deque>
 
-#include "client/app/session/auto_lock_controller.h"
-#include "client/foundation/errors/error_message.h"
+#include "client/app/session/app_session.h"
+#include "client/foundation/preferences/auto_lock_controller.h"
 #include "client/foundation/preferences/preferences_repository.h"
 #include "client/foundation/security/tests/vault_fixture.h"
 #include "client/foundation/sync/lan_sync.h"
 #include "client/l10n/app_localizations.h"
+#include "client/l10n/error_message.h"
 #include "client/modules/settings/settings_controller.h"
 #include "client/modules/settings/settings_texts.h"
 

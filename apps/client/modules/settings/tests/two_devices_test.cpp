@@ -8,9 +8,10 @@
 #include <QTest>
 
 #include "bed_device.h"
-#include "client/foundation/errors/error_message.h"
+#include "client/app/session/app_session.h"
 #include "client/foundation/security/tests/vault_fixture.h"
 #include "client/foundation/sync/lan_sync.h"
+#include "client/l10n/error_message.h"
 #include "client/modules/settings/settings_controller.h"
 #include "client/modules/settings/settings_page_state.h"
 #include "client/modules/settings/settings_texts.h"

@@ -19,9 +19,9 @@
 #include "client/foundation/lifecycle/app_lifecycle.h"
 #include "client/foundation/timing/manual_clock.h"
 #include "client/modules/vault/vault_flow_controller.h"
-#include "services/platform_service_names.h"
-#include "services/secure_store_service.h"
-#include "services/url_opener_service.h"
+#include "runner/services/platform_service_names.h"
+#include "runner/services/secure_store_service.h"
+#include "runner/services/url_opener_service.h"
 
 // The whole interface in the test's process, offscreen, on the real core in
 // a fresh data folder, with the runner's real secure-store and URL-opener

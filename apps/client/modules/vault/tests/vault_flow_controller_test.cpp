@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "client/app/session/app_session.h"
 #include "client/foundation/security/tests/vault_fixture.h"
 #include "client/foundation/timing/manual_clock.h"
 

@@ -2,11 +2,11 @@
 
 #include <QPromise>
 
-#include "client/foundation/errors/error_message.h"
-#include "client/foundation/formatting/src/formatting/app_formats.h"
-#include "client/l10n/procedure_log_labels.h"
+#include "client/foundation/formatting/app_formats.h"
+#include "client/l10n/error_message.h"
+#include "client/modules/procedure_log/data/billing_profile_store.h"
 #include "client/modules/procedure_log/presentation/accounting/accounting_view_model.h"
-#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
+#include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 
 namespace tavrel::client::accounting {
 namespace {

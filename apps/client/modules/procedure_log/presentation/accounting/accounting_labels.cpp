@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "client/foundation/formatting/src/formatting/app_formats.h"
-#include "client/l10n/procedure_log_labels.h"
+#include "client/foundation/formatting/app_formats.h"
+#include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 
 namespace tavrel::client::accounting {
 namespace {

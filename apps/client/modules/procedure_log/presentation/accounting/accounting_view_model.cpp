@@ -1,6 +1,6 @@
 #include "client/modules/procedure_log/presentation/accounting/accounting_view_model.h"
 
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 #include "client/l10n/report_texts.h"
 #include "client/modules/procedure_log/presentation/accounting/ledger_columns.h"
 

@@ -1,12 +1,12 @@
 #include "client/modules/procedure_log/presentation/analytics/analytics_controller.h"
 
-#include "client/foundation/errors/error_message.h"
-#include "client/foundation/formatting/src/formatting/app_formats.h"
-#include "client/l10n/procedure_log_labels.h"
+#include "client/foundation/formatting/app_formats.h"
+#include "client/l10n/error_message.h"
 #include "client/l10n/report_texts.h"
 #include "client/modules/procedure_log/presentation/analytics/analytics_texts.h"
 #include "client/modules/procedure_log/presentation/analytics/cross_filter_values.h"
 #include "client/modules/procedure_log/presentation/analytics/sections/section_content.h"
+#include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 
 namespace tavrel::client::procedure_log::analytics {
 

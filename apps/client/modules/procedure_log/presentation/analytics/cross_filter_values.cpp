@@ -1,6 +1,6 @@
 #include "client/modules/procedure_log/presentation/analytics/cross_filter_values.h"
 
-#include "client/l10n/procedure_log_labels.h"
+#include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 
 namespace tavrel::client::procedure_log::analytics {
 

@@ -3,13 +3,13 @@
 #include <QDate>
 #include <QVariantMap>
 
-#include "client/foundation/errors/error_message.h"
-#include "client/foundation/formatting/src/formatting/app_formats.h"
-#include "client/l10n/procedure_log_labels.h"
+#include "client/foundation/formatting/app_formats.h"
+#include "client/l10n/error_message.h"
 #include "client/l10n/procedure_texts.h"
-#include "client/modules/procedure_log/presentation/billing/billed_act_view.h"
-#include "client/modules/procedure_log/presentation/billing/billing_texts.h"
-#include "client/modules/procedure_log/presentation/compliance/compliance_labels.h"
+#include "client/modules/procedure_log/domain/billed_act_view.h"
+#include "client/modules/procedure_log/presentation/labels/billing_texts.h"
+#include "client/modules/procedure_log/presentation/labels/compliance_labels.h"
+#include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 
 namespace tavrel::client::billing {
 namespace {

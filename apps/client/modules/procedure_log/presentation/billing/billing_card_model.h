@@ -7,8 +7,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include "client/modules/procedure_log/data/billing_profile_store.h"
 #include "client/modules/procedure_log/presentation/billing/billing_card_source.h"
-#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
 #include "client/modules/procedure_log/presentation/catalogs/acts_picker_model.h"
 
 // The billing card's state: the acts picker over the procedure's acts,

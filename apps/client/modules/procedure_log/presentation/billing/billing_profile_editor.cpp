@@ -2,10 +2,10 @@
 
 #include <QVariantMap>
 
-#include "client/foundation/errors/error_message.h"
-#include "client/l10n/procedure_log_labels.h"
-#include "client/modules/procedure_log/presentation/billing/billing_texts.h"
+#include "client/l10n/error_message.h"
 #include "client/modules/procedure_log/presentation/billing/profile_options.h"
+#include "client/modules/procedure_log/presentation/labels/billing_texts.h"
+#include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 
 namespace tavrel::client::billing {
 

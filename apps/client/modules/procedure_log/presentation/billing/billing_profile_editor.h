@@ -8,7 +8,7 @@
 #include <QVariantList>
 #include <optional>
 
-#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
+#include "client/modules/procedure_log/data/billing_profile_store.h"
 
 // The billing profile dialog's state: the chosen specialty, sector and
 // practice option, the options the choice allows (an option no longer

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
+#include "client/modules/procedure_log/data/billing_profile_store.h"
 #include "client/modules/procedure_log/presentation/billing/redevance_result.h"
 #include "client/modules/procedure_log/presentation/billing/redevance_rows.h"
 

@@ -3,7 +3,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
-#include "client/foundation/formatting/src/formatting/search_folding.h"
+#include "client/foundation/formatting/search_folding.h"
 #include "client/modules/procedure_log/presentation/catalogs/catalog_texts.h"
 
 namespace tavrel::client::catalogs {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "client/foundation/bridge/client_records.h"
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 
 // What the acts picker offers for a query, as pure functions of the
 // user's ranked acts, the current selection and the nomenclature's

@@ -2,7 +2,7 @@
 
 #include <QVariantMap>
 
-#include "client/foundation/errors/error_message.h"
+#include "client/l10n/error_message.h"
 
 namespace tavrel::client::catalogs {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "client/foundation/bridge/call_error.h"
+#include "client/modules/procedure_log/data/catalog_store.h"
 #include "client/modules/procedure_log/presentation/catalogs/act_options.h"
-#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
 
 // The state of the acts picker: what it offers for the query (own acts,
 // then the nomenclature's, then a custom code), the suggestion chips, and

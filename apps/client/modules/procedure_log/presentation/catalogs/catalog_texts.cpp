@@ -1,6 +1,6 @@
 #include "client/modules/procedure_log/presentation/catalogs/catalog_texts.h"
 
-#include "client/l10n/procedure_log_labels.h"
+#include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 
 namespace tavrel::client::catalogs {
 

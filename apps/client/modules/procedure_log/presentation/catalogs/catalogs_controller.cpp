@@ -6,14 +6,14 @@
 #include <QVariantMap>
 #include <algorithm>
 
-#include "client/foundation/errors/error_message.h"
-#include "client/foundation/formatting/src/formatting/app_formats.h"
-#include "client/foundation/formatting/src/formatting/search_folding.h"
+#include "client/foundation/formatting/app_formats.h"
+#include "client/foundation/formatting/search_folding.h"
 #include "client/foundation/repositories/catalog_repository.h"
-#include "client/l10n/procedure_log_labels.h"
+#include "client/l10n/error_message.h"
 #include "client/l10n/procedure_texts.h"
-#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
-#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
+#include "client/modules/procedure_log/data/billing_profile_store.h"
+#include "client/modules/procedure_log/data/catalog_store.h"
+#include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 
 namespace tavrel::client::catalogs {
 

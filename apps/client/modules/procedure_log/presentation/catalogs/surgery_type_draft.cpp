@@ -2,8 +2,8 @@
 
 #include <QVariantMap>
 
+#include "client/modules/procedure_log/data/catalog_store.h"
 #include "client/modules/procedure_log/presentation/catalogs/acts_picker_model.h"
-#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
 
 namespace tavrel::client::catalogs {
 

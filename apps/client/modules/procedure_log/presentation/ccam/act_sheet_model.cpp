@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
-#include "client/foundation/formatting/src/formatting/app_formats.h"
-#include "client/foundation/formatting/src/formatting/search_folding.h"
-#include "client/l10n/procedure_log_labels.h"
+#include "client/foundation/formatting/app_formats.h"
+#include "client/foundation/formatting/search_folding.h"
 #include "client/l10n/procedure_texts.h"
 #include "client/l10n/report_texts.h"
+#include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 
 namespace tavrel::client::procedure_log::ccam {
 

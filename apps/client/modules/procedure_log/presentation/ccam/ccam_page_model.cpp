@@ -5,10 +5,10 @@
 #include <QGuiApplication>
 #include <QPointer>
 
-#include "client/foundation/errors/error_message.h"
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
+#include "client/l10n/error_message.h"
 #include "client/l10n/procedure_texts.h"
-#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
+#include "client/modules/procedure_log/data/billing_profile_store.h"
 #include "client/modules/procedure_log/presentation/ccam/act_sheet_model.h"
 #include "client/modules/procedure_log/presentation/ccam/explorer/ccam_explorer_controller.h"
 #include "client/modules/procedure_log/presentation/ccam/favorites/favorite_chapters_controller.h"

@@ -6,11 +6,11 @@
 #include <QVariantMap>
 #include <algorithm>
 
-#include "client/foundation/errors/error_message.h"
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 #include "client/foundation/procedure_log/patient_name.h"
-#include "client/l10n/procedure_log_labels.h"
+#include "client/l10n/error_message.h"
 #include "client/l10n/report_texts.h"
+#include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 
 namespace tavrel::client::collection {
 namespace {

@@ -17,9 +17,9 @@
 #include "client/foundation/repositories/collection_repository.h"
 #include "client/foundation/repositories/procedure_log_repository.h"
 #include "client/foundation/routing/container.h"
+#include "client/modules/procedure_log/domain/payment_draft.h"
+#include "client/modules/procedure_log/domain/payment_summary_view.h"
 #include "client/modules/procedure_log/presentation/collection/collection_items.h"
-#include "client/modules/procedure_log/presentation/payments/payment_draft.h"
-#include "client/modules/procedure_log/presentation/payments/payment_summary_view.h"
 
 // The collection desk: the search (an amount received or a patient's
 // name, loaded 200 ms after the last keystroke), the core's listing of the

@@ -2,10 +2,10 @@
 
 #include <QPromise>
 
-#include "client/foundation/errors/error_message.h"
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
+#include "client/l10n/error_message.h"
 #include "client/l10n/report_texts.h"
-#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
+#include "client/modules/procedure_log/data/billing_profile_store.h"
 #include "client/modules/procedure_log/presentation/compliance/engagement_editor.h"
 #include "client/modules/procedure_log/presentation/compliance/obligation_labels.h"
 #include "client/modules/procedure_log/presentation/compliance/tracking_card_model.h"

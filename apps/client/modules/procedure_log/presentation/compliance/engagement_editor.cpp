@@ -4,7 +4,7 @@
 #include <set>
 #include <tuple>
 
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 #include "client/l10n/report_texts.h"
 
 namespace tavrel::client::compliance {

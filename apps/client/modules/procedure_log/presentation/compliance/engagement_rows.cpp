@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 
 namespace tavrel::client::compliance {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 #include "client/l10n/report_texts.h"
 
 namespace tavrel::client::compliance {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 #include "client/l10n/report_texts.h"
 #include "client/modules/procedure_log/presentation/compliance/obligation_labels.h"
 

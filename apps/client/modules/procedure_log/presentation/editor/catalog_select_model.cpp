@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 
-#include "client/foundation/errors/error_message.h"
-#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
+#include "client/l10n/error_message.h"
+#include "client/modules/procedure_log/data/catalog_store.h"
 
 namespace tavrel::client::procedure_editor {
 namespace {

@@ -4,13 +4,13 @@
 #include <QJSValue>
 #include <QPointer>
 
-#include "client/foundation/errors/error_message.h"
 #include "client/foundation/lifecycle/open_editors.h"
-#include "client/foundation/procedure_log/surgery_sides.h"
-#include "client/modules/procedure_log/presentation/billing/act_pricing.h"
+#include "client/l10n/error_message.h"
+#include "client/modules/procedure_log/data/billing_profile_store.h"
+#include "client/modules/procedure_log/data/catalog_store.h"
+#include "client/modules/procedure_log/domain/act_pricing.h"
+#include "client/modules/procedure_log/domain/surgery_sides.h"
 #include "client/modules/procedure_log/presentation/billing/billing_card_model.h"
-#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
-#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
 #include "client/modules/procedure_log/presentation/editor/billed_acts.h"
 #include "client/modules/procedure_log/presentation/editor/procedure_input_fields.h"
 #include "client/modules/procedure_log/presentation/payments/payments_card_model.h"

@@ -2,8 +2,8 @@
 
 #include <QDate>
 
-#include "client/l10n/procedure_log_labels.h"
 #include "client/l10n/procedure_texts.h"
+#include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 
 namespace tavrel::client::procedure_editor {
 namespace {

@@ -1,8 +1,8 @@
 #include "client/modules/procedure_log/presentation/export/analytics_report_model.h"
 
-#include "client/l10n/procedure_log_labels.h"
 #include "client/l10n/report_texts.h"
 #include "client/modules/procedure_log/presentation/export/report_texts_fr.h"
+#include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 
 namespace tavrel::client::data_page {
 namespace {

@@ -6,7 +6,7 @@
 #include <QVector>
 
 #include "client/foundation/bridge/client_records.h"
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 
 // The printed activity report as texts: its title lines and its titled
 // tables, every cell already formatted. The painter lays this out and

@@ -2,10 +2,10 @@
 
 #include <QPointer>
 
-#include "client/foundation/errors/error_message.h"
 #include "client/foundation/files/file_types.h"
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 #include "client/foundation/security/future_steps.h"
+#include "client/l10n/error_message.h"
 #include "client/l10n/report_texts.h"
 #include "client/modules/procedure_log/presentation/export/backup_dialogs.h"
 #include "client/modules/procedure_log/presentation/export/data_page_log.h"

@@ -3,14 +3,14 @@
 #include <QPointer>
 #include <QVariantMap>
 
-#include "client/foundation/errors/error_message.h"
 #include "client/foundation/security/future_steps.h"
-#include "client/l10n/procedure_log_labels.h"
+#include "client/l10n/error_message.h"
 #include "client/l10n/report_texts.h"
 #include "client/modules/procedure_log/presentation/export/analytics_report_pdf.h"
 #include "client/modules/procedure_log/presentation/export/data_page_log.h"
 #include "client/modules/procedure_log/presentation/export/data_page_texts.h"
 #include "client/modules/procedure_log/presentation/export/report_fonts.h"
+#include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 
 namespace tavrel::client::data_page {
 namespace {

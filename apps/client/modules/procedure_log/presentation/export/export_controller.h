@@ -16,7 +16,7 @@
 #include "client/foundation/controllers/controller_base.h"
 #include "client/foundation/controllers/generation.h"
 #include "client/foundation/files/file_transfer.h"
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 #include "client/foundation/procedure_log/export_kind.h"
 #include "client/foundation/procedure_log/period_selection.h"
 #include "client/foundation/repositories/export_repository.h"

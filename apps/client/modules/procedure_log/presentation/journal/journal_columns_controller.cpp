@@ -1,6 +1,6 @@
 #include "client/modules/procedure_log/presentation/journal/journal_columns_controller.h"
 
-#include "client/foundation/errors/error_message.h"
+#include "client/l10n/error_message.h"
 #include "client/modules/procedure_log/presentation/journal/column_widths.h"
 #include "client/modules/procedure_log/presentation/journal/table/journal_column_defs.h"
 

@@ -3,11 +3,11 @@
 #include <QPointer>
 #include <algorithm>
 
-#include "client/foundation/errors/error_message.h"
-#include "client/l10n/procedure_log_labels.h"
+#include "client/l10n/error_message.h"
 #include "client/l10n/procedure_texts.h"
 #include "client/modules/procedure_log/presentation/journal/journal_async.h"
 #include "client/modules/procedure_log/presentation/journal/table/journal_column_defs.h"
+#include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 
 namespace tavrel::client::journal {
 namespace {

@@ -16,9 +16,9 @@
 #include "client/foundation/repositories/procedure_log_repository.h"
 #include "client/foundation/routing/container.h"
 #include "client/foundation/timing/clock.h"
+#include "client/modules/procedure_log/data/procedure_draft_inbox.h"
 #include "client/modules/procedure_log/presentation/journal/journal_editor.h"
 #include "client/modules/procedure_log/presentation/journal/journal_filter.h"
-#include "client/modules/procedure_log/presentation/journal/procedure_draft_inbox.h"
 
 // The state of the procedure journal for one visit of its route: the
 // query (search, quick filter, sort, period, column filters), the last

@@ -1,9 +1,9 @@
 #include "client/modules/procedure_log/presentation/journal/journal_facets_model.h"
 
-#include "client/foundation/errors/error_message.h"
-#include "client/foundation/formatting/src/formatting/search_folding.h"
-#include "client/l10n/procedure_log_labels.h"
+#include "client/foundation/formatting/search_folding.h"
+#include "client/l10n/error_message.h"
 #include "client/modules/procedure_log/presentation/journal/journal_controller.h"
+#include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 
 namespace tavrel::client::journal {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QVariantMap>
 
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 #include "client/l10n/procedure_texts.h"
 
 namespace tavrel::client::payments {

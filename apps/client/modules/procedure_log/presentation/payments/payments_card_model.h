@@ -10,9 +10,9 @@
 #include <functional>
 #include <optional>
 
-#include "client/modules/procedure_log/presentation/payments/payment_draft.h"
+#include "client/modules/procedure_log/domain/payment_draft.h"
+#include "client/modules/procedure_log/domain/payment_summary_view.h"
 #include "client/modules/procedure_log/presentation/payments/payment_ledger.h"
-#include "client/modules/procedure_log/presentation/payments/payment_summary_view.h"
 
 // The payments card's state: the draft of the payment being composed or
 // edited (none while the form is closed) and its serial, and what the card

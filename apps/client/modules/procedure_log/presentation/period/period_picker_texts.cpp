@@ -1,7 +1,7 @@
 #include "client/modules/procedure_log/presentation/period/period_picker_texts.h"
 
 #include "client/foundation/bridge/client_records.h"
-#include "client/l10n/procedure_log_labels.h"
+#include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 
 namespace tavrel::client::procedure_log {
 

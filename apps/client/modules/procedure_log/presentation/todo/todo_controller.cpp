@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "client/foundation/lifecycle/open_editors.h"
-#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
-#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
+#include "client/modules/procedure_log/data/billing_profile_store.h"
+#include "client/modules/procedure_log/data/catalog_store.h"
 #include "client/modules/procedure_log/presentation/editor/procedure_editor_controller.h"
 
 namespace tavrel::client::todo {

@@ -1,7 +1,7 @@
 #include "client/modules/procedure_log/presentation/todo/todo_labels.h"
 
-#include "client/l10n/procedure_log_labels.h"
-#include "client/modules/procedure_log/presentation/compliance/compliance_labels.h"
+#include "client/modules/procedure_log/presentation/labels/compliance_labels.h"
+#include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 #include "client/modules/procedure_log/presentation/todo/todo_texts.h"
 
 namespace tavrel::client::todo {

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "client/foundation/bridge/client_records.h"
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 
 // The to-do list's words for its points: the short text of a badge
 // (`todoItem`) and the sentence of the panel's notice (`todoMessage`), and

@@ -2,9 +2,9 @@
 
 #include <QVariantMap>
 
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 #include "client/foundation/procedure_log/patient_name.h"
-#include "client/l10n/procedure_log_labels.h"
+#include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 #include "client/modules/procedure_log/presentation/todo/todo_labels.h"
 #include "client/modules/procedure_log/presentation/todo/todo_texts.h"
 

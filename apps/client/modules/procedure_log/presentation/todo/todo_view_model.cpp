@@ -4,10 +4,10 @@
 #include <QPointer>
 #include <QVariantMap>
 
-#include "client/foundation/errors/error_message.h"
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 #include "client/foundation/procedure_log/patient_name.h"
-#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
+#include "client/l10n/error_message.h"
+#include "client/modules/procedure_log/data/billing_profile_store.h"
 #include "client/modules/procedure_log/presentation/editor/procedure_editor_controller.h"
 #include "client/modules/procedure_log/presentation/todo/todo_controller.h"
 #include "client/modules/procedure_log/presentation/todo/todo_texts.h"

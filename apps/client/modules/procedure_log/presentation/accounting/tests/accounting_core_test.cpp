@@ -20,10 +20,10 @@
 #include "client/foundation/repositories/procedure_log_repository.h"
 #include "client/foundation/sync/sync_monitor.h"
 #include "client/foundation/sync/sync_repository.h"
+#include "client/modules/procedure_log/data/billing_profile_store.h"
 #include "client/modules/procedure_log/presentation/accounting/accounting_controller.h"
-#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
+#include "runner/services/file_dialog_service.h"
 #include "seeded_core.h"
-#include "services/file_dialog_service.h"
 
 namespace tavrel::client::accounting {
 namespace {

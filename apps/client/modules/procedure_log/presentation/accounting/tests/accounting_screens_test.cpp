@@ -5,7 +5,7 @@
 
 #include <QCoreApplication>
 
-#include "client/foundation/errors/error_message.h"
+#include "client/l10n/error_message.h"
 #include "client/modules/procedure_log/presentation/accounting/accounting_controller.h"
 #include "client/modules/procedure_log/presentation/accounting/accounting_labels.h"
 #include "client/modules/procedure_log/presentation/accounting/ledger_columns.h"

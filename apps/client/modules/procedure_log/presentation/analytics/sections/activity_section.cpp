@@ -1,8 +1,8 @@
-#include "client/l10n/procedure_log_labels.h"
 #include "client/l10n/report_texts.h"
 #include "client/modules/procedure_log/presentation/analytics/analytics_texts.h"
 #include "client/modules/procedure_log/presentation/analytics/cross_filter_values.h"
 #include "client/modules/procedure_log/presentation/analytics/sections/section_blocks.h"
+#include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 
 namespace tavrel::client::procedure_log::analytics {
 

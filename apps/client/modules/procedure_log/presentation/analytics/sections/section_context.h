@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "client/foundation/bridge/client_records.h"
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 #include "client/modules/procedure_log/presentation/analytics/cross_filters.h"
 #include "client/modules/procedure_log/presentation/analytics/sections/section_texts.h"
 

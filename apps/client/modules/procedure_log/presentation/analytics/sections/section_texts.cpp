@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 #include "client/l10n/report_texts.h"
 #include "client/modules/procedure_log/presentation/analytics/analytics_texts.h"
 #include "client/modules/procedure_log/presentation/analytics/cross_filters.h"

@@ -13,14 +13,14 @@
 
 #include "client/foundation/bridge/client_calls.h"
 #include "client/foundation/bridge/core_library.h"
-#include "client/foundation/errors/error_message.h"
 #include "client/foundation/repositories/billing_repository.h"
 #include "client/foundation/repositories/catalog_repository.h"
 #include "client/foundation/repositories/procedure_log_repository.h"
 #include "client/foundation/sync/sync_repository.h"
+#include "client/l10n/error_message.h"
+#include "client/modules/procedure_log/data/billing_profile_store.h"
 #include "client/modules/procedure_log/presentation/analytics/analytics_controller.h"
 #include "client/modules/procedure_log/presentation/analytics/cross_filter_values.h"
-#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
 #include "procedure_inputs.h"
 
 namespace tavrel::client::procedure_log::analytics {

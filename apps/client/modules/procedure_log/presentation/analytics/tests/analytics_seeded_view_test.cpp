@@ -32,9 +32,9 @@
 #include "client/foundation/repositories/procedure_log_repository.h"
 #include "client/foundation/sync/sync_monitor.h"
 #include "client/foundation/sync/sync_repository.h"
+#include "client/modules/procedure_log/data/billing_profile_store.h"
 #include "client/modules/procedure_log/presentation/analytics/analytics_controller.h"
 #include "client/modules/procedure_log/presentation/analytics/widgets/share_chart_item.h"
-#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
 #include "procedure_inputs.h"
 #include "seeded_core.h"
 

@@ -10,7 +10,7 @@
 #include "chart_colors.h"
 #include "chart_shapes.h"
 #include "client/design_system/app_typography.h"
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 #include "client/modules/procedure_log/presentation/analytics/widgets/axis_scale.h"
 #include "client/modules/procedure_log/presentation/analytics/widgets/chart_metrics.h"
 #include "client/modules/procedure_log/presentation/analytics/widgets/series_geometry.h"

@@ -1,7 +1,7 @@
 // What a billed act's tile shows for a priced line, by table: which coding
 // controls apply, their values and hints, the amount's tooltip and the
 // "absent from the CCAM" warning.
-#include "client/modules/procedure_log/presentation/billing/billed_act_view.h"
+#include "client/modules/procedure_log/domain/billed_act_view.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The billing profile store on the real core: what a refresh, a save and
 // a remote change publish, and which answer wins when requests overlap.
-#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
+#include "client/modules/procedure_log/data/billing_profile_store.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

@@ -2,7 +2,7 @@
 // options a profile allows, and the schedule the redevance editor saves.
 #include <gtest/gtest.h>
 
-#include "client/modules/procedure_log/presentation/billing/act_pricing.h"
+#include "client/modules/procedure_log/domain/act_pricing.h"
 #include "client/modules/procedure_log/presentation/billing/profile_options.h"
 #include "client/modules/procedure_log/presentation/billing/redevance_result.h"
 

@@ -3,7 +3,7 @@
 // on its way survives that refresh's older lists.
 #include <QCoreApplication>
 
-#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
+#include "client/modules/procedure_log/data/catalog_store.h"
 #include "client/modules/procedure_log/presentation/ccam/tests/ccam_fixture.h"
 #include "client/testing/gathered/test_main.h"
 

@@ -1,7 +1,7 @@
 // The catalog store on the real core: the caches a refresh fills, what an
 // edit puts where, which remote changes reload, and that a refresh with a
 // failing kind applies nothing.
-#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
+#include "client/modules/procedure_log/data/catalog_store.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

@@ -6,7 +6,7 @@
 
 #include <QCoreApplication>
 
-#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
+#include "client/modules/procedure_log/data/catalog_store.h"
 #include "client/modules/procedure_log/presentation/ccam/tests/ccam_fixture.h"
 #include "client/modules/procedure_log/presentation/editor/procedure_input_fields.h"
 #include "client/testing/gathered/test_main.h"

@@ -11,7 +11,7 @@
 #include "client/foundation/bridge/client_calls.h"
 #include "client/foundation/bridge/record_list.h"
 #include "client/foundation/security/tests/vault_fixture.h"
-#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
+#include "client/modules/procedure_log/data/catalog_store.h"
 #include "client/modules/procedure_log/presentation/catalogs/catalogs_controller.h"
 #include "client/modules/vault/tests/gate_fixture.h"
 #include "client/testing/screen_check/screen_check.h"

@@ -1,7 +1,7 @@
 #include "client/modules/procedure_log/presentation/ccam/explorer/ccam_explorer_controller.h"
 
 #include "client/foundation/repositories/catalog_repository.h"
-#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
+#include "client/modules/procedure_log/data/billing_profile_store.h"
 #include "client/modules/procedure_log/presentation/ccam/simulator/simulation_controller.h"
 
 namespace tavrel::client::procedure_log::ccam {

@@ -7,10 +7,10 @@
 
 #include "client/foundation/repositories/billing_repository.h"
 #include "client/foundation/repositories/procedure_log_repository.h"
-#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
-#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
+#include "client/modules/procedure_log/data/billing_profile_store.h"
+#include "client/modules/procedure_log/data/catalog_store.h"
+#include "client/modules/procedure_log/data/procedure_draft_inbox.h"
 #include "client/modules/procedure_log/presentation/ccam/simulator/simulation_rules.h"
-#include "client/modules/procedure_log/presentation/journal/procedure_draft_inbox.h"
 
 namespace tavrel::client::procedure_log::ccam {
 

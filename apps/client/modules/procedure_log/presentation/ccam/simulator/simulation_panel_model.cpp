@@ -1,17 +1,17 @@
 #include "client/modules/procedure_log/presentation/ccam/simulator/simulation_panel_model.h"
 
-#include "client/foundation/errors/error_message.h"
-#include "client/foundation/formatting/src/formatting/app_formats.h"
-#include "client/l10n/procedure_log_labels.h"
+#include "client/foundation/formatting/app_formats.h"
+#include "client/l10n/error_message.h"
 #include "client/l10n/procedure_texts.h"
-#include "client/modules/procedure_log/presentation/billing/act_pricing.h"
-#include "client/modules/procedure_log/presentation/billing/billed_act_view.h"
+#include "client/modules/procedure_log/data/billing_profile_store.h"
+#include "client/modules/procedure_log/data/catalog_store.h"
+#include "client/modules/procedure_log/domain/act_pricing.h"
+#include "client/modules/procedure_log/domain/billed_act_view.h"
 #include "client/modules/procedure_log/presentation/billing/billing_profile_editor.h"
-#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
-#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
 #include "client/modules/procedure_log/presentation/ccam/simulator/simulation_controller.h"
 #include "client/modules/procedure_log/presentation/ccam/simulator/simulation_texts.h"
 #include "client/modules/procedure_log/presentation/ccam/simulator/simulation_views.h"
+#include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 
 namespace tavrel::client::procedure_log::ccam {
 

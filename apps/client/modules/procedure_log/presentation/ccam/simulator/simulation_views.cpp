@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 #include "client/l10n/procedure_texts.h"
 #include "client/modules/procedure_log/presentation/ccam/act_sheet_model.h"
 #include "client/modules/procedure_log/presentation/ccam/simulator/simulation_texts.h"

@@ -12,7 +12,7 @@
 #include "client/foundation/bridge/client_calls.h"
 #include "client/foundation/bridge/record_list.h"
 #include "client/foundation/security/tests/vault_fixture.h"
-#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
+#include "client/modules/procedure_log/data/billing_profile_store.h"
 #include "client/modules/procedure_log/presentation/ccam/ccam_page_model.h"
 #include "client/modules/procedure_log/presentation/ccam/simulator/simulation_controller.h"
 #include "client/modules/vault/tests/gate_fixture.h"

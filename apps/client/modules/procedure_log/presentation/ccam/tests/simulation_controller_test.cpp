@@ -5,10 +5,10 @@
 
 #include <QCoreApplication>
 
-#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
-#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
+#include "client/modules/procedure_log/data/billing_profile_store.h"
+#include "client/modules/procedure_log/data/catalog_store.h"
+#include "client/modules/procedure_log/data/procedure_draft_inbox.h"
 #include "client/modules/procedure_log/presentation/ccam/tests/ccam_fixture.h"
-#include "client/modules/procedure_log/presentation/journal/procedure_draft_inbox.h"
 #include "client/testing/gathered/test_main.h"
 
 namespace tavrel::client::procedure_log::ccam::testing {

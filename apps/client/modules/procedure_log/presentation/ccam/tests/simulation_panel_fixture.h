@@ -7,13 +7,13 @@
 #include <atomic>
 
 #include "client/foundation/repositories/procedure_log_repository.h"
-#include "client/modules/procedure_log/presentation/billing/billed_act_view.h"
-#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
-#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
+#include "client/modules/procedure_log/data/billing_profile_store.h"
+#include "client/modules/procedure_log/data/catalog_store.h"
+#include "client/modules/procedure_log/data/procedure_draft_inbox.h"
+#include "client/modules/procedure_log/domain/billed_act_view.h"
 #include "client/modules/procedure_log/presentation/ccam/simulator/simulation_controller.h"
 #include "client/modules/procedure_log/presentation/ccam/simulator/simulation_panel_model.h"
 #include "client/modules/procedure_log/presentation/ccam/tests/ccam_fixture.h"
-#include "client/modules/procedure_log/presentation/journal/procedure_draft_inbox.h"
 #include "seeded_vault.h"
 
 namespace tavrel::client::procedure_log::ccam::testing {

@@ -16,7 +16,7 @@
 #include <cmath>
 #include <functional>
 
-#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
+#include "client/modules/procedure_log/data/catalog_store.h"
 #include "client/modules/procedure_log/presentation/ccam/ccam_page_model.h"
 #include "client/modules/procedure_log/presentation/ccam/explorer/ccam_explorer_controller.h"
 #include "client/modules/procedure_log/presentation/ccam/favorites/favorite_chapters_controller.h"

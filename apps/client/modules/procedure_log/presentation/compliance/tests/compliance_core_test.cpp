@@ -17,7 +17,7 @@
 #include "client/foundation/repositories/local_changes.h"
 #include "client/foundation/sync/sync_monitor.h"
 #include "client/foundation/sync/sync_repository.h"
-#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
+#include "client/modules/procedure_log/data/billing_profile_store.h"
 #include "client/modules/procedure_log/presentation/compliance/compliance_controller.h"
 #include "seeded_core.h"
 

@@ -1,10 +1,10 @@
 // The finding lines of the compliance checks, by rule and severity, with
 // and without a value, and which findings raise the flag.
-#include "client/modules/procedure_log/presentation/compliance/compliance_labels.h"
+#include "client/modules/procedure_log/presentation/labels/compliance_labels.h"
 
 #include <gtest/gtest.h>
 
-#include "client/modules/procedure_log/presentation/compliance/compliance_flag_state.h"
+#include "client/modules/procedure_log/domain/compliance_flag_state.h"
 
 namespace tavrel::client::compliance {
 namespace {

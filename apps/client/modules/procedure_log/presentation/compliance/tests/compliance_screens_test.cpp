@@ -4,7 +4,7 @@
 
 #include <QCoreApplication>
 
-#include "client/foundation/errors/error_message.h"
+#include "client/l10n/error_message.h"
 #include "client/modules/procedure_log/presentation/accounting/tests/held_calls.h"
 #include "client/modules/procedure_log/presentation/compliance/compliance_controller.h"
 #include "client/modules/procedure_log/presentation/compliance/engagement_editor.h"

@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QPointer>
 
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 #include "compliance_seeded_page_fixture.h"
 
 namespace tavrel::client::compliance {

@@ -22,8 +22,8 @@
 #include "client/foundation/sync/sync_monitor.h"
 #include "client/foundation/sync/sync_repository.h"
 #include "client/foundation/timing/manual_clock.h"
-#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
-#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
+#include "client/modules/procedure_log/data/billing_profile_store.h"
+#include "client/modules/procedure_log/data/catalog_store.h"
 #include "client/modules/procedure_log/presentation/editor/procedure_editor_controller.h"
 
 namespace tavrel::client::procedure_editor::testing {

@@ -7,9 +7,9 @@
 #include <QDate>
 #include <QFile>
 
-#include "client/foundation/errors/error_message.h"
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 #include "client/foundation/lifecycle/open_editors.h"
+#include "client/l10n/error_message.h"
 #include "client/modules/procedure_log/presentation/billing/billing_card_model.h"
 #include "client/modules/procedure_log/presentation/editor/procedure_input_fields.h"
 #include "client/modules/procedure_log/presentation/editor/tests/editor_test_world.h"

@@ -28,7 +28,7 @@
 #include "client/foundation/security/vault_service.h"
 #include "client/foundation/sync/sync_monitor.h"
 #include "client/foundation/sync/sync_repository.h"
-#include "services/file_dialog_service.h"
+#include "runner/services/file_dialog_service.h"
 
 // The data page's controllers on the real core in a temporary data folder,
 // either the fixture logbook that core-data-probe writes (its vault opened

@@ -18,7 +18,7 @@
 #include "client/modules/procedure_log/presentation/export/export_controller.h"
 #include "client/modules/vault/tests/gate_fixture.h"
 #include "client/testing/screen_check/screen_check.h"
-#include "services/file_dialog_service.h"
+#include "runner/services/file_dialog_service.h"
 
 void qml_register_types_OrvaneApp();
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)

@@ -3,11 +3,11 @@
 #include <QStringList>
 #include <QVariantList>
 
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 #include "client/foundation/procedure_log/patient_name.h"
-#include "client/l10n/procedure_log_labels.h"
 #include "client/l10n/procedure_texts.h"
-#include "client/modules/procedure_log/presentation/compliance/compliance_flag_state.h"
+#include "client/modules/procedure_log/domain/compliance_flag_state.h"
+#include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 
 namespace tavrel::client::journal {
 namespace {

@@ -1,10 +1,10 @@
 #include "client/modules/procedure_log/presentation/journal/table/journal_rows_model.h"
 
-#include "client/foundation/formatting/src/formatting/app_formats.h"
+#include "client/foundation/formatting/app_formats.h"
 #include "client/foundation/procedure_log/patient_name.h"
-#include "client/l10n/procedure_log_labels.h"
 #include "client/modules/procedure_log/presentation/journal/journal_controller.h"
 #include "client/modules/procedure_log/presentation/journal/table/journal_cells.h"
+#include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 
 namespace tavrel::client::journal {
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/modules/procedure_log/presentation/compliance/compliance_flag_state.h"
+#include "client/modules/procedure_log/domain/compliance_flag_state.h"
 
 namespace tavrel::client::journal {
 namespace {

@@ -4,7 +4,7 @@
 #include "client/modules/procedure_log/presentation/journal/journal_controller.h"
 
 #include "client/foundation/timing/manual_clock.h"
-#include "client/l10n/procedure_log_labels.h"
+#include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 #include "client/testing/gathered/test_main.h"
 #include "journal_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 
-#include "client/foundation/errors/error_message.h"
+#include "client/l10n/error_message.h"
 #include "client/testing/gathered/test_main.h"
 #include "journal_editor_world.h"
 

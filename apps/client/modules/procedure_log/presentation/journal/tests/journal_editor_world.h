@@ -6,12 +6,12 @@
 // journal's timers and the editors' autosaves.
 #include <stdexcept>
 
-#include "client/foundation/errors/error_message.h"
 #include "client/foundation/repositories/billing_repository.h"
 #include "client/foundation/repositories/catalog_repository.h"
 #include "client/foundation/timing/manual_clock.h"
-#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
-#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
+#include "client/l10n/error_message.h"
+#include "client/modules/procedure_log/data/billing_profile_store.h"
+#include "client/modules/procedure_log/data/catalog_store.h"
 #include "client/modules/procedure_log/presentation/editor/procedure_editor_controller.h"
 #include "client/modules/procedure_log/presentation/editor/procedure_input_fields.h"
 #include "client/modules/procedure_log/presentation/journal/journal_controller.h"

@@ -1,6 +1,6 @@
 // The payment draft: what each step keeps, what a suggestion replaces and
 // the payment a submitted draft becomes.
-#include "client/modules/procedure_log/presentation/payments/payment_draft.h"
+#include "client/modules/procedure_log/domain/payment_draft.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The to-do badge's store on the real core: when it counts, what a count
 // shows, and which answers it drops.
-#include "client/modules/procedure_log/presentation/todo/attention_store.h"
+#include "client/modules/procedure_log/data/attention_store.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // order, the tiles, the badge, and fixing DURAND.
 #include <gtest/gtest.h>
 
-#include "client/l10n/procedure_log_labels.h"
-#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
+#include "client/modules/procedure_log/data/attention_store.h"
+#include "client/modules/procedure_log/data/billing_profile_store.h"
 #include "client/modules/procedure_log/presentation/editor/procedure_editor_controller.h"
-#include "client/modules/procedure_log/presentation/todo/attention_store.h"
+#include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 #include "client/modules/procedure_log/presentation/todo/todo_controller.h"
 #include "client/modules/procedure_log/presentation/todo/todo_view_model.h"
 #include "todo_seeded_world.h"

@@ -6,7 +6,7 @@
 // and unpaid, PETIT paid without follow-up, BERNARD with an incompatible
 // pair, LEROY with an 80 € over-fee and no estimate. The target defines
 // TAVREL_SEED_REFERENCE (the seeder's path).
-#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
+#include "client/modules/procedure_log/data/billing_profile_store.h"
 #include "seed_reference/seeded_vault.h"
 #include "todo_test_world.h"
 

@@ -15,8 +15,8 @@
 #include "client/foundation/repositories/procedure_log_repository.h"
 #include "client/foundation/sync/sync_monitor.h"
 #include "client/foundation/timing/manual_clock.h"
-#include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
-#include "client/modules/procedure_log/presentation/catalogs/catalog_store.h"
+#include "client/modules/procedure_log/data/billing_profile_store.h"
+#include "client/modules/procedure_log/data/catalog_store.h"
 #include "client/modules/procedure_log/presentation/editor/procedure_editor_controller.h"
 
 // The editor's screens on a real core, for the Quick Tests and the test

@@ -1,0 +1,19 @@
+#include "client/modules/procedure_log/presentation/labels/billing_texts.h"
+
+#include <QVariantMap>
+
+#include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
+
+namespace tavrel::client::billing {
+
+QVariantList BillingTexts::sideOptions() {
+  QVariantList out;
+  for (qint32 i = 0; bridge::isLimbSideIndex(i); ++i) {
+    out.append(
+        QVariantMap{{QStringLiteral("value"), i},
+                    {QStringLiteral("label"), l10n::limbSide(static_cast<bridge::LimbSide>(i))}});
+  }
+  return out;
+}
+
+}  // namespace tavrel::client::billing
