@@ -1,10 +1,8 @@
 #include "api/procedure_log.h"
 
-#include <memory>
 #include <utility>
 
-#include "interop/core_state.h"
-#include "interop/session.h"
+#include "api/session_services.h"
 #include "modules/procedure_log/application/draft_services.h"
 #include "modules/procedure_log/application/procedure_log_services.h"
 #include "modules/procedure_log/application/procedure_services.h"
@@ -15,25 +13,13 @@
 
 namespace tavrel::core::procedure_log_api {
 
+using api::parse_id;
+using api::session_services;
+
 namespace {
 
 using procedure_log::EntryContent;
-using procedure_log::ProcedureLogServices;
 using procedure_log::ProcedureView;
-using Services = std::shared_ptr<const ProcedureLogServices>;
-
-// The services of the open session, held for the whole call.
-Expected<Services, CoreError> session_services() {
-  auto session = current_session();
-  if (!session) return make_unexpected(std::move(session).error());
-  return Services((*session)->services);
-}
-
-Expected<crypto::Uuid, CoreError> parse_id(const std::string& text) {
-  auto id = crypto::Uuid::parse(text);
-  if (!id) return make_unexpected(core_error(CoreErrorCode::invalidInput));
-  return *id;
-}
 
 CoreError converted(ProcedureLogError&& error) {
   return core_error_from_procedure_log(std::move(error));

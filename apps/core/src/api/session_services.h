@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "crypto/uuid.h"
@@ -40,7 +41,11 @@ inline Expected<crypto::Uuid, CoreError> parse_id(const std::string& text) {
 template <typename T>
 Expected<T, CoreError> converted(Expected<T, ProcedureLogError> result) {
   if (!result) return make_unexpected(core_error_from_procedure_log(std::move(result).error()));
-  return std::move(result).value();
+  if constexpr (std::is_void_v<T>) {
+    return {};
+  } else {
+    return std::move(result).value();
+  }
 }
 
 }  // namespace tavrel::core::api
