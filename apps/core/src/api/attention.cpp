@@ -14,7 +14,7 @@ using api::session_services;
 namespace {
 
 Expected<PaymentDelayState, CoreError> delay_state(
-    Expected<std::uint16_t, ProcedureLogError> days) {
+    Expected<std::uint16_t, procedure_log::ProcedureLogError> days) {
   if (!days) return make_unexpected(core_error_from_procedure_log(std::move(days).error()));
   return PaymentDelayState{*days, procedure_log::kMaxPaymentDelay};
 }

@@ -21,7 +21,7 @@ namespace {
 using procedure_log::EntryContent;
 using procedure_log::ProcedureView;
 
-CoreError converted(ProcedureLogError&& error) {
+CoreError converted(procedure_log::ProcedureLogError&& error) {
   return core_error_from_procedure_log(std::move(error));
 }
 
@@ -30,12 +30,13 @@ ProcedureRecord record_of(ProcedureView view) {
 }
 
 Expected<ProcedureRecord, CoreError> record_result(
-    Expected<ProcedureView, ProcedureLogError> view) {
+    Expected<ProcedureView, procedure_log::ProcedureLogError> view) {
   if (!view) return make_unexpected(converted(std::move(view).error()));
   return record_of(std::move(*view));
 }
 
-Expected<ProcedureInput, CoreError> input_result(Expected<EntryContent, ProcedureLogError> draft) {
+Expected<ProcedureInput, CoreError> input_result(
+    Expected<EntryContent, procedure_log::ProcedureLogError> draft) {
   if (!draft) return make_unexpected(converted(std::move(draft).error()));
   return procedure_log::entry_to_input(std::move(*draft));
 }

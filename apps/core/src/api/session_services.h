@@ -39,7 +39,7 @@ inline Expected<crypto::Uuid, CoreError> parse_id(const std::string& text) {
 // `result` with its failure turned into a CoreError
 // (core_error_from_procedure_log).
 template <typename T>
-Expected<T, CoreError> converted(Expected<T, ProcedureLogError> result) {
+Expected<T, CoreError> converted(Expected<T, procedure_log::ProcedureLogError> result) {
   if (!result) return make_unexpected(core_error_from_procedure_log(std::move(result).error()));
   if constexpr (std::is_void_v<T>) {
     return {};
