@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "client/foundation/async/future_steps.h"
 #include "client/foundation/errors/error_message.h"
 #include "client/foundation/security/tests/vault_fixture.h"
 #include "client/modules/settings/linked_device_row.h"
@@ -46,7 +47,7 @@ class FedSyncRepository : public sync::CoreSyncRepository {
   }
   QFuture<bridge::Result<bridge::SyncSettings>> settings() override {
     if (failSettings)
-      return security::readyFuture(bridge::Result<bridge::SyncSettings>(tavrel::make_unexpected(
+      return async::readyFuture(bridge::Result<bridge::SyncSettings>(tavrel::make_unexpected(
           bridge::CallError(bridge::CoreFailure{QStringLiteral("refused")}))));
     return sync::CoreSyncRepository::settings();
   }

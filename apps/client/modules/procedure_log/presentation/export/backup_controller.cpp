@@ -2,10 +2,10 @@
 
 #include <QPointer>
 
+#include "client/foundation/async/future_steps.h"
 #include "client/foundation/errors/error_message.h"
 #include "client/foundation/files/file_types.h"
 #include "client/foundation/formatting/src/formatting/app_formats.h"
-#include "client/foundation/security/future_steps.h"
 #include "client/l10n/report_texts.h"
 #include "client/modules/procedure_log/presentation/export/backup_dialogs.h"
 #include "client/modules/procedure_log/presentation/export/data_page_log.h"
@@ -14,10 +14,10 @@
 namespace tavrel::client::data_page {
 namespace {
 
+using async::andThen;
+using async::mapped;
+using async::readyFuture;
 using bridge::Result;
-using security::andThen;
-using security::mapped;
-using security::readyFuture;
 
 // The core's minimum when it cannot be asked.
 constexpr int kFallbackMinPasswordLength = 8;

@@ -3,9 +3,9 @@
 #include <QPointer>
 #include <QVariantMap>
 
+#include "client/foundation/async/future_steps.h"
 #include "client/foundation/errors/error_message.h"
 #include "client/foundation/formatting/src/formatting/app_formats.h"
-#include "client/foundation/security/future_steps.h"
 #include "client/l10n/procedure_log_labels.h"
 #include "client/l10n/report_texts.h"
 #include "client/modules/procedure_log/presentation/export/data_page_texts.h"
@@ -14,12 +14,12 @@
 namespace tavrel::client::data_page {
 namespace {
 
+using async::andThen;
+using async::mapped;
+using async::readyFuture;
 using bridge::CatalogKind;
 using bridge::EraseReport;
 using bridge::Result;
-using security::andThen;
-using security::mapped;
-using security::readyFuture;
 
 constexpr CatalogKind kKinds[] = {CatalogKind::pathology,  CatalogKind::surgeryType,
                                   CatalogKind::laboratory, CatalogKind::codification,

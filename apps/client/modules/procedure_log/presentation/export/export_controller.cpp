@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <QVariantMap>
 
+#include "client/foundation/async/future_steps.h"
 #include "client/foundation/errors/error_message.h"
-#include "client/foundation/security/future_steps.h"
 #include "client/l10n/procedure_log_labels.h"
 #include "client/l10n/report_texts.h"
 #include "client/modules/procedure_log/presentation/export/analytics_report_pdf.h"
@@ -15,12 +15,12 @@
 namespace tavrel::client::data_page {
 namespace {
 
+using async::andThen;
+using async::mapped;
+using async::readyFuture;
 using bridge::Comparison;
 using bridge::DateRange;
 using bridge::Result;
-using security::andThen;
-using security::mapped;
-using security::readyFuture;
 
 using Bytes = tavrel::Expected<QByteArray, ExportFailure>;
 
