@@ -39,6 +39,11 @@
 namespace {
 
 using namespace tavrel::core;
+using tavrel::core::procedure_log::make_catalog_records;
+using tavrel::core::procedure_log::make_favorite_chapter_records;
+using tavrel::core::procedure_log::make_procedure_records;
+using tavrel::core::procedure_log::make_profile_records;
+using tavrel::core::procedure_log::make_template_records;
 namespace keys = tavrel::core::procedure_log::entry_keys;
 
 // The fields of the other stores and the texts their enumerations use.

@@ -16,6 +16,11 @@
 namespace tavrel::core {
 namespace {
 
+using procedure_log::BackupError;
+using procedure_log::core_error_from_backup;
+using procedure_log::core_error_from_procedure_log;
+using procedure_log::ProcedureLogError;
+
 struct ConversionCase {
   const char* name;
   CoreError actual;

@@ -17,6 +17,7 @@ namespace tavrel::core::exports {
 namespace {
 
 using procedure_log::ProcedureEntry;
+using procedure_log::ProcedureLogError;
 
 ProcedureEntry procedure(std::uint8_t n, int y, unsigned m, unsigned d) {
   crypto::Uuid::Bytes bytes{};

@@ -11,6 +11,8 @@
 namespace tavrel::core {
 namespace {
 
+using procedure_log::DocumentMaintenance;
+using procedure_log::ErasableDocument;
 using testing::RecordsDocument;
 
 class SettableClock final : public Clock {

@@ -12,6 +12,7 @@ namespace tavrel::core {
 namespace {
 
 using procedure_log::CatalogKind;
+using procedure_log::ProcedureLogError;
 using testing::CoreFixture;
 
 crdt::ActorId actor_of(const Session& session, std::string_view name) {

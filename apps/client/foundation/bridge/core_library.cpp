@@ -11,16 +11,17 @@ CoreLibrary& CoreLibrary::instance() {
 
 QFuture<Result<void>> CoreLibrary::init(int32_t interfaceHash) {
   if (initialised()) {
-    return finishedFuture<void>(make_unexpected(CallError(StateError{texts::initialisedTwice()})));
+    return async::readyFuture<Result<void>>(
+        make_unexpected(CallError(StateError{texts::initialisedTwice()})));
   }
   Result<std::unique_ptr<CoreBinding>> loaded = CoreBinding::load();
-  if (!loaded) return finishedFuture<void>(make_unexpected(std::move(loaded).error()));
+  if (!loaded) return async::readyFuture<Result<void>>(make_unexpected(std::move(loaded).error()));
   std::unique_ptr<CoreBinding> binding = std::move(loaded).value();
   const CoreEntryPoints& core = binding->entryPoints();
   // Nothing else is called on a library generated from another interface.
   const int32_t coreHash = core.interfaceContentHash();
   if (coreHash != interfaceHash) {
-    return finishedFuture<void>(
+    return async::readyFuture<Result<void>>(
         make_unexpected(CallError(StateError{texts::hashMismatch(interfaceHash, coreHash)})));
   }
   PortRegistry& ports = PortRegistry::instance();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "client/foundation/async/future_steps.h"
 #include "client/foundation/bridge/bridge_texts.h"
 #include "client/foundation/bridge/call_error.h"
 #include "client/foundation/bridge/client_interface_hash.h"
@@ -34,15 +35,6 @@ namespace tavrel::client::bridge {
 // The function id of the core's one-time initialiser.
 inline constexpr int32_t kInitAppId = 41;
 
-template <class T>
-QFuture<Result<T>> finishedFuture(Result<T> result) {
-  QPromise<Result<T>> promise;
-  promise.start();
-  promise.addResult(std::move(result));
-  promise.finish();
-  return promise.future();
-}
-
 class CoreLibrary {
  public:
   static CoreLibrary& instance();
@@ -66,7 +58,7 @@ class CoreLibrary {
 
   template <class T, class Compose>
   QFuture<Result<T>> callAsync(int32_t id, Compose compose, ReplyCodec<T> codec) {
-    if (!initialised()) return finishedFuture<T>(notInitialised<T>());
+    if (!initialised()) return async::readyFuture(notInitialised<T>());
     auto promise = std::make_shared<QPromise<Result<T>>>();
     promise->start();
     const int64_t port =
@@ -84,7 +76,7 @@ class CoreLibrary {
     Result<RequestBuffer::Handed> handed = request.handOver();
     if (!handed) {
       PortRegistry::instance().close(port);
-      return finishedFuture<T>(Result<T>(make_unexpected(std::move(handed).error())));
+      return async::readyFuture(Result<T>(make_unexpected(std::move(handed).error())));
     }
     binding_->entryPoints().dispatchAsyncCall(id, port, handed->data, handed->capacity,
                                               handed->length);

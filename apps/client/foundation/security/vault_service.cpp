@@ -1,11 +1,14 @@
 #include "client/foundation/security/vault_service.h"
 
-#include "client/foundation/security/future_steps.h"
+#include "client/foundation/async/future_steps.h"
 #include "client/foundation/security/secret_bytes.h"
 
 namespace tavrel::client::security {
 namespace {
 
+using async::andThen;
+using async::mapped;
+using async::readyFuture;
 using bridge::ByteList;
 using bridge::CallError;
 using bridge::CoreError;

@@ -2,7 +2,7 @@
 
 #include <QPromise>
 
-#include "client/foundation/security/future_steps.h"
+#include "client/foundation/async/future_steps.h"
 
 namespace tavrel::client::settings {
 namespace {
@@ -33,7 +33,7 @@ QFuture<T> afterwards(QFuture<void> done, T value) {
 
 template <class T>
 QFuture<Result<T>> failedWith(CallError error) {
-  return security::readyFuture(Result<T>(tavrel::make_unexpected(std::move(error))));
+  return async::readyFuture(Result<T>(tavrel::make_unexpected(std::move(error))));
 }
 
 }  // namespace
@@ -127,8 +127,8 @@ QFuture<void> SettingsController::loadDevices() {
 }
 
 QFuture<Result<void>> SettingsController::renameDevice(const QString& name) {
-  return security::andThen(sync_->renameCurrentDevice(name), [this](Result<void> renamed) {
-    if (!renamed) return security::readyFuture(std::move(renamed));
+  return async::andThen(sync_->renameCurrentDevice(name), [this](Result<void> renamed) {
+    if (!renamed) return async::readyFuture(std::move(renamed));
     return afterwards(loadDevices(), Result<void>());
   });
 }
@@ -138,26 +138,26 @@ QFuture<bool> SettingsController::saveSync(bool enabled, const QString& relayTex
   notify();
   std::optional<QString> relay;
   if (!relayText.trimmed().isEmpty()) relay = relayText;
-  return security::mapped(sync_->updateSettings(relay, enabled),
-                          [this](Result<bridge::SyncSettings> saved) {
-                            const bool ok = saved.has_value();
-                            if (ok) {
-                              syncSettings_ = *saved;
-                              saveError_.reset();
-                            } else {
-                              saveError_ = saved.error();
-                            }
-                            saving_ = false;
-                            notify();
-                            return ok;
-                          });
+  return async::mapped(sync_->updateSettings(relay, enabled),
+                       [this](Result<bridge::SyncSettings> saved) {
+                         const bool ok = saved.has_value();
+                         if (ok) {
+                           syncSettings_ = *saved;
+                           saveError_.reset();
+                         } else {
+                           saveError_ = saved.error();
+                         }
+                         saving_ = false;
+                         notify();
+                         return ok;
+                       });
 }
 
 void SettingsController::syncNow() { sync_->syncNow(); }
 
 QFuture<Result<void>> SettingsController::removeDevice(const bridge::LinkedDevice& device) {
-  return security::andThen(sync_->removeLinkedDevice(device.id()), [this](Result<void> removed) {
-    if (!removed) return security::readyFuture(std::move(removed));
+  return async::andThen(sync_->removeLinkedDevice(device.id()), [this](Result<void> removed) {
+    if (!removed) return async::readyFuture(std::move(removed));
     return afterwards(loadDevices(), Result<void>());
   });
 }
@@ -200,14 +200,14 @@ void SettingsController::lock() {
 
 QFuture<security::BiometricResult<void>> SettingsController::enableBiometricUnlock(
     const QString& pin, const security::BiometricPrompt& prompt) {
-  return security::andThen(vault_->enableBiometricUnlock(pin, prompt),
-                           [this](security::BiometricResult<void> outcome) {
-                             return afterwards(refreshBiometricUnlock(), std::move(outcome));
-                           });
+  return async::andThen(vault_->enableBiometricUnlock(pin, prompt),
+                        [this](security::BiometricResult<void> outcome) {
+                          return afterwards(refreshBiometricUnlock(), std::move(outcome));
+                        });
 }
 
 QFuture<Result<void>> SettingsController::disableBiometricUnlock() {
-  return security::andThen(vault_->disableBiometricUnlock(), [this](Result<void> outcome) {
+  return async::andThen(vault_->disableBiometricUnlock(), [this](Result<void> outcome) {
     return afterwards(refreshBiometricUnlock(), std::move(outcome));
   });
 }

@@ -2,9 +2,9 @@
 
 #include <QPromise>
 
+#include "client/foundation/async/future_steps.h"
 #include "client/foundation/links/legal_document.h"
 #include "client/foundation/preferences/auto_lock_controller.h"
-#include "client/foundation/security/future_steps.h"
 #include "client/l10n/app_localizations.h"
 #include "client/l10n/biometric_texts.h"
 #include "client/l10n/error_message.h"
@@ -63,7 +63,7 @@ Result<void> pageLeft() {
 
 template <class T>
 QFuture<T> ready(T value) {
-  return security::readyFuture(std::move(value));
+  return async::readyFuture(std::move(value));
 }
 
 }  // namespace
@@ -434,7 +434,7 @@ void SettingsPageState::setBiometricUnlock(bool on) {
   QPointer<SettingsPageState> self(this);
   withPin([self, controller, kind](const QString& pin) -> QFuture<Outcome> {
     if (!controller) return ready(Outcome());
-    return security::mapped(
+    return async::mapped(
         controller->enableBiometricUnlock(pin, security::biometricEnablePrompt(kind)),
         [self, kind](security::BiometricResult<void> enabled) -> Outcome {
           if (enabled || !self) return std::nullopt;
@@ -452,11 +452,11 @@ void SettingsPageState::showRecovery() {
   QPointer<SettingsController> controller(controller_);
   withPin([self, controller](const QString& pin) -> QFuture<Outcome> {
     if (!controller) return ready(Outcome());
-    return security::andThen(
+    return async::andThen(
         controller->revealRecoveryCode(pin), [self](Result<QString> code) -> QFuture<Outcome> {
           if (!code) return ready(Outcome(errors::errorMessage(code.error())));
           if (!self) return ready(Outcome());
-          return security::mapped(
+          return async::mapped(
               self->ask(QStringLiteral("recovery"), {{QStringLiteral("code"), *code}}),
               [](QVariant) { return Outcome(); });
         });
@@ -481,7 +481,7 @@ void SettingsPageState::replaceKey(std::function<void(std::optional<QString>)> o
   withPin(
       [self, controller, session, onNotRenewed](const QString& pin) -> QFuture<Outcome> {
         if (!controller) return ready(Outcome());
-        return security::andThen(
+        return async::andThen(
             controller->renewRecoveryKey(pin),
             [self, session, onNotRenewed](Result<QString> code) -> QFuture<Outcome> {
               if (!code) {
@@ -501,7 +501,7 @@ void SettingsPageState::replaceKey(std::function<void(std::optional<QString>)> o
                 lockSession();
                 return ready(Outcome());
               }
-              return security::mapped(
+              return async::mapped(
                   self->ask(QStringLiteral("renewedKey"), {{QStringLiteral("code"), *code}}),
                   [lockSession](QVariant) {
                     lockSession();
@@ -548,22 +548,22 @@ void SettingsPageState::addDevice() {
   QPointer<SettingsController> controller(controller_);
   withPin([self, controller](const QString& pin) -> QFuture<Outcome> {
     if (!controller) return ready(Outcome());
-    return security::andThen(
-        controller->revealRecoveryCode(pin),
-        [self, controller, pin](Result<QString> code) -> QFuture<Outcome> {
-          if (!code) return ready(Outcome(errors::errorMessage(code.error())));
-          if (!controller) return ready(Outcome());
-          return security::andThen(
-              controller->pairingPayload(pin),
-              [self, code = *code](Result<QString> text) -> QFuture<Outcome> {
-                if (!text) return ready(Outcome(errors::errorMessage(text.error())));
-                if (!self) return ready(Outcome());
-                return security::mapped(
-                    self->ask(QStringLiteral("pairing"),
-                              {{QStringLiteral("code"), code}, {QStringLiteral("text"), *text}}),
-                    [](QVariant) { return Outcome(); });
-              });
-        });
+    return async::andThen(controller->revealRecoveryCode(pin),
+                          [self, controller, pin](Result<QString> code) -> QFuture<Outcome> {
+                            if (!code) return ready(Outcome(errors::errorMessage(code.error())));
+                            if (!controller) return ready(Outcome());
+                            return async::andThen(
+                                controller->pairingPayload(pin),
+                                [self, code = *code](Result<QString> text) -> QFuture<Outcome> {
+                                  if (!text)
+                                    return ready(Outcome(errors::errorMessage(text.error())));
+                                  if (!self) return ready(Outcome());
+                                  return async::mapped(self->ask(QStringLiteral("pairing"),
+                                                                 {{QStringLiteral("code"), code},
+                                                                  {QStringLiteral("text"), *text}}),
+                                                       [](QVariant) { return Outcome(); });
+                                });
+                          });
   });
 }
 

@@ -1,32 +1,20 @@
 #include "api/attention.h"
 
-#include <memory>
 #include <utility>
 
-#include "interop/core_state.h"
-#include "interop/session.h"
+#include "api/session_services.h"
 #include "modules/procedure_log/application/procedure_log_services.h"
 
 namespace tavrel::core::attention {
 
+using api::converted;
+using api::parse_id;
+using api::session_services;
+
 namespace {
 
-using Services = std::shared_ptr<const procedure_log::ProcedureLogServices>;
-
-Expected<Services, CoreError> session_services() {
-  auto session = current_session();
-  if (!session) return make_unexpected(std::move(session).error());
-  return Services((*session)->services);
-}
-
-template <typename T>
-Expected<T, CoreError> converted(Expected<T, ProcedureLogError> result) {
-  if (!result) return make_unexpected(core_error_from_procedure_log(std::move(result).error()));
-  return std::move(result).value();
-}
-
 Expected<PaymentDelayState, CoreError> delay_state(
-    Expected<std::uint16_t, ProcedureLogError> days) {
+    Expected<std::uint16_t, procedure_log::ProcedureLogError> days) {
   if (!days) return make_unexpected(core_error_from_procedure_log(std::move(days).error()));
   return PaymentDelayState{*days, procedure_log::kMaxPaymentDelay};
 }
@@ -53,8 +41,8 @@ Expected<std::optional<procedure_log::ProcedureAttention>, CoreError> procedure_
     const std::string& procedure_id) {
   auto services = session_services();
   if (!services) return make_unexpected(std::move(services).error());
-  const auto id = crypto::Uuid::parse(procedure_id);
-  if (!id) return make_unexpected(core_error(CoreErrorCode::invalidInput));
+  const auto id = parse_id(procedure_id);
+  if (!id) return make_unexpected(id.error());
   return converted(procedure_log::attention_for_procedure(**services, *id));
 }
 

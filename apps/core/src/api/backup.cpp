@@ -16,7 +16,7 @@ namespace tavrel::core::backup {
 
 namespace {
 
-Expected<Bytes, CoreError> converted(Expected<Bytes, ProcedureLogError> result) {
+Expected<Bytes, CoreError> converted(Expected<Bytes, procedure_log::ProcedureLogError> result) {
   if (!result) return make_unexpected(core_error_from_procedure_log(std::move(result).error()));
   return std::move(result).value();
 }

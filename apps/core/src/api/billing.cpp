@@ -1,30 +1,17 @@
 #include "api/billing.h"
 
-#include <memory>
 #include <utility>
 
-#include "interop/core_state.h"
-#include "interop/session.h"
+#include "api/session_services.h"
 #include "modules/procedure_log/application/procedure_log_services.h"
 #include "modules/procedure_log/domain/entry_input.h"
 
 namespace tavrel::core::billing {
 
+using api::converted;
+using api::session_services;
+
 namespace {
-
-using Services = std::shared_ptr<const procedure_log::ProcedureLogServices>;
-
-Expected<Services, CoreError> session_services() {
-  auto session = current_session();
-  if (!session) return make_unexpected(std::move(session).error());
-  return Services((*session)->services);
-}
-
-template <typename T>
-Expected<T, CoreError> converted(Expected<T, ProcedureLogError> result) {
-  if (!result) return make_unexpected(core_error_from_procedure_log(std::move(result).error()));
-  return std::move(result).value();
-}
 
 CoreError invalid_date() { return core_error(CoreErrorCode::invalidDate); }
 

@@ -1,10 +1,8 @@
 #include "api/catalog.h"
 
-#include <memory>
 #include <utility>
 
-#include "interop/core_state.h"
-#include "interop/session.h"
+#include "api/session_services.h"
 #include "modules/procedure_log/application/catalog_reference.h"
 #include "modules/procedure_log/application/catalog_services.h"
 #include "modules/procedure_log/application/procedure_log_services.h"
@@ -12,33 +10,11 @@
 
 namespace tavrel::core::catalog {
 
+using api::converted;
+using api::parse_id;
+using api::session_services;
+
 namespace {
-
-using procedure_log::ProcedureLogServices;
-
-// The services of the open session, held for the whole call.
-Expected<std::shared_ptr<const ProcedureLogServices>, CoreError> session_services() {
-  auto session = current_session();
-  if (!session) return make_unexpected(std::move(session).error());
-  return std::shared_ptr<const ProcedureLogServices>((*session)->services);
-}
-
-Expected<crypto::Uuid, CoreError> parse_id(const std::string& text) {
-  auto id = crypto::Uuid::parse(text);
-  if (!id) return make_unexpected(core_error(CoreErrorCode::invalidInput));
-  return *id;
-}
-
-// The service's result, its failure converted.
-template <typename T>
-Expected<T, CoreError> converted(Expected<T, ProcedureLogError> result) {
-  if (!result) return make_unexpected(core_error_from_procedure_log(std::move(result).error()));
-  if constexpr (std::is_void_v<T>) {
-    return {};
-  } else {
-    return std::move(result).value();
-  }
-}
 
 // The real day of `at`; none without one. Errors: invalidDate.
 Expected<std::optional<procedure_log::CalendarDate>, CoreError> parse_at(

@@ -1,26 +1,19 @@
 #include "api/exports.h"
 
-#include <memory>
 #include <optional>
 #include <utility>
 
+#include "api/session_services.h"
 #include "interop/core_state.h"
 #include "interop/platform_edition.h"
-#include "interop/session.h"
 #include "modules/procedure_log/application/export/export_labels.h"
 #include "modules/procedure_log/application/export/procedure_export.h"
 
 namespace tavrel::core::exports {
 
+using api::session_services;
+
 namespace {
-
-using Services = std::shared_ptr<const procedure_log::ProcedureLogServices>;
-
-Expected<Services, CoreError> session_services() {
-  auto session = current_session();
-  if (!session) return make_unexpected(std::move(session).error());
-  return Services((*session)->services);
-}
 
 // The export service of the session, for the running device's edition.
 procedure_log::ExportService service_of(const procedure_log::ProcedureLogServices& services) {

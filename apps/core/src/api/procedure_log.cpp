@@ -1,10 +1,8 @@
 #include "api/procedure_log.h"
 
-#include <memory>
 #include <utility>
 
-#include "interop/core_state.h"
-#include "interop/session.h"
+#include "api/session_services.h"
 #include "modules/procedure_log/application/draft_services.h"
 #include "modules/procedure_log/application/procedure_log_services.h"
 #include "modules/procedure_log/application/procedure_services.h"
@@ -15,27 +13,15 @@
 
 namespace tavrel::core::procedure_log_api {
 
+using api::parse_id;
+using api::session_services;
+
 namespace {
 
 using procedure_log::EntryContent;
-using procedure_log::ProcedureLogServices;
 using procedure_log::ProcedureView;
-using Services = std::shared_ptr<const ProcedureLogServices>;
 
-// The services of the open session, held for the whole call.
-Expected<Services, CoreError> session_services() {
-  auto session = current_session();
-  if (!session) return make_unexpected(std::move(session).error());
-  return Services((*session)->services);
-}
-
-Expected<crypto::Uuid, CoreError> parse_id(const std::string& text) {
-  auto id = crypto::Uuid::parse(text);
-  if (!id) return make_unexpected(core_error(CoreErrorCode::invalidInput));
-  return *id;
-}
-
-CoreError converted(ProcedureLogError&& error) {
+CoreError converted(procedure_log::ProcedureLogError&& error) {
   return core_error_from_procedure_log(std::move(error));
 }
 
@@ -44,12 +30,13 @@ ProcedureRecord record_of(ProcedureView view) {
 }
 
 Expected<ProcedureRecord, CoreError> record_result(
-    Expected<ProcedureView, ProcedureLogError> view) {
+    Expected<ProcedureView, procedure_log::ProcedureLogError> view) {
   if (!view) return make_unexpected(converted(std::move(view).error()));
   return record_of(std::move(*view));
 }
 
-Expected<ProcedureInput, CoreError> input_result(Expected<EntryContent, ProcedureLogError> draft) {
+Expected<ProcedureInput, CoreError> input_result(
+    Expected<EntryContent, procedure_log::ProcedureLogError> draft) {
   if (!draft) return make_unexpected(converted(std::move(draft).error()));
   return procedure_log::entry_to_input(std::move(*draft));
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "crypto/uuid.h"
@@ -38,9 +39,13 @@ inline Expected<crypto::Uuid, CoreError> parse_id(const std::string& text) {
 // `result` with its failure turned into a CoreError
 // (core_error_from_procedure_log).
 template <typename T>
-Expected<T, CoreError> converted(Expected<T, ProcedureLogError> result) {
+Expected<T, CoreError> converted(Expected<T, procedure_log::ProcedureLogError> result) {
   if (!result) return make_unexpected(core_error_from_procedure_log(std::move(result).error()));
-  return std::move(result).value();
+  if constexpr (std::is_void_v<T>) {
+    return {};
+  } else {
+    return std::move(result).value();
+  }
 }
 
 }  // namespace tavrel::core::api

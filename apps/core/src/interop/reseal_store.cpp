@@ -2,14 +2,17 @@
 
 #include "crypto/wipe.h"
 #include "foundation/storage/sealed_blob.h"
+#include "foundation/sync/document_sync.h"
 #include "foundation/vault/credential_check.h"
 #include "foundation/vault/vault_record_store.h"
 
 namespace tavrel::core::vault {
 namespace {
 
+// Device sync's per-peer records, which a re-keying deletes instead of
+// carrying over.
 bool is_per_peer_sync_record(std::string_view key) {
-  return key.starts_with(kSyncConfirmedPrefix) || key.starts_with(kSyncPeerPrefix);
+  return key.starts_with(kSyncConfirmedKeyPrefix) || key.starts_with(kSyncPeerKeyPrefix);
 }
 
 // The blob under `associated_data` opened with `from` and sealed again with

@@ -20,11 +20,6 @@
 
 namespace tavrel::core::vault {
 
-// FROZEN: the setting-key prefixes of device sync's per-peer records, which
-// a re-keying deletes instead of carrying over.
-inline constexpr std::string_view kSyncConfirmedPrefix = "sync.confirmed.";
-inline constexpr std::string_view kSyncPeerPrefix = "sync.peer.";
-
 // Checks `credential` and builds the record of `new_master_key`
 // (rekey_vault_record), then in one write transaction on the current store's
 // database: refuses an outdated `current` store (resealed), re-seals every

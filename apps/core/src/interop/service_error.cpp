@@ -43,7 +43,7 @@ ServiceError ServiceError::document(DocumentError document_error) {
   return error;
 }
 
-ServiceError ServiceError::procedure_log(ProcedureLogError procedure_log_error) {
+ServiceError ServiceError::procedure_log(procedure_log::ProcedureLogError procedure_log_error) {
   ServiceError error(Kind::kProcedureLog);
   error.payload_ = std::move(procedure_log_error);
   return error;
@@ -80,7 +80,8 @@ CoreError into_core_error(ServiceError&& error) {
       return core_error(CoreErrorCode::storage,
                         document_error_text(carried_value<DocumentError>(consumed.payload_)));
     case ServiceError::Kind::kProcedureLog:
-      return core_error_from_procedure_log(carried_value<ProcedureLogError>(consumed.payload_));
+      return core_error_from_procedure_log(
+          carried_value<procedure_log::ProcedureLogError>(consumed.payload_));
     case ServiceError::Kind::kRelayAddress:
       return core_error(carried_value<RelayUrlProblem>(consumed.payload_) ==
                                 RelayUrlProblem::kInsecure

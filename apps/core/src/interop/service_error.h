@@ -53,7 +53,7 @@ class ServiceError {
   // The preference kind that matches `error`.
   static ServiceError preference(PreferenceError error);
   static ServiceError document(DocumentError error);
-  static ServiceError procedure_log(ProcedureLogError error);
+  static ServiceError procedure_log(procedure_log::ProcedureLogError error);
   static ServiceError relay_address(RelayUrlProblem problem);
 
   Kind kind() const { return kind_; }
@@ -65,7 +65,7 @@ class ServiceError {
 
   Kind kind_ = Kind::kInvalidInput;
   std::variant<std::monostate, std::string, VaultError, StorageError, DocumentError,
-               ProcedureLogError, RelayUrlProblem>
+               procedure_log::ProcedureLogError, RelayUrlProblem>
       payload_;
 };
 

@@ -93,7 +93,8 @@ Expected<std::shared_ptr<Session>, ServiceError> build_session(CoreState& state,
 
   SyncKeys sync_keys = derive_sync_keys(master_key.span());
 
-  ProcedureLogStores stores = open_procedure_log_documents(*documents);
+  procedure_log::ProcedureLogStores stores =
+      procedure_log::open_procedure_log_documents(*documents);
 
   auto services = std::make_shared<const procedure_log::ProcedureLogServices>(
       procedure_log::assemble_procedure_log_services(std::move(stores), std::move(reference),

@@ -144,7 +144,7 @@ CoreError storage(std::string text) { return core_error(CoreErrorCode::storage, 
 Expected<std::string, CoreError> dump_logbook() {
   auto session = current_session();
   if (!session) return make_unexpected(std::move(session).error());
-  const ProcedureLogStores& stores = (*session)->services->stores;
+  const pl::ProcedureLogStores& stores = (*session)->services->stores;
   auto entries = stores.procedures->all();
   if (!entries) return make_unexpected(storage(entries.error()));
   std::vector<pl::ProcedureEntry> live;

@@ -9,10 +9,10 @@
 #include <memory>
 #include <optional>
 
+#include "client/foundation/async/future_steps.h"
 #include "client/foundation/bridge/client_calls.h"
 #include "client/foundation/bridge/core_library.h"
 #include "client/foundation/security/device_secret_store.h"
-#include "client/foundation/security/future_steps.h"
 #include "client/foundation/security/secret_bytes.h"
 #include "client/foundation/security/vault_repository.h"
 
@@ -46,11 +46,12 @@ class MemorySecretStore : public DeviceSecretStore {
   QFuture<bridge::Result<std::optional<bridge::ByteList>>> read() override {
     ++reads;
     if (readFault)
-      return readyFuture(bridge::Result<std::optional<bridge::ByteList>>(
+      return async::readyFuture(bridge::Result<std::optional<bridge::ByteList>>(
           tavrel::make_unexpected(bridge::CallError(bridge::SecureStoreError{
               *readFault, bridge::SecureStoreStep::read, QStringLiteral("no answer")}))));
-    if (!held) return readyFuture(bridge::Result<std::optional<bridge::ByteList>>(std::nullopt));
-    return readyFuture(bridge::Result<std::optional<bridge::ByteList>>(
+    if (!held)
+      return async::readyFuture(bridge::Result<std::optional<bridge::ByteList>>(std::nullopt));
+    return async::readyFuture(bridge::Result<std::optional<bridge::ByteList>>(
         std::optional(makeSecret(QByteArray(*held)))));
   }
   QFuture<bridge::Result<void>> write(const bridge::ByteList& secret) override {
@@ -58,18 +59,18 @@ class MemorySecretStore : public DeviceSecretStore {
     if (failWrites) return refused();
     held = secret ? *secret : QByteArray();
     held->detach();
-    return readyFuture(bridge::Result<void>());
+    return async::readyFuture(bridge::Result<void>());
   }
   QFuture<bridge::Result<void>> remove() override {
     ++removes;
     if (failRemoves) return refused();
     held.reset();
-    return readyFuture(bridge::Result<void>());
+    return async::readyFuture(bridge::Result<void>());
   }
   QFuture<bridge::Result<void>> check() override {
     ++checks;
-    if (!checkFault) return readyFuture(bridge::Result<void>());
-    return readyFuture(
+    if (!checkFault) return async::readyFuture(bridge::Result<void>());
+    return async::readyFuture(
         bridge::Result<void>(tavrel::make_unexpected(bridge::CallError(bridge::SecureStoreError{
             *checkFault, bridge::SecureStoreStep::check, QStringLiteral("the probe failed")}))));
   }
@@ -87,7 +88,7 @@ class MemorySecretStore : public DeviceSecretStore {
 
  private:
   static QFuture<bridge::Result<void>> refused() {
-    return readyFuture(bridge::Result<void>(tavrel::make_unexpected(
+    return async::readyFuture(bridge::Result<void>(tavrel::make_unexpected(
         bridge::CallError(bridge::CoreFailure{QStringLiteral("the store refused")}))));
   }
 };

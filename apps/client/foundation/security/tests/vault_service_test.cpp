@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/foundation/async/future_steps.h"
 #include "client/foundation/security/secure_device_secret_store.h"
 #include "client/foundation/security/tests/vault_fixture.h"
 #include "client/l10n/biometric_texts.h"
@@ -15,6 +16,7 @@
 namespace tavrel::client::security {
 namespace {
 
+using async::readyFuture;
 using bridge::CoreErrorCode;
 using testing::codeOf;
 using testing::CoreVaultTest;

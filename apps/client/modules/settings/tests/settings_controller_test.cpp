@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "client/app/session/app_session.h"
+#include "client/foundation/async/future_steps.h"
 #include "client/foundation/security/tests/vault_fixture.h"
 #include "client/l10n/error_message.h"
 #include "client/modules/settings/linked_device_row.h"
@@ -47,7 +48,7 @@ class FedSyncRepository : public sync::CoreSyncRepository {
   }
   QFuture<bridge::Result<bridge::SyncSettings>> settings() override {
     if (failSettings)
-      return security::readyFuture(bridge::Result<bridge::SyncSettings>(tavrel::make_unexpected(
+      return async::readyFuture(bridge::Result<bridge::SyncSettings>(tavrel::make_unexpected(
           bridge::CallError(bridge::CoreFailure{QStringLiteral("refused")}))));
     return sync::CoreSyncRepository::settings();
   }

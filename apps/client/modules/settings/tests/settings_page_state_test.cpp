@@ -10,6 +10,7 @@
 #include <deque>
 
 #include "client/app/session/app_session.h"
+#include "client/foundation/async/future_steps.h"
 #include "client/foundation/preferences/auto_lock_controller.h"
 #include "client/foundation/preferences/preferences_repository.h"
 #include "client/foundation/security/tests/vault_fixture.h"
@@ -85,32 +86,31 @@ class FailingDiscovery : public sync::LanDiscovery {
 class TestBiometrics : public security::BiometricKeyStore {
  public:
   QFuture<security::BiometricSupport> support() override {
-    return security::readyFuture(
+    return async::readyFuture(
         security::BiometricSupport{status, security::BiometricKind::fingerprint});
   }
   QFuture<security::BiometricResult<bridge::ByteList>> read(
       const security::BiometricPrompt&) override {
     if (!key)
-      return security::readyFuture(security::BiometricResult<bridge::ByteList>(
+      return async::readyFuture(security::BiometricResult<bridge::ByteList>(
           tavrel::make_unexpected(security::BiometricError(
               security::BiometricFailure{security::BiometricFailureReason::unavailable}))));
-    return security::readyFuture(
-        security::BiometricResult<bridge::ByteList>(bridge::makeBytes(*key)));
+    return async::readyFuture(security::BiometricResult<bridge::ByteList>(bridge::makeBytes(*key)));
   }
   QFuture<security::BiometricResult<void>> write(const bridge::ByteList& written,
                                                  const security::BiometricPrompt& prompt) override {
     prompts << prompt.title;
     if (cancel)
-      return security::readyFuture(
+      return async::readyFuture(
           security::BiometricResult<void>(tavrel::make_unexpected(security::BiometricError(
               security::BiometricFailure{security::BiometricFailureReason::cancelled}))));
     key = *written;
     key->detach();
-    return security::readyFuture(security::BiometricResult<void>());
+    return async::readyFuture(security::BiometricResult<void>());
   }
   QFuture<security::BiometricResult<void>> remove() override {
     key.reset();
-    return security::readyFuture(security::BiometricResult<void>());
+    return async::readyFuture(security::BiometricResult<void>());
   }
   security::BiometricStatus status = security::BiometricStatus::unsupported;
   bool cancel = false;

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "client/app/session/app_session.h"
+#include "client/foundation/async/future_steps.h"
 #include "client/foundation/security/tests/vault_fixture.h"
 #include "client/foundation/timing/manual_clock.h"
 
@@ -52,7 +53,7 @@ class SyncSettings : public sync::CoreSyncRepository {
       const std::optional<QString>& relayUrl, bool enabled) override {
     calls.push_back({relayUrl, enabled});
     if (!refuse) return sync::CoreSyncRepository::updateSettings(relayUrl, enabled);
-    return security::readyFuture(bridge::Result<bridge::SyncSettings>(tavrel::make_unexpected(
+    return async::readyFuture(bridge::Result<bridge::SyncSettings>(tavrel::make_unexpected(
         bridge::CallError(bridge::CoreFailure{QStringLiteral("refused")}))));
   }
   bool refuse = false;

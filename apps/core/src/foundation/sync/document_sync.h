@@ -29,6 +29,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -42,6 +43,8 @@
 
 namespace tavrel::core {
 
+// FROZEN: the setting-key prefixes of the records above; a re-keying of the
+// store deletes the settings under them instead of carrying them over.
 inline constexpr std::string_view kSyncPeerKeyPrefix = "sync.peer.";
 inline constexpr std::string_view kSyncConfirmedKeyPrefix = "sync.confirmed.";
 

@@ -2,10 +2,10 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QPromise>
 #include <QVariantMap>
 #include <algorithm>
 
+#include "client/foundation/async/future_steps.h"
 #include "client/foundation/formatting/app_formats.h"
 #include "client/foundation/formatting/search_folding.h"
 #include "client/foundation/repositories/catalog_repository.h"
@@ -31,19 +31,6 @@ const std::vector<T>& itemsOf(const bridge::List<T>& list) {
 template <class T, class F>
 void whenDone(QFuture<T> call, F body) {
   call.then(QCoreApplication::instance(), std::move(body));
-}
-
-template <class T>
-std::shared_ptr<QPromise<T>> started() {
-  auto promise = std::make_shared<QPromise<T>>();
-  promise->start();
-  return promise;
-}
-
-template <class T>
-void deliver(const std::shared_ptr<QPromise<T>>& promise, T value) {
-  promise->addResult(std::move(value));
-  promise->finish();
 }
 
 Result<void> withoutValue(const Result<CatalogItem>& item) {
@@ -136,10 +123,10 @@ void CatalogsController::setShowArchived(bool show) {
 
 template <class T>
 QFuture<Result<T>> CatalogsController::refreshed(Result<T> outcome) {
-  auto promise = started<Result<T>>();
-  auto future = promise->future();
+  const async::Pending<Result<T>> promise;
+  auto future = promise.future();
   whenDone(store_->refresh(), [promise, outcome = std::move(outcome)](Result<void>) mutable {
-    deliver(promise, std::move(outcome));
+    promise.resolve(std::move(outcome));
   });
   return future;
 }
@@ -148,13 +135,13 @@ QFuture<Result<CatalogItem>> CatalogsController::add(const QString& label,
                                                      const std::vector<QString>& actIds,
                                                      const std::optional<QString>& code,
                                                      const std::optional<TagColor>& color) {
-  auto promise = started<Result<CatalogItem>>();
-  auto future = promise->future();
+  const async::Pending<Result<CatalogItem>> promise;
+  auto future = promise.future();
   QPointer<CatalogsController> self(this);
   auto finish = [self, promise](Result<CatalogItem> outcome) {
-    if (!self) return deliver(promise, std::move(outcome));
+    if (!self) return promise.resolve(std::move(outcome));
     whenDone(self->refreshed(std::move(outcome)),
-             [promise](Result<CatalogItem> done) { deliver(promise, std::move(done)); });
+             [promise](Result<CatalogItem> done) { promise.resolve(std::move(done)); });
   };
   auto colour = [self, color, finish](CatalogItem item) {
     if (!self || !color || item.color() == color) return finish(std::move(item));
@@ -174,13 +161,13 @@ QFuture<Result<CatalogItem>> CatalogsController::add(const QString& label,
 }
 
 QFuture<Result<void>> CatalogsController::edit(const CatalogItem& item, const CatalogEdit& edit) {
-  auto promise = started<Result<void>>();
-  auto future = promise->future();
+  const async::Pending<Result<void>> promise;
+  auto future = promise.future();
   QPointer<CatalogsController> self(this);
   auto finish = [self, promise](Result<void> outcome) {
-    if (!self) return deliver(promise, std::move(outcome));
+    if (!self) return promise.resolve(std::move(outcome));
     whenDone(self->refreshed(std::move(outcome)),
-             [promise](Result<void> done) { deliver(promise, std::move(done)); });
+             [promise](Result<void> done) { promise.resolve(std::move(done)); });
   };
   auto colour = [self, item, edit, finish]() {
     if (!self || !edit.color || item.color() == edit.color) return finish({});
@@ -209,54 +196,54 @@ QFuture<Result<void>> CatalogsController::edit(const CatalogItem& item, const Ca
 }
 
 QFuture<Result<void>> CatalogsController::setArchived(const CatalogItem& item, bool archived) {
-  auto promise = started<Result<void>>();
-  auto future = promise->future();
+  const async::Pending<Result<void>> promise;
+  auto future = promise.future();
   QPointer<CatalogsController> self(this);
   whenDone(repository_->setArchived(item.id(), archived),
            [self, promise](Result<CatalogItem> done) {
-             if (!self) return deliver(promise, withoutValue(done));
+             if (!self) return promise.resolve(withoutValue(done));
              whenDone(self->refreshed(withoutValue(done)),
-                      [promise](Result<void> result) { deliver(promise, std::move(result)); });
+                      [promise](Result<void> result) { promise.resolve(std::move(result)); });
            });
   return future;
 }
 
 QFuture<Result<void>> CatalogsController::remove(const CatalogItem& item) {
-  auto promise = started<Result<void>>();
-  auto future = promise->future();
+  const async::Pending<Result<void>> promise;
+  auto future = promise.future();
   QPointer<CatalogsController> self(this);
   whenDone(repository_->remove(item.id()), [self, promise](Result<void> done) {
-    if (!self) return deliver(promise, std::move(done));
+    if (!self) return promise.resolve(std::move(done));
     whenDone(self->refreshed(std::move(done)),
-             [promise](Result<void> result) { deliver(promise, std::move(result)); });
+             [promise](Result<void> result) { promise.resolve(std::move(result)); });
   });
   return future;
 }
 
 QFuture<Result<quint32>> CatalogsController::merge(const CatalogItem& item,
                                                    const CatalogItem& target) {
-  auto promise = started<Result<quint32>>();
-  auto future = promise->future();
+  const async::Pending<Result<quint32>> promise;
+  auto future = promise.future();
   QPointer<CatalogsController> self(this);
   whenDone(repository_->merge(item.id(), target.id()), [self, promise](Result<quint32> done) {
-    if (!self) return deliver(promise, std::move(done));
+    if (!self) return promise.resolve(std::move(done));
     whenDone(self->refreshed(std::move(done)),
-             [promise](Result<quint32> result) { deliver(promise, std::move(result)); });
+             [promise](Result<quint32> result) { promise.resolve(std::move(result)); });
   });
   return future;
 }
 
 QFuture<Result<void>> CatalogsController::resetReference() {
-  auto promise = started<Result<void>>();
-  auto future = promise->future();
+  const async::Pending<Result<void>> promise;
+  auto future = promise.future();
   QPointer<CatalogsController> self(this);
   whenDone(repository_->resetReference(), [self, promise](Result<bridge::ReferenceInfo> info) {
     if (!self)
-      return deliver(promise, info ? Result<void>() : Result<void>(Unexpected(info.error())));
+      return promise.resolve(info ? Result<void>() : Result<void>(Unexpected(info.error())));
     if (info && !self->disposed()) self->reference_ = *info;
     Result<void> outcome = info ? Result<void>() : Result<void>(Unexpected(info.error()));
     whenDone(self->refreshed(std::move(outcome)),
-             [promise](Result<void> result) { deliver(promise, std::move(result)); });
+             [promise](Result<void> result) { promise.resolve(std::move(result)); });
   });
   return future;
 }

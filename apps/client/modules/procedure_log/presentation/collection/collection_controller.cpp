@@ -1,11 +1,11 @@
 #include "client/modules/procedure_log/presentation/collection/collection_controller.h"
 
 #include <QJSEngine>
-#include <QPromise>
 #include <QQuickItem>
 #include <QVariantMap>
 #include <algorithm>
 
+#include "client/foundation/async/future_steps.h"
 #include "client/foundation/formatting/app_formats.h"
 #include "client/foundation/procedure_log/patient_name.h"
 #include "client/l10n/error_message.h"
@@ -22,19 +22,6 @@ template <class T>
 using Result = bridge::Result<T>;
 
 constexpr auto kPaymentUndone = u"Paiement annulé";
-
-template <class T>
-std::shared_ptr<QPromise<T>> started() {
-  auto promise = std::make_shared<QPromise<T>>();
-  promise->start();
-  return promise;
-}
-
-template <class T>
-void settle(const std::shared_ptr<QPromise<T>>& promise, T value) {
-  promise->addResult(std::move(value));
-  promise->finish();
-}
 
 // Shows `message` on the snack-bar host, when it is still there.
 void present(const QPointer<QQuickItem>& messenger, const QString& message) {
@@ -355,17 +342,17 @@ QFuture<Result<std::optional<RecordedPayment>>> CollectionController::submit() {
   const bridge::PaymentInput input = draft_->toInput(*paymentId);
   const RecordedPayment payment{row->procedureId(), input.id(), row->lastName(), row->firstName(),
                                 input.amount()};
-  auto promise = started<Answer>();
+  const async::Pending<Answer> promise;
   resume(collection_->record(row->procedureId(), input),
          [this, payment, promise](Result<bridge::PaymentSummary> recorded) -> QFuture<void> {
            if (!recorded) {
              submitting_ = false;
              notify();
-             settle(promise, Answer(tavrel::make_unexpected(recorded.error())));
+             promise.resolve(Answer(tavrel::make_unexpected(recorded.error())));
              return QtFuture::makeReadyFuture();
            }
            if (disposed()) {
-             settle(promise, Answer(payment));
+             promise.resolve(Answer(payment));
              return QtFuture::makeReadyFuture();
            }
            recorded_.push_back(payment);
@@ -374,20 +361,20 @@ QFuture<Result<std::optional<RecordedPayment>>> CollectionController::submit() {
            return reload().then([this, payment, promise] {
              submitting_ = false;
              notify();
-             settle(promise, Answer(payment));
+             promise.resolve(Answer(payment));
            });
          });
-  return promise->future();
+  return promise.future();
 }
 
 QFuture<Result<void>> CollectionController::undo(const RecordedPayment& payment) {
-  auto promise = started<Result<void>>();
+  const async::Pending<Result<void>> promise;
   resume(collection_->remove(payment.procedureId, payment.paymentId),
          [this, payment, promise](Result<bridge::PaymentSummary> removed) {
            if (removed) forget(payment);
-           settle(promise, removed ? Result<void>() : tavrel::make_unexpected(removed.error()));
+           promise.resolve(removed ? Result<void>() : tavrel::make_unexpected(removed.error()));
          });
-  return promise->future();
+  return promise.future();
 }
 
 void CollectionController::forget(const RecordedPayment& payment) {
@@ -465,7 +452,7 @@ void PaymentUndo::run() { start(); }
 QFuture<Result<void>> PaymentUndo::start() {
   if (started_) return QtFuture::makeReadyFuture(Result<void>());
   started_ = true;
-  auto promise = started<Result<void>>();
+  const async::Pending<Result<void>> promise;
   // The continuation holds copies of all it needs: the action itself may
   // be collected, and the desk and messenger may go, before the core
   // answers.
@@ -480,9 +467,9 @@ QFuture<Result<void>> PaymentUndo::start() {
             removed ? QString::fromUtf16(kPaymentUndone) : errors::errorMessage(removed.error());
         if (self) emit self->finished(message);
         present(messenger, message);
-        settle(promise, removed ? Result<void>() : tavrel::make_unexpected(removed.error()));
+        promise.resolve(removed ? Result<void>() : tavrel::make_unexpected(removed.error()));
       });
-  return promise->future();
+  return promise.future();
 }
 
 }  // namespace tavrel::client::collection

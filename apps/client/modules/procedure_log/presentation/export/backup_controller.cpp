@@ -2,9 +2,9 @@
 
 #include <QPointer>
 
+#include "client/foundation/async/future_steps.h"
 #include "client/foundation/files/file_types.h"
 #include "client/foundation/formatting/app_formats.h"
-#include "client/foundation/security/future_steps.h"
 #include "client/l10n/error_message.h"
 #include "client/l10n/report_texts.h"
 #include "client/modules/procedure_log/presentation/export/backup_dialogs.h"
@@ -14,10 +14,10 @@
 namespace tavrel::client::data_page {
 namespace {
 
+using async::andThen;
+using async::mapped;
+using async::readyFuture;
 using bridge::Result;
-using security::andThen;
-using security::mapped;
-using security::readyFuture;
 
 // The core's minimum when it cannot be asked.
 constexpr int kFallbackMinPasswordLength = 8;

@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <QVariantMap>
 
+#include "client/foundation/async/future_steps.h"
 #include "client/foundation/formatting/app_formats.h"
-#include "client/foundation/security/future_steps.h"
 #include "client/l10n/error_message.h"
 #include "client/l10n/report_texts.h"
 #include "client/modules/procedure_log/presentation/export/data_page_texts.h"
@@ -14,12 +14,12 @@
 namespace tavrel::client::data_page {
 namespace {
 
+using async::andThen;
+using async::mapped;
+using async::readyFuture;
 using bridge::CatalogKind;
 using bridge::EraseReport;
 using bridge::Result;
-using security::andThen;
-using security::mapped;
-using security::readyFuture;
 
 constexpr CatalogKind kKinds[] = {CatalogKind::pathology,  CatalogKind::surgeryType,
                                   CatalogKind::laboratory, CatalogKind::codification,

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QVariantMap>
 
-#include "client/foundation/security/future_steps.h"
+#include "client/foundation/async/future_steps.h"
 #include "client/l10n/error_message.h"
 #include "client/l10n/report_texts.h"
 #include "client/modules/procedure_log/presentation/export/analytics_report_pdf.h"
@@ -15,12 +15,12 @@
 namespace tavrel::client::data_page {
 namespace {
 
+using async::andThen;
+using async::mapped;
+using async::readyFuture;
 using bridge::Comparison;
 using bridge::DateRange;
 using bridge::Result;
-using security::andThen;
-using security::mapped;
-using security::readyFuture;
 
 using Bytes = tavrel::Expected<QByteArray, ExportFailure>;
 

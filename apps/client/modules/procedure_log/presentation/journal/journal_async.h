@@ -1,46 +1,18 @@
 #pragma once
 
-#include <QFuture>
-#include <QPromise>
-#include <memory>
-
+#include "client/foundation/async/future_steps.h"
 #include "client/foundation/bridge/call_error.h"
 
 // The small pieces the journal's controllers build their asynchronous
-// steps with: a completion resolved later by hand, and a ready one.
+// steps with: the foundation's completions, under the journal's names, and
+// a failed answer.
 //
 // Thread rules: the application's thread only.
 namespace tavrel::client::journal {
 
-// A future resolved by `resolve`, once; copies share it. Dropped
-// unresolved, its future ends cancelled.
-template <class T>
-class Pending {
- public:
-  Pending() : promise_(std::make_shared<QPromise<T>>()) { promise_->start(); }
-  QFuture<T> future() const { return promise_->future(); }
-  void resolve(T value) const {
-    promise_->addResult(std::move(value));
-    promise_->finish();
-  }
-
- private:
-  std::shared_ptr<QPromise<T>> promise_;
-};
-
-template <class T>
-QFuture<T> readyFuture(T value) {
-  Pending<T> pending;
-  pending.resolve(std::move(value));
-  return pending.future();
-}
-
-inline QFuture<void> readyVoid() {
-  QPromise<void> promise;
-  promise.start();
-  promise.finish();
-  return promise.future();
-}
+using async::Pending;
+using async::readyFuture;
+using async::readyVoid;
 
 template <class T>
 bridge::Result<T> failure(const bridge::CallError& error) {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace tavrel::core {
+namespace tavrel::core::procedure_log {
 
 std::string BackupError::message() const {
   switch (kind_) {
@@ -41,4 +41,4 @@ CoreError core_error_from_backup(BackupError&& error) {
   return core_error(CoreErrorCode::internal, consumed.text());
 }
 
-}  // namespace tavrel::core
+}  // namespace tavrel::core::procedure_log

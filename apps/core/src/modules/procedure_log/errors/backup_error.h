@@ -5,7 +5,7 @@
 
 #include "foundation/errors/core_error.h"
 
-namespace tavrel::core {
+namespace tavrel::core::procedure_log {
 
 // The failure of a backup import or export.
 // Plain value type; no shared state.
@@ -45,4 +45,4 @@ class BackupError {
 // invalid-file and internal kinds becomes the detail, unchanged.
 CoreError core_error_from_backup(BackupError&& error);
 
-}  // namespace tavrel::core
+}  // namespace tavrel::core::procedure_log

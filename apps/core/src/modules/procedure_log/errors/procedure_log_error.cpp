@@ -5,7 +5,7 @@
 #include "foundation/errors/carried_value.h"
 #include "foundation/errors/file_not_written.h"
 
-namespace tavrel::core {
+namespace tavrel::core::procedure_log {
 namespace {
 
 std::string join_names(const std::vector<std::string>& names) {
@@ -141,4 +141,4 @@ CoreError core_error_from_procedure_log(ProcedureLogError&& error) {
   return core_error(CoreErrorCode::internal, consumed.message());
 }
 
-}  // namespace tavrel::core
+}  // namespace tavrel::core::procedure_log

@@ -9,7 +9,7 @@
 #include "foundation/errors/validation_error.h"
 #include "modules/procedure_log/errors/backup_error.h"
 
-namespace tavrel::core {
+namespace tavrel::core::procedure_log {
 
 // The failure of a procedure-log service.
 // Plain value type; no shared state.
@@ -79,4 +79,4 @@ class ProcedureLogError {
 // core_error_from_backup, texts as detail where the table says so.
 CoreError core_error_from_procedure_log(ProcedureLogError&& error);
 
-}  // namespace tavrel::core
+}  // namespace tavrel::core::procedure_log

@@ -13,9 +13,7 @@
 #include "modules/procedure_log/domain/stored_names.h"
 #include "modules/procedure_log/infrastructure/records/entry_lists.h"
 
-namespace tavrel::core {
-
-using procedure_log::CatalogEntry;
+namespace tavrel::core::procedure_log {
 
 namespace {
 
@@ -33,7 +31,7 @@ Expected<std::optional<CatalogEntry>, DocumentError> read_item(const crdt::Docum
                                                                const crdt::ObjId& map_id,
                                                                const crypto::Uuid& id) {
   RECORDS_TRY_ASSIGN(auto map, DocMapView::read(doc, map_id));
-  RECORDS_TRY_ASSIGN(auto kind, read_doc_parsed(map, kKindKey, procedure_log::parse_catalog_kind));
+  RECORDS_TRY_ASSIGN(auto kind, read_doc_parsed(map, kKindKey, parse_catalog_kind));
   if (!kind) return std::optional<CatalogEntry>();
   CatalogEntry item;
   item.id = id;
@@ -42,7 +40,7 @@ Expected<std::optional<CatalogEntry>, DocumentError> read_item(const crdt::Docum
   item.label = label.value_or(std::string());
   RECORDS_TRY_ASSIGN(item.code, read_doc_string(map, kCodeKey));
   RECORDS_TRY_ASSIGN(item.act_ids, read_doc_id_list(map, kActIdsKey));
-  RECORDS_TRY_ASSIGN(item.color, read_doc_parsed(map, kColorKey, procedure_log::parse_tag_color));
+  RECORDS_TRY_ASSIGN(item.color, read_doc_parsed(map, kColorKey, parse_tag_color));
   RECORDS_TRY_ASSIGN(item.archived, read_doc_flag(map, kArchivedKey));
   RECORDS_TRY_ASSIGN(auto created, read_doc_timestamp(map, kCreatedAtKey));
   if (created) item.created_at = utc_time_from_ms(*created).value_or(UtcTime{});
@@ -66,13 +64,13 @@ Expected<std::vector<CatalogEntry>, DocumentError> read_items(const crdt::Docume
 Expected<void, DocumentError> write_item(const crdt::Document& doc, crdt::Transaction& tx,
                                          const CatalogEntry& item) {
   RECORDS_TRY_ASSIGN(const crdt::ObjId map, record_map_for_write(doc, tx, item.id));
-  TAVREL_TRY(write_doc_string(doc, tx, map, kKindKey, procedure_log::stored_name(item.kind)));
+  TAVREL_TRY(write_doc_string(doc, tx, map, kKindKey, stored_name(item.kind)));
   TAVREL_TRY(write_doc_string(doc, tx, map, kLabelKey, std::string_view(item.label)));
   TAVREL_TRY(
       write_doc_string(doc, tx, map, kCodeKey,
                        item.code ? std::optional<std::string_view>(*item.code) : std::nullopt));
   TAVREL_TRY(write_doc_id_list(doc, tx, map, kActIdsKey, item.act_ids));
-  TAVREL_TRY(write_doc_name(doc, tx, map, kColorKey, item.color, &procedure_log::stored_name));
+  TAVREL_TRY(write_doc_name(doc, tx, map, kColorKey, item.color, &stored_name));
   TAVREL_TRY(write_doc_flag(doc, tx, map, kArchivedKey, item.archived));
   RECORDS_TRY_ASSIGN(auto created, read_doc_timestamp(doc, map, kCreatedAtKey));
   if (created) return {};
@@ -133,4 +131,4 @@ std::shared_ptr<CatalogRecords> make_catalog_records(DocumentHandle handle) {
   return std::make_shared<DocumentCatalogRecords>(std::move(handle));
 }
 
-}  // namespace tavrel::core
+}  // namespace tavrel::core::procedure_log

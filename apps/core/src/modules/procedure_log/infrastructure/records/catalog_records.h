@@ -15,19 +15,19 @@
 #include "foundation/records/record_edits.h"
 #include "modules/procedure_log/domain/catalog_entry.h"
 
-namespace tavrel::core {
+namespace tavrel::core::procedure_log {
 
 // Thread rules: any thread. Errors are texts.
 class CatalogRecords {
  public:
-  using List = std::shared_ptr<const std::vector<procedure_log::CatalogEntry>>;
+  using List = std::shared_ptr<const std::vector<CatalogEntry>>;
 
   virtual ~CatalogRecords() = default;
   // Every item with a known kind, in root-key order; the same shared list
   // while the heads do not move.
   virtual StoreResult<List> all() = 0;
-  virtual StoreResult<void> save(const procedure_log::CatalogEntry& entry) = 0;
-  virtual StoreResult<void> save_all(const std::vector<procedure_log::CatalogEntry>& entries) = 0;
+  virtual StoreResult<void> save(const CatalogEntry& entry) = 0;
+  virtual StoreResult<void> save_all(const std::vector<CatalogEntry>& entries) = 0;
   virtual StoreResult<void> delete_one(const crypto::Uuid& id) = 0;
   virtual StoreResult<void> delete_all(const std::vector<crypto::Uuid>& ids) = 0;
 
@@ -37,11 +37,11 @@ class CatalogRecords {
   // alone keeps what another writer stored meanwhile. Gives the item after
   // the change, or none (nothing written) when no item has the id. A change
   // that alters nothing writes and announces nothing.
-  using ItemChange = std::function<void(procedure_log::CatalogEntry&)>;
-  virtual StoreResult<std::optional<procedure_log::CatalogEntry>> update(
-      const crypto::Uuid& id, const ItemChange& change) = 0;
+  using ItemChange = std::function<void(CatalogEntry&)>;
+  virtual StoreResult<std::optional<CatalogEntry>> update(const crypto::Uuid& id,
+                                                          const ItemChange& change) = 0;
 };
 
 std::shared_ptr<CatalogRecords> make_catalog_records(DocumentHandle handle);
 
-}  // namespace tavrel::core
+}  // namespace tavrel::core::procedure_log

@@ -4,7 +4,7 @@
 
 #include "foundation/documents/document_generations.h"
 
-namespace tavrel::core {
+namespace tavrel::core::procedure_log {
 
 bool DocumentMaintenance::is_settled(const std::vector<ErasableDocument>& kinds) const {
   for (ErasableDocument kind : kinds) {
@@ -28,4 +28,4 @@ StoreResult<void> DocumentMaintenance::rebuild(const std::vector<ErasableDocumen
   return {};
 }
 
-}  // namespace tavrel::core
+}  // namespace tavrel::core::procedure_log

@@ -12,7 +12,7 @@
 #include "foundation/documents/document_handle.h"
 #include "foundation/records/record_edits.h"
 
-namespace tavrel::core {
+namespace tavrel::core::procedure_log {
 
 // Values frozen (they cross the services' interfaces).
 enum class ErasableDocument : std::uint8_t {
@@ -47,4 +47,4 @@ class DocumentMaintenance {
   const std::array<DocumentHandle, 4> handles_;
 };
 
-}  // namespace tavrel::core
+}  // namespace tavrel::core::procedure_log

@@ -12,11 +12,9 @@
 #include "modules/procedure_log/domain/modifier_list.h"
 #include "modules/procedure_log/domain/stored_names.h"
 
-namespace tavrel::core {
+namespace tavrel::core::procedure_log {
 
-namespace keys = procedure_log::entry_keys;
-using procedure_log::EntryAct;
-using procedure_log::EntrySurgery;
+namespace keys = entry_keys;
 
 namespace {
 
@@ -39,9 +37,9 @@ std::string_view item_key_in(std::string& buffer, std::string_view prefix, std::
   return buffer;
 }
 
-std::optional<std::string_view> side_name(const std::optional<procedure_log::LimbSide>& side) {
+std::optional<std::string_view> side_name(const std::optional<LimbSide>& side) {
   if (!side) return std::nullopt;
-  return procedure_log::stored_name(*side);
+  return stored_name(*side);
 }
 
 }  // namespace
@@ -147,7 +145,7 @@ Expected<std::vector<EntrySurgery>, DocumentError> read_entry_surgeries(const Do
     RECORDS_TRY_ASSIGN(
         auto side,
         read_doc_parsed(map, item_key_in(key, keys::kSurgeryPrefix, item_keys[i], keys::kSideField),
-                        procedure_log::parse_limb_side));
+                        parse_limb_side));
     out.push_back(EntrySurgery{ids[i], side});
   }
   return out;
@@ -190,18 +188,18 @@ Expected<std::vector<EntryAct>, DocumentError> read_entry_acts(const DocMapView&
     RECORDS_TRY_ASSIGN(
         auto modifiers,
         read_doc_parsed(map, item_key_in(key, keys::kActPrefix, item, keys::kModifiersField),
-                        [](std::string_view text) -> std::optional<procedure_log::ModifierList> {
-                          auto parsed = procedure_log::parse_modifier_list(text);
+                        [](std::string_view text) -> std::optional<ModifierList> {
+                          auto parsed = parse_modifier_list(text);
                           if (!parsed) return std::nullopt;
                           return std::move(parsed).value();
                         }));
-    if (modifiers) act.modifiers = procedure_log::sorted_modifiers(std::move(*modifiers));
+    if (modifiers) act.modifiers = sorted_modifiers(std::move(*modifiers));
     RECORDS_TRY_ASSIGN(auto association, read_doc_int(map, item_key_in(key, keys::kActPrefix, item,
                                                                        keys::kAssociationField)));
-    if (association) act.association = procedure_log::association_from_stored_code(*association);
+    if (association) act.association = association_from_stored_code(*association);
     RECORDS_TRY_ASSIGN(
         act.side, read_doc_parsed(map, item_key_in(key, keys::kActPrefix, item, keys::kSideField),
-                                  procedure_log::parse_limb_side));
+                                  parse_limb_side));
     out.push_back(std::move(act));
   }
   return out;
@@ -225,19 +223,18 @@ Expected<void, DocumentError> write_entry_acts(const crdt::Document& doc, crdt::
                              small(act.activity)));
     TAVREL_TRY(write_doc_int(doc, tx, map, item_key(keys::kActPrefix, item, keys::kPhaseField),
                              small(act.phase)));
-    const std::string modifiers = procedure_log::modifier_text(act.modifiers);
+    const std::string modifiers = modifier_text(act.modifiers);
     TAVREL_TRY(write_doc_string(
         doc, tx, map, item_key(keys::kActPrefix, item, keys::kModifiersField),
         modifiers.empty() ? std::nullopt : std::optional<std::string_view>(modifiers)));
     TAVREL_TRY(write_doc_int(
         doc, tx, map, item_key(keys::kActPrefix, item, keys::kAssociationField),
-        act.association
-            ? std::optional<std::int64_t>(procedure_log::association_stored_code(*act.association))
-            : std::nullopt));
+        act.association ? std::optional<std::int64_t>(association_stored_code(*act.association))
+                        : std::nullopt));
     TAVREL_TRY(write_doc_string(doc, tx, map, item_key(keys::kActPrefix, item, keys::kSideField),
                                 side_name(act.side)));
   }
   return remove_stale_keys(doc, tx, map, keys::kActPrefix, item_keys);
 }
 
-}  // namespace tavrel::core
+}  // namespace tavrel::core::procedure_log

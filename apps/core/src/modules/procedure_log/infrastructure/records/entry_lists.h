@@ -23,7 +23,7 @@
 #include "modules/procedure_log/domain/entry_act.h"
 #include "modules/procedure_log/domain/entry_surgery.h"
 
-namespace tavrel::core {
+namespace tavrel::core::procedure_log {
 
 // The ids of the id list text under `key`: split at runs of Unicode white
 // space, each piece parsed as a UUID in any accepted form, pieces that do
@@ -56,19 +56,17 @@ Expected<void, DocumentError> remove_stale_keys(const crdt::Document& doc, crdt:
                                                 const std::vector<std::string>& item_keys);
 
 // `surgery_type_id` and the "surgery:<occurrence key>:side" keys.
-Expected<std::vector<procedure_log::EntrySurgery>, DocumentError> read_entry_surgeries(
-    const DocMapView& map);
-Expected<void, DocumentError> write_entry_surgeries(
-    const crdt::Document& doc, crdt::Transaction& tx, const crdt::ObjId& map,
-    const std::vector<procedure_log::EntrySurgery>& surgeries);
+Expected<std::vector<EntrySurgery>, DocumentError> read_entry_surgeries(const DocMapView& map);
+Expected<void, DocumentError> write_entry_surgeries(const crdt::Document& doc,
+                                                    crdt::Transaction& tx, const crdt::ObjId& map,
+                                                    const std::vector<EntrySurgery>& surgeries);
 
 // `codification_ids` and the "act:<occurrence key>:<field>" keys (activity
 // 1-9, phase 0-9, modifiers, association 1-5, side); the modifiers read are
 // sorted and each kept once, a text with a bad character reads as none.
-Expected<std::vector<procedure_log::EntryAct>, DocumentError> read_entry_acts(
-    const DocMapView& map);
+Expected<std::vector<EntryAct>, DocumentError> read_entry_acts(const DocMapView& map);
 Expected<void, DocumentError> write_entry_acts(const crdt::Document& doc, crdt::Transaction& tx,
                                                const crdt::ObjId& map,
-                                               const std::vector<procedure_log::EntryAct>& acts);
+                                               const std::vector<EntryAct>& acts);
 
-}  // namespace tavrel::core
+}  // namespace tavrel::core::procedure_log

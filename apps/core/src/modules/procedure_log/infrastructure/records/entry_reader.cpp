@@ -14,21 +14,16 @@
 #include "modules/procedure_log/domain/stored_names.h"
 #include "modules/procedure_log/infrastructure/records/entry_lists.h"
 
-namespace tavrel::core {
+namespace tavrel::core::procedure_log {
 
-namespace keys = procedure_log::entry_keys;
-using procedure_log::AttentionKey;
-using procedure_log::EntryPayment;
-using procedure_log::ProcedureEntry;
+namespace keys = entry_keys;
 
 namespace {
 
 constexpr std::int64_t kMaxDurationMinutes = 1440;
 constexpr std::int64_t kMaxCents = 100'000'000;
 
-std::optional<procedure_log::CalendarDate> parse_date(std::string_view text) {
-  return procedure_log::parse_calendar_date(text);
-}
+std::optional<CalendarDate> parse_date(std::string_view text) { return parse_calendar_date(text); }
 
 Expected<std::optional<UtcTime>, DocumentError> read_time(const DocMapView& map,
                                                           std::string_view key) {
@@ -71,8 +66,8 @@ Expected<std::vector<EntryPayment>, DocumentError> payments_in(const DocMapView&
     payment.amount_cents = *amount;
     RECORDS_TRY_ASSIGN(auto reference, read_doc_string(map, field(keys::kReferenceField)));
     payment.reference = reference.value_or(std::string());
-    RECORDS_TRY_ASSIGN(payment.kind, read_doc_parsed(map, field(keys::kKindField),
-                                                     procedure_log::parse_payment_kind));
+    RECORDS_TRY_ASSIGN(payment.kind,
+                       read_doc_parsed(map, field(keys::kKindField), parse_payment_kind));
     payments.push_back(std::move(payment));
   }
   // The ids are unique, so this order is total.
@@ -89,7 +84,7 @@ Expected<std::vector<std::string>, DocumentError> suggestions_in(const DocMapVie
     std::string_view rest(entry.key);
     if (!rest.starts_with(keys::kDismissedPrefix)) continue;
     rest.remove_prefix(keys::kDismissedPrefix.size());
-    if (auto code = procedure_log::normalize_act_code(rest)) codes.push_back(std::move(*code));
+    if (auto code = normalize_act_code(rest)) codes.push_back(std::move(*code));
   }
   std::sort(codes.begin(), codes.end());
   codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
@@ -102,9 +97,9 @@ Expected<std::vector<AttentionKey>, DocumentError> attention_in(const DocMapView
     std::string_view rest(entry.key);
     if (!rest.starts_with(keys::kAttentionDismissedPrefix)) continue;
     rest.remove_prefix(keys::kAttentionDismissedPrefix.size());
-    auto parsed = procedure_log::parse_attention_key(rest);
+    auto parsed = parse_attention_key(rest);
     if (!parsed || !parsed->dismissable()) continue;
-    found.emplace_back(procedure_log::attention_key_text(*parsed), *parsed);
+    found.emplace_back(attention_key_text(*parsed), *parsed);
   }
   std::sort(found.begin(), found.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -163,11 +158,10 @@ Expected<std::optional<ProcedureEntry>, DocumentError> read_entry_map(const DocM
   RECORDS_TRY_ASSIGN(auto first_name, read_doc_string(map, keys::kPatientFirstName));
   c.first_name = first_name.value_or(std::string());
   RECORDS_TRY_ASSIGN(c.birth_date, read_doc_parsed(map, keys::kPatientBirthDate, parse_date));
-  RECORDS_TRY_ASSIGN(c.sex, read_doc_parsed(map, keys::kPatientSex, procedure_log::parse_sex));
+  RECORDS_TRY_ASSIGN(c.sex, read_doc_parsed(map, keys::kPatientSex, parse_sex));
   RECORDS_TRY_ASSIGN(c.tags, read_doc_id_list(map, keys::kTagIds));
   RECORDS_TRY_ASSIGN(c.pathologies, read_doc_id_list(map, keys::kPathologyId));
-  RECORDS_TRY_ASSIGN(c.laterality,
-                     read_doc_parsed(map, keys::kLaterality, procedure_log::parse_laterality));
+  RECORDS_TRY_ASSIGN(c.laterality, read_doc_parsed(map, keys::kLaterality, parse_laterality));
   RECORDS_TRY_ASSIGN(c.surgery_types, read_entry_surgeries(map));
   RECORDS_TRY_ASSIGN(c.laboratory, read_doc_id(map, keys::kLaboratoryId));
   RECORDS_TRY_ASSIGN(auto duration,
@@ -177,29 +171,26 @@ Expected<std::optional<ProcedureEntry>, DocumentError> read_entry_map(const DocM
   c.notes = notes.value_or(std::string());
   RECORDS_TRY_ASSIGN(c.acts, read_entry_acts(map));
   RECORDS_TRY_ASSIGN(c.over_fee, read_doc_int_in(map, keys::kOverFeeCents, 0, kMaxCents));
-  RECORDS_TRY_ASSIGN(auto beneficiary,
-                     read_doc_parsed(map, keys::kBeneficiary, procedure_log::parse_beneficiary));
-  c.beneficiary = beneficiary.value_or(procedure_log::Beneficiary::standard);
+  RECORDS_TRY_ASSIGN(auto beneficiary, read_doc_parsed(map, keys::kBeneficiary, parse_beneficiary));
+  c.beneficiary = beneficiary.value_or(Beneficiary::standard);
   RECORDS_TRY_ASSIGN(c.emergency, read_doc_flag(map, keys::kEmergency));
-  RECORDS_TRY_ASSIGN(c.over_fee_reason, read_doc_parsed(map, keys::kOverFeeReason,
-                                                        procedure_log::parse_over_fee_reason));
+  RECORDS_TRY_ASSIGN(c.over_fee_reason,
+                     read_doc_parsed(map, keys::kOverFeeReason, parse_over_fee_reason));
   RECORDS_TRY_ASSIGN(c.estimate_given, read_doc_flag(map, keys::kEstimateGiven));
   RECORDS_TRY_ASSIGN(c.dismissed_suggestions, suggestions_in(map));
   RECORDS_TRY_ASSIGN(c.payments, payments_in(map));
   RECORDS_TRY_ASSIGN(c.settled, read_doc_flag(map, keys::kPaymentsSettled));
   RECORDS_TRY_ASSIGN(c.adverse_event, read_doc_flag(map, keys::kAdverseEvent));
   RECORDS_TRY_ASSIGN(c.adverse_event_type, read_doc_id(map, keys::kAdverseEventTypeId));
-  RECORDS_TRY_ASSIGN(c.adverse_event_severity,
-                     read_doc_parsed(map, keys::kAdverseEventSeverity,
-                                     procedure_log::parse_adverse_event_severity));
+  RECORDS_TRY_ASSIGN(c.adverse_event_severity, read_doc_parsed(map, keys::kAdverseEventSeverity,
+                                                               parse_adverse_event_severity));
   RECORDS_TRY_ASSIGN(auto description, read_doc_text(map, keys::kAdverseEventDescription));
   c.adverse_event_description = description.value_or(std::string());
-  RECORDS_TRY_ASSIGN(c.post_op_outcome, read_doc_parsed(map, keys::kPostOpOutcome,
-                                                        procedure_log::parse_post_op_outcome));
+  RECORDS_TRY_ASSIGN(c.post_op_outcome,
+                     read_doc_parsed(map, keys::kPostOpOutcome, parse_post_op_outcome));
   RECORDS_TRY_ASSIGN(auto follow_up, read_doc_text(map, keys::kFollowUpNotes));
   c.follow_up_notes = follow_up.value_or(std::string());
-  RECORDS_TRY_ASSIGN(c.satisfaction,
-                     read_doc_parsed(map, keys::kSatisfaction, procedure_log::parse_satisfaction));
+  RECORDS_TRY_ASSIGN(c.satisfaction, read_doc_parsed(map, keys::kSatisfaction, parse_satisfaction));
   RECORDS_TRY_ASSIGN(c.dismissed_attention, attention_in(map));
   RECORDS_TRY_ASSIGN(auto updated, read_time(map, keys::kUpdatedAt));
   entry.updated_at = updated.value_or(entry.created_at);
@@ -207,4 +198,4 @@ Expected<std::optional<ProcedureEntry>, DocumentError> read_entry_map(const DocM
   return Result(std::move(entry));
 }
 
-}  // namespace tavrel::core
+}  // namespace tavrel::core::procedure_log

@@ -16,10 +16,9 @@
 #include "modules/procedure_log/domain/stored_names.h"
 #include "modules/procedure_log/infrastructure/records/entry_lists.h"
 
-namespace tavrel::core {
+namespace tavrel::core::procedure_log {
 
-namespace keys = procedure_log::entry_keys;
-using procedure_log::ProcedureEntry;
+namespace keys = entry_keys;
 
 namespace {
 
@@ -28,9 +27,9 @@ std::optional<std::string_view> opt_view(const std::optional<std::string>& text)
   return std::string_view(*text);
 }
 
-std::optional<std::string> date_text(const std::optional<procedure_log::CalendarDate>& date) {
+std::optional<std::string> date_text(const std::optional<CalendarDate>& date) {
   if (!date) return std::nullopt;
-  return procedure_log::calendar_date_text(*date);
+  return calendar_date_text(*date);
 }
 
 Expected<std::vector<std::string>, DocumentError> map_keys(const crdt::Document& doc,
@@ -71,13 +70,13 @@ Expected<void, DocumentError> write_dismissed_suggestions(const crdt::Document& 
   return remove_keys(tx, map, doomed);
 }
 
-Expected<void, DocumentError> write_dismissed_attention(
-    const crdt::Document& doc, crdt::Transaction& tx, const crdt::ObjId& map,
-    const std::vector<procedure_log::AttentionKey>& items) {
+Expected<void, DocumentError> write_dismissed_attention(const crdt::Document& doc,
+                                                        crdt::Transaction& tx,
+                                                        const crdt::ObjId& map,
+                                                        const std::vector<AttentionKey>& items) {
   for (const auto& item : items) {
     TAVREL_TRY(write_doc_int(
-        doc, tx, map,
-        std::string(keys::kAttentionDismissedPrefix) + procedure_log::attention_key_text(item),
+        doc, tx, map, std::string(keys::kAttentionDismissedPrefix) + attention_key_text(item),
         keys::kFlagOn));
   }
   RECORDS_TRY_ASSIGN(auto all_keys, map_keys(doc, map));
@@ -86,7 +85,7 @@ Expected<void, DocumentError> write_dismissed_attention(
     std::string_view rest(key);
     if (!rest.starts_with(keys::kAttentionDismissedPrefix)) continue;
     rest.remove_prefix(keys::kAttentionDismissedPrefix.size());
-    const auto parsed = procedure_log::parse_attention_key(rest);
+    const auto parsed = parse_attention_key(rest);
     if (!parsed) continue;  // a text another version wrote stays
     bool listed = false;
     for (const auto& item : items) listed = listed || item == *parsed;
@@ -95,15 +94,15 @@ Expected<void, DocumentError> write_dismissed_attention(
   return remove_keys(tx, map, doomed);
 }
 
-Expected<void, DocumentError> write_payments(
-    const crdt::Document& doc, crdt::Transaction& tx, const crdt::ObjId& map,
-    const std::vector<procedure_log::EntryPayment>& payments) {
+Expected<void, DocumentError> write_payments(const crdt::Document& doc, crdt::Transaction& tx,
+                                             const crdt::ObjId& map,
+                                             const std::vector<EntryPayment>& payments) {
   std::vector<std::string> item_keys;
   item_keys.reserve(payments.size());
   for (const auto& payment : payments) {
     std::string id_text = payment.id.to_string();
     std::string stem = std::string(keys::kPaymentPrefix) + id_text + keys::kFieldSeparator;
-    const std::string date = procedure_log::calendar_date_text(payment.date);
+    const std::string date = calendar_date_text(payment.date);
     TAVREL_TRY(write_doc_string(doc, tx, map, stem + std::string(keys::kDateField),
                                 std::string_view(date)));
     TAVREL_TRY(write_doc_string(doc, tx, map, stem + std::string(keys::kReferenceField),
@@ -113,7 +112,7 @@ Expected<void, DocumentError> write_payments(
     TAVREL_TRY(write_doc_int(doc, tx, map, stem + std::string(keys::kAmountCentsField),
                              payment.amount_cents));
     TAVREL_TRY(write_doc_name(doc, tx, map, stem + std::string(keys::kKindField), payment.kind,
-                              &procedure_log::stored_name));
+                              &stored_name));
     item_keys.push_back(std::move(id_text));
   }
   return remove_stale_keys(doc, tx, map, keys::kPaymentPrefix, item_keys);
@@ -125,8 +124,7 @@ Expected<void, DocumentError> write_entry_map(const crdt::Document& doc, crdt::T
                                               const ProcedureEntry& entry) {
   RECORDS_TRY_ASSIGN(const crdt::ObjId map, record_map_for_write(doc, tx, entry.id));
   const auto& c = entry.content;
-  using procedure_log::stored_name;
-  const std::string surgery_date = procedure_log::calendar_date_text(c.surgery_date);
+  const std::string surgery_date = calendar_date_text(c.surgery_date);
   TAVREL_TRY(write_doc_string(doc, tx, map, keys::kSurgeryDate, std::string_view(surgery_date)));
   TAVREL_TRY(write_doc_string(doc, tx, map, keys::kPatientLastName, std::string_view(c.last_name)));
   TAVREL_TRY(
@@ -145,9 +143,9 @@ Expected<void, DocumentError> write_entry_map(const crdt::Document& doc, crdt::T
   TAVREL_TRY(write_entry_acts(doc, tx, map, c.acts));
   TAVREL_TRY(write_doc_int(doc, tx, map, keys::kOverFeeCents, c.over_fee));
   TAVREL_TRY(write_doc_name(doc, tx, map, keys::kBeneficiary,
-                            c.beneficiary == procedure_log::Beneficiary::standard
+                            c.beneficiary == Beneficiary::standard
                                 ? std::nullopt
-                                : std::optional<procedure_log::Beneficiary>(c.beneficiary),
+                                : std::optional<Beneficiary>(c.beneficiary),
                             &stored_name));
   TAVREL_TRY(write_doc_flag(doc, tx, map, keys::kEmergency, c.emergency));
   TAVREL_TRY(write_doc_name(doc, tx, map, keys::kOverFeeReason, c.over_fee_reason, &stored_name));
@@ -200,4 +198,4 @@ Expected<bool, DocumentError> write_entry_document(DocumentState& state,
   return true;
 }
 
-}  // namespace tavrel::core
+}  // namespace tavrel::core::procedure_log

@@ -13,7 +13,7 @@
 #include "foundation/errors/document_error.h"
 #include "modules/procedure_log/domain/procedure_entry.h"
 
-namespace tavrel::core {
+namespace tavrel::core::procedure_log {
 
 // Writes every entry, in list order, in one transaction of `state`'s
 // document, commits it as one change and, when the heads moved, writes it
@@ -21,14 +21,14 @@ namespace tavrel::core {
 // when nothing differed (nothing committed or written). Errors: CRDT (the
 // whole call is rolled back), storage (the committed change stays in
 // memory). Sends no announcement. REQUIRES: the caller holds the mutex.
-Expected<bool, DocumentError> write_entry_document(
-    DocumentState& state, const std::vector<procedure_log::ProcedureEntry>& entries);
+Expected<bool, DocumentError> write_entry_document(DocumentState& state,
+                                                   const std::vector<ProcedureEntry>& entries);
 
 // Writes one entry's map into the open transaction: the map under the id
 // text (created, replacing a value of another kind, when absent), then
 // every field in its stored order; `created_at` only when no timestamp is
 // stored yet.
 Expected<void, DocumentError> write_entry_map(const crdt::Document& doc, crdt::Transaction& tx,
-                                              const procedure_log::ProcedureEntry& entry);
+                                              const ProcedureEntry& entry);
 
-}  // namespace tavrel::core
+}  // namespace tavrel::core::procedure_log

@@ -7,7 +7,7 @@
 
 #include "foundation/crdt/doc_values.h"
 
-namespace tavrel::core {
+namespace tavrel::core::procedure_log {
 
 namespace {
 
@@ -78,4 +78,4 @@ std::shared_ptr<FavoriteChapterRecords> make_favorite_chapter_records(DocumentHa
   return std::make_shared<DocumentFavoriteChapterRecords>(std::move(handle));
 }
 
-}  // namespace tavrel::core
+}  // namespace tavrel::core::procedure_log

@@ -12,7 +12,7 @@
 #include "foundation/documents/document_handle.h"
 #include "foundation/records/record_edits.h"
 
-namespace tavrel::core {
+namespace tavrel::core::procedure_log {
 
 // Thread rules: any thread. Errors are texts.
 class FavoriteChapterRecords {
@@ -29,4 +29,4 @@ class FavoriteChapterRecords {
 
 std::shared_ptr<FavoriteChapterRecords> make_favorite_chapter_records(DocumentHandle handle);
 
-}  // namespace tavrel::core
+}  // namespace tavrel::core::procedure_log

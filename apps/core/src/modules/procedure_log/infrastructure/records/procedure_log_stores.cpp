@@ -1,6 +1,6 @@
 #include "modules/procedure_log/infrastructure/records/procedure_log_stores.h"
 
-namespace tavrel::core {
+namespace tavrel::core::procedure_log {
 
 ProcedureLogStores open_procedure_log_documents(const DocumentRegistry& registry) {
   const auto& names = kProcedureLogDocuments;
@@ -16,4 +16,4 @@ ProcedureLogStores open_procedure_log_documents(const DocumentRegistry& registry
   return stores;
 }
 
-}  // namespace tavrel::core
+}  // namespace tavrel::core::procedure_log

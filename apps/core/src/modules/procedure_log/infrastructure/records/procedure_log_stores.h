@@ -12,7 +12,7 @@
 #include "modules/procedure_log/infrastructure/records/profile_records.h"
 #include "modules/procedure_log/infrastructure/records/template_records.h"
 
-namespace tavrel::core {
+namespace tavrel::core::procedure_log {
 
 // Six shared handles; the caching stores start with an empty cache.
 struct ProcedureLogStores {
@@ -28,4 +28,4 @@ struct ProcedureLogStores {
 // one stops the process, as require_document does).
 ProcedureLogStores open_procedure_log_documents(const DocumentRegistry& registry);
 
-}  // namespace tavrel::core
+}  // namespace tavrel::core::procedure_log

@@ -16,9 +16,7 @@
 #include "modules/procedure_log/infrastructure/records/entry_reader.h"
 #include "modules/procedure_log/infrastructure/records/entry_writer.h"
 
-namespace tavrel::core {
-
-using procedure_log::ProcedureEntry;
+namespace tavrel::core::procedure_log {
 
 namespace {
 
@@ -398,4 +396,4 @@ std::shared_ptr<ProcedureRecords> make_procedure_records(DocumentHandle handle) 
   return std::make_shared<DocumentProcedureRecords>(std::move(handle));
 }
 
-}  // namespace tavrel::core
+}  // namespace tavrel::core::procedure_log

@@ -15,23 +15,23 @@
 #include "foundation/records/record_edits.h"
 #include "modules/procedure_log/domain/procedure_entry.h"
 
-namespace tavrel::core {
+namespace tavrel::core::procedure_log {
 
 // Callers hold the store as a shared object; every operation may be called
 // from any thread. Errors are texts (record_edits.h).
 class ProcedureRecords {
  public:
-  using List = std::shared_ptr<const std::vector<procedure_log::ProcedureEntry>>;
+  using List = std::shared_ptr<const std::vector<ProcedureEntry>>;
 
   virtual ~ProcedureRecords() = default;
   // Every entry in root-key order; the same shared list as long as the
   // document's heads do not move. The list is immutable.
   virtual StoreResult<List> all() = 0;
   // The entry under `id`; none when the document holds no readable one.
-  virtual StoreResult<std::optional<procedure_log::ProcedureEntry>> get(const crypto::Uuid& id) = 0;
-  virtual StoreResult<void> save(const procedure_log::ProcedureEntry& entry) = 0;
+  virtual StoreResult<std::optional<ProcedureEntry>> get(const crypto::Uuid& id) = 0;
+  virtual StoreResult<void> save(const ProcedureEntry& entry) = 0;
   // All or nothing: a failure leaves none of the list written.
-  virtual StoreResult<void> save_all(const std::vector<procedure_log::ProcedureEntry>& entries) = 0;
+  virtual StoreResult<void> save_all(const std::vector<ProcedureEntry>& entries) = 0;
   // Removes whole records; ids without one are skipped.
   virtual StoreResult<void> delete_all(const std::vector<crypto::Uuid>& ids) = 0;
 
@@ -42,9 +42,9 @@ class ProcedureRecords {
   // another writer stored meanwhile in a field the change leaves alone stays.
   // Gives the written entries in the order of `ids`; one local edit is
   // announced when something was written. All or nothing.
-  using EntryChange = std::function<bool(procedure_log::ProcedureEntry&)>;
-  virtual StoreResult<std::vector<procedure_log::ProcedureEntry>> update(
-      const std::vector<crypto::Uuid>& ids, const EntryChange& change) = 0;
+  using EntryChange = std::function<bool(ProcedureEntry&)>;
+  virtual StoreResult<std::vector<ProcedureEntry>> update(const std::vector<crypto::Uuid>& ids,
+                                                          const EntryChange& change) = 0;
 };
 
 // The store over `handle` (the entries document), with an empty cache.
@@ -57,7 +57,6 @@ std::uint64_t entry_list_full_decodes();
 
 // Every readable entry of `doc`, in root-key order. The caller holds the
 // document's mutex.
-Expected<std::vector<procedure_log::ProcedureEntry>, DocumentError> read_all_entries(
-    const crdt::Document& doc);
+Expected<std::vector<ProcedureEntry>, DocumentError> read_all_entries(const crdt::Document& doc);
 
-}  // namespace tavrel::core
+}  // namespace tavrel::core::procedure_log

@@ -6,11 +6,7 @@
 #include "foundation/crdt/doc_values.h"
 #include "modules/procedure_log/domain/profile_setting_texts.h"
 
-namespace tavrel::core {
-
-using procedure_log::BillingProfile;
-using procedure_log::EngagementSchedule;
-using procedure_log::RedevanceSchedule;
+namespace tavrel::core::procedure_log {
 
 namespace {
 
@@ -28,37 +24,37 @@ class DocumentProfileRecords final : public ProfileRecords {
     auto text = read_string(kBillingProfileKey);
     if (!text) return make_unexpected(std::move(text).error());
     if (!*text) return std::optional<BillingProfile>{};
-    return procedure_log::parse_billing_profile_code(**text);
+    return parse_billing_profile_code(**text);
   }
 
   StoreResult<void> set_billing_profile(const BillingProfile& profile) override {
-    return write_string(kBillingProfileKey, procedure_log::billing_profile_code(profile));
+    return write_string(kBillingProfileKey, billing_profile_code(profile));
   }
 
   StoreResult<RedevanceSchedule> redevance() override {
     auto text = read_string(kRedevanceKey);
     if (!text) return make_unexpected(std::move(text).error());
     if (!*text) return RedevanceSchedule{};
-    return procedure_log::parse_redevance_schedule(**text).value_or(RedevanceSchedule{});
+    return parse_redevance_schedule(**text).value_or(RedevanceSchedule{});
   }
 
   StoreResult<void> set_redevance(const RedevanceSchedule& schedule) override {
     if (schedule.base_rate == 0 && schedule.changes.empty()) {
       return write_string(kRedevanceKey, std::nullopt);
     }
-    return write_string(kRedevanceKey, procedure_log::format_redevance_schedule(schedule));
+    return write_string(kRedevanceKey, format_redevance_schedule(schedule));
   }
 
   StoreResult<EngagementSchedule> optam_engagement() override {
     auto text = read_string(kOptamEngagementKey);
     if (!text) return make_unexpected(std::move(text).error());
     if (!*text) return EngagementSchedule{};
-    return procedure_log::parse_engagement_schedule(**text).value_or(EngagementSchedule{});
+    return parse_engagement_schedule(**text).value_or(EngagementSchedule{});
   }
 
   StoreResult<void> set_optam_engagement(const EngagementSchedule& steps) override {
     if (steps.steps.empty()) return write_string(kOptamEngagementKey, std::nullopt);
-    return write_string(kOptamEngagementKey, procedure_log::format_engagement_schedule(steps));
+    return write_string(kOptamEngagementKey, format_engagement_schedule(steps));
   }
 
   StoreResult<std::uint16_t> payment_delay_days() override {
@@ -119,4 +115,4 @@ std::shared_ptr<ProfileRecords> make_profile_records(DocumentHandle handle) {
   return std::make_shared<DocumentProfileRecords>(std::move(handle));
 }
 
-}  // namespace tavrel::core
+}  // namespace tavrel::core::procedure_log

@@ -15,7 +15,7 @@
 #include "modules/procedure_log/domain/engagement_schedule.h"
 #include "modules/procedure_log/domain/redevance_schedule.h"
 
-namespace tavrel::core {
+namespace tavrel::core::procedure_log {
 
 // The payment delay when none is stored, and the largest one read back.
 inline constexpr std::uint16_t kDefaultPaymentDelayDays = 15;
@@ -26,17 +26,16 @@ class ProfileRecords {
  public:
   virtual ~ProfileRecords() = default;
   // None when absent or not a valid profile text.
-  virtual StoreResult<std::optional<procedure_log::BillingProfile>> billing_profile() = 0;
+  virtual StoreResult<std::optional<BillingProfile>> billing_profile() = 0;
   // Written as its three words; the combination rule is not applied here.
-  virtual StoreResult<void> set_billing_profile(const procedure_log::BillingProfile& profile) = 0;
+  virtual StoreResult<void> set_billing_profile(const BillingProfile& profile) = 0;
   // Base 0 and no changes when absent or unreadable.
-  virtual StoreResult<procedure_log::RedevanceSchedule> redevance() = 0;
+  virtual StoreResult<RedevanceSchedule> redevance() = 0;
   // Base 0 without changes removes the key.
-  virtual StoreResult<void> set_redevance(const procedure_log::RedevanceSchedule& schedule) = 0;
-  virtual StoreResult<procedure_log::EngagementSchedule> optam_engagement() = 0;
+  virtual StoreResult<void> set_redevance(const RedevanceSchedule& schedule) = 0;
+  virtual StoreResult<EngagementSchedule> optam_engagement() = 0;
   // No steps removes the key.
-  virtual StoreResult<void> set_optam_engagement(
-      const procedure_log::EngagementSchedule& steps) = 0;
+  virtual StoreResult<void> set_optam_engagement(const EngagementSchedule& steps) = 0;
   // 0 to 365 as stored; 15 otherwise.
   virtual StoreResult<std::uint16_t> payment_delay_days() = 0;
   // 15 removes the key; any other number is stored as it is.
@@ -47,4 +46,4 @@ class ProfileRecords {
 
 std::shared_ptr<ProfileRecords> make_profile_records(DocumentHandle handle);
 
-}  // namespace tavrel::core
+}  // namespace tavrel::core::procedure_log

@@ -13,10 +13,9 @@
 #include "modules/procedure_log/domain/stored_names.h"
 #include "modules/procedure_log/infrastructure/records/entry_lists.h"
 
-namespace tavrel::core {
+namespace tavrel::core::procedure_log {
 
-namespace keys = procedure_log::entry_keys;
-using procedure_log::TemplateEntry;
+namespace keys = entry_keys;
 
 namespace {
 
@@ -38,8 +37,7 @@ Expected<std::vector<TemplateEntry>, DocumentError> read_templates(const crdt::D
     t.name = name.value_or(std::string());
     RECORDS_TRY_ASSIGN(t.tags, read_doc_id_list(map, keys::kTagIds));
     RECORDS_TRY_ASSIGN(t.pathologies, read_doc_id_list(map, keys::kPathologyId));
-    RECORDS_TRY_ASSIGN(t.laterality,
-                       read_doc_parsed(map, keys::kLaterality, procedure_log::parse_laterality));
+    RECORDS_TRY_ASSIGN(t.laterality, read_doc_parsed(map, keys::kLaterality, parse_laterality));
     RECORDS_TRY_ASSIGN(t.surgery_types, read_entry_surgeries(map));
     RECORDS_TRY_ASSIGN(t.laboratory, read_doc_id(map, keys::kLaboratoryId));
     RECORDS_TRY_ASSIGN(t.acts, read_entry_acts(map));
@@ -57,8 +55,7 @@ Expected<void, DocumentError> write_template(const crdt::Document& doc, crdt::Tr
   TAVREL_TRY(write_doc_string(doc, tx, map, kNameKey, std::string_view(t.name)));
   TAVREL_TRY(write_doc_id_list(doc, tx, map, keys::kTagIds, t.tags));
   TAVREL_TRY(write_doc_id_list(doc, tx, map, keys::kPathologyId, t.pathologies));
-  TAVREL_TRY(
-      write_doc_name(doc, tx, map, keys::kLaterality, t.laterality, &procedure_log::stored_name));
+  TAVREL_TRY(write_doc_name(doc, tx, map, keys::kLaterality, t.laterality, &stored_name));
   TAVREL_TRY(write_entry_surgeries(doc, tx, map, t.surgery_types));
   TAVREL_TRY(write_doc_id(doc, tx, map, keys::kLaboratoryId, t.laboratory));
   TAVREL_TRY(write_entry_acts(doc, tx, map, t.acts));
@@ -99,4 +96,4 @@ std::shared_ptr<TemplateRecords> make_template_records(DocumentHandle handle) {
   return std::make_shared<DocumentTemplateRecords>(std::move(handle));
 }
 
-}  // namespace tavrel::core
+}  // namespace tavrel::core::procedure_log

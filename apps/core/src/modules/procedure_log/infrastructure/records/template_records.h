@@ -13,21 +13,21 @@
 #include "foundation/records/record_edits.h"
 #include "modules/procedure_log/domain/template_entry.h"
 
-namespace tavrel::core {
+namespace tavrel::core::procedure_log {
 
 // Thread rules: any thread. Errors are texts.
 class TemplateRecords {
  public:
   virtual ~TemplateRecords() = default;
   // Every readable template, in root-key order.
-  virtual StoreResult<std::vector<procedure_log::TemplateEntry>> all() = 0;
-  virtual StoreResult<void> save(const procedure_log::TemplateEntry& entry) = 0;
+  virtual StoreResult<std::vector<TemplateEntry>> all() = 0;
+  virtual StoreResult<void> save(const TemplateEntry& entry) = 0;
   // All or nothing, one change.
-  virtual StoreResult<void> save_all(const std::vector<procedure_log::TemplateEntry>& entries) = 0;
+  virtual StoreResult<void> save_all(const std::vector<TemplateEntry>& entries) = 0;
   virtual StoreResult<void> delete_one(const crypto::Uuid& id) = 0;
   virtual StoreResult<void> delete_all(const std::vector<crypto::Uuid>& ids) = 0;
 };
 
 std::shared_ptr<TemplateRecords> make_template_records(DocumentHandle handle);
 
-}  // namespace tavrel::core
+}  // namespace tavrel::core::procedure_log
