@@ -349,25 +349,14 @@ QVariantList CcamPageModel::filterRelated(const QVariantList& acts, const QStrin
 
 void CcamPageModel::say(const QString& text, const QString& actionLabel,
                         std::function<void()> action) {
-  int id = 0;
-  if (action) {
-    id = ++nextAction_;
-    actions_[id] = std::move(action);
-  }
-  emit message(text, actionLabel, id);
+  emit message(text, actionLabel, actions_.offer(std::move(action)));
 }
 
-void CcamPageModel::runMessageAction(int id) {
-  const auto found = actions_.find(id);
-  if (found == actions_.end() || disposed_) return;
-  auto action = std::move(found->second);
-  actions_.erase(found);
-  action();
-}
+void CcamPageModel::runMessageAction(int id) { actions_.run(id); }
 
 void CcamPageModel::dispose() {
   disposed_ = true;
-  actions_.clear();
+  actions_.dispose();
   explorer_->dispose();
   favorites_->dispose();
 }

@@ -8,11 +8,11 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 
 #include "client/foundation/bridge/client_records.h"
+#include "client/foundation/controllers/message_actions.h"
 #include "client/foundation/routing/container.h"
 #include "client/modules/procedure_log/presentation/ccam/explorer/ccam_list_rows.h"
 
@@ -159,8 +159,7 @@ class CcamPageModel : public QObject, public routing::Disposable {
   // The question the rows answer: the search's text or the chapter's id.
   QString listedFor_;
   bool disposed_ = false;
-  int nextAction_ = 0;
-  std::map<int, std::function<void()>> actions_;
+  controllers::MessageActions actions_;
 };
 
 }  // namespace tavrel::client::procedure_log::ccam

@@ -288,26 +288,15 @@ void SimulationPanelModel::createProcedure() {
 
 void SimulationPanelModel::say(const QString& text, const QString& actionLabel,
                                std::function<void()> action) {
-  int id = 0;
-  if (action) {
-    id = ++nextAction_;
-    actions_[id] = std::move(action);
-  }
-  emit message(text, actionLabel, id);
+  emit message(text, actionLabel, actions_.offer(std::move(action)));
 }
 
-void SimulationPanelModel::runMessageAction(int id) {
-  const auto found = actions_.find(id);
-  if (found == actions_.end()) return;
-  auto action = std::move(found->second);
-  actions_.erase(found);
-  action();
-}
+void SimulationPanelModel::runMessageAction(int id) { actions_.run(id); }
 
 void SimulationPanelModel::onDispose() {
   QObject::disconnect(simulation_.get(), nullptr, this, nullptr);
   if (profiles_) QObject::disconnect(profiles_.get(), nullptr, this, nullptr);
-  actions_.clear();
+  actions_.dispose();
 }
 
 }  // namespace tavrel::client::procedure_log::ccam

@@ -10,12 +10,12 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
-#include <map>
 #include <memory>
 
 #include "client/foundation/bridge/client_records.h"
 #include "client/foundation/controllers/controller_base.h"
 #include "client/foundation/controllers/generation.h"
+#include "client/foundation/controllers/message_actions.h"
 
 namespace tavrel::client::billing {
 class BillingProfileEditor;
@@ -166,8 +166,7 @@ class SimulationPanelModel : public controllers::ControllerBase {
   QString totalGrid_;
   QVariantList options_;
   controllers::Generation searches_;
-  int nextAction_ = 0;
-  std::map<int, std::function<void()>> actions_;
+  controllers::MessageActions actions_;
 };
 
 }  // namespace tavrel::client::procedure_log::ccam
