@@ -7,7 +7,7 @@ import OrvaneProcedureLog
 Row {
     id: root
 
-    property var model: null
+    property CcamPageModel model: null
 
     objectName: "ccamDateRow"
     spacing: 8

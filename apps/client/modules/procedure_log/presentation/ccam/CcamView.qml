@@ -13,9 +13,9 @@ import OrvaneProcedureLog
 FocusScope {
     id: root
 
-    property var model: null
-    property var simulation: null
-    property var panel: null
+    property CcamPageModel model: null
+    property SimulationController simulation: null
+    property SimulationPanelModel panel: null
     property string act: ""
 
     property bool simulationOpen: false

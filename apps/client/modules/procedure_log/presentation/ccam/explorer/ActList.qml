@@ -9,7 +9,7 @@ import OrvaneProcedureLog
 Item {
     id: root
 
-    property var model: null
+    property CcamPageModel model: null
     property var openAct: null
     property var toggleAct: null
     property var keyHandler: null
@@ -71,24 +71,24 @@ Item {
         anchors.top: head.bottom
         anchors.bottom: parent.bottom
         width: parent.width
-        readonly property string state: root.model ? root.model.listState : "loading"
+        readonly property int listState: root.model ? root.model.listState : CcamPageModel.ListState.loading
 
         AppSpinner {
             anchors.centerIn: parent
-            visible: content.state === "loading"
+            visible: content.listState === CcamPageModel.ListState.loading
         }
         EmptyState {
             objectName: "listEmptyState"
-            visible: content.state === "error" || content.state === "empty"
+            visible: content.listState === CcamPageModel.ListState.error || content.listState === CcamPageModel.ListState.empty
             anchors.fill: parent
-            icon: content.state === "error" ? AppIcons.warning : AppIcons.search
+            icon: content.listState === CcamPageModel.ListState.error ? AppIcons.warning : AppIcons.search
             title: root.model ? root.model.listMessage : ""
             note: root.model ? root.model.listHint : ""
         }
         ListView {
             id: list
             objectName: "actListView"
-            visible: content.state === "list"
+            visible: content.listState === CcamPageModel.ListState.list
             anchors.fill: parent
             clip: true
             boundsBehavior: Flickable.StopAtBounds

@@ -8,7 +8,7 @@ import OrvaneProcedureLog
 Flickable {
     id: root
 
-    property var model: null
+    property CcamPageModel model: null
     property var sheet: ({})
     property var openRelated: null
     property var openChapter: null

@@ -8,7 +8,7 @@ AppCard {
     id: root
 
     property var acts: []
-    property var model: null
+    property CcamPageModel model: null
     property var openAction: null
     property var toggleAction: null
     readonly property int shown: 8

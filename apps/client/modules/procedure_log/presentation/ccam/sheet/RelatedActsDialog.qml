@@ -8,7 +8,7 @@ AppDialog {
     id: root
 
     property var acts: []
-    property var model: null
+    property CcamPageModel model: null
     property var toggleAction: null
     property string filter: ""
     readonly property var shownActs: root.model ? root.model.filterRelated(root.acts, root.filter) : root.acts
