@@ -5,6 +5,7 @@
 #include "client/l10n/procedure_log_labels.h"
 #include "client/l10n/procedure_texts.h"
 #include "client/modules/procedure_log/presentation/billing/act_pricing.h"
+#include "client/modules/procedure_log/presentation/billing/billed_act_row.h"
 #include "client/modules/procedure_log/presentation/billing/billed_act_view.h"
 #include "client/modules/procedure_log/presentation/billing/billing_profile_editor.h"
 #include "client/modules/procedure_log/presentation/billing/billing_profile_store.h"
@@ -39,8 +40,8 @@ QVariant indexOf(const std::optional<E>& value) {
   return value ? QVariant(static_cast<int>(*value)) : QVariant();
 }
 
-QVariantMap suggestionRow(const bridge::ActSuggestion& s) {
-  return {{QStringLiteral("code"), s.code()}, {QStringLiteral("label"), s.label()}};
+QVariant suggestionRow(const bridge::ActSuggestion& s) {
+  return QVariant::fromValue(billing::ActSuggestionView{s.code(), s.label()});
 }
 
 }  // namespace

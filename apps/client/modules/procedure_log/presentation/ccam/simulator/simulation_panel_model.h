@@ -64,7 +64,8 @@ class SimulationPanelModel : public controllers::ControllerBase {
   Q_PROPERTY(QString errorText READ errorText NOTIFY changed FINAL)
   // {tone, title, explanation}; empty until a quote with a total.
   Q_PROPERTY(QVariantMap verdict READ verdict NOTIFY changed FINAL)
-  // [{index, code, view, badge, breakdown, suggestions [{code, label}]}].
+  // [{index, code, view, badge, breakdown, suggestions}], the suggestions
+  // of actSuggestionView.
   Q_PROPERTY(QVariantList lines READ lines NOTIFY changed FINAL)
   Q_PROPERTY(bool hasSummary READ hasSummary NOTIFY changed FINAL)
   // [{text, tone}] of the set's general issues.
