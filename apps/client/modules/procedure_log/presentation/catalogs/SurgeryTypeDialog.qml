@@ -9,7 +9,7 @@ import OrvaneProcedureLog
 AppDialog {
     id: root
 
-    property var store: null
+    property CatalogStore store: null
     property string itemId
     property string label
     property bool done: false

@@ -27,6 +27,9 @@ struct CatalogKindChip {
   QString label;
   int count = 0;
   bool selected = false;
+
+  // Equal rows keep their delegates when the list is read again.
+  friend bool operator==(const CatalogKindChip&, const CatalogKindChip&) = default;
 };
 
 // A value's row: "—" as title without a label, the tag's colour (a wire
@@ -59,6 +62,9 @@ struct CatalogValueRow {
   bool notInReference = false;
   bool hasOfficialLabel = false;
   bool deletable = false;
+
+  // Equal rows keep their delegates when the list is read again.
+  friend bool operator==(const CatalogValueRow&, const CatalogValueRow&) = default;
 };
 
 }  // namespace tavrel::client::catalogs

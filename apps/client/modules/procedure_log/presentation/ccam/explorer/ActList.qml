@@ -93,7 +93,7 @@ Item {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             reuseItems: true
-            readonly property var rows: root.model ? root.model.rows : null
+            readonly property CcamListRows rows: root.model ? root.model.rows : null
             model: list.rows
             header: Column {
                 width: list.width
