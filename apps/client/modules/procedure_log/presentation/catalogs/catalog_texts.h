@@ -45,6 +45,11 @@ class CatalogTexts : public QObject {
   Q_PROPERTY(QString restore READ restore CONSTANT FINAL)
   Q_PROPERTY(QString archive READ archive CONSTANT FINAL)
   Q_PROPERTY(QString remove READ remove CONSTANT FINAL)
+  Q_PROPERTY(QString clear READ clear CONSTANT FINAL)
+  Q_PROPERTY(QString merge READ merge CONSTANT FINAL)
+  Q_PROPERTY(QString ccamActs READ ccamActs CONSTANT FINAL)
+  Q_PROPERTY(QString removeAct READ removeAct CONSTANT FINAL)
+  Q_PROPERTY(QString linkedActsNote READ linkedActsNote CONSTANT FINAL)
 
  public:
   static QString alreadyAdded() { return QStringLiteral("Déjà ajouté"); }
@@ -97,6 +102,26 @@ class CatalogTexts : public QObject {
   static QString restore() { return QStringLiteral("Restaurer"); }
   static QString archive() { return QStringLiteral("Archiver"); }
   static QString remove() { return QStringLiteral("Supprimer"); }
+
+  // The merge dialog, for the value `display`.
+  Q_INVOKABLE static QString mergeTitle(const QString& display) {
+    return QStringLiteral("Fusionner « ") + display + QStringLiteral(" »");
+  }
+  Q_INVOKABLE static QString mergeExplanation(const QString& display) {
+    return QStringLiteral("Choisissez la valeur à conserver. Les interventions qui utilisent « ") +
+           display + QStringLiteral(" » seront mises à jour, puis « ") + display +
+           QStringLiteral(" » sera supprimée.");
+  }
+  static QString clear() { return QStringLiteral("Effacer"); }
+  static QString merge() { return QStringLiteral("Fusionner"); }
+
+  // The surgery type's dialog.
+  static QString ccamActs() { return QStringLiteral("Actes CCAM"); }
+  static QString removeAct() { return QStringLiteral("Retirer l\u2019acte"); }
+  static QString linkedActsNote() {
+    return QStringLiteral(
+        "Ajoutés automatiquement lorsque vous sélectionnez ce type d\u2019intervention.");
+  }
 };
 
 }  // namespace tavrel::client::catalogs
