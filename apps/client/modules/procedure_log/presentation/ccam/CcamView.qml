@@ -119,7 +119,7 @@ FocusScope {
                             objectName: "simulationButton"
                             visible: !root.wide
                             variant: "secondary"
-                            label: root.model ? root.model.simulationLabel : "Simulation"
+                            label: root.model ? root.model.simulationLabel : SimulationTexts.title
                             action: function () { root.openSimulation(); }
                         }
                     }

@@ -33,7 +33,7 @@ Item {
             objectName: "ccamSearch"
             x: 16
             width: parent.width - 32
-            hint: "Rechercher un code ou un libellé"
+            hint: CcamTexts.searchHint
             accessibleName: field.hint
             action: Qt.EnterKeySearch
             capitalization: "characters"
@@ -102,7 +102,7 @@ Item {
                 Item {
                     width: parent.width
                     height: 34
-                    CapsText { x: 16; anchors.bottom: parent.bottom; anchors.bottomMargin: 6; text: "Favoris" }
+                    CapsText { x: 16; anchors.bottom: parent.bottom; anchors.bottomMargin: 6; text: CcamTexts.favorites }
                 }
             }
             Connections {
@@ -134,7 +134,7 @@ Item {
                             visible: slot.sectionStart
                             width: slot.width
                             height: visible ? 34 : 0
-                            CapsText { x: 16; anchors.bottom: parent.bottom; anchors.bottomMargin: 6; text: "Chapitres" }
+                            CapsText { x: 16; anchors.bottom: parent.bottom; anchors.bottomMargin: 6; text: CcamTexts.chapters }
                         }
                         CcamChapterRow {
                             width: slot.width

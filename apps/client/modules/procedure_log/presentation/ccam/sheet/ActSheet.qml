@@ -2,7 +2,7 @@ import QtQuick
 import DesignSystem
 import OrvaneProcedureLog
 
-// The sheet of the act selected in the explorer: "Retour" and "Fermer"
+// The sheet of the act selected in the explorer: CcamTexts.back and SimulationTexts.close
 // above, a thin bar while a new answer is awaited over the old sheet, then
 // the sheet, or the wait, the act not in force at the date, or the error.
 Rectangle {
@@ -32,7 +32,7 @@ Rectangle {
                 x: 12
                 anchors.verticalCenter: parent.verticalCenter
                 icon: AppIcons.chevronLeft
-                label: "Retour"
+                label: CcamTexts.back
                 action: function () { root.model.back(); }
             }
             AppIconButton {
@@ -41,7 +41,7 @@ Rectangle {
                 anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
                 icon: AppIcons.close
-                label: "Fermer"
+                label: SimulationTexts.close
                 action: root.closeAction
             }
         }

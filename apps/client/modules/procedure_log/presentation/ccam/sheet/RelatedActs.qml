@@ -33,7 +33,7 @@ AppCard {
         }
         AppTextButton {
             visible: root.acts.length > root.shown
-            label: "Tout afficher (" + root.acts.length + ")"
+            label: CcamTexts.showAll(root.acts.length)
             action: function () { dialog.open(); }
         }
     }

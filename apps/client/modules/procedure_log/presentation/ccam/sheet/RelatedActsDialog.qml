@@ -26,7 +26,7 @@ AppDialog {
         SearchField {
             id: field
             width: parent.width
-            hint: "Filtrer par code ou libellé"
+            hint: CcamTexts.filterRelated
             onEdited: text => root.filter = text
         }
         ListView {
@@ -47,7 +47,7 @@ AppDialog {
     }
 
     actions: DialogActions {
-        cancelLabel: "Fermer"
+        cancelLabel: SimulationTexts.close
         cancelAction: function () { root.close(); }
     }
 }
