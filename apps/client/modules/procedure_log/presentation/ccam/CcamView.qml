@@ -106,7 +106,7 @@ FocusScope {
                 spacing: 10
                 PageHeader {
                     width: parent.width
-                    title: "CCAM"
+                    title: CcamTexts.title
                     subtitle: root.model ? root.model.subtitle : ""
                     compact: root.narrow
                     actions: Row {

@@ -32,6 +32,7 @@ class CcamTexts : public QObject {
   Q_PROPERTY(QString showChapter READ showChapter CONSTANT FINAL)
   Q_PROPERTY(QString modifiers READ modifiers CONSTANT FINAL)
   Q_PROPERTY(QString filterRelated READ filterRelated CONSTANT FINAL)
+  Q_PROPERTY(QString title READ title CONSTANT FINAL)
 
  public:
   // "Tout afficher (n)": every related act of the sheet.
@@ -40,6 +41,7 @@ class CcamTexts : public QObject {
   }
 
   // The page's header and the explorer's list.
+  static QString title() { return QStringLiteral("CCAM"); }
   static QString pricesAt() { return QStringLiteral("Tarifs au"); }
   static QString searchHint() { return QStringLiteral("Rechercher un code ou un libellé"); }
   static QString favorites() { return QStringLiteral("Favoris"); }
