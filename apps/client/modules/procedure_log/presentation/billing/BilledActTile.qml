@@ -5,17 +5,18 @@ import OrvaneProcedureLog
 // One billed act: its code, label and priced amount, the coding controls
 // that apply to it (side, modifiers, activity, phase, association), its
 // coding notices and the owner's footer. `view` is the act's
-// billedActView; every choice goes to the owner through the signals (a
-// press on the chosen segment reports undefined: back to automatic).
+// billedActView (an empty one, without a code, until the owner gives it);
+// every choice goes to the owner through the signals (a press on the
+// chosen segment reports undefined: back to automatic).
 Item {
     id: root
 
-    property var view: null
+    property billedActView view
     // Makes the code a link when given.
     property var onCode: null
     property Component badge: null
     property Component footer: null
-    readonly property bool ready: root.view !== null && root.view !== undefined
+    readonly property bool ready: root.view.code !== ""
 
     signal toggleModifier(string letter)
     signal activityPicked(var activity)

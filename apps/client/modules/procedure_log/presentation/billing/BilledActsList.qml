@@ -17,7 +17,7 @@ InsetPanel {
         model: root.model ? root.model.rows : []
         BilledActTile {
             id: tile
-            required property var modelData
+            required property billedActRow modelData
             view: tile.modelData.view
             onToggleModifier: letter => root.model.toggleModifier(tile.modelData.position, letter)
             onActivityPicked: value => root.model.setActivity(tile.modelData.position, value === undefined ? null : value)

@@ -7,6 +7,7 @@
 #include "client/l10n/error_message.h"
 #include "client/l10n/procedure_texts.h"
 #include "client/modules/procedure_log/domain/billed_act_view.h"
+#include "client/modules/procedure_log/presentation/billing/billed_act_row.h"
 #include "client/modules/procedure_log/presentation/labels/billing_texts.h"
 #include "client/modules/procedure_log/presentation/labels/compliance_labels.h"
 #include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
@@ -87,12 +88,10 @@ void BillingCardModel::refresh() {
         pricing, several, bilateral, item ? item->officialLabel() : std::nullopt, {});
     QVariantList suggestions;
     for (const auto& s : source_.suggestionsAt(static_cast<int>(position))) {
-      suggestions.append(
-          QVariantMap{{QStringLiteral("code"), s.code()}, {QStringLiteral("label"), s.label()}});
+      suggestions.append(QVariant::fromValue(ActSuggestionView{s.code(), s.label()}));
     }
-    rows_.append(QVariantMap{{QStringLiteral("position"), static_cast<int>(position)},
-                             {QStringLiteral("view"), QVariant::fromValue(view)},
-                             {QStringLiteral("suggestions"), suggestions}});
+    rows_.append(QVariant::fromValue(
+        BilledActRow(static_cast<int>(position), view, std::move(suggestions))));
   }
 
   const formatting::AppFormats formats;

@@ -29,7 +29,7 @@ class BillingCardModel : public QObject {
   Q_PROPERTY(
       tavrel::client::billing::BillingProfileStore* profileStore READ profileStore CONSTANT FINAL)
   Q_PROPERTY(bool hasActs READ hasActs NOTIFY changed FINAL)
-  // [{ position, view (a billedActView), suggestions [{ code, label }] }]
+  // Of billedActRow (billed_act_row.h), in billing order.
   Q_PROPERTY(QVariantList rows READ rows NOTIFY changed FINAL)
   Q_PROPERTY(QVariant overFee READ overFee NOTIFY changed FINAL)
   Q_PROPERTY(int beneficiary READ beneficiary NOTIFY changed FINAL)

@@ -8,7 +8,7 @@ import OrvaneProcedureLog
 ListRow {
     id: root
 
-    property var row: ({})
+    property catalogValueRow row
 
     signal action(string id, string action)
 
@@ -30,31 +30,31 @@ ListRow {
             textStyle: AppTypography.caption
             text: root.row.usage || ""
         }
-        AppBadge { visible: root.row.archived === true; label: "Archivé"; tone: "neutral" }
-        AppBadge { visible: root.row.notInReference === true; label: "Absent de la CCAM en vigueur"; tone: "warning" }
+        AppBadge { visible: root.row.archived === true; label: CatalogTexts.archived; tone: "neutral" }
+        AppBadge { visible: root.row.notInReference === true; label: CatalogTexts.notInReference; tone: "warning" }
     }
     trailing: AppIconButton {
         id: menuButton
         icon: AppIcons.more
-        label: "Plus d\u2019actions"
+        label: CatalogTexts.moreActions
         action: function () { menu.toggle(); }
         AppMenu {
             id: menu
             anchorItem: menuButton
-            AppMenuItem { label: "Modifier"; action: function () { root.action(root.row.id, "edit"); } }
+            AppMenuItem { label: CatalogTexts.edit; action: function () { root.action(root.row.id, "edit"); } }
             AppMenuItem {
                 visible: root.row.hasOfficialLabel === true
-                label: "Utiliser le libellé officiel"
+                label: CatalogTexts.useOfficialLabel
                 action: function () { root.action(root.row.id, "useOfficialLabel"); }
             }
-            AppMenuItem { label: "Fusionner avec\u2026"; action: function () { root.action(root.row.id, "merge"); } }
+            AppMenuItem { label: CatalogTexts.mergeWith; action: function () { root.action(root.row.id, "merge"); } }
             AppMenuItem {
-                label: root.row.archived === true ? "Restaurer" : "Archiver"
+                label: root.row.archived === true ? CatalogTexts.restore : CatalogTexts.archive
                 action: function () { root.action(root.row.id, root.row.archived === true ? "restore" : "archive"); }
             }
             AppMenuSeparator {}
             AppMenuItem {
-                label: "Supprimer"
+                label: CatalogTexts.remove
                 destructive: true
                 action: root.row.deletable === true ? function () { root.action(root.row.id, "delete"); } : null
             }

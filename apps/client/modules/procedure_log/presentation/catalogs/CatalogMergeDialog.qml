@@ -16,7 +16,7 @@ AppDialog {
 
     objectName: "catalogMergeDialog"
     preferredWidth: 420
-    title: "Fusionner « " + root.display + " »"
+    title: CatalogTexts.mergeTitle(root.display)
     onAboutToOpen: root.target = null
 
     Column {
@@ -25,15 +25,14 @@ AppDialog {
         StyledText {
             width: parent.width
             wrapMode: Text.Wrap
-            text: "Choisissez la valeur à conserver. Les interventions qui utilisent « " + root.display
-                  + " » seront mises à jour, puis « " + root.display + " » sera supprimée."
+            text: CatalogTexts.mergeExplanation(root.display)
         }
         SearchSelect {
             width: parent.width
             options: root.options.map(o => ({ id: o.value, label: o.label }))
             selected: root.target ? [root.target] : []
-            hint: "Filtrer la liste\u2026"
-            removeLabel: "Effacer"
+            hint: CatalogTexts.filterHint
+            removeLabel: CatalogTexts.clear
             onEdited: ids => {
                 root.target = ids.length > 0 ? root.options.map(o => ({ id: o.value, label: o.label }))
                                                    .find(o => o.id === ids[ids.length - 1]) || null
@@ -43,8 +42,8 @@ AppDialog {
     }
 
     actions: DialogActions {
-        cancelLabel: "Annuler"
-        confirmLabel: "Fusionner"
+        cancelLabel: CatalogTexts.cancel
+        confirmLabel: CatalogTexts.merge
         confirmAction: root.target ? function () { const id = root.target.id; root.close(); root.chosen(id); } : null
     }
 }

@@ -7,7 +7,7 @@ Rectangle {
     id: root
 
     property QtObject navigator
-    readonly property var controller: root.navigator ? root.navigator.outletObject("catalogs") : null
+    readonly property CatalogsController controller: root.navigator ? root.navigator.outletObject("catalogs") : null
 
     objectName: "catalogsPage"
     color: AppPalette.canvas

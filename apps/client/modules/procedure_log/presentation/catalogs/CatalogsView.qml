@@ -10,7 +10,7 @@ import OrvaneProcedureLog
 Flickable {
     id: root
 
-    property var controller: null
+    property CatalogsController controller: null
     property QtObject navigator
 
     objectName: "catalogsView"
@@ -26,11 +26,11 @@ Flickable {
         const item = root.controller.itemMap(id);
         if (!item.id) return;
         if (item.kind === 1) {
-            SurgeryTypeDialogs.showSurgeryTypeDialog(root.controller.store, "Modifier la valeur", id, "")
+            SurgeryTypeDialogs.showSurgeryTypeDialog(root.controller.store, CatalogTexts.editValueTitle, id, "")
                 .then(result => { if (result && root.controller) root.controller.editValue(id, result.label, result.actIds, "", -1); });
             return;
         }
-        CatalogDialogs.showCatalogItemDialog(item.label, "Modifier la valeur", item.kind === 3, item.code,
+        CatalogDialogs.showCatalogItemDialog(item.label, CatalogTexts.editValueTitle, item.kind === 3, item.code,
                                              item.kind === 4 ? item.color : undefined)
             .then(draft => {
                 if (draft && root.controller)
@@ -72,15 +72,15 @@ Flickable {
 
         PageHeader {
             width: parent.width
-            title: "Référentiels"
-            subtitle: "Les listes de valeurs proposées dans le journal. Une valeur modifiée ici est mise à jour dans toutes les interventions."
+            title: CatalogTexts.pageTitle
+            subtitle: CatalogTexts.pageSubtitle
             bottomControl: Flow {
                 width: column.width
                 spacing: 6
                 Repeater {
                     model: root.controller ? root.controller.chips : []
                     delegate: AppChip {
-                        required property var modelData
+                        required property catalogKindChip modelData
                         label: modelData.label
                         count: modelData.count
                         selected: modelData.selected
@@ -100,8 +100,8 @@ Flickable {
             objectName: "referenceCard"
             visible: root.controller !== null && root.controller.kind === 3
             width: parent.width
-            title: "Classification CCAM"
-            subtitle: "La CCAM évolue plusieurs fois par an. Mettez l\u2019app à jour pour obtenir la dernière version."
+            title: CatalogTexts.referenceTitle
+            subtitle: CatalogTexts.referenceSubtitle
             Column {
                 visible: root.controller !== null && root.controller.referenceLoaded
                 spacing: 6
@@ -121,7 +121,7 @@ Flickable {
                     objectName: "referenceReset"
                     visible: root.controller !== null && root.controller.referenceImported
                     variant: "secondary"
-                    label: "Revenir à la version fournie"
+                    label: CatalogTexts.referenceReset
                     action: function () { root.controller.reset(); }
                 }
             }
@@ -132,7 +132,7 @@ Flickable {
             width: parent.width
             title: root.controller ? root.controller.kindLabel : ""
             trailing: AppButton {
-                label: "Ajouter"
+                label: CatalogTexts.addValue
                 icon: AppIcons.add
                 compact: true
                 action: function () { root.addValue(); }
@@ -143,12 +143,12 @@ Flickable {
                     id: filterField
                     objectName: "catalogFilter"
                     width: parent.width
-                    hint: "Filtrer la liste\u2026"
+                    hint: CatalogTexts.filterHint
                     onEdited: text => root.controller.setFilter(text)
                 }
                 AppCheckbox {
                     visible: root.controller !== null && root.controller.hasArchived
-                    label: "Afficher les valeurs archivées"
+                    label: CatalogTexts.showArchived
                     value: root.controller !== null && root.controller.showArchived
                     onToggled: value => root.controller.setShowArchived(value)
                 }
@@ -157,7 +157,7 @@ Flickable {
                     Repeater {
                         model: root.controller ? root.controller.rows : []
                         delegate: Column {
-                            required property var modelData
+                            required property catalogValueRow modelData
                             required property int index
                             width: parent.width
                             AppDivider { visible: index > 0; width: parent.width }
@@ -187,7 +187,7 @@ Flickable {
                     width: parent.width
                     wrapMode: Text.Wrap
                     textStyle: AppTypography.caption
-                    text: "Les valeurs archivées ne sont plus proposées, mais restent dans les interventions existantes."
+                    text: CatalogTexts.archivedNote
                 }
             }
         }

@@ -9,7 +9,7 @@ import OrvaneProcedureLog
 AppDialog {
     id: root
 
-    property var store: null
+    property CatalogStore store: null
     property string itemId
     property string label
     property bool done: false
@@ -49,23 +49,23 @@ AppDialog {
 
         LabeledField {
             width: parent.width
-            label: "Libellé"
+            label: CatalogTexts.labelLabel
             AppTextField {
                 id: labelField
                 objectName: "surgeryTypeLabel"
                 width: parent.width
                 text: root.label
-                accessibleName: "Libellé"
+                accessibleName: CatalogTexts.labelLabel
                 onAccepted: root.save()
             }
         }
         LabeledField {
             width: parent.width
-            label: "Actes CCAM"
+            label: CatalogTexts.ccamActs
             ActsPicker {
                 width: parent.width
                 model: picker
-                accessibleName: "Actes CCAM"
+                accessibleName: CatalogTexts.ccamActs
             }
         }
         InsetPanel {
@@ -97,7 +97,7 @@ AppDialog {
                         anchors.verticalCenter: parent.verticalCenter
                         size: 28
                         icon: AppIcons.close
-                        label: "Retirer l\u2019acte"
+                        label: CatalogTexts.removeAct
                         action: function () { draft.removeAt(index); }
                     }
                 }
@@ -107,7 +107,7 @@ AppDialog {
             width: parent.width
             wrapMode: Text.Wrap
             textStyle: AppTypography.caption
-            text: "Ajoutés automatiquement lorsque vous sélectionnez ce type d\u2019intervention."
+            text: CatalogTexts.linkedActsNote
         }
         InlineNotice {
             visible: draft.errorText !== ""
@@ -118,9 +118,9 @@ AppDialog {
     }
 
     actions: DialogActions {
-        cancelLabel: "Annuler"
+        cancelLabel: CatalogTexts.cancel
         cancelAction: function () { root.finish(null); }
-        confirmLabel: "Enregistrer"
+        confirmLabel: CatalogTexts.save
         confirmAction: function () { root.save(); }
     }
 }

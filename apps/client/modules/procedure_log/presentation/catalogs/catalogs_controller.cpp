@@ -13,6 +13,7 @@
 #include "client/l10n/procedure_texts.h"
 #include "client/modules/procedure_log/data/billing_profile_store.h"
 #include "client/modules/procedure_log/data/catalog_store.h"
+#include "client/modules/procedure_log/presentation/catalogs/catalog_rows.h"
 #include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 
 namespace tavrel::client::catalogs {
@@ -363,10 +364,12 @@ QVariantList CatalogsController::chips() const {
   QVariantList out;
   for (int k = 0; k < kKindCount; ++k) {
     const auto kind = static_cast<CatalogKind>(k);
-    out << QVariantMap{{QStringLiteral("kind"), k},
-                       {QStringLiteral("label"), l10n::catalogKind(kind)},
-                       {QStringLiteral("count"), static_cast<int>(store_->active(kind).size())},
-                       {QStringLiteral("selected"), kind == kind_}};
+    CatalogKindChip chip;
+    chip.kind = k;
+    chip.label = l10n::catalogKind(kind);
+    chip.count = static_cast<int>(store_->active(kind).size());
+    chip.selected = kind == kind_;
+    out << QVariant::fromValue(chip);
   }
   return out;
 }
@@ -374,24 +377,23 @@ QVariantList CatalogsController::chips() const {
 QVariantList CatalogsController::rows() const {
   QVariantList out;
   for (const auto& item : items()) {
-    QString subtitle;
+    CatalogValueRow row;
     if (item.officialLabel()) {
-      subtitle = l10n::actOfficialLabel(*item.officialLabel());
+      row.subtitle = l10n::actOfficialLabel(*item.officialLabel());
     } else if (const auto codes = linkedCodes(item); !codes.isEmpty()) {
-      subtitle = l10n::surgeryTypeActsSummary(codes.join(QStringLiteral(", ")));
+      row.subtitle = l10n::surgeryTypeActsSummary(codes.join(QStringLiteral(", ")));
     }
-    out << QVariantMap{
-        {QStringLiteral("id"), item.id()},
-        {QStringLiteral("title"), item.label().isEmpty() ? QStringLiteral("—") : item.label()},
-        {QStringLiteral("code"), item.code().value_or(QString())},
-        {QStringLiteral("isTag"), item.kind() == CatalogKind::tag},
-        {QStringLiteral("color"), static_cast<int>(item.color().value_or(TagColor::gray))},
-        {QStringLiteral("subtitle"), subtitle},
-        {QStringLiteral("usage"), l10n::catalogUsage(item.useCount())},
-        {QStringLiteral("archived"), item.archived()},
-        {QStringLiteral("notInReference"), item.inReference() == std::optional<bool>(false)},
-        {QStringLiteral("hasOfficialLabel"), item.officialLabel().has_value()},
-        {QStringLiteral("deletable"), item.useCount() == 0}};
+    row.id = item.id();
+    row.title = item.label().isEmpty() ? QStringLiteral("—") : item.label();
+    row.code = item.code().value_or(QString());
+    row.isTag = item.kind() == CatalogKind::tag;
+    row.color = static_cast<int>(item.color().value_or(TagColor::gray));
+    row.usage = l10n::catalogUsage(item.useCount());
+    row.archived = item.archived();
+    row.notInReference = item.inReference() == std::optional<bool>(false);
+    row.hasOfficialLabel = item.officialLabel().has_value();
+    row.deletable = item.useCount() == 0;
+    out << QVariant::fromValue(row);
   }
   return out;
 }

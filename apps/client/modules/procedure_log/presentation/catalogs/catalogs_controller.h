@@ -60,6 +60,7 @@ class CatalogsController : public controllers::ControllerBase {
   Q_PROPERTY(QString filter READ filter NOTIFY changed FINAL)
   Q_PROPERTY(bool showArchived READ showArchived NOTIFY changed FINAL)
   Q_PROPERTY(bool hasArchived READ hasArchived NOTIFY changed FINAL)
+  // Of catalogKindChip and of catalogValueRow (catalog_rows.h).
   Q_PROPERTY(QVariantList chips READ chips NOTIFY changed FINAL)
   Q_PROPERTY(QVariantList rows READ rows NOTIFY changed FINAL)
   Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed FINAL)

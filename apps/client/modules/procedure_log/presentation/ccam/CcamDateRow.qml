@@ -2,12 +2,12 @@ import QtQuick
 import DesignSystem
 import OrvaneProcedureLog
 
-// "Tarifs au" and the simulation's date; a valid new date moves the
+// CcamTexts.pricesAt and the simulation's date; a valid new date moves the
 // simulation, the explorer and the favourites to it.
 Row {
     id: root
 
-    property var model: null
+    property CcamPageModel model: null
 
     objectName: "ccamDateRow"
     spacing: 8
@@ -15,7 +15,7 @@ Row {
     StyledText {
         anchors.verticalCenter: parent.verticalCenter
         textStyle: AppTypography.label
-        text: "Tarifs au"
+        text: CcamTexts.pricesAt
     }
     DateInput {
         width: 160

@@ -8,9 +8,9 @@ Rectangle {
     id: root
 
     property QtObject navigator
-    readonly property var model: root.navigator ? root.navigator.outletObject("ccamPage") : null
-    readonly property var simulation: root.model ? root.model.simulation : null
-    readonly property var panel: root.navigator ? root.navigator.outletObject("simulationPanel") : null
+    readonly property CcamPageModel model: root.navigator ? root.navigator.outletObject("ccamPage") : null
+    readonly property SimulationController simulation: root.model ? root.model.simulation : null
+    readonly property SimulationPanelModel panel: root.navigator ? root.navigator.outletObject("simulationPanel") : null
 
     objectName: "ccamPage"
     color: AppPalette.canvas

@@ -13,9 +13,9 @@ import OrvaneProcedureLog
 FocusScope {
     id: root
 
-    property var model: null
-    property var simulation: null
-    property var panel: null
+    property CcamPageModel model: null
+    property SimulationController simulation: null
+    property SimulationPanelModel panel: null
     property string act: ""
 
     property bool simulationOpen: false
@@ -106,7 +106,7 @@ FocusScope {
                 spacing: 10
                 PageHeader {
                     width: parent.width
-                    title: "CCAM"
+                    title: CcamTexts.title
                     subtitle: root.model ? root.model.subtitle : ""
                     compact: root.narrow
                     actions: Row {
@@ -119,7 +119,7 @@ FocusScope {
                             objectName: "simulationButton"
                             visible: !root.wide
                             variant: "secondary"
-                            label: root.model ? root.model.simulationLabel : "Simulation"
+                            label: root.model ? root.model.simulationLabel : SimulationTexts.title
                             action: function () { root.openSimulation(); }
                         }
                     }

@@ -52,13 +52,18 @@ CcamPageModel::CcamPageModel(std::shared_ptr<CcamExplorerController> explorer,
       routeAct_(std::move(routeAct)),
       rows_(new CcamListRows(this)) {
   connect(explorer_.get(), &CcamExplorerController::changed, this, &CcamPageModel::rebuild);
-  const auto others = [this] {
+  // The rows show both as well: a favourite's star, an act in the
+  // simulation.
+  connect(favorites_.get(), &FavoriteChaptersController::changed, this, [this] {
     if (disposed_) return;
     refreshRows();
-    emit changed();
-  };
-  connect(favorites_.get(), &FavoriteChaptersController::changed, this, others);
-  connect(simulation_.get(), &SimulationController::changed, this, others);
+    emit favoriteChanged();
+  });
+  connect(simulation_.get(), &SimulationController::changed, this, [this] {
+    if (disposed_) return;
+    refreshRows();
+    emit simulationChanged();
+  });
   rebuild();
 }
 
@@ -95,6 +100,7 @@ void CcamPageModel::refreshPath() {
   crumbs_ = std::move(crumbs);
   currentChapter_ = std::move(current);
   emit pathChanged();
+  emit favoriteChanged();
 }
 
 bool CcamPageModel::currentFavorite() const {
@@ -166,23 +172,23 @@ QString CcamPageModel::subtitle() const { return referenceSubtitle(explorer_->in
 QString CcamPageModel::query() const { return explorer_->query(); }
 bool CcamPageModel::searching() const { return explorer_->searching(); }
 
-QString CcamPageModel::listState() const {
+CcamPageModel::ListState CcamPageModel::listState() const {
   const bool nothing = explorer_->acts().empty() && chapterRows().isEmpty();
-  if (explorer_->error() && nothing) return QStringLiteral("error");
-  if (explorer_->loading() && nothing) return QStringLiteral("loading");
-  if (searching() && explorer_->acts().empty()) return QStringLiteral("empty");
-  return QStringLiteral("list");
+  if (explorer_->error() && nothing) return ListState::error;
+  if (explorer_->loading() && nothing) return ListState::loading;
+  if (searching() && explorer_->acts().empty()) return ListState::empty;
+  return ListState::list;
 }
 
 QString CcamPageModel::listMessage() const {
-  const QString state = listState();
-  if (state == QStringLiteral("error")) return errors::errorMessage(*explorer_->error());
-  if (state == QStringLiteral("empty")) return l10n::ccamNoResults(explorer_->query().trimmed());
+  const ListState state = listState();
+  if (state == ListState::error) return errors::errorMessage(*explorer_->error());
+  if (state == ListState::empty) return l10n::ccamNoResults(explorer_->query().trimmed());
   return {};
 }
 
 QString CcamPageModel::listHint() const {
-  if (listState() != QStringLiteral("empty")) return {};
+  if (listState() != ListState::empty) return {};
   return QStringLiteral("Vérifiez l\u2019orthographe ou cherchez par code, par exemple NDCA002.");
 }
 
@@ -219,24 +225,24 @@ int CcamPageModel::selectedIndex() const {
   return -1;
 }
 
-QString CcamPageModel::sheetState() const {
-  if (!explorer_->selected()) return QStringLiteral("none");
-  if (!sheet_.isEmpty()) return QStringLiteral("sheet");
-  if (explorer_->loadingDetails()) return QStringLiteral("loading");
-  if (!explorer_->detailsError()) return QStringLiteral("notInForce");
-  return QStringLiteral("error");
+CcamPageModel::SheetState CcamPageModel::sheetState() const {
+  if (!explorer_->selected()) return SheetState::none;
+  if (!sheet_.isEmpty()) return SheetState::sheet;
+  if (explorer_->loadingDetails()) return SheetState::loading;
+  if (!explorer_->detailsError()) return SheetState::notInForce;
+  return SheetState::error;
 }
 
 QString CcamPageModel::sheetMessage() const {
-  const QString state = sheetState();
-  if (state == QStringLiteral("none")) return QStringLiteral("Aucun acte sélectionné");
-  if (state == QStringLiteral("notInForce")) return l10n::ccamActNotInForce(selected());
-  if (state == QStringLiteral("error")) return errors::errorMessage(*explorer_->detailsError());
+  const SheetState state = sheetState();
+  if (state == SheetState::none) return QStringLiteral("Aucun acte sélectionné");
+  if (state == SheetState::notInForce) return l10n::ccamActNotInForce(selected());
+  if (state == SheetState::error) return errors::errorMessage(*explorer_->detailsError());
   return {};
 }
 
 QString CcamPageModel::sheetNote() const {
-  if (sheetState() != QStringLiteral("none")) return {};
+  if (sheetState() != SheetState::none) return {};
   return QStringLiteral("Choisissez un acte dans la liste pour afficher sa fiche.");
 }
 
@@ -349,25 +355,14 @@ QVariantList CcamPageModel::filterRelated(const QVariantList& acts, const QStrin
 
 void CcamPageModel::say(const QString& text, const QString& actionLabel,
                         std::function<void()> action) {
-  int id = 0;
-  if (action) {
-    id = ++nextAction_;
-    actions_[id] = std::move(action);
-  }
-  emit message(text, actionLabel, id);
+  emit message(text, actionLabel, actions_.offer(std::move(action)));
 }
 
-void CcamPageModel::runMessageAction(int id) {
-  const auto found = actions_.find(id);
-  if (found == actions_.end() || disposed_) return;
-  auto action = std::move(found->second);
-  actions_.erase(found);
-  action();
-}
+void CcamPageModel::runMessageAction(int id) { actions_.run(id); }
 
 void CcamPageModel::dispose() {
   disposed_ = true;
-  actions_.clear();
+  actions_.dispose();
   explorer_->dispose();
   favorites_->dispose();
 }

@@ -8,11 +8,11 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 
 #include "client/foundation/bridge/client_records.h"
+#include "client/foundation/controllers/message_actions.h"
 #include "client/foundation/routing/container.h"
 #include "client/modules/procedure_log/presentation/ccam/explorer/ccam_list_rows.h"
 
@@ -36,29 +36,42 @@ class CcamPageModel : public QObject, public routing::Disposable {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("One per visit of the CCAM page")
+  // QML names the states with their enum: CcamPageModel.ListState.loading.
+  Q_CLASSINFO("RegisterEnumClassesUnscoped", "false")
 
+ public:
+  // What the list shows: the wait, the failure, a search without result,
+  // or the rows.
+  enum class ListState { loading, error, empty, list };
+  Q_ENUM(ListState)
+  // What the sheet shows: no act selected, the sheet, the wait, the act not
+  // in force at the date, or the failure.
+  enum class SheetState { none, sheet, loading, notInForce, error };
+  Q_ENUM(SheetState)
+
+ private:
   Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed FINAL)
   Q_PROPERTY(QString query READ query NOTIFY changed FINAL)
   Q_PROPERTY(bool searching READ searching NOTIFY changed FINAL)
-  Q_PROPERTY(QString listState READ listState NOTIFY changed FINAL)
+  Q_PROPERTY(ListState listState READ listState NOTIFY changed FINAL)
   Q_PROPERTY(QString listMessage READ listMessage NOTIFY changed FINAL)
   Q_PROPERTY(QString listHint READ listHint NOTIFY changed FINAL)
   Q_PROPERTY(QString caption READ caption NOTIFY changed FINAL)
   Q_PROPERTY(CcamListRows* rows READ rows CONSTANT FINAL)
   Q_PROPERTY(QVariantList crumbs READ crumbs NOTIFY pathChanged FINAL)
   Q_PROPERTY(QVariantMap currentChapter READ currentChapter NOTIFY pathChanged FINAL)
-  Q_PROPERTY(bool currentFavorite READ currentFavorite NOTIFY changed FINAL)
+  Q_PROPERTY(bool currentFavorite READ currentFavorite NOTIFY favoriteChanged FINAL)
   Q_PROPERTY(QString selected READ selected NOTIFY changed FINAL)
   Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY changed FINAL)
-  Q_PROPERTY(QString sheetState READ sheetState NOTIFY changed FINAL)
+  Q_PROPERTY(SheetState sheetState READ sheetState NOTIFY changed FINAL)
   Q_PROPERTY(QString sheetMessage READ sheetMessage NOTIFY changed FINAL)
   Q_PROPERTY(QString sheetNote READ sheetNote NOTIFY changed FINAL)
   Q_PROPERTY(QVariantMap sheet READ sheet NOTIFY sheetChanged FINAL)
   Q_PROPERTY(bool loadingDetails READ loadingDetails NOTIFY changed FINAL)
   Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY changed FINAL)
-  Q_PROPERTY(int simulationCount READ simulationCount NOTIFY changed FINAL)
-  Q_PROPERTY(QString simulationLabel READ simulationLabel NOTIFY changed FINAL)
-  Q_PROPERTY(QDate date READ date NOTIFY changed FINAL)
+  Q_PROPERTY(int simulationCount READ simulationCount NOTIFY simulationChanged FINAL)
+  Q_PROPERTY(QString simulationLabel READ simulationLabel NOTIFY simulationChanged FINAL)
+  Q_PROPERTY(QDate date READ date NOTIFY simulationChanged FINAL)
   Q_PROPERTY(QString routeAct READ routeAct CONSTANT FINAL)
   Q_PROPERTY(QObject* simulation READ simulationObject CONSTANT FINAL)
   Q_PROPERTY(QObject* profiles READ profilesObject CONSTANT FINAL)
@@ -73,8 +86,7 @@ class CcamPageModel : public QObject, public routing::Disposable {
   QString subtitle() const;
   QString query() const;
   bool searching() const;
-  // "error", "loading", "empty" (a search without result) or "list".
-  QString listState() const;
+  ListState listState() const;
   QString listMessage() const;
   QString listHint() const;
   QString caption() const;
@@ -89,8 +101,7 @@ class CcamPageModel : public QObject, public routing::Disposable {
   bool currentFavorite() const;
   QString selected() const;
   int selectedIndex() const;
-  // "none", "sheet", "loading", "notInForce" or "error".
-  QString sheetState() const;
+  SheetState sheetState() const;
   QString sheetMessage() const;
   QString sheetNote() const;
   QVariantMap sheet() const { return sheet_; }
@@ -127,12 +138,19 @@ class CcamPageModel : public QObject, public routing::Disposable {
   void dispose() override;
 
  signals:
-  // Any state but the sheet's map and the chapter path, which have their
-  // own signals: the page's views of those are rebuilt only when they
-  // change, not on every key typed into the search.
+  // The explorer's state: the search, the list's and the sheet's states
+  // and texts, the selection. They are one state of the explorer and
+  // change together. The sheet's map and the chapter path have their own
+  // signals: the page's views of those are rebuilt only when they change,
+  // not on every key typed into the search.
   void changed();
   void sheetChanged();
   void pathChanged();
+  // Whether the chapter listed is a favourite: with the favourites or the
+  // path.
+  void favoriteChanged();
+  // The simulation's count, button label and date, with the simulation.
+  void simulationChanged();
   // A transient message; `actionId` is 0 without an action.
   void message(const QString& text, const QString& actionLabel, int actionId);
   // The page should show the simulation panel.
@@ -159,8 +177,7 @@ class CcamPageModel : public QObject, public routing::Disposable {
   // The question the rows answer: the search's text or the chapter's id.
   QString listedFor_;
   bool disposed_ = false;
-  int nextAction_ = 0;
-  std::map<int, std::function<void()>> actions_;
+  controllers::MessageActions actions_;
 };
 
 }  // namespace tavrel::client::procedure_log::ccam

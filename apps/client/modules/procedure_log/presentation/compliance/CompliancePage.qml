@@ -3,7 +3,7 @@ import QtQuick.Controls
 import DesignSystem
 import OrvaneProcedureLog
 
-// "Suivi tarifaire": the fee rules of the billing profile, the estimated
+// ComplianceTexts.pageTitle: the fee rules of the billing profile, the estimated
 // rates against the engagement, and the engagement and payment delay
 // editors. Everything comes from the route's controller.
 Item {
@@ -14,7 +14,7 @@ Item {
     readonly property real margin: width >= 700 ? 24 : 16
 
     Accessible.role: Accessible.Pane
-    Accessible.name: "Suivi tarifaire"
+    Accessible.name: ComplianceTexts.pageTitle
 
     Connections {
         target: page.controller
@@ -39,7 +39,7 @@ Item {
 
             PageHeader {
                 width: parent.width
-                title: "Suivi tarifaire"
+                title: ComplianceTexts.pageTitle
                 compact: page.width < 700
             }
             AppSpinner {
@@ -66,8 +66,8 @@ Item {
                          && !page.controller.profileDefined
                 width: parent.width
                 icon: AppIcons.badge
-                title: "Profil de facturation non défini"
-                note: "Indiquez votre spécialité, votre secteur et votre option pour voir les règles qui s’appliquent à vous."
+                title: ComplianceTexts.profileMissing
+                note: ComplianceTexts.profileMissingNote
             }
             Column {
                 visible: !!page.controller && !page.controller.loading && page.controller.profileDefined
@@ -77,7 +77,7 @@ Item {
                     width: parent.width
                     wrapMode: Text.Wrap
                     textStyle: AppTypography.caption
-                    text: "Repères établis d’après la convention médicale et la loi à ce jour. Ils ne remplacent pas les textes."
+                    text: ComplianceTexts.disclaimer
                 }
                 TrackingCard {
                     width: parent.width
@@ -92,8 +92,8 @@ Item {
                 AppCard {
                     visible: !!page.controller && page.controller.hasPaymentDelay
                     width: parent.width
-                    title: "Délai d’encaissement"
-                    subtitle: "Passé ce délai, une intervention qui n’est pas entièrement payée apparaît dans « À traiter »."
+                    title: ComplianceTexts.paymentDelayTitle
+                    subtitle: ComplianceTexts.paymentDelayNote
                     Column {
                         width: parent.width
                         spacing: 12
@@ -103,7 +103,7 @@ Item {
                             text: page.controller ? page.controller.paymentDelayText : ""
                         }
                         AppButton {
-                            label: "Modifier le délai"
+                            label: ComplianceTexts.editPaymentDelay
                             variant: "secondary"
                             action: function () { delayDialog.openOn(page.controller); }
                         }

@@ -2,7 +2,7 @@ import QtQuick
 import DesignSystem
 import OrvaneProcedureLog
 
-// "Taux d’engagement": the dated steps of the contract, or the invitation
+// ComplianceTexts.engagementTitle: the dated steps of the contract, or the invitation
 // to enter them.
 AppCard {
     id: root
@@ -12,8 +12,8 @@ AppCard {
 
     signal edit
 
-    title: "Taux d’engagement"
-    subtitle: "Repris de votre contrat OPTAM, ils servent de repère à votre suivi."
+    title: ComplianceTexts.engagementTitle
+    subtitle: ComplianceTexts.engagementSubtitle
 
     Column {
         width: parent.width
@@ -22,11 +22,11 @@ AppCard {
             visible: root.steps.length === 0
             width: parent.width
             wrapMode: Text.Wrap
-            text: "Renseignez les taux de votre contrat pour suivre votre position."
+            text: ComplianceTexts.engagementEmpty
         }
         AppButton {
             visible: root.steps.length === 0
-            label: "Renseigner mes taux"
+            label: ComplianceTexts.enterRates
             action: function () { root.edit(); }
         }
         Repeater {
@@ -44,7 +44,7 @@ AppCard {
         }
         AppButton {
             visible: root.steps.length > 0
-            label: "Modifier les taux"
+            label: ComplianceTexts.editRates
             variant: "secondary"
             action: function () { root.edit(); }
         }

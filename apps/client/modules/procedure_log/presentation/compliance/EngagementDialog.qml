@@ -2,7 +2,7 @@ import QtQuick
 import DesignSystem
 import OrvaneProcedureLog
 
-// "Taux d’engagement": the dated rows of the contract and its amendments,
+// ComplianceTexts.engagementTitle: the dated rows of the contract and its amendments,
 // saved sorted by date through the controller.
 AppDialog {
     id: root
@@ -10,7 +10,7 @@ AppDialog {
     property ComplianceController controller
     property EngagementEditor editor
 
-    title: "Taux d’engagement"
+    title: ComplianceTexts.engagementTitle
     modal: true
     scrollable: true
     preferredWidth: 560
@@ -30,7 +30,7 @@ AppDialog {
             width: parent.width
             wrapMode: Text.Wrap
             textStyle: AppTypography.caption
-            text: "Reportez les taux de votre contrat OPTAM ou OPTAM-ACO, puis ceux de chaque avenant signé après une revalorisation des tarifs."
+            text: ComplianceTexts.engagementIntro
         }
         // A list model changed in place: an edit keeps the row's fields,
         // and the focus with the entry being typed.
@@ -45,7 +45,7 @@ AppDialog {
             visible: !!root.editor && root.editor.duplicateDates
             width: parent.width
             tone: "danger"
-            text: "Deux lignes ne peuvent pas avoir la même date."
+            text: ComplianceTexts.duplicateDates
         }
         InlineNotice {
             visible: !!root.editor && root.editor.limitReached
@@ -54,16 +54,16 @@ AppDialog {
             text: root.editor ? root.editor.limitText : ""
         }
         AppTextButton {
-            label: "Ajouter un avenant"
+            label: ComplianceTexts.addAmendment
             action: root.editor && !root.editor.limitReached ? function () { root.editor.addRow(); } : null
         }
     }
 
     actions: DialogActions {
         dialog: root
-        cancelLabel: "Annuler"
+        cancelLabel: ComplianceTexts.cancel
         cancelAction: function () { root.close(); }
-        confirmLabel: "Enregistrer"
+        confirmLabel: ComplianceTexts.save
         confirmAction: root.editor && root.editor.canSave ? function () {
             root.controller.saveEngagementFrom(root.editor);
             root.close();

@@ -22,9 +22,9 @@ Column {
         spacing: 8
         LabeledField {
             width: root.width - remove.width - 8
-            label: "À partir du"
+            label: ComplianceTexts.startingFrom
             DateInput {
-                accessibleName: "À partir du"
+                accessibleName: ComplianceTexts.startingFrom
                 objectName: "engagementStart"
                 date: root.start
                 onEdited: value => root.editor.setStart(root.identity, value ? value : new Date(NaN))
@@ -33,7 +33,7 @@ Column {
         AppIconButton {
             id: remove
             icon: AppIcons.close
-            label: "Retirer cette ligne"
+            label: ComplianceTexts.removeRow
             action: function () { root.editor.removeRow(root.identity); }
         }
     }
@@ -42,9 +42,9 @@ Column {
         spacing: 12
         LabeledField {
             width: (root.width - 12) / 2
-            label: "Dépassement maximal"
+            label: ComplianceTexts.maxOverFee
             PercentInput {
-                accessibleName: "Dépassement maximal"
+                accessibleName: ComplianceTexts.maxOverFee
                 objectName: "maxOverFeeRate"
                 value: root.maxOverFeeRate
                 onEdited: value => root.editor.setMaxOverFeeRate(root.identity, value === null || value === undefined ? -1 : value)
@@ -52,9 +52,9 @@ Column {
         }
         LabeledField {
             width: (root.width - 12) / 2
-            label: "Tarif opposable minimal"
+            label: ComplianceTexts.minOpposable
             PercentInput {
-                accessibleName: "Tarif opposable minimal"
+                accessibleName: ComplianceTexts.minOpposable
                 objectName: "minOpposableRate"
                 value: root.minOpposableRate
                 onEdited: value => root.editor.setMinOpposableRate(root.identity, value === null || value === undefined ? -1 : value)

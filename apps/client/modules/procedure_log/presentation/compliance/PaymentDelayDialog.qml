@@ -2,7 +2,7 @@ import QtQuick
 import DesignSystem
 import OrvaneProcedureLog
 
-// "Délai d’encaissement": after how many days an unpaid procedure enters
+// ComplianceTexts.paymentDelayTitle: after how many days an unpaid procedure enters
 // the to-do list.
 AppDialog {
     id: root
@@ -11,7 +11,7 @@ AppDialog {
     readonly property string entry: field.text
     readonly property bool valid: !!root.controller && root.controller.delayValid(root.entry)
 
-    title: "Délai d’encaissement"
+    title: ComplianceTexts.paymentDelayTitle
     modal: true
 
     function openOn(controller) {
@@ -33,14 +33,14 @@ AppDialog {
         StyledText {
             width: parent.width
             wrapMode: Text.Wrap
-            text: "Passé ce délai, une intervention qui n’est pas entièrement payée apparaît dans « À traiter »."
+            text: ComplianceTexts.paymentDelayNote
         }
         LabeledField {
             width: parent.width
-            label: "Délai après l’intervention"
+            label: ComplianceTexts.delayAfterProcedure
             AppTextField {
                 id: field
-                accessibleName: "Délai après l’intervention"
+                accessibleName: ComplianceTexts.delayAfterProcedure
                 horizontalAlignment: TextInput.AlignRight
                 input.maximumLength: 3
                 input.inputMethodHints: Qt.ImhDigitsOnly
@@ -54,15 +54,15 @@ AppDialog {
             width: parent.width
             wrapMode: Text.Wrap
             textStyle: AppTypography.caption
-            text: "Saisissez 0 pour suivre chaque paiement dès le jour de l’intervention."
+            text: ComplianceTexts.zeroDelayHint
         }
     }
 
     actions: DialogActions {
         dialog: root
-        cancelLabel: "Annuler"
+        cancelLabel: ComplianceTexts.cancel
         cancelAction: function () { root.close(); }
-        confirmLabel: "Enregistrer"
+        confirmLabel: ComplianceTexts.save
         confirmAction: root.valid ? function () { root.confirm(); } : null
     }
 }

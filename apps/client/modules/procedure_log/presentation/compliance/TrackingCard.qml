@@ -11,17 +11,17 @@ AppCard {
     readonly property var card: root.controller ? root.controller.trackingCard : ({})
 
     visible: !!root.controller && root.controller.showsTracking
-    title: "Taux estimés"
-    subtitle: "Calculés sur vos actes chirurgicaux enregistrés, au tarif du secteur 1. L’Assurance Maladie publie le chiffre officiel vers juillet de l’année suivante."
+    title: ComplianceTexts.trackingTitle
+    subtitle: ComplianceTexts.trackingSubtitle
 
     Column {
         width: parent.width
         spacing: 12
         SegmentedChoice {
             width: parent.width
-            label: "Taux estimés"
-            options: [{ value: 0, label: "12 derniers mois" }, { value: 1, label: "Depuis janvier" },
-                      { value: 2, label: "Année précédente" }]
+            label: ComplianceTexts.trackingTitle
+            options: [{ value: 0, label: ComplianceTexts.lastTwelveMonths }, { value: 1, label: ComplianceTexts.sinceJanuary },
+                      { value: 2, label: ComplianceTexts.previousYear }]
             value: root.controller ? root.controller.selectedWindow : 0
             onPicked: value => { if (root.controller && value !== undefined) root.controller.chooseWindow(value); }
         }
@@ -30,8 +30,8 @@ AppCard {
             visible: !!root.card.counted
             width: parent.width
             spacing: 12
-            RateGauge { width: parent.width; title: "Taux de dépassement"; gauge: root.card.overFee || ({}) }
-            RateGauge { width: parent.width; title: "Activité à tarif opposable"; gauge: root.card.opposable || ({}) }
+            RateGauge { width: parent.width; title: ComplianceTexts.overFeeRate; gauge: root.card.overFee || ({}) }
+            RateGauge { width: parent.width; title: ComplianceTexts.opposableActivity; gauge: root.card.opposable || ({}) }
             StyledText { width: parent.width; wrapMode: Text.Wrap; text: root.card.frequency || "" }
             InlineNotice {
                 visible: (root.card.positionText || "") !== ""
@@ -51,7 +51,7 @@ AppCard {
             visible: !root.card.counted
             width: parent.width
             wrapMode: Text.Wrap
-            text: "Aucune intervention cotée avec son dépassement sur cette période."
+            text: ComplianceTexts.nothingCounted
         }
         StyledText {
             visible: (root.card.excluded || "") !== ""

@@ -77,6 +77,9 @@ QFuture<void> ComplianceController::reload() {
     }
     loading_ = false;
     notify();
+    if (disposed()) return;
+    emit trackingChanged();
+    emit paymentDelayChanged();
   };
   return resume(
       compliance_->obligations(), [=, this](Result<ObligationsState> obligations) -> QFuture<void> {
@@ -115,7 +118,7 @@ QFuture<void> ComplianceController::reload() {
 void ComplianceController::selectWindow(std::optional<TrackingWindowKind> kind) {
   if (!kind || *kind == selectedWindow_) return;
   selectedWindow_ = *kind;
-  notify();
+  if (!disposed()) emit trackingChanged();
 }
 
 std::optional<TrackingWindow> ComplianceController::currentWindow() const {
@@ -225,7 +228,7 @@ QFuture<Result<void>> ComplianceController::savePaymentDelay(quint16 days) {
   resume(attention_->savePaymentDelay(days), [this, promise](Result<PaymentDelayState> stored) {
     if (stored && !disposed()) {
       paymentDelay_ = std::move(*stored);
-      notify();
+      emit paymentDelayChanged();
     }
     promise->addResult(stored ? Result<void>() : tavrel::make_unexpected(stored.error()));
     promise->finish();

@@ -48,15 +48,15 @@ class ComplianceController : public controllers::ControllerBase {
   Q_PROPERTY(bool hasObligations READ hasObligations NOTIFY changed FINAL)
   Q_PROPERTY(bool profileDefined READ profileDefined NOTIFY changed FINAL)
   Q_PROPERTY(QString errorText READ errorText NOTIFY changed FINAL)
-  Q_PROPERTY(int selectedWindow READ selectedWindowIndex NOTIFY changed FINAL)
-  Q_PROPERTY(bool showsTracking READ showsTracking NOTIFY changed FINAL)
-  Q_PROPERTY(QVariantMap trackingCard READ trackingCard NOTIFY changed FINAL)
+  Q_PROPERTY(int selectedWindow READ selectedWindowIndex NOTIFY trackingChanged FINAL)
+  Q_PROPERTY(bool showsTracking READ showsTracking NOTIFY trackingChanged FINAL)
+  Q_PROPERTY(QVariantMap trackingCard READ trackingCard NOTIFY trackingChanged FINAL)
   Q_PROPERTY(bool showsEngagement READ showsEngagement NOTIFY changed FINAL)
   Q_PROPERTY(QVariantList engagementSteps READ engagementSteps NOTIFY changed FINAL)
-  Q_PROPERTY(bool hasPaymentDelay READ hasPaymentDelay NOTIFY changed FINAL)
-  Q_PROPERTY(QString paymentDelayText READ paymentDelayText NOTIFY changed FINAL)
-  Q_PROPERTY(int paymentDelay READ paymentDelayDays NOTIFY changed FINAL)
-  Q_PROPERTY(int maxPaymentDelay READ maxPaymentDelay NOTIFY changed FINAL)
+  Q_PROPERTY(bool hasPaymentDelay READ hasPaymentDelay NOTIFY paymentDelayChanged FINAL)
+  Q_PROPERTY(QString paymentDelayText READ paymentDelayText NOTIFY paymentDelayChanged FINAL)
+  Q_PROPERTY(int paymentDelay READ paymentDelayDays NOTIFY paymentDelayChanged FINAL)
+  Q_PROPERTY(int maxPaymentDelay READ maxPaymentDelay NOTIFY paymentDelayChanged FINAL)
   Q_PROPERTY(QVariantList obligationSections READ obligationSections NOTIFY changed FINAL)
 
  public:
@@ -117,6 +117,11 @@ class ComplianceController : public controllers::ControllerBase {
 
  signals:
   void saveFailed(const QString& message);
+  // The tracking card, its window and whether it shows: with a load or
+  // another window. The other states change with a load (`changed`).
+  void trackingChanged();
+  // The payment delay: with a load or a saved delay.
+  void paymentDelayChanged();
 
  protected:
   void onDispose() override;

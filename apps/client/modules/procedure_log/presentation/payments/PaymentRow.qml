@@ -9,8 +9,7 @@ import OrvaneProcedureLog
 Item {
     id: root
 
-    // { id, date, reference, amount, kind (wire index or -1) }
-    property var payment: ({})
+    property paymentRowView payment
     property var onEdit: null
     property var onRemove: null
     readonly property bool wide: root.width >= 380

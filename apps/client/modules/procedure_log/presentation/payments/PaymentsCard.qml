@@ -46,7 +46,7 @@ AppCard {
                 model: root.ready ? root.model.payments : []
                 Loader {
                     id: rowLoader
-                    required property var modelData
+                    required property paymentRowView modelData
                     readonly property bool editing: root.model.composing && root.model.draftId === rowLoader.modelData.id
                     sourceComponent: rowLoader.editing ? formOfRow : plainRow
                     Component {

@@ -4,6 +4,7 @@
 
 #include "client/foundation/formatting/app_formats.h"
 #include "client/l10n/procedure_texts.h"
+#include "client/modules/procedure_log/presentation/payments/payment_row_view.h"
 
 namespace tavrel::client::payments {
 namespace {
@@ -33,11 +34,9 @@ void PaymentsCardModel::refresh() {
 QVariantList PaymentsCardModel::payments() const {
   QVariantList out;
   for (const auto& p : ledger_.paymentsByDate()) {
-    out.append(QVariantMap{{QStringLiteral("id"), p.id()},
-                           {QStringLiteral("date"), dateOf(p.date())},
-                           {QStringLiteral("reference"), p.reference()},
-                           {QStringLiteral("amount"), p.amount()},
-                           {QStringLiteral("kind"), p.kind() ? static_cast<int>(*p.kind()) : -1}});
+    out.append(
+        QVariant::fromValue(PaymentRowView{p.id(), dateOf(p.date()), p.reference(), p.amount(),
+                                           p.kind() ? static_cast<int>(*p.kind()) : -1}));
   }
   return out;
 }

@@ -29,7 +29,7 @@ class PaymentsCardModel : public QObject {
   QML_UNCREATABLE("The procedure's editor makes the payments card's state.")
   Q_PROPERTY(bool hasSummary READ hasSummary NOTIFY changed FINAL)
   Q_PROPERTY(tavrel::client::payments::PaymentSummaryView summary READ summary NOTIFY changed FINAL)
-  // [{ id, date, reference, amount, kind }] by date.
+  // Of paymentRowView, by date.
   Q_PROPERTY(QVariantList payments READ payments NOTIFY changed FINAL)
   Q_PROPERTY(bool canAddPayment READ canAddPayment NOTIFY changed FINAL)
   Q_PROPERTY(bool composing READ composing NOTIFY changed FINAL)

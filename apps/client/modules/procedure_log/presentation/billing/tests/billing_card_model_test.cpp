@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 
 #include "client/modules/procedure_log/domain/billed_act_view.h"
+#include "client/modules/procedure_log/presentation/billing/billed_act_row.h"
 #include "client/testing/gathered/test_main.h"
 
 namespace tavrel::client::billing {
@@ -97,8 +98,8 @@ TEST(BillingCardModel, RowsFollowTheBillingOrderAndBackspaceTheStoredOrder) {
   procedure.order = {1, 0};
   BillingCardModel card(procedure, nullptr, nullptr);
   ASSERT_EQ(card.rows().size(), 2);
-  EXPECT_EQ(card.rows()[0].toMap().value("position").toInt(), 1);
-  const auto view = card.rows()[0].toMap().value("view").value<BilledActView>();
+  EXPECT_EQ(card.rows()[0].value<BilledActRow>().position(), 1);
+  const auto view = card.rows()[0].value<BilledActRow>().view();
   EXPECT_TRUE(view.showAssociation()) << "two acts: the association shows";
   EXPECT_EQ(view.code(), QStringLiteral("\u2026")) << "an act the store lacks";
 
@@ -112,7 +113,7 @@ TEST(BillingCardModel, RowsFollowTheBillingOrderAndBackspaceTheStoredOrder) {
   procedure.acts = {act("first")};
   procedure.order = {0};
   card.refresh();
-  EXPECT_FALSE(card.rows()[0].toMap().value("view").value<BilledActView>().showAssociation());
+  EXPECT_FALSE(card.rows()[0].value<BilledActRow>().view().showAssociation());
 }
 
 TEST(BillingCardModel, SummaryPromptAndCircumstances) {

@@ -2,10 +2,12 @@ import QtQuick
 import QtTest
 import DesignSystem
 import OrvaneProcedureLog
+import BillingTesting
 
 // The billed act tile, the suggestion chips and the other billing and
 // payment views: they load, show what their state says and report each
-// choice, with plain objects standing for the C++ views.
+// choice, with plain objects standing for the C++ views but the act's,
+// which is made as the card makes it.
 Item {
     id: top
     width: 800
@@ -13,14 +15,7 @@ Item {
 
     property var reported: []
 
-    readonly property var actView: ({
-        code: "NFFC004", label: "Arthroscopie du genou", priced: true, amount: "123,45\u00A0€",
-        amountTooltip: "", officialLabel: "", showSide: false, side: undefined, sideHint: "",
-        modifiers: [{ letter: "A", label: "Âge" }, { letter: "F", label: "Férié" }],
-        modifierLetters: ["F"], activities: [], activity: undefined, phases: [], phase: undefined,
-        showAssociation: true, association: 1, associationHint: "", hasControls: true,
-        notInReferenceWarning: true, notices: [{ text: "Un souci", tone: "danger" }]
-    })
+    readonly property billedActView actView: BilledActSamples.pricedOutsideTheNomenclature()
 
     DisplayZoom {
         anchors.fill: parent

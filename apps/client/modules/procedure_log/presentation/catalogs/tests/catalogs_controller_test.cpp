@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include "client/modules/procedure_log/data/catalog_store.h"
+#include "client/modules/procedure_log/presentation/catalogs/catalog_rows.h"
 #include "client/modules/procedure_log/presentation/ccam/tests/ccam_fixture.h"
 #include "client/modules/procedure_log/presentation/editor/procedure_input_fields.h"
 #include "client/testing/gathered/test_main.h"
@@ -97,7 +98,7 @@ TEST_F(CatalogsTest, TheFilterKeepsValuesHoldingEveryTermAndTheSwitchShowsArchiv
   EXPECT_EQ(labels().size(), 4);
   // The chips count the values that are not archived; another kind keeps
   // the switch and empties the filter.
-  EXPECT_EQ(controller_->chips()[0].toMap()[QStringLiteral("count")].toInt(), 3);
+  EXPECT_EQ(controller_->chips()[0].value<CatalogKindChip>().count, 3);
   controller_->setFilter(QStringLiteral("x"));
   controller_->selectKind(CatalogKind::laboratory);
   EXPECT_TRUE(controller_->showArchived());
@@ -165,9 +166,8 @@ TEST_F(CatalogsTest, AValueInUseIsNotDeletableAndItsMergeCountsItsProcedures) {
     ASSERT_TRUE(await(store_->refresh()));
     const auto deletable = [&](const QString& id) {
       for (const auto& row : controller_->rows()) {
-        const auto map = row.toMap();
-        if (map.value(QStringLiteral("id")).toString() == id)
-          return map.value(QStringLiteral("deletable")).toBool();
+        const auto value = row.value<CatalogValueRow>();
+        if (value.id == id) return value.deletable;
       }
       ADD_FAILURE() << "no row " << id.toStdString();
       return false;

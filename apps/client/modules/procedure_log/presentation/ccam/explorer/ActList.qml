@@ -9,7 +9,7 @@ import OrvaneProcedureLog
 Item {
     id: root
 
-    property var model: null
+    property CcamPageModel model: null
     property var openAct: null
     property var toggleAct: null
     property var keyHandler: null
@@ -33,7 +33,7 @@ Item {
             objectName: "ccamSearch"
             x: 16
             width: parent.width - 32
-            hint: "Rechercher un code ou un libellé"
+            hint: CcamTexts.searchHint
             accessibleName: field.hint
             action: Qt.EnterKeySearch
             capitalization: "characters"
@@ -71,29 +71,29 @@ Item {
         anchors.top: head.bottom
         anchors.bottom: parent.bottom
         width: parent.width
-        readonly property string state: root.model ? root.model.listState : "loading"
+        readonly property int listState: root.model ? root.model.listState : CcamPageModel.ListState.loading
 
         AppSpinner {
             anchors.centerIn: parent
-            visible: content.state === "loading"
+            visible: content.listState === CcamPageModel.ListState.loading
         }
         EmptyState {
             objectName: "listEmptyState"
-            visible: content.state === "error" || content.state === "empty"
+            visible: content.listState === CcamPageModel.ListState.error || content.listState === CcamPageModel.ListState.empty
             anchors.fill: parent
-            icon: content.state === "error" ? AppIcons.warning : AppIcons.search
+            icon: content.listState === CcamPageModel.ListState.error ? AppIcons.warning : AppIcons.search
             title: root.model ? root.model.listMessage : ""
             note: root.model ? root.model.listHint : ""
         }
         ListView {
             id: list
             objectName: "actListView"
-            visible: content.state === "list"
+            visible: content.listState === CcamPageModel.ListState.list
             anchors.fill: parent
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             reuseItems: true
-            readonly property var rows: root.model ? root.model.rows : null
+            readonly property CcamListRows rows: root.model ? root.model.rows : null
             model: list.rows
             header: Column {
                 width: list.width
@@ -102,7 +102,7 @@ Item {
                 Item {
                     width: parent.width
                     height: 34
-                    CapsText { x: 16; anchors.bottom: parent.bottom; anchors.bottomMargin: 6; text: "Favoris" }
+                    CapsText { x: 16; anchors.bottom: parent.bottom; anchors.bottomMargin: 6; text: CcamTexts.favorites }
                 }
             }
             Connections {
@@ -134,7 +134,7 @@ Item {
                             visible: slot.sectionStart
                             width: slot.width
                             height: visible ? 34 : 0
-                            CapsText { x: 16; anchors.bottom: parent.bottom; anchors.bottomMargin: 6; text: "Chapitres" }
+                            CapsText { x: 16; anchors.bottom: parent.bottom; anchors.bottomMargin: 6; text: CcamTexts.chapters }
                         }
                         CcamChapterRow {
                             width: slot.width

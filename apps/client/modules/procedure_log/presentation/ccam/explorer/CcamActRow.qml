@@ -3,7 +3,7 @@ import DesignSystem
 import OrvaneProcedureLog
 
 // An act of the explorer's list: its code in a fixed column, its label,
-// "Complément" for a complementary act, its price when the core gives one
+// SimulationTexts.complement for a complementary act, its price when the core gives one
 // and the simulation toggle; a tap opens its sheet.
 ListRow {
     id: root
@@ -21,7 +21,7 @@ ListRow {
 
     detail: AppBadge {
         visible: root.complementary
-        label: "Complément"
+        label: SimulationTexts.complement
         tone: "neutral"
     }
     trailing: Row {

@@ -2,7 +2,7 @@ import QtQuick
 import DesignSystem
 import OrvaneProcedureLog
 
-// The chapter path of the listing: "Tous les chapitres", then each
+// The chapter path of the listing: CcamTexts.allChapters, then each
 // chapter's code after a chevron, scrolled to its end. Every crumb but the
 // current one opens its chapter; inside a chapter a second line shows its
 // label and its favourite star.
@@ -33,7 +33,7 @@ Column {
             spacing: 4
             CcamCrumb {
                 objectName: "crumbRoot"
-                text: "Tous les chapitres"
+                text: CcamTexts.allChapters
                 action: root.crumbs.length > 0 ? function () { root.openChapter(-1); } : null
             }
             Repeater {

@@ -11,7 +11,7 @@ Item {
     property bool favorite: false
     property var toggleAction: null
     property bool focusable: true
-    readonly property string label: root.favorite ? "Retirer des favoris" : "Ajouter aux favoris"
+    readonly property string label: root.favorite ? CcamTexts.removeFavorite : CcamTexts.addFavorite
 
     implicitWidth: 32
     implicitHeight: 32

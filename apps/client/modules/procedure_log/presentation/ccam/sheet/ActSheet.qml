@@ -2,19 +2,19 @@ import QtQuick
 import DesignSystem
 import OrvaneProcedureLog
 
-// The sheet of the act selected in the explorer: "Retour" and "Fermer"
+// The sheet of the act selected in the explorer: CcamTexts.back and SimulationTexts.close
 // above, a thin bar while a new answer is awaited over the old sheet, then
 // the sheet, or the wait, the act not in force at the date, or the error.
 Rectangle {
     id: root
 
-    property var model: null
+    property CcamPageModel model: null
     property var openRelated: null
     property var openChapter: null
     property var toggleAct: null
     property var closeAction: null
     property var defineProfile: null
-    readonly property string state: root.model ? root.model.sheetState : "none"
+    readonly property int sheetState: root.model ? root.model.sheetState : CcamPageModel.SheetState.none
 
     objectName: "actSheet"
     color: AppPalette.surface
@@ -32,7 +32,7 @@ Rectangle {
                 x: 12
                 anchors.verticalCenter: parent.verticalCenter
                 icon: AppIcons.chevronLeft
-                label: "Retour"
+                label: CcamTexts.back
                 action: function () { root.model.back(); }
             }
             AppIconButton {
@@ -41,12 +41,12 @@ Rectangle {
                 anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
                 icon: AppIcons.close
-                label: "Fermer"
+                label: SimulationTexts.close
                 action: root.closeAction
             }
         }
         Rectangle {
-            visible: root.model !== null && root.model.loadingDetails && root.state === "sheet"
+            visible: root.model !== null && root.model.loadingDetails && root.sheetState === CcamPageModel.SheetState.sheet
             width: parent.width
             height: 2
             color: AppPalette.primary
@@ -60,18 +60,18 @@ Rectangle {
 
         AppSpinner {
             anchors.centerIn: parent
-            visible: root.state === "loading"
+            visible: root.sheetState === CcamPageModel.SheetState.loading
         }
         EmptyState {
             objectName: "sheetEmptyState"
-            visible: root.state === "none" || root.state === "notInForce" || root.state === "error"
+            visible: root.sheetState === CcamPageModel.SheetState.none || root.sheetState === CcamPageModel.SheetState.notInForce || root.sheetState === CcamPageModel.SheetState.error
             anchors.fill: parent
-            icon: root.state === "none" ? AppIcons.description : AppIcons.warning
+            icon: root.sheetState === CcamPageModel.SheetState.none ? AppIcons.description : AppIcons.warning
             title: root.model ? root.model.sheetMessage : ""
             note: root.model ? root.model.sheetNote : ""
         }
         ActSheetBody {
-            visible: root.state === "sheet"
+            visible: root.sheetState === CcamPageModel.SheetState.sheet
             anchors.fill: parent
             model: root.model
             sheet: root.model ? root.model.sheet : ({})

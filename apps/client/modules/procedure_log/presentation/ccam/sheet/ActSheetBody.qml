@@ -8,7 +8,7 @@ import OrvaneProcedureLog
 Flickable {
     id: root
 
-    property var model: null
+    property CcamPageModel model: null
     property var sheet: ({})
     property var openRelated: null
     property var openChapter: null
@@ -52,7 +52,7 @@ Flickable {
                 AppIconButton {
                     anchors.verticalCenter: parent.verticalCenter
                     icon: AppIcons.copy
-                    label: "Copier le code"
+                    label: CcamTexts.copyCode
                     action: function () { root.model.copyCode(root.sheet.code); }
                 }
             }
@@ -89,7 +89,7 @@ Flickable {
             }
             AppButton {
                 objectName: "sheetSimulationButton"
-                label: root.inSimulation ? "Retirer de la simulation" : "Ajouter à la simulation"
+                label: root.inSimulation ? SimulationTexts.removeFromSimulation : SimulationTexts.addToSimulation
                 variant: root.inSimulation ? "secondary" : "primary"
                 tooltip: "Ctrl+Entrée"
                 action: function () { root.toggleAct(root.sheet.code); }
@@ -129,7 +129,7 @@ Flickable {
                         cursorShape: Qt.PointingHandCursor
                         onClicked: root.openChapter(modelData.id)
                     }
-                    AppToolTip { target: parent; text: "Afficher le chapitre"; hovered: pathMouse.containsMouse }
+                    AppToolTip { target: parent; text: CcamTexts.showChapter; hovered: pathMouse.containsMouse }
                 }
             }
         }
@@ -191,7 +191,7 @@ Flickable {
             visible: (root.sheet.modifierGroups || []).length > 0
             width: parent.width
             density: "dense"
-            title: "Modificateurs"
+            title: CcamTexts.modifiers
             Column {
                 width: parent.width
                 spacing: 6

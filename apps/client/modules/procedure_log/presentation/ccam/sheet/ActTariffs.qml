@@ -14,7 +14,7 @@ AppCard {
 
     objectName: "actTariffs"
     density: "dense"
-    title: "Tarifs"
+    title: CcamTexts.tariffs
     subtitle: root.sheet.grid || ""
 
     Column {
@@ -27,10 +27,10 @@ AppCard {
             InlineNotice {
                 width: parent.width
                 tone: "info"
-                text: "Définissez votre profil de facturation pour afficher votre tarif."
+                text: CcamTexts.profileMissing
             }
             AppTextButton {
-                label: "Définir le profil"
+                label: SimulationTexts.defineProfile
                 action: root.defineProfile
             }
         }
@@ -62,7 +62,7 @@ AppCard {
         Disclosure {
             width: parent.width
             dense: true
-            label: "Tarifs dans toutes les grilles"
+            label: CcamTexts.allGrids
             content: Component {
                 Column {
                     spacing: 8

@@ -8,7 +8,7 @@ AppCard {
     id: root
 
     property var acts: []
-    property var model: null
+    property CcamPageModel model: null
     property var openAction: null
     property var toggleAction: null
     readonly property int shown: 8
@@ -33,7 +33,7 @@ AppCard {
         }
         AppTextButton {
             visible: root.acts.length > root.shown
-            label: "Tout afficher (" + root.acts.length + ")"
+            label: CcamTexts.showAll(root.acts.length)
             action: function () { dialog.open(); }
         }
     }

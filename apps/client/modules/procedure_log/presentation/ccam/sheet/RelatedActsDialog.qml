@@ -8,7 +8,7 @@ AppDialog {
     id: root
 
     property var acts: []
-    property var model: null
+    property CcamPageModel model: null
     property var toggleAction: null
     property string filter: ""
     readonly property var shownActs: root.model ? root.model.filterRelated(root.acts, root.filter) : root.acts
@@ -26,7 +26,7 @@ AppDialog {
         SearchField {
             id: field
             width: parent.width
-            hint: "Filtrer par code ou libellé"
+            hint: CcamTexts.filterRelated
             onEdited: text => root.filter = text
         }
         ListView {
@@ -47,7 +47,7 @@ AppDialog {
     }
 
     actions: DialogActions {
-        cancelLabel: "Fermer"
+        cancelLabel: SimulationTexts.close
         cancelAction: function () { root.close(); }
     }
 }

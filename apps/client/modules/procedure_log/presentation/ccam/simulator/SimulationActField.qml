@@ -10,7 +10,7 @@ import OrvaneProcedureLog
 Column {
     id: root
 
-    property var model: null
+    property SimulationPanelModel model: null
     property int highlighted: 0
     readonly property var options: root.model ? root.model.options : []
     readonly property bool listShown: field.input.activeFocus && root.options.length > 0

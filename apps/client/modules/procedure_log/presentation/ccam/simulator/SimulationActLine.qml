@@ -11,11 +11,14 @@ BilledActTile {
     id: root
 
     property var line: null
-    property var model: null
+    property SimulationPanelModel model: null
     property var openAct: null
 
     objectName: "simulationActLine"
-    view: root.line ? root.line.view : null
+    Binding on view {
+        when: root.line !== null
+        value: root.line ? root.line.view : undefined
+    }
     // The tile's code link is a property named like a handler: set from
     // script.
     Component.onCompleted: root["onCode"] = function () { if (root.openAct && root.line) root.openAct(root.line.code); }

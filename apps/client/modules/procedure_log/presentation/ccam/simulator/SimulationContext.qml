@@ -9,7 +9,7 @@ import OrvaneProcedureLog
 Column {
     id: root
 
-    property var model: null
+    property SimulationPanelModel model: null
     property Item host: null
 
     objectName: "simulationContext"

@@ -11,7 +11,7 @@ import OrvaneProcedureLog
 Rectangle {
     id: root
 
-    property var model: null
+    property SimulationPanelModel model: null
     property var openAct: null
     property var closeAction: null
     readonly property bool hasActs: root.model !== null && root.model.hasActs

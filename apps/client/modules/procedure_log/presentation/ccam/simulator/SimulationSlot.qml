@@ -7,8 +7,8 @@ import OrvaneProcedureLog
 Item {
     id: root
 
-    property var simulation: null
-    property var panel: null
+    property SimulationController simulation: null
+    property SimulationPanelModel panel: null
     property var openAct: null
     property var closeAction: null
 

@@ -8,7 +8,7 @@ import OrvaneProcedureLog
 Column {
     id: root
 
-    property var model: null
+    property SimulationPanelModel model: null
 
     objectName: "simulationSummary"
     spacing: 8

@@ -12,7 +12,7 @@ AppIconButton {
 
     objectName: "simulationToggle"
     icon: root.inSimulation ? AppIcons.check : AppIcons.add
-    label: root.inSimulation ? "Retirer de la simulation" : "Ajouter à la simulation"
+    label: root.inSimulation ? SimulationTexts.removeFromSimulation : SimulationTexts.addToSimulation
     color: root.inSimulation ? AppPalette.primary : "transparent"
     focusable: false
     action: root.toggleAction

@@ -7,6 +7,7 @@
 #include "client/modules/procedure_log/data/catalog_store.h"
 #include "client/modules/procedure_log/domain/act_pricing.h"
 #include "client/modules/procedure_log/domain/billed_act_view.h"
+#include "client/modules/procedure_log/presentation/billing/billed_act_row.h"
 #include "client/modules/procedure_log/presentation/billing/billing_profile_editor.h"
 #include "client/modules/procedure_log/presentation/ccam/simulator/simulation_controller.h"
 #include "client/modules/procedure_log/presentation/ccam/simulator/simulation_texts.h"
@@ -39,8 +40,8 @@ QVariant indexOf(const std::optional<E>& value) {
   return value ? QVariant(static_cast<int>(*value)) : QVariant();
 }
 
-QVariantMap suggestionRow(const bridge::ActSuggestion& s) {
-  return {{QStringLiteral("code"), s.code()}, {QStringLiteral("label"), s.label()}};
+QVariant suggestionRow(const bridge::ActSuggestion& s) {
+  return QVariant::fromValue(billing::ActSuggestionView{s.code(), s.label()});
 }
 
 }  // namespace
@@ -288,26 +289,15 @@ void SimulationPanelModel::createProcedure() {
 
 void SimulationPanelModel::say(const QString& text, const QString& actionLabel,
                                std::function<void()> action) {
-  int id = 0;
-  if (action) {
-    id = ++nextAction_;
-    actions_[id] = std::move(action);
-  }
-  emit message(text, actionLabel, id);
+  emit message(text, actionLabel, actions_.offer(std::move(action)));
 }
 
-void SimulationPanelModel::runMessageAction(int id) {
-  const auto found = actions_.find(id);
-  if (found == actions_.end()) return;
-  auto action = std::move(found->second);
-  actions_.erase(found);
-  action();
-}
+void SimulationPanelModel::runMessageAction(int id) { actions_.run(id); }
 
 void SimulationPanelModel::onDispose() {
   QObject::disconnect(simulation_.get(), nullptr, this, nullptr);
   if (profiles_) QObject::disconnect(profiles_.get(), nullptr, this, nullptr);
-  actions_.clear();
+  actions_.dispose();
 }
 
 }  // namespace tavrel::client::procedure_log::ccam

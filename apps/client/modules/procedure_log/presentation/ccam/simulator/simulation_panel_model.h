@@ -10,12 +10,12 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
-#include <map>
 #include <memory>
 
 #include "client/foundation/bridge/client_records.h"
 #include "client/foundation/controllers/controller_base.h"
 #include "client/foundation/controllers/generation.h"
+#include "client/foundation/controllers/message_actions.h"
 
 namespace tavrel::client::billing {
 class BillingProfileEditor;
@@ -64,7 +64,8 @@ class SimulationPanelModel : public controllers::ControllerBase {
   Q_PROPERTY(QString errorText READ errorText NOTIFY changed FINAL)
   // {tone, title, explanation}; empty until a quote with a total.
   Q_PROPERTY(QVariantMap verdict READ verdict NOTIFY changed FINAL)
-  // [{index, code, view, badge, breakdown, suggestions [{code, label}]}].
+  // [{index, code, view, badge, breakdown, suggestions}], the suggestions
+  // of actSuggestionView.
   Q_PROPERTY(QVariantList lines READ lines NOTIFY changed FINAL)
   Q_PROPERTY(bool hasSummary READ hasSummary NOTIFY changed FINAL)
   // [{text, tone}] of the set's general issues.
@@ -166,8 +167,7 @@ class SimulationPanelModel : public controllers::ControllerBase {
   QString totalGrid_;
   QVariantList options_;
   controllers::Generation searches_;
-  int nextAction_ = 0;
-  std::map<int, std::function<void()>> actions_;
+  controllers::MessageActions actions_;
 };
 
 }  // namespace tavrel::client::procedure_log::ccam

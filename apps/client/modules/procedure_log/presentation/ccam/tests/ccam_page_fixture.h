@@ -50,7 +50,8 @@ class CcamPageTest : public vault::testing::GateTest {
     ASSERT_TRUE(session()->refresh());
     ASSERT_TRUE(navigator().go(QStringLiteral("/procedures/ccam") + query));
     ASSERT_TRUE(QTest::qWaitFor([this] { return model() != nullptr; }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return model()->listState() == "list"; }, kAnswerMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return model()->listState() == CcamPageModel::ListState::list; }, kAnswerMs));
     // The page, not the window, is `width` wide: the shell's navigation
     // takes the rest.
     QQuickItem* page = item("ccamView");
@@ -86,7 +87,8 @@ class CcamPageTest : public vault::testing::GateTest {
   // The date the frames compared with the references are drawn on.
   void fixDate() {
     model()->setDate(QDate(2026, 3, 1));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return model()->listState() == "list"; }, kAnswerMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return model()->listState() == CcamPageModel::ListState::list; }, kAnswerMs));
     settle();
   }
   // Opens every disclosure under `from`, the closed ones made by opening

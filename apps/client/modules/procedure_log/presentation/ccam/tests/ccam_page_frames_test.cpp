@@ -106,7 +106,7 @@ TEST_F(CcamPageTest, ReferenceFramesOfTheRootTheSearchAndTheSheet) {
   ASSERT_TRUE(QTest::qWaitFor(
       [this] {
         QQuickItem* tariffs = item("actTariffs");
-        return model()->sheetState() == "sheet" && tariffs &&
+        return model()->sheetState() == CcamPageModel::SheetState::sheet && tariffs &&
                tariffs->property("subtitle").toString().startsWith(QStringLiteral("Grille "));
       },
       kAnswerMs));
@@ -181,8 +181,9 @@ TEST_F(CcamFixturePageTest, TheSheetHighlightsTheProfilesGridAndTellsEachModifie
   ASSERT_TRUE(QTest::qWaitFor(
       [this] {
         QQuickItem* tariffs = item("actTariffs");
-        return sheetCode() == QStringLiteral("AAAA001") && model()->sheetState() == "sheet" &&
-               tariffs && tariffs->property("subtitle").toString() == QStringLiteral("Grille 7");
+        return sheetCode() == QStringLiteral("AAAA001") &&
+               model()->sheetState() == CcamPageModel::SheetState::sheet && tariffs &&
+               tariffs->property("subtitle").toString() == QStringLiteral("Grille 7");
       },
       kAnswerMs));
   settle();

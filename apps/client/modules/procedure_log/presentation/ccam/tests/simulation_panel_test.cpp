@@ -333,6 +333,27 @@ TEST_F(FixturePanel, ClearingAndDismissingCanBeUndone) {
   EXPECT_TRUE(p_.simulation->dismissed().empty());
 }
 
+// The simulation outlives the page: once the panel is disposed, an undo it
+// offered, or offers while the page goes, changes nothing.
+TEST_F(FixturePanel, NoUndoRunsOnceThePanelIsDisposed) {
+  QSignalSpy messages(p_.panel.get(), &SimulationPanelModel::message);
+  p_.addAll({QStringLiteral("AAAA001"), QStringLiteral("AAAA002")});
+  p_.panel->dismissSuggestion(QStringLiteral("ZZZZ001"));
+  ASSERT_EQ(messages.count(), 1);
+  const int offered = messages.at(0).at(2).toInt();
+  EXPECT_GT(offered, 0);
+
+  p_.panel->dispose();
+  p_.panel->runMessageAction(offered);
+  EXPECT_EQ(p_.simulation->dismissed(), std::vector<QString>{QStringLiteral("ZZZZ001")});
+
+  p_.panel->clearAll();
+  EXPECT_TRUE(p_.simulation->codes().isEmpty());
+  ASSERT_EQ(messages.count(), 2);
+  p_.panel->runMessageAction(messages.at(1).at(2).toInt());
+  EXPECT_TRUE(p_.simulation->codes().isEmpty());
+}
+
 TEST_F(FixturePanel, TheSurgeryTypeIsSavedWithTheActsInBillingOrder) {
   QSignalSpy messages(p_.panel.get(), &SimulationPanelModel::message);
   p_.addAll({QStringLiteral("AAAA002"), QStringLiteral("AAAA001")});

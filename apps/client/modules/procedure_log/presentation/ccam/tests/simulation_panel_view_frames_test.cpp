@@ -57,7 +57,8 @@ TEST_F(FixturePanel, TheOverlayOverThePageAt1000Frames) {
   auto favorites = std::make_shared<FavoriteChaptersController>(
       std::make_shared<repositories::CoreFavoriteChapterRepository>(p_.monitor), p_.simulation);
   CcamPageModel page(explorer, favorites, p_.simulation);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return page.listState() == QStringLiteral("list"); }, 30000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return page.listState() == CcamPageModel::ListState::list; }, 30000));
   p_.addAll({QStringLiteral("AAAA001"), QStringLiteral("ZZZZ001")});
   QVariantMap properties = withPanel(p_.panel.get());
   properties.insert(QStringLiteral("page"), QVariant::fromValue(static_cast<QObject*>(&page)));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 
 #include "client/l10n/error_message.h"
 #include "client/modules/procedure_log/presentation/accounting/tests/held_calls.h"
@@ -374,6 +375,31 @@ TEST_F(ComplianceControllerTest, TheTrackingCardFollowsModeAndWindow) {
   EXPECT_FALSE(controller->showsTracking());
   // Without a profile store there is no practice option, so no engagement.
   EXPECT_FALSE(controller->showsEngagement());
+}
+
+// Another window or a saved delay notifies only what shows it, so that the
+// rest of the page is not read again; a load notifies everything.
+TEST_F(ComplianceControllerTest, AWindowOrADelayNotifiesOnlyItsPart) {
+  auto controller = open();
+  QSignalSpy tracking(controller.get(), &ComplianceController::trackingChanged);
+  QSignalSpy delay(controller.get(), &ComplianceController::paymentDelayChanged);
+  answerLoad();
+  EXPECT_EQ(notified_, 1);
+  EXPECT_EQ(tracking.count(), 1);
+  EXPECT_EQ(delay.count(), 1);
+
+  controller->selectWindow(TrackingWindowKind::yearToDate);
+  controller->selectWindow(TrackingWindowKind::yearToDate);
+  EXPECT_EQ(tracking.count(), 2);
+  controller->submitPaymentDelay(0);
+  attention_->saves.answer(0, PaymentDelayState(0, 365));
+  EXPECT_EQ(delay.count(), 2);
+  EXPECT_EQ(tracking.count(), 2);
+  EXPECT_EQ(notified_, 1);
+
+  controller->dispose();
+  controller->selectWindow(TrackingWindowKind::rolling12Months);
+  EXPECT_EQ(tracking.count(), 2);
 }
 
 TEST_F(ComplianceControllerTest, DatedObligationsAreOnlyUpcoming) {

@@ -9,7 +9,7 @@ import OrvaneProcedureLog
 SearchSelect {
     id: root
 
-    property QtObject store
+    property CatalogStore store
     property int kind
     property var selectedIdList: []
     // Called with the French message when a value cannot be created.
