@@ -9,8 +9,8 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 
+#include "client/modules/procedure_log/domain/billed_act_row.h"
 #include "client/modules/procedure_log/domain/billed_act_view.h"
-#include "client/modules/procedure_log/presentation/billing/billed_act_row.h"
 #include "client/testing/gathered/test_main.h"
 
 namespace tavrel::client::billing {
