@@ -135,7 +135,7 @@ struct World {
     auto favorites = std::make_shared<procedure_log::ccam::FavoriteChaptersController>(
         std::make_shared<repositories::CoreFavoriteChapterRepository>(monitor), simulation);
     model = std::make_unique<CcamPageModel>(explorer, favorites, simulation);
-    if (!runUntil([&] { return model->listState() == QStringLiteral("list"); }))
+    if (!runUntil([&] { return model->listState() == CcamPageModel::ListState::list; }))
       return fail("no root listing");
     if (!page.open()) return fail("no page file");
     page.write(
@@ -203,7 +203,10 @@ struct World {
   bool openSheet(const QString& code) {
     model->openAct(code);
     const bool shown = runUntil(
-        [&] { return model->sheetState() == QStringLiteral("sheet") && model->selected() == code; },
+        [&] {
+          return model->sheetState() == CcamPageModel::SheetState::sheet &&
+                 model->selected() == code;
+        },
         30000);
     QTest::qWait(100);
     return shown;
