@@ -22,8 +22,8 @@ void JournalFacetsModel::setController(JournalController* controller) {
   controller_ = controller;
   // The checks follow the journal's choice.
   if (controller_) {
-    listening_ =
-        connect(controller_, &JournalController::changed, this, &JournalFacetsModel::changed);
+    listening_ = connect(&controller_->query(), &JournalQuery::filtersChanged, this,
+                         &JournalFacetsModel::changed);
   }
   emit changed();
 }
@@ -50,7 +50,7 @@ void JournalFacetsModel::load() {
   const auto col = column();
   if (!controller_ || !col) return;
   const quint64 request = ++request_;
-  listingSerial_ = controller_->listingSerial();
+  listingSerial_ = controller_->listing().listingSerial();
   loading_ = true;
   emit changed();
   controller_->facets(*col).then(
@@ -81,20 +81,19 @@ std::vector<bridge::ColumnFacet> JournalFacetsModel::shown() const {
 QVariantList JournalFacetsModel::items() const {
   QVariantList list;
   const auto col = column();
-  const auto chosen =
-      controller_ && col ? controller_->selectedIn(*col) : std::vector<bridge::ColumnFacet>{};
+  const auto chosen = controller_ && col ? controller_->query().selectedIn(*col)
+                                         : std::vector<bridge::ColumnFacet>{};
   for (const auto& facet : shown()) {
     const QString label = l10n::columnValue(facet);
     const bool checked = std::any_of(chosen.begin(), chosen.end(),
                                      [&](const auto& c) { return c.value() == facet.value(); });
-    list << QVariantMap{
-        {QStringLiteral("label"), label},
-        {QStringLiteral("count"), static_cast<int>(facet.count())},
-        {QStringLiteral("muted"), notFilledIn(facet.value())},
-        {QStringLiteral("checked"), checked},
-        {QStringLiteral("accessibleName"),
-         label + QStringLiteral(", ") + QString::number(facet.count())},
-    };
+    list << QVariant::fromValue(JournalFacetItem{
+        .label = label,
+        .count = static_cast<int>(facet.count()),
+        .muted = notFilledIn(facet.value()),
+        .checked = checked,
+        .accessibleName = label + QStringLiteral(", ") + QString::number(facet.count()),
+    });
   }
   return list;
 }
@@ -103,7 +102,7 @@ void JournalFacetsModel::toggle(int index) {
   const auto col = column();
   const auto values = shown();
   if (!controller_ || !col || index < 0 || index >= static_cast<int>(values.size())) return;
-  controller_->toggleValue(*col, values[static_cast<size_t>(index)]);
+  controller_->query().toggleValue(*col, values[static_cast<size_t>(index)]);
 }
 
 }  // namespace tavrel::client::journal

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/foundation/bridge/client_records.h"
+#include "client/modules/procedure_log/presentation/journal/journal_facet_item.h"
 
 namespace tavrel::client::journal {
 class JournalController;
@@ -19,8 +20,7 @@ class JournalController;
 // The check marks follow the journal's choice at every change. From 9
 // values on, `search` narrows the rows by label.
 //
-// Each item: {label, count, muted (the not-filled-in value), checked,
-// accessibleName}. Items keep the core's order.
+// Each item a JournalFacetItem; items keep the core's order.
 //
 // Thread rules: the application's thread only.
 class JournalFacetsModel : public QObject {
