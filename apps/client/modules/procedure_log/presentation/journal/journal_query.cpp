@@ -18,6 +18,7 @@ using bridge::TimeframePreset;
 
 constexpr timing::Millis kSearchDebounce{200};
 constexpr int kPresetCount = 4;
+constexpr int kSortCount = 9;
 
 ProcedureQuery initialQuery() {
   return ProcedureQuery(QString(), QuickFilter::all, SortField::surgeryDate,
@@ -183,6 +184,16 @@ void JournalQuery::choosePeriod(Period period) {
   } else {
     setPeriod(static_cast<TimeframePreset>(period));
   }
+}
+
+void JournalQuery::sortByField(Sort field) {
+  if (field >= 0 && field < kSortCount) sortBy(static_cast<SortField>(field));
+}
+
+void JournalQuery::setSortField(Sort field, bool ascending) {
+  if (field < 0 || field >= kSortCount) return;
+  setSort(static_cast<SortField>(field),
+          ascending ? SortDirection::ascending : SortDirection::descending);
 }
 
 void JournalQuery::sortByNamed(const QString& field) {

@@ -32,7 +32,7 @@ class JournalQuery : public QObject {
 
   Q_PROPERTY(QString search READ search NOTIFY searchChanged FINAL)
   // The field and its direction change as one.
-  Q_PROPERTY(QString sortField READ sortFieldName NOTIFY sortChanged FINAL)
+  Q_PROPERTY(Sort sortField READ sortField NOTIFY sortChanged FINAL)
   Q_PROPERTY(bool sortAscending READ sortAscending NOTIFY sortChanged FINAL)
   Q_PROPERTY(Period period READ period NOTIFY periodChanged FINAL)
   // The period and the column filters: both follow `filtersChanged`.
@@ -45,6 +45,21 @@ class JournalQuery : public QObject {
   // The period presets in the core's order, or none.
   enum Period { NoPeriod = -1, ThisMonth, YearToDate, Last12Months, LastYear };
   Q_ENUM(Period)
+  // The sort fields in the core's order; none for a column that does not
+  // sort.
+  enum Sort {
+    NoSort = -1,
+    SurgeryDate,
+    Patient,
+    Pathology,
+    SurgeryType,
+    OverFee,
+    CcamTotal,
+    Total,
+    Received,
+    Outstanding
+  };
+  Q_ENUM(Sort)
 
   using ColumnFilters =
       std::vector<std::pair<bridge::JournalColumn, std::vector<bridge::ColumnFacet>>>;
@@ -84,8 +99,12 @@ class JournalQuery : public QObject {
   // changes nothing.
   Q_INVOKABLE void setSearchText(const QString& text) { setSearch(text); }
   Q_INVOKABLE void choosePeriod(Period period);
-  Q_INVOKABLE void sortByNamed(const QString& field);
-  Q_INVOKABLE void setSortNamed(const QString& field, bool ascending);
+  Q_INVOKABLE void sortByField(Sort field);
+  Q_INVOKABLE void setSortField(Sort field, bool ascending);
+  // The same by the field's name ("patient"); an unknown name changes
+  // nothing.
+  void sortByNamed(const QString& field);
+  void setSortNamed(const QString& field, bool ascending);
   Q_INVOKABLE void clearFilterNamed(const QString& filter);
   Q_INVOKABLE void clearAllFilters() { clearFilters(); }
   Q_INVOKABLE bool isFilteredNamed(const QString& filter) const;
@@ -93,6 +112,7 @@ class JournalQuery : public QObject {
   Q_INVOKABLE QString filterValueText(const QString& filter) const;
 
   QString sortFieldName() const;
+  Sort sortField() const { return static_cast<Sort>(query_.sort()); }
   bool sortAscending() const { return query_.direction() == bridge::SortDirection::ascending; }
   Period period() const;
   QStringList activeFilterNames() const;

@@ -48,8 +48,8 @@ AppPopup {
                         delegate: AppChip {
                             required property var modelData
                             label: modelData.label
-                            selected: root.query.sortField === modelData.name
-                            onTapped: root.query.setSortNamed(modelData.name, root.query.sortAscending)
+                            selected: root.query.sortField === modelData.field
+                            onTapped: root.query.setSortField(modelData.field, root.query.sortAscending)
                         }
                     }
                 }
@@ -58,7 +58,7 @@ AppPopup {
                     options: [{ value: true, label: JournalTexts.ascending },
                               { value: false, label: JournalTexts.descending }]
                     value: root.query.sortAscending
-                    onPicked: (value) => root.query.setSortNamed(root.query.sortField, value)
+                    onPicked: (value) => root.query.setSortField(root.query.sortField, value)
                 }
                 Repeater {
                     model: root.opened ? JournalTexts.filters : []

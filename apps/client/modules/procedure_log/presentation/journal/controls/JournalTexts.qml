@@ -53,15 +53,15 @@ QtObject {
         { period: JournalQuery.LastYear, label: "Année précédente" }
     ]
     readonly property var sortFields: [
-        { name: "surgeryDate", label: "Date" },
-        { name: "patient", label: "Patient" },
-        { name: "pathology", label: "Pathologie" },
-        { name: "surgeryType", label: "Intervention" },
-        { name: "overFee", label: "Dépassement" },
-        { name: "ccamTotal", label: "Total CCAM" },
-        { name: "total", label: "Total" },
-        { name: "received", label: "Encaissé" },
-        { name: "outstanding", label: "À encaisser" }
+        { field: JournalQuery.SurgeryDate, label: "Date" },
+        { field: JournalQuery.Patient, label: "Patient" },
+        { field: JournalQuery.Pathology, label: "Pathologie" },
+        { field: JournalQuery.SurgeryType, label: "Intervention" },
+        { field: JournalQuery.OverFee, label: "Dépassement" },
+        { field: JournalQuery.CcamTotal, label: "Total CCAM" },
+        { field: JournalQuery.Total, label: "Total" },
+        { field: JournalQuery.Received, label: "Encaissé" },
+        { field: JournalQuery.Outstanding, label: "À encaisser" }
     ]
     readonly property var filters: [
         { name: "date", label: "Date" },

@@ -11,7 +11,7 @@ Item {
     required property var column      // {key, title, width, sort, filter, numeric}
     required property JournalController controller
     required property bool headerHovered
-    readonly property bool sorted: root.column.sort !== "" && root.controller
+    readonly property bool sorted: root.column.sort !== JournalQuery.NoSort && root.controller
                                    && root.controller.query.sortField === root.column.sort
 
     width: root.column.width
@@ -20,11 +20,11 @@ Item {
     PressableArea {
         id: press
         anchors.fill: parent
-        enabled: root.column.sort !== ""
+        enabled: root.column.sort !== JournalQuery.NoSort
         focusable: false
         accessibleName: root.column.title
         cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
-        onActivated: root.controller.query.sortByNamed(root.column.sort)
+        onActivated: root.controller.query.sortByField(root.column.sort)
     }
 
     Row {
