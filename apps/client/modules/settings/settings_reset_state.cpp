@@ -50,21 +50,23 @@ void SettingsResetState::reset(const QString& body, Operation operation, const Q
   QPointer<preferences::AppearanceController> look(appearance_.look());
   QPointer<session::AutoLockController> autoLock(security_.autoLock());
   const std::shared_ptr<session::AppSession> session = controller_->session();
-  auto [request, asked] = dialogs_.askCheckedPin(title, body, std::move(operation));
-  asked.then(QtFuture::Launch::Sync, [self, request, look, autoLock, session](QVariant pin) {
-    if (!self) return;
-    if (const auto failed = self->dialogs_.takeCheckFailure(request)) {
-      self->dialogs_.show(errors::errorMessage(*failed));
-      return;
-    }
-    if (pin.isNull()) return;
-    // This device's preferences went with its store: both fall back to
-    // their defaults. With the vault gone the lock leads to the gate's
-    // first step.
-    if (look) look->reload();
-    if (autoLock) autoLock->reload();
-    if (session) (void)session->lock(session::LockReason::manual);
-  });
+  auto checked = dialogs_.askCheckedPin(title, body, std::move(operation));
+  const int request = checked.first;
+  checked.second.then(QtFuture::Launch::Sync,
+                      [self, request, look, autoLock, session](QVariant pin) {
+                        if (!self) return;
+                        if (const auto failed = self->dialogs_.takeCheckFailure(request)) {
+                          self->dialogs_.show(errors::errorMessage(*failed));
+                          return;
+                        }
+                        if (pin.isNull()) return;
+                        // This device's preferences went with its store: both fall back to
+                        // their defaults. With the vault gone the lock leads to the gate's
+                        // first step.
+                        if (look) look->reload();
+                        if (autoLock) autoLock->reload();
+                        if (session) (void)session->lock(session::LockReason::manual);
+                      });
 }
 
 void SettingsResetState::resetDevice() {

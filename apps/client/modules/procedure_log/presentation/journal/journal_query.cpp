@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "client/l10n/procedure_log_labels.h"
+#include "client/l10n/procedure_texts.h"
 #include "client/modules/procedure_log/presentation/journal/table/journal_column_defs.h"
 
 namespace tavrel::client::journal {
@@ -179,20 +180,24 @@ QStringList JournalQuery::activeFilterValues() const {
 }
 
 void JournalQuery::choosePeriod(Period period) {
-  if (period < 0 || period >= kPresetCount) {
+  // The views may give any number.
+  const int preset = static_cast<int>(period);
+  if (preset < 0 || preset >= kPresetCount) {
     setPeriod(std::nullopt);
   } else {
-    setPeriod(static_cast<TimeframePreset>(period));
+    setPeriod(static_cast<TimeframePreset>(preset));
   }
 }
 
 void JournalQuery::sortByField(Sort field) {
-  if (field >= 0 && field < kSortCount) sortBy(static_cast<SortField>(field));
+  const int sort = static_cast<int>(field);
+  if (sort >= 0 && sort < kSortCount) sortBy(static_cast<SortField>(sort));
 }
 
 void JournalQuery::setSortField(Sort field, bool ascending) {
-  if (field < 0 || field >= kSortCount) return;
-  setSort(static_cast<SortField>(field),
+  const int sort = static_cast<int>(field);
+  if (sort < 0 || sort >= kSortCount) return;
+  setSort(static_cast<SortField>(sort),
           ascending ? SortDirection::ascending : SortDirection::descending);
 }
 

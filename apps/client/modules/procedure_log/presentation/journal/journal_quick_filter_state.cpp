@@ -43,8 +43,10 @@ QList<int> JournalQuickFilterState::counts() const {
 }
 
 void JournalQuickFilterState::choose(Filter filter) {
-  if (filter < 0 || filter >= kFilterCount) return;
-  query_.setFilter(static_cast<QuickFilter>(filter));
+  // The views may give any number.
+  const int chosen = static_cast<int>(filter);
+  if (chosen < 0 || chosen >= kFilterCount) return;
+  query_.setFilter(static_cast<QuickFilter>(chosen));
 }
 
 void JournalQuickFilterState::applyRouteFilter(const std::optional<QString>& value) {
