@@ -7,8 +7,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
-#include "client/modules/settings/settings_appearance_state.h"
 #include "client/app/session/auto_lock_controller.h"
+#include "client/modules/settings/settings_appearance_state.h"
 #include "client/modules/settings/settings_controller.h"
 #include "client/modules/settings/settings_devices_state.h"
 #include "client/modules/settings/settings_dialogs.h"
