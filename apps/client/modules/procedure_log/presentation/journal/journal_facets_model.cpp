@@ -23,22 +23,26 @@ void JournalFacetsModel::setController(JournalController* controller) {
   // The checks follow the journal's choice.
   if (controller_) {
     listening_ = connect(&controller_->query(), &JournalQuery::filtersChanged, this,
-                         &JournalFacetsModel::changed);
+                         &JournalFacetsModel::itemsChanged);
   }
-  emit changed();
+  emit controllerChanged();
+  emit itemsChanged();
 }
 
 void JournalFacetsModel::setFilter(const QString& filter) {
   if (filter_ == filter) return;
   filter_ = filter;
   facets_.reset();
-  emit changed();
+  emit filterChanged();
+  emit answerChanged();
+  emit itemsChanged();
 }
 
 void JournalFacetsModel::setSearch(const QString& search) {
   if (search_ == search) return;
   search_ = search;
-  emit changed();
+  emit searchChanged();
+  emit itemsChanged();
 }
 
 std::optional<bridge::JournalColumn> JournalFacetsModel::column() const {
@@ -52,7 +56,7 @@ void JournalFacetsModel::load() {
   const quint64 request = ++request_;
   listingSerial_ = controller_->listing().listingSerial();
   loading_ = true;
-  emit changed();
+  emit answerChanged();
   controller_->facets(*col).then(
       this, [this, request](bridge::Result<JournalController::Facets> answer) {
         // A later request (the sheet after a new listing) wins.
@@ -64,7 +68,8 @@ void JournalFacetsModel::load() {
         } else {
           errorText_ = errors::errorMessage(answer.error());
         }
-        emit changed();
+        emit answerChanged();
+        emit itemsChanged();
       });
 }
 
