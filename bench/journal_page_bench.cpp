@@ -34,6 +34,7 @@ Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)
 namespace {
 
 using tavrel::client::journal::JournalController;
+using tavrel::client::journal::JournalListing;
 namespace bridge = tavrel::client::bridge;
 
 constexpr int kProcedures = 5000;
@@ -77,11 +78,11 @@ class Journal {
         [&] {
           journal_ =
               qobject_cast<JournalController*>(navigator_->outletObject(QStringLiteral("journal")));
-          return journal_ && journal_->rowCount() == kProcedures &&
+          return journal_ && journal_->listing().rowCount() == kProcedures &&
                  findNamed(view_.rootObject(), QStringLiteral("journalRows"));
         },
         60000);
-    if (!journal_ || journal_->rowCount() != kProcedures) return fail(why, "no rows");
+    if (!journal_ || journal_->listing().rowCount() != kProcedures) return fail(why, "no rows");
     QTest::qWait(300);
     return true;
   }
@@ -104,13 +105,14 @@ class Journal {
           if (armed && seconds < 0) seconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
         },
         Qt::DirectConnection);
-    const int serial = journal_->listingSerial();
-    auto answers = QObject::connect(journal_, &JournalController::changed, journal_, [&] {
-      if (atAnswer && !armed && journal_->listingSerial() > serial) {
-        clock.start();
-        armed = true;
-      }
-    });
+    const int serial = journal_->listing().listingSerial();
+    auto answers =
+        QObject::connect(&journal_->listing(), &JournalListing::listingChanged, journal_, [&] {
+          if (atAnswer && !armed && journal_->listing().listingSerial() > serial) {
+            clock.start();
+            armed = true;
+          }
+        });
     if (!atAnswer) {
       clock.start();
       armed = true;
@@ -176,7 +178,8 @@ void FirstFrameAfterQuery(benchmark::State& state) {
   for (auto _ : state) {
     ascending = !ascending;
     const double seconds = journal->timeToFrame(
-        [&] { journal->journal().setSortNamed(QStringLiteral("patient"), ascending); }, true);
+        [&] { journal->journal().query().setSortNamed(QStringLiteral("patient"), ascending); },
+        true);
     if (seconds < 0) {
       state.SkipWithError("no frame after the answer");
       return;

@@ -132,10 +132,11 @@ class AppShellTest : public ::testing::Test {
     auto* journal = qobject_cast<journal::JournalController*>(
         navigator().outletObject(QStringLiteral("journal")));
     if (journal == nullptr) return nullptr;
-    journal->newProcedure();
-    if (!QTest::qWaitFor([&] { return journal->editor() != nullptr; }, 20000)) return nullptr;
-    auto* editor =
-        qobject_cast<procedure_editor::ProcedureEditorController*>(journal->editor()->object());
+    journal->editors().newProcedure();
+    if (!QTest::qWaitFor([&] { return journal->editors().editor() != nullptr; }, 20000))
+      return nullptr;
+    auto* editor = qobject_cast<procedure_editor::ProcedureEditorController*>(
+        journal->editors().editor()->object());
     editor->update(procedure_editor::ProcedureField::lastName, QStringLiteral("Durand"));
     editor->update(procedure_editor::ProcedureField::notes, note);
     return editor;

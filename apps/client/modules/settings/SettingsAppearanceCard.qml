@@ -19,9 +19,9 @@ AppCard {
             SegmentedChoice {
                 objectName: "themeChoice"
                 label: SettingsTexts.theme
-                options: root.pageState.themeOptions
-                value: root.pageState.theme
-                onPicked: value => { if (value !== undefined && value !== null) root.pageState.selectTheme(value); }
+                options: root.pageState.appearance.themeOptions
+                value: root.pageState.appearance.theme
+                onPicked: value => { if (value !== undefined && value !== null) root.pageState.appearance.selectTheme(value); }
             }
         }
         LabeledField {
@@ -30,9 +30,9 @@ AppCard {
             SegmentedChoice {
                 objectName: "zoomChoice"
                 label: SettingsTexts.zoom
-                options: root.pageState.zoomOptions
-                value: root.pageState.zoom
-                onPicked: value => { if (value !== undefined && value !== null) root.pageState.selectZoom(value); }
+                options: root.pageState.appearance.zoomOptions
+                value: root.pageState.appearance.zoom
+                onPicked: value => { if (value !== undefined && value !== null) root.pageState.appearance.selectZoom(value); }
             }
         }
     }

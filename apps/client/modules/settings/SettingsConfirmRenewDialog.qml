@@ -15,13 +15,13 @@ AppDialog {
     }
     function finish(renew) {
         root.close();
-        root.pageState.answer(root.request, renew);
+        root.pageState.dialogs.answer(root.request, renew);
     }
 
     objectName: "confirmRenewDialog"
     title: SettingsTexts.renewTitle
     preferredWidth: 440
-    onDismissed: root.pageState.answer(root.request, false)
+    onDismissed: root.pageState.dialogs.answer(root.request, false)
 
     StyledText {
         width: parent.width

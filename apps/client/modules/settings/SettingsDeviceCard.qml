@@ -21,15 +21,15 @@ AppCard {
                 objectName: "deviceName"
                 width: parent.width - saveName.width - 8
                 accessibleName: SettingsTexts.deviceName
-                text: root.pageState.nameText
-                onTextChanged: root.pageState.nameText = text
+                text: root.pageState.sync.nameText
+                onTextChanged: root.pageState.sync.nameText = text
             }
             AppButton {
                 id: saveName
                 objectName: "saveDeviceName"
                 variant: "secondary"
                 label: SettingsTexts.save
-                action: function () { root.pageState.renameDevice(); }
+                action: function () { root.pageState.sync.renameDevice(); }
             }
         }
     }

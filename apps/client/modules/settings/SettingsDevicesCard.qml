@@ -15,16 +15,16 @@ AppCard {
         variant: "secondary"
         icon: root.pageState.icons.add
         label: SettingsTexts.addDevice
-        action: function () { root.pageState.addDevice(); }
+        action: function () { root.pageState.devices.addDevice(); }
     }
 
     Column {
         width: parent.width
         Repeater {
-            model: root.pageState.devices
+            model: root.pageState.devices.devices
             delegate: Column {
                 id: entry
-                required property var modelData
+                required property linkedDeviceRow modelData
                 required property int index
                 width: parent ? parent.width : 0
                 AppDivider {
@@ -60,7 +60,7 @@ AppCard {
                             anchors.verticalCenter: parent.verticalCenter
                             label: SettingsTexts.remove
                             tooltip: entry.modelData.tooltip
-                            action: function () { root.pageState.removeDevice(entry.modelData.id); }
+                            action: function () { root.pageState.devices.removeDevice(entry.modelData.id); }
                         }
                     }
                 }

@@ -20,7 +20,7 @@ AppDialog {
     }
     function finish(result) {
         root.close();
-        root.pageState.answer(root.request, result);
+        root.pageState.dialogs.answer(root.request, result);
     }
     function submit() {
         if (root.canContinue) root.finish(root.typed.trim());
@@ -29,7 +29,7 @@ AppDialog {
     objectName: "keyEntryDialog"
     title: SettingsTexts.renewedKeyTitle
     preferredWidth: 440
-    onDismissed: root.pageState.answer(root.request, null)
+    onDismissed: root.pageState.dialogs.answer(root.request, null)
 
     StyledText {
         width: parent.width

@@ -22,33 +22,34 @@ Rectangle {
     }
 
     function openDialog(request, kind, args) {
-        if (kind === "pin") {
+        if (kind === SettingsDialogs.Pin) {
             const options = {};
             if (args.checked) {
                 options.submit = pin => new Promise((resolve, reject) => {
                     root.checks[request] = { resolve: resolve, reject: reject };
-                    settingsState.checkPin(request, pin);
+                    settingsState.dialogs.checkPin(request, pin);
                 });
             }
             AppDialogs.showPinDialog(args.labels, args.length, options).then(
-                pin => settingsState.answer(request, pin),
-                () => settingsState.answer(request, null));
+                pin => settingsState.dialogs.answer(request, pin),
+                () => settingsState.dialogs.answer(request, null));
             return;
         }
         const dialog = {
-            recovery: recoveryDialog, pairing: pairingDialog, renewedKey: renewedKeyDialog,
-            confirmRenew: confirmRenewDialog, removeDevice: removeDeviceDialog,
-            renewedKeyEntry: renewedKeyEntryDialog, reset: resetDialog
+            [SettingsDialogs.Recovery]: recoveryDialog, [SettingsDialogs.Pairing]: pairingDialog,
+            [SettingsDialogs.RenewedKey]: renewedKeyDialog, [SettingsDialogs.ConfirmRenew]: confirmRenewDialog,
+            [SettingsDialogs.RemoveDevice]: removeDeviceDialog,
+            [SettingsDialogs.RenewedKeyEntry]: renewedKeyEntryDialog, [SettingsDialogs.Reset]: resetDialog
         }[kind];
         if (!dialog) {
-            settingsState.answer(request, null);
+            settingsState.dialogs.answer(request, null);
             return;
         }
         dialog.ask(request, args);
     }
 
     Connections {
-        target: settingsState
+        target: settingsState.dialogs
         function onDialogRequested(request, kind, args) { root.openDialog(request, kind, args); }
         function onSnackBar(message) { AppSnackBar.show(message); }
         function onPinChecked(request, refusal, failed) {

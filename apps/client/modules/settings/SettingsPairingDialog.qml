@@ -20,14 +20,14 @@ AppDialog {
     }
     function finish() {
         root.close();
-        root.pageState.answer(root.request, null);
+        root.pageState.dialogs.answer(root.request, null);
     }
 
     objectName: "pairingDialog"
     title: SettingsTexts.pairingTitle
     preferredWidth: 440
     scrollable: true
-    onDismissed: root.pageState.answer(root.request, null)
+    onDismissed: root.pageState.dialogs.answer(root.request, null)
 
     StyledText {
         width: parent.width

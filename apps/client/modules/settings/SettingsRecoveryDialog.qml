@@ -17,13 +17,13 @@ AppDialog {
     }
     function finish() {
         root.close();
-        root.pageState.answer(root.request, null);
+        root.pageState.dialogs.answer(root.request, null);
     }
 
     objectName: "recoveryDialog"
     title: SettingsTexts.recoveryTitle
     preferredWidth: 420
-    onDismissed: root.pageState.answer(root.request, null)
+    onDismissed: root.pageState.dialogs.answer(root.request, null)
 
     StyledText {
         width: parent.width

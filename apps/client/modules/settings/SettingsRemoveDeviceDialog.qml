@@ -20,13 +20,13 @@ AppDialog {
     }
     function finish(choice) {
         root.close();
-        root.pageState.answer(root.request, choice);
+        root.pageState.dialogs.answer(root.request, choice);
     }
 
     objectName: "removeDeviceDialog"
     title: SettingsTexts.removeTitle
     preferredWidth: 440
-    onDismissed: root.pageState.answer(root.request, null)
+    onDismissed: root.pageState.dialogs.answer(root.request, null)
 
     StyledText {
         width: parent.width
@@ -35,7 +35,7 @@ AppDialog {
         wrapMode: Text.Wrap
         elide: Text.ElideNone
         maximumLineCount: 12
-        text: root.pageState.removeDeviceBody(root.name)
+        text: root.pageState.dialogs.removeDeviceBody(root.name)
     }
     Item { width: 1; height: 12 }
     AppCheckboxTile {

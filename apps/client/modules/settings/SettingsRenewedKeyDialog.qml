@@ -41,7 +41,7 @@ AppDialog {
         confirmLabel: SettingsTexts.keyNoted
         confirmAction: function () {
             root.close();
-            root.pageState.answer(root.request, null);
+            root.pageState.dialogs.answer(root.request, null);
         }
     }
 }

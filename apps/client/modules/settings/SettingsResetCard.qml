@@ -21,21 +21,21 @@ AppCard {
             description: SettingsTexts.resetDescription
             buttonName: "resetDevice"
             buttonLabel: SettingsTexts.resetEllipsis
-            action: function () { root.pageState.resetDevice(); }
+            action: function () { root.pageState.reset.resetDevice(); }
         }
         AppDivider {
-            visible: root.pageState.eraseAvailable
+            visible: root.pageState.reset.eraseAvailable
             width: parent.width
         }
         SettingsResetRow {
-            visible: root.pageState.eraseAvailable
+            visible: root.pageState.reset.eraseAvailable
             width: parent.width
             icon: root.pageState.icons.erase
             title: SettingsTexts.eraseTitle
             description: SettingsTexts.eraseDescription
             buttonName: "eraseEverywhere"
             buttonLabel: SettingsTexts.eraseButton
-            action: function () { root.pageState.eraseEverywhere(); }
+            action: function () { root.pageState.reset.eraseEverywhere(); }
         }
     }
 }

@@ -25,12 +25,12 @@ AppDialog {
     }
     function finish(confirmed) {
         root.close();
-        root.pageState.answer(root.request, confirmed);
+        root.pageState.dialogs.answer(root.request, confirmed);
     }
 
     objectName: "resetDialog"
     preferredWidth: 440
-    onDismissed: root.pageState.answer(root.request, false)
+    onDismissed: root.pageState.dialogs.answer(root.request, false)
 
     StyledText {
         width: parent.width

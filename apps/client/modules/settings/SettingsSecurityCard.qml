@@ -22,9 +22,9 @@ AppCard {
                 objectName: "autoLockSelect"
                 width: Math.min(240, parent.width)
                 accessibleName: SettingsTexts.autoLock
-                items: root.pageState.autoLockOptions
-                value: root.pageState.autoLockValue
-                onEdited: value => root.pageState.selectAutoLock(value)
+                items: root.pageState.security.autoLockOptions
+                value: root.pageState.security.autoLockValue
+                onEdited: value => root.pageState.security.selectAutoLock(value)
             }
         }
         StyledText {
@@ -34,17 +34,17 @@ AppCard {
             wrapMode: Text.Wrap
             elide: Text.ElideNone
             maximumLineCount: 12
-            text: root.pageState.autoLockHint
+            text: root.pageState.security.autoLockHint
         }
         AppSwitchRow {
             objectName: "biometricSwitch"
-            visible: root.pageState.biometricRow !== "none"
+            visible: root.pageState.security.biometricRow !== SettingsSecurityState.NoBiometrics
             width: parent.width
-            label: root.pageState.biometricTitle
-            hint: root.pageState.biometricHint
-            value: root.pageState.biometricEnabled
-            interactive: root.pageState.biometricRow === "available"
-            onToggled: value => root.pageState.setBiometricUnlock(value)
+            label: root.pageState.security.biometricTitle
+            hint: root.pageState.security.biometricHint
+            value: root.pageState.security.biometricEnabled
+            interactive: root.pageState.security.biometricRow === SettingsSecurityState.BiometricsAvailable
+            onToggled: value => root.pageState.security.setBiometricUnlock(value)
         }
         Flow {
             width: parent.width
@@ -54,27 +54,27 @@ AppCard {
                 variant: "secondary"
                 icon: root.pageState.icons.show
                 label: SettingsTexts.showRecovery
-                action: function () { root.pageState.showRecovery(); }
+                action: function () { root.pageState.security.showRecovery(); }
             }
             AppButton {
                 objectName: "renewRecovery"
                 variant: "secondary"
                 icon: root.pageState.icons.renew
                 label: SettingsTexts.renewRecovery
-                action: function () { root.pageState.renewKey(); }
+                action: function () { root.pageState.security.renewKey(); }
             }
             AppButton {
                 objectName: "changePin"
                 variant: "secondary"
                 icon: root.pageState.icons.pin
                 label: SettingsTexts.changePin
-                action: function () { root.pageState.changePin(); }
+                action: function () { root.pageState.security.changePin(); }
             }
             AppButton {
                 objectName: "lockNow"
                 icon: root.pageState.icons.lock
                 label: SettingsTexts.lockNow
-                action: function () { root.pageState.lock(); }
+                action: function () { root.pageState.security.lock(); }
             }
         }
     }

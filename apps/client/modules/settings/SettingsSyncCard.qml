@@ -35,42 +35,42 @@ AppCard {
         SettingsNotice {
             objectName: "keyRenewedNotice"
             width: parent.width
-            shown: root.pageState.keyRenewedNotice
+            shown: root.pageState.sync.keyRenewedNotice
             tone: "warning"
             emphasis: true
             live: true
             text: SettingsTexts.keyRenewedNotice
             buttonLabel: SettingsTexts.enterNewKey
             buttonIcon: root.pageState.icons.key
-            action: function () { root.pageState.adoptKey(); }
+            action: function () { root.pageState.security.adoptKey(); }
         }
         SettingsNotice {
             objectName: "deviceRemovedNotice"
             width: parent.width
-            shown: root.pageState.deviceRemovedNotice
+            shown: root.pageState.sync.deviceRemovedNotice
             tone: "warning"
             emphasis: true
             live: true
             text: SettingsTexts.deviceRemovedNotice
             buttonLabel: SettingsTexts.resetEllipsis
             buttonIcon: root.pageState.icons.reset
-            action: function () { root.pageState.resetDevice(); }
+            action: function () { root.pageState.reset.resetDevice(); }
         }
         SettingsNotice {
             objectName: "syncGuidanceNotice"
             width: parent.width
-            shown: root.pageState.guidance !== ""
-            tone: root.pageState.guidance === "warning" ? "warning" : "info"
-            emphasis: root.pageState.guidance === "warning"
-            live: root.pageState.guidance === "warning"
-            text: root.pageState.guidanceText
+            shown: root.pageState.sync.guidance !== SettingsSyncState.NoGuidance
+            tone: root.pageState.sync.guidance === SettingsSyncState.GuidanceWarning ? "warning" : "info"
+            emphasis: root.pageState.sync.guidance === SettingsSyncState.GuidanceWarning
+            live: root.pageState.sync.guidance === SettingsSyncState.GuidanceWarning
+            text: root.pageState.sync.guidanceText
         }
         AppSwitchRow {
             objectName: "syncSwitch"
             width: parent.width
             label: SettingsTexts.syncSwitch
-            value: root.pageState.syncSwitch
-            onToggled: value => root.pageState.syncSwitch = value
+            value: root.pageState.sync.syncSwitch
+            onToggled: value => root.pageState.sync.syncSwitch = value
         }
         Item { width: 1; height: 12 }
         Flow {
@@ -80,15 +80,15 @@ AppCard {
             AppButton {
                 objectName: "saveSync"
                 label: SettingsTexts.save
-                busy: root.pageState.saving
-                action: function () { root.pageState.saveSync(); }
+                busy: root.pageState.sync.saving
+                action: function () { root.pageState.sync.saveSync(); }
             }
             AppButton {
                 objectName: "syncNow"
                 variant: "secondary"
                 icon: root.pageState.icons.sync
                 label: SettingsTexts.syncNow
-                action: root.pageState.canSyncNow ? function () { root.pageState.syncNow(); } : null
+                action: root.pageState.sync.canSyncNow ? function () { root.pageState.sync.syncNow(); } : null
             }
         }
     }

@@ -37,13 +37,13 @@ QString removeTooltip(const QString& name) {
   return QStringLiteral("Retirer «\u00a0") + name + QStringLiteral("\u00a0»");
 }
 
-QVariantMap deviceRow(const bridge::LinkedDevice& device) {
-  return {{QStringLiteral("id"), device.id()},
-          {QStringLiteral("name"), device.name()},
-          {QStringLiteral("subtitle"), deviceSubtitle(device)},
-          {QStringLiteral("mobile"), isMobilePlatform(device.platform())},
-          {QStringLiteral("isCurrent"), device.isCurrent()},
-          {QStringLiteral("tooltip"), removeTooltip(device.name())}};
+LinkedDeviceRow deviceRow(const bridge::LinkedDevice& device) {
+  return {.id = device.id(),
+          .name = device.name(),
+          .subtitle = deviceSubtitle(device),
+          .mobile = isMobilePlatform(device.platform()),
+          .isCurrent = device.isCurrent(),
+          .tooltip = removeTooltip(device.name())};
 }
 
 }  // namespace tavrel::client::settings

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
+#include <QObject>
 #include <QString>
-#include <QVariantMap>
 
 #include "client/foundation/bridge/client_records.h"
 
@@ -23,8 +25,29 @@ QString deviceSubtitle(const bridge::LinkedDevice& device);
 // "Retirer « name »".
 QString removeTooltip(const QString& name);
 
-// The row as the card's QML reads it: id, name, subtitle, mobile,
-// isCurrent, tooltip.
-QVariantMap deviceRow(const bridge::LinkedDevice& device);
+// The row as the devices card shows it.
+struct LinkedDeviceRow {
+  Q_GADGET
+  QML_VALUE_TYPE(linkedDeviceRow)
+
+  Q_PROPERTY(QString id MEMBER id FINAL)
+  Q_PROPERTY(QString name MEMBER name FINAL)
+  Q_PROPERTY(QString subtitle MEMBER subtitle FINAL)
+  Q_PROPERTY(bool mobile MEMBER mobile FINAL)
+  Q_PROPERTY(bool isCurrent MEMBER isCurrent FINAL)
+  Q_PROPERTY(QString tooltip MEMBER tooltip FINAL)
+
+ public:
+  QString id;
+  QString name;
+  QString subtitle;
+  bool mobile = false;
+  bool isCurrent = false;
+  QString tooltip;
+
+  friend bool operator==(const LinkedDeviceRow&, const LinkedDeviceRow&) = default;
+};
+
+LinkedDeviceRow deviceRow(const bridge::LinkedDevice& device);
 
 }  // namespace tavrel::client::settings

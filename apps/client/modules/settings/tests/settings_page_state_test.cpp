@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMetaEnum>
 #include <QSignalSpy>
 #include <QTest>
 #include <deque>
@@ -17,6 +18,7 @@
 #include "client/foundation/sync/lan_sync.h"
 #include "client/l10n/app_localizations.h"
 #include "client/l10n/error_message.h"
+#include "client/modules/settings/settings_choice.h"
 #include "client/modules/settings/settings_controller.h"
 #include "client/modules/settings/settings_texts.h"
 
@@ -118,6 +120,25 @@ class TestBiometrics : public security::BiometricKeyStore {
   QStringList prompts;
 };
 
+// A dialog's kind by the name these cases give it ("confirmRenew").
+QString kindName(SettingsDialogs::Kind kind) {
+  QString name = QString::fromLatin1(QMetaEnum::fromType<SettingsDialogs::Kind>().valueToKey(kind));
+  if (!name.isEmpty()) name[0] = name[0].toLower();
+  return name;
+}
+
+// The guidance by the name these cases give it.
+QString guidanceName(SettingsSyncState::Guidance guidance) {
+  switch (guidance) {
+    case SettingsSyncState::GuidanceInfo:
+      return QStringLiteral("info");
+    case SettingsSyncState::GuidanceWarning:
+      return QStringLiteral("warning");
+    default:
+      return QString();
+  }
+}
+
 struct Asked {
   int request;
   QString kind;
@@ -146,13 +167,13 @@ class SettingsFlowsTest : public CoreVaultTest {
     page_ = new SettingsPageState();
     page_->setController(controller_.get());
     page_->setAutoLock(autoLock_.get());
-    QObject::connect(page_, &SettingsPageState::dialogRequested, page_,
-                     [this](int request, const QString& kind, const QVariantMap& args) {
-                       asked_.push_back({request, kind, args});
+    QObject::connect(&page_->dialogs(), &SettingsDialogs::dialogRequested, page_,
+                     [this](int request, SettingsDialogs::Kind kind, const QVariantMap& args) {
+                       asked_.push_back({request, kindName(kind), args});
                      });
-    QObject::connect(page_, &SettingsPageState::snackBar, page_,
+    QObject::connect(&page_->dialogs(), &SettingsDialogs::snackBar, page_,
                      [this](const QString& message) { shown_ << message; });
-    QObject::connect(page_, &SettingsPageState::pinChecked, page_,
+    QObject::connect(&page_->dialogs(), &SettingsDialogs::pinChecked, page_,
                      [this](int, const QString& refusal, bool failed) {
                        checked_.push_back({refusal, failed});
                      });
@@ -169,7 +190,9 @@ class SettingsFlowsTest : public CoreVaultTest {
     EXPECT_EQ(a.kind, QString::fromLatin1(kind));
     return a;
   }
-  void answer(const char* kind, const QVariant& value) { page_->answer(next(kind).request, value); }
+  void answer(const char* kind, const QVariant& value) {
+    page_->dialogs().answer(next(kind).request, value);
+  }
   static void settle() { QTest::qWait(100); }
   // The snack bars shown, once `count` of them are (a PIN check takes its
   // time), or after a while when none is awaited.
@@ -204,18 +227,18 @@ class SettingsFlowsTest : public CoreVaultTest {
 };
 
 TEST_F(SettingsFlowsTest, TheFieldsAreFilledOnceFromTheController) {
-  EXPECT_EQ(page_->nameText(), QStringLiteral("test"));
-  EXPECT_FALSE(page_->syncSwitch());
+  EXPECT_EQ(page_->sync().nameText(), QStringLiteral("test"));
+  EXPECT_FALSE(page_->sync().syncSwitch());
   const auto stored = wait(sync_->settings());
   ASSERT_TRUE(stored);
-  EXPECT_EQ(page_->relayText(), stored->relayUrl().value_or(QString()));
-  page_->setNameText(QStringLiteral("Bloc"));
+  EXPECT_EQ(page_->sync().relayText(), stored->relayUrl().value_or(QString()));
+  page_->sync().setNameText(QStringLiteral("Bloc"));
   finished(controller_->loadDevices());
-  EXPECT_EQ(page_->nameText(), QStringLiteral("Bloc")) << "a reread keeps what is typed";
-  EXPECT_FALSE(page_->canSyncNow());
-  page_->setSyncSwitch(true);
-  EXPECT_FALSE(page_->canSyncNow()) << "the saved state, not the switch";
-  EXPECT_FALSE(page_->eraseAvailable());
+  EXPECT_EQ(page_->sync().nameText(), QStringLiteral("Bloc")) << "a reread keeps what is typed";
+  EXPECT_FALSE(page_->sync().canSyncNow());
+  page_->sync().setSyncSwitch(true);
+  EXPECT_FALSE(page_->sync().canSyncNow()) << "the saved state, not the switch";
+  EXPECT_FALSE(page_->reset().eraseAvailable());
 }
 
 TEST_F(SettingsFlowsTest, TheNoticesFollowThePhaseAndTheDiscovery) {
@@ -223,8 +246,9 @@ TEST_F(SettingsFlowsTest, TheNoticesFollowThePhaseAndTheDiscovery) {
   lan_->start();
   ASSERT_TRUE(sync_->status && sync_->beacon);
   const auto notices = [this] {
-    return QStringList{page_->keyRenewedNotice() ? "keyRenewed" : "",
-                       page_->deviceRemovedNotice() ? "removed" : "", page_->guidance()};
+    return QStringList{page_->sync().keyRenewedNotice() ? "keyRenewed" : "",
+                       page_->sync().deviceRemovedNotice() ? "removed" : "",
+                       guidanceName(page_->sync().guidance())};
   };
   const auto feed = [this](bridge::SyncPhase phase, bool syncing = false) {
     sync_->status(bridge::SyncStatus(phase, 0, syncing, std::nullopt, false));
@@ -236,41 +260,43 @@ TEST_F(SettingsFlowsTest, TheNoticesFollowThePhaseAndTheDiscovery) {
   EXPECT_EQ(notices(), (QStringList{"", "removed", ""}));
   feed(bridge::SyncPhase::searching);
   EXPECT_EQ(notices(), (QStringList{"", "", "info"}));
-  EXPECT_EQ(page_->guidanceText(), texts::openOnOtherDevice());
+  EXPECT_EQ(page_->sync().guidanceText(), texts::openOnOtherDevice());
   sync_->beacon(bridge::SyncBeacon(QStringLiteral("_tavrel._tcp"), QStringLiteral("a"), 9000,
                                    bridge::makeList<bridge::BeaconAttribute>({})));
   ASSERT_TRUE(discovery_->fail);
-  QSignalSpy rebuilt(page_, &SettingsPageState::changed);
+  QSignalSpy rebuilt(&page_->sync(), &SettingsSyncState::phaseChanged);
   discovery_->fail();
   EXPECT_GE(rebuilt.size(), 1);
   EXPECT_EQ(notices(), (QStringList{"", "", "warning"}));
-  EXPECT_EQ(page_->guidanceText(), texts::discoveryUnavailable());
+  EXPECT_EQ(page_->sync().guidanceText(), texts::discoveryUnavailable());
   feed(bridge::SyncPhase::connected);
   EXPECT_EQ(notices(), (QStringList{"", "", ""}));
 
   // The reset's warning follows the syncing flag as the confirmation opens.
   feed(bridge::SyncPhase::connected, true);
-  page_->resetDevice();
+  page_->reset().resetDevice();
   const Asked confirm = next("reset");
   EXPECT_EQ(confirm.args.value(QStringLiteral("warning")).toString(), texts::resetWarningSyncing());
-  page_->answer(confirm.request, false);
+  page_->dialogs().answer(confirm.request, false);
   EXPECT_TRUE(nothingShown().isEmpty());
 }
 
 TEST_F(SettingsFlowsTest, TheBiometricRowFollowsTheStoreAndItsPrompt) {
-  EXPECT_EQ(page_->biometricRow(), QStringLiteral("none")) << "unsupported: no row";
+  EXPECT_EQ(page_->security().biometricRow(), SettingsSecurityState::NoBiometrics)
+      << "unsupported: no row";
 
   biometrics_->status = security::BiometricStatus::notEnrolled;
   finished(controller_->refreshBiometricUnlock());
-  EXPECT_EQ(page_->biometricRow(), QStringLiteral("notEnrolled"));
-  EXPECT_EQ(page_->biometricHint(),
+  EXPECT_EQ(page_->security().biometricRow(), SettingsSecurityState::BiometricsNotEnrolled);
+  EXPECT_EQ(page_->security().biometricHint(),
             l10n::settingsBiometricNotEnrolled(QStringLiteral("fingerprint")));
 
   biometrics_->status = security::BiometricStatus::available;
   finished(controller_->refreshBiometricUnlock());
-  EXPECT_EQ(page_->biometricRow(), QStringLiteral("available"));
-  EXPECT_EQ(page_->biometricTitle(), l10n::vaultBiometricUnlock(QStringLiteral("fingerprint")));
-  EXPECT_EQ(page_->biometricHint(), texts::biometricHint());
+  EXPECT_EQ(page_->security().biometricRow(), SettingsSecurityState::BiometricsAvailable);
+  EXPECT_EQ(page_->security().biometricTitle(),
+            l10n::vaultBiometricUnlock(QStringLiteral("fingerprint")));
+  EXPECT_EQ(page_->security().biometricHint(), texts::biometricHint());
 
   // The system prompt cancelled: nothing shown, the switch stays off. The
   // flow ends with the biometric state read again after the prompt (the
@@ -280,69 +306,137 @@ TEST_F(SettingsFlowsTest, TheBiometricRowFollowsTheStoreAndItsPrompt) {
       controller_.get(), &SettingsController::changed, controller_.get(),
       [&] { readAfterPrompt = readAfterPrompt || !biometrics_->prompts.isEmpty(); });
   biometrics_->cancel = true;
-  page_->setBiometricUnlock(true);
+  page_->security().setBiometricUnlock(true);
   answer("pin", kPin);
   ASSERT_TRUE(QTest::qWaitFor([&] { return readAfterPrompt; }, 30000));
   QObject::disconnect(reread);
   QCoreApplication::processEvents();
   EXPECT_TRUE(shown_.isEmpty()) << shown_.join(u'|').toStdString();
-  EXPECT_FALSE(page_->biometricEnabled());
+  EXPECT_FALSE(page_->security().biometricEnabled());
   EXPECT_EQ(biometrics_->prompts,
             QStringList{l10n::settingsBiometricReason(QStringLiteral("fingerprint"))});
 
   biometrics_->cancel = false;
-  page_->setBiometricUnlock(true);
+  page_->security().setBiometricUnlock(true);
   answer("pin", kPin);
-  (void)QTest::qWaitFor([this] { return page_->biometricEnabled(); }, 30000);
-  EXPECT_TRUE(page_->biometricEnabled());
-  page_->setBiometricUnlock(false);
-  (void)QTest::qWaitFor([this] { return !page_->biometricEnabled(); }, 30000);
-  EXPECT_FALSE(page_->biometricEnabled());
+  (void)QTest::qWaitFor([this] { return page_->security().biometricEnabled(); }, 30000);
+  EXPECT_TRUE(page_->security().biometricEnabled());
+  page_->security().setBiometricUnlock(false);
+  (void)QTest::qWaitFor([this] { return !page_->security().biometricEnabled(); }, 30000);
+  EXPECT_FALSE(page_->security().biometricEnabled());
   EXPECT_TRUE(nothingShown().isEmpty());
+}
+
+// What each card's state tells the page: a step notifies the properties it
+// changed and no other part, and a reread that changes nothing notifies
+// nothing.
+TEST_F(SettingsFlowsTest, EachCardsStateTellsOnlyItsOwnChange) {
+  monitor_->start();
+  lan_->start();
+  ASSERT_TRUE(sync_->status);
+  std::vector<std::pair<QString, std::unique_ptr<QSignalSpy>>> spies;
+  const auto watch = [&spies](const char* part, QObject& object) {
+    const QMetaObject* meta = object.metaObject();
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+      const QMetaMethod method = meta->method(i);
+      if (method.methodType() != QMetaMethod::Signal) continue;
+      spies.emplace_back(QString::fromLatin1(part) + u'.' + QString::fromLatin1(method.name()),
+                         std::make_unique<QSignalSpy>(&object, method));
+    }
+  };
+  watch("page", *page_);
+  watch("dialogs", page_->dialogs());
+  watch("sync", page_->sync());
+  watch("appearance", page_->appearance());
+  watch("security", page_->security());
+  watch("devices", page_->devices());
+  watch("reset", page_->reset());
+  const auto told = [&spies] {
+    QStringList names;
+    for (auto& [name, spy] : spies) {
+      if (!spy->isEmpty()) names << name;
+      spy->clear();
+    }
+    names.sort();
+    return names;
+  };
+
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    QStringList told;
+  };
+  const std::vector<Step> steps = {
+      {"devices reread", [&] { finished(controller_->loadDevices()); }, {}},
+      {"zoom", [&] { page_->appearance().selectZoom(110); }, {"appearance.zoomChanged"}},
+      {"auto-lock",
+       [&] { page_->security().selectAutoLock(QStringLiteral("never")); },
+       {"security.autoLockChanged"}},
+      {"typed name",
+       [&] { page_->sync().setNameText(QStringLiteral("Bloc")); },
+       {"sync.fieldsChanged"}},
+      {"phase",
+       [&] {
+         sync_->status(
+             bridge::SyncStatus(bridge::SyncPhase::searching, 0, false, std::nullopt, false));
+       },
+       {"sync.phaseChanged"}},
+      {"same phase",
+       [&] {
+         sync_->status(
+             bridge::SyncStatus(bridge::SyncPhase::searching, 0, false, std::nullopt, false));
+       },
+       {}},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(told(), step.told) << step.name;
+  }
+  EXPECT_EQ(page_->sync().guidance(), SettingsSyncState::GuidanceInfo);
 }
 
 TEST_F(SettingsFlowsTest, ZoomLabelsAndAutoLockChoices) {
   QStringList zooms;
-  for (const QVariant& option : SettingsPageState::zoomOptions())
-    zooms << option.toMap().value(QStringLiteral("label")).toString();
+  for (const QVariant& option : SettingsAppearanceState::zoomOptions())
+    zooms << option.value<SettingsChoice>().label;
   EXPECT_EQ(zooms, (QStringList{QStringLiteral("80\u00a0%"), QStringLiteral("90\u00a0%"),
                                 QStringLiteral("100\u00a0%"), QStringLiteral("110\u00a0%")}));
   QStringList delays;
-  for (const QVariant& option : SettingsPageState::autoLockOptions())
-    delays << option.toMap().value(QStringLiteral("label")).toString();
+  for (const QVariant& option : SettingsSecurityState::autoLockOptions())
+    delays << option.value<SettingsChoice>().label;
   EXPECT_EQ(delays, (QStringList{QStringLiteral("30 secondes"), QStringLiteral("1 minute"),
                                  QStringLiteral("2 minutes"), QStringLiteral("5 minutes"),
                                  QStringLiteral("10 minutes"), QStringLiteral("15 minutes"),
                                  QStringLiteral("30 minutes"), QStringLiteral("Jamais")}));
-  EXPECT_EQ(page_->autoLockValue(), QStringLiteral("minutes5"));
-  page_->selectAutoLock(QStringLiteral("never"));
-  EXPECT_EQ(page_->autoLockHint(),
+  EXPECT_EQ(page_->security().autoLockValue(), QStringLiteral("minutes5"));
+  page_->security().selectAutoLock(QStringLiteral("never"));
+  EXPECT_EQ(page_->security().autoLockHint(),
             QStringLiteral("L\u2019app ne se verrouille pas automatiquement."));
-  page_->selectZoom(110);
-  EXPECT_EQ(page_->zoom(), 110);
+  page_->appearance().selectZoom(110);
+  EXPECT_EQ(page_->appearance().zoom(), 110);
   EXPECT_TRUE(nothingShown().isEmpty());
 }
 
 TEST_F(SettingsFlowsTest, ACancelledPinCallsNothingAndAWrongOneShowsAfterTheDialog) {
-  page_->showRecovery();
+  page_->security().showRecovery();
   answer("pin", QVariant());
   EXPECT_TRUE(nothingShown().isEmpty());
   EXPECT_EQ(repository_->reveals, 0);
 
-  page_->showRecovery();
+  page_->security().showRecovery();
   answer("pin", kWrongPin);
   EXPECT_EQ(shown(), QStringList{l10n::vaultWrongPin(4)}) << "the core's count: 4 left";
   EXPECT_EQ(repository_->reveals, 1);
 
-  page_->showRecovery();
+  page_->security().showRecovery();
   answer("pin", kPin);
   const Asked recovery = next("recovery");
   EXPECT_EQ(recovery.args.value(QStringLiteral("code")).toString(), recoveryCode_);
-  page_->answer(recovery.request, QVariant());
+  page_->dialogs().answer(recovery.request, QVariant());
 }
 
 TEST_F(SettingsFlowsTest, ChangingThePinChecksTheCurrentOneLast) {
-  page_->changePin();
+  page_->security().changePin();
   answer("pin", kPin);
   answer("pin", QStringLiteral("111111"));
   answer("pin", QStringLiteral("222222"));
@@ -350,21 +444,21 @@ TEST_F(SettingsFlowsTest, ChangingThePinChecksTheCurrentOneLast) {
   EXPECT_EQ(repository_->changes, 0);
 
   shown_.clear();
-  page_->changePin();
+  page_->security().changePin();
   const Asked current = next("pin");
   EXPECT_EQ(current.args.value(QStringLiteral("labels")).toMap().value(QStringLiteral("title")),
             texts::currentPinTitle());
-  page_->answer(current.request, kWrongPin);
+  page_->dialogs().answer(current.request, kWrongPin);
   answer("pin", QStringLiteral("111111"));
   EXPECT_TRUE(nothingShown().isEmpty()) << "nothing before the third dialog";
   const Asked confirm = next("pin");
   EXPECT_EQ(confirm.args.value(QStringLiteral("labels")).toMap().value(QStringLiteral("body")),
             QString());
-  page_->answer(confirm.request, QStringLiteral("111111"));
+  page_->dialogs().answer(confirm.request, QStringLiteral("111111"));
   EXPECT_EQ(shown(), QStringList{l10n::vaultWrongPin(4)});
 
   shown_.clear();
-  page_->changePin();
+  page_->security().changePin();
   answer("pin", kPin);
   answer("pin", QStringLiteral("111111"));
   answer("pin", QStringLiteral("111111"));
@@ -377,15 +471,15 @@ TEST_F(SettingsFlowsTest, ResetKeepsWrongPinsInsideThenRestoresTheDefaults) {
   ASSERT_TRUE(wait(appearance_->selectZoom(bridge::ZoomPreference::percent80)));
   ASSERT_TRUE(wait(autoLock_->select(bridge::AutoLockPreference::minutes30)));
 
-  page_->resetDevice();
+  page_->reset().resetDevice();
   const Asked confirm = next("reset");
   EXPECT_EQ(confirm.args.value(QStringLiteral("warning")).toString(), texts::resetWarning());
-  page_->answer(confirm.request, true);
+  page_->dialogs().answer(confirm.request, true);
   const Asked pin = next("pin");
   EXPECT_TRUE(pin.args.value(QStringLiteral("checked")).toBool());
   QStringList refusals;
   for (int attempt = 0; attempt < 5; ++attempt) {
-    page_->checkPin(pin.request, kWrongPin);
+    page_->dialogs().checkPin(pin.request, kWrongPin);
     (void)QTest::qWaitFor([&] { return checked_.size() == size_t(attempt + 1); }, 30000);
     ASSERT_EQ(checked_.size(), size_t(attempt + 1));
     EXPECT_FALSE(checked_.back().second) << "kept inside the dialog";
@@ -395,7 +489,7 @@ TEST_F(SettingsFlowsTest, ResetKeepsWrongPinsInsideThenRestoresTheDefaults) {
                                              l10n::vaultWrongPin(2), l10n::vaultWrongPin(1)}));
   EXPECT_TRUE(refusals[3].contains(QStringLiteral("1 tentative ")));
   EXPECT_EQ(refusals[4], l10n::vaultLockedOut(30)) << "the seconds to wait";
-  page_->answer(pin.request, QVariant());
+  page_->dialogs().answer(pin.request, QVariant());
   EXPECT_TRUE(nothingShown().isEmpty()) << "a cancelled dialog erases nothing";
   EXPECT_TRUE(secrets_->held);
   EXPECT_EQ(appearance_->zoom(), bridge::ZoomPreference::percent80);
@@ -404,14 +498,14 @@ TEST_F(SettingsFlowsTest, ResetKeepsWrongPinsInsideThenRestoresTheDefaults) {
 TEST_F(SettingsFlowsTest, ASuccessfulResetLocksWithTheDefaultsBack) {
   ASSERT_TRUE(wait(appearance_->selectTheme(bridge::ThemePreference::dark)));
   ASSERT_TRUE(wait(autoLock_->select(bridge::AutoLockPreference::never)));
-  page_->resetDevice();
+  page_->reset().resetDevice();
   answer("reset", true);
   const Asked pin = next("pin");
-  page_->checkPin(pin.request, kPin);
+  page_->dialogs().checkPin(pin.request, kPin);
   (void)QTest::qWaitFor([&] { return !checked_.empty(); }, 30000);
   ASSERT_EQ(checked_.size(), 1u);
   EXPECT_EQ(checked_[0], std::make_pair(QString(), false));
-  page_->answer(pin.request, kPin);
+  page_->dialogs().answer(pin.request, kPin);
   settle();
   EXPECT_FALSE(session_->unlocked());
   EXPECT_EQ(session_->accessState().status(), bridge::AccessStatus::uninitialized);
@@ -422,39 +516,40 @@ TEST_F(SettingsFlowsTest, ASuccessfulResetLocksWithTheDefaultsBack) {
 }
 
 TEST_F(SettingsFlowsTest, EraseEverywhereIsOfferedOnlyWithSyncOn) {
-  EXPECT_FALSE(page_->eraseAvailable());
-  page_->setSyncSwitch(true);
-  page_->saveSync();
+  EXPECT_FALSE(page_->reset().eraseAvailable());
+  page_->sync().setSyncSwitch(true);
+  page_->sync().saveSync();
   EXPECT_EQ(shown(), QStringList{texts::saved()});
-  EXPECT_TRUE(page_->eraseAvailable());
-  EXPECT_TRUE(page_->canSyncNow());
+  EXPECT_TRUE(page_->reset().eraseAvailable());
+  EXPECT_TRUE(page_->sync().canSyncNow());
 
   shown_.clear();
-  page_->setRelayText(QStringLiteral("http://203.0.113.5"));
-  page_->setSyncSwitch(false);
-  page_->saveSync();
+  page_->sync().setRelayText(QStringLiteral("http://203.0.113.5"));
+  page_->sync().setSyncSwitch(false);
+  page_->sync().saveSync();
   ASSERT_EQ(shown().size(), 1);
   EXPECT_EQ(shown_[0],
             errors::errorMessage(bridge::CallError(bridge::CoreError(
                 CoreErrorCode::insecureRelayUrl, std::nullopt, std::nullopt, std::nullopt))));
-  EXPECT_TRUE(page_->syncSwitch()) << "back to the stored switch";
-  EXPECT_NE(page_->relayText(), QStringLiteral("http://203.0.113.5")) << "and the stored relay";
+  EXPECT_TRUE(page_->sync().syncSwitch()) << "back to the stored switch";
+  EXPECT_NE(page_->sync().relayText(), QStringLiteral("http://203.0.113.5"))
+      << "and the stored relay";
 }
 
 TEST_F(SettingsFlowsTest, ARenewalLocksOnceTheKeyIsNoted) {
-  page_->renewKey();
+  page_->security().renewKey();
   answer("confirmRenew", true);
   answer("pin", kPin);
   const Asked shownKey = next("renewedKey");
   EXPECT_NE(shownKey.args.value(QStringLiteral("code")).toString(), recoveryCode_);
   EXPECT_TRUE(session_->unlocked()) << "not before the key is noted";
-  page_->answer(shownKey.request, QVariant());
+  page_->dialogs().answer(shownKey.request, QVariant());
   settle();
   EXPECT_FALSE(session_->unlocked());
 }
 
 TEST_F(SettingsFlowsTest, ARenewalEndingAfterThePageWasLeftStillLocks) {
-  page_->renewKey();
+  page_->security().renewKey();
   answer("confirmRenew", true);
   answer("pin", kPin);
   delete page_;
@@ -465,23 +560,26 @@ TEST_F(SettingsFlowsTest, ARenewalEndingAfterThePageWasLeftStillLocks) {
 
 TEST_F(SettingsFlowsTest, LeavingThePageDuringEachWaitShowsNothing) {
   const std::function<void(SettingsPageState&)> flows[] = {
-      [](SettingsPageState& p) { p.showRecovery(); }, [](SettingsPageState& p) { p.addDevice(); },
-      [](SettingsPageState& p) { p.changePin(); },    [](SettingsPageState& p) { p.resetDevice(); },
-      [](SettingsPageState& p) { p.adoptKey(); },     [](SettingsPageState& p) { p.renewKey(); },
+      [](SettingsPageState& p) { p.security().showRecovery(); },
+      [](SettingsPageState& p) { p.devices().addDevice(); },
+      [](SettingsPageState& p) { p.security().changePin(); },
+      [](SettingsPageState& p) { p.reset().resetDevice(); },
+      [](SettingsPageState& p) { p.security().adoptKey(); },
+      [](SettingsPageState& p) { p.security().renewKey(); },
   };
   for (const auto& flow : flows) {
     auto* page = new SettingsPageState();
     page->setController(controller_.get());
     int asked = 0;
-    QObject::connect(page, &SettingsPageState::dialogRequested, page,
-                     [&asked](int, const QString&, const QVariantMap&) { ++asked; });
+    QObject::connect(&page->dialogs(), &SettingsDialogs::dialogRequested, page,
+                     [&asked](int, SettingsDialogs::Kind, const QVariantMap&) { ++asked; });
     flow(*page);
     EXPECT_EQ(asked, 1);
     delete page;
     settle();
   }
   // A flow left while its core call runs.
-  page_->showRecovery();
+  page_->security().showRecovery();
   answer("pin", kPin);
   delete page_;
   page_ = nullptr;
@@ -491,7 +589,7 @@ TEST_F(SettingsFlowsTest, LeavingThePageDuringEachWaitShowsNothing) {
 }
 
 TEST_F(SettingsFlowsTest, AdoptionTakesAPastedPairingTextAndExplainsRefusals) {
-  page_->adoptKey();
+  page_->security().adoptKey();
   answer("renewedKeyEntry", QStringLiteral("ABCD"));
   answer("pin", kPin);
   EXPECT_EQ(
@@ -500,7 +598,7 @@ TEST_F(SettingsFlowsTest, AdoptionTakesAPastedPairingTextAndExplainsRefusals) {
 
   const QString pairing = *wait(controller_->pairingPayload(kPin));
   shown_.clear();
-  page_->adoptKey();
+  page_->security().adoptKey();
   answer("renewedKeyEntry", QStringLiteral(" \n") + pairing + QStringLiteral(" \n"));
   answer("pin", kPin);
   (void)QTest::qWaitFor([this] { return !session_->unlocked() || !shown_.isEmpty(); }, 30000);

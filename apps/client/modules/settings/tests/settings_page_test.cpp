@@ -117,7 +117,7 @@ TEST_F(SettingsPage, AKeyPastedAsAPairingTextIsAdoptedAndLocks) {
   ASSERT_NE(state, nullptr);
 
   const auto enter = [&](const QString& pasted) {
-    ASSERT_TRUE(QMetaObject::invokeMethod(state, "adoptKey"));
+    ASSERT_TRUE(QMetaObject::invokeMethod(&state->security(), "adoptKey"));
     ASSERT_TRUE(QTest::qWaitFor([this] { return item("keyEntryDialog") != nullptr; }, 5000));
     settle();
     QGuiApplication::clipboard()->setText(pasted);

@@ -5,6 +5,7 @@
 // again while sync runs.
 #include <gtest/gtest.h>
 
+#include <QMetaEnum>
 #include <QTest>
 
 #include "bed_device.h"
@@ -12,6 +13,7 @@
 #include "client/foundation/security/tests/vault_fixture.h"
 #include "client/foundation/sync/lan_sync.h"
 #include "client/l10n/error_message.h"
+#include "client/modules/settings/linked_device_row.h"
 #include "client/modules/settings/settings_controller.h"
 #include "client/modules/settings/settings_page_state.h"
 #include "client/modules/settings/settings_texts.h"
@@ -25,6 +27,13 @@ using security::testing::wait;
 using testing::BedDevice;
 
 const QString kPin = QStringLiteral("123456");
+
+// A dialog's kind by the name these cases give it ("confirmRenew").
+QString kindName(SettingsDialogs::Kind kind) {
+  QString name = QString::fromLatin1(QMetaEnum::fromType<SettingsDialogs::Kind>().valueToKey(kind));
+  if (!name.isEmpty()) name[0] = name[0].toLower();
+  return name;
+}
 
 struct Asked {
   int request;
@@ -86,11 +95,11 @@ class TwoDevicesTest : public CoreVaultTest {
     while (controller_->loading()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     page_ = std::make_unique<SettingsPageState>();
     page_->setController(controller_.get());
-    QObject::connect(page_.get(), &SettingsPageState::dialogRequested, page_.get(),
-                     [this](int request, const QString& kind, const QVariantMap&) {
-                       asked_.push_back({request, kind});
+    QObject::connect(&page_->dialogs(), &SettingsDialogs::dialogRequested, page_.get(),
+                     [this](int request, SettingsDialogs::Kind kind, const QVariantMap&) {
+                       asked_.push_back({request, kindName(kind)});
                      });
-    QObject::connect(page_.get(), &SettingsPageState::snackBar, page_.get(),
+    QObject::connect(&page_->dialogs(), &SettingsDialogs::snackBar, page_.get(),
                      [this](const QString& message) { shown_ << message; });
   }
 
@@ -142,20 +151,19 @@ TEST_F(TwoDevicesTest, TheOtherDeviceIsListedConnectedThenRemoved) {
   pair();
   ASSERT_TRUE(QTest::qWaitFor([this] { return other() && other()->connected(); }, 5000))
       << "B listed as connected within 5 s";
-  const QVariantList rows = page_->devices();
+  const QVariantList rows = page_->devices().devices();
   ASSERT_EQ(rows.size(), 2);
   QString subtitle;
   for (const QVariant& row : rows) {
-    if (!row.toMap().value("isCurrent").toBool())
-      subtitle = row.toMap().value("subtitle").toString();
+    if (!row.value<LinkedDeviceRow>().isCurrent) subtitle = row.value<LinkedDeviceRow>().subtitle;
   }
   EXPECT_EQ(subtitle, QStringLiteral("Autre \u00b7 Connecté"));
 
-  page_->removeDevice(other()->id());
-  page_->answer(next("removeDevice"), QStringLiteral("removeAndRenewKey"));
+  page_->devices().removeDevice(other()->id());
+  page_->dialogs().answer(next("removeDevice"), QStringLiteral("removeAndRenewKey"));
   // The renewal's PIN dialog cancelled: the device is removed, the key is
   // not renewed, and the page says so.
-  page_->answer(next("pin"), QVariant());
+  page_->dialogs().answer(next("pin"), QVariant());
   ASSERT_TRUE(QTest::qWaitFor([this] { return shown_.size() >= 2; }, 10000));
   EXPECT_EQ(shown_, (QStringList{texts::removed(), texts::removedKeyNotRenewed()}));
   // B's status stream (113) reports the removed phase.
@@ -171,12 +179,12 @@ TEST_F(TwoDevicesTest, ARemovalWithRenewalShowsTheNewKeyThenLocks) {
   pair();
   ASSERT_TRUE(QTest::qWaitFor([this] { return other() && other()->connected(); }, 30000));
   const QString before = *wait(controller_->revealRecoveryCode(kPin));
-  page_->removeDevice(other()->id());
-  page_->answer(next("removeDevice"), QStringLiteral("removeAndRenewKey"));
-  page_->answer(next("pin"), kPin);
+  page_->devices().removeDevice(other()->id());
+  page_->dialogs().answer(next("removeDevice"), QStringLiteral("removeAndRenewKey"));
+  page_->dialogs().answer(next("pin"), kPin);
   const int shownKey = next("renewedKey");
   EXPECT_TRUE(session_->unlocked()) << "locked only once the key is noted";
-  page_->answer(shownKey, QVariant());
+  page_->dialogs().answer(shownKey, QVariant());
   QTest::qWait(100);
   EXPECT_FALSE(session_->unlocked());
   EXPECT_EQ(shown_, QStringList{texts::removed()});
@@ -191,7 +199,7 @@ TEST_F(TwoDevicesTest, EraseEverywhereNeedsEveryDeviceConnected) {
   ASSERT_TRUE(QTest::qWaitFor([this] { return other() && other()->connected(); }, 30000));
   bed_.kill();
   ASSERT_TRUE(QTest::qWaitFor([this] { return other() && !other()->connected(); }, 10000));
-  page_->eraseEverywhere();
+  page_->reset().eraseEverywhere();
   QTest::qWait(200);
   EXPECT_TRUE(asked_.empty()) << "no dialog";
   EXPECT_EQ(shown_, QStringList{texts::eraseNeedsAll()});
@@ -203,20 +211,20 @@ TEST_F(TwoDevicesTest, EraseEverywhereWithTheOtherDeviceGoneAfterTheCheckWipesNo
   pair();
   ASSERT_TRUE(QTest::qWaitFor([this] { return other() && other()->connected(); }, 30000));
   std::vector<std::pair<QString, bool>> checked;
-  QObject::connect(page_.get(), &SettingsPageState::pinChecked, page_.get(),
+  QObject::connect(&page_->dialogs(), &SettingsDialogs::pinChecked, page_.get(),
                    [&checked](int, const QString& refusal, bool failed) {
                      checked.emplace_back(refusal, failed);
                    });
-  page_->eraseEverywhere();
+  page_->reset().eraseEverywhere();
   const int confirm = next("reset");
   bed_.kill();
   ASSERT_TRUE(QTest::qWaitFor([this] { return other() && !other()->connected(); }, 10000));
-  page_->answer(confirm, true);
+  page_->dialogs().answer(confirm, true);
   const int pin = next("pin");
-  page_->checkPin(pin, kPin);
+  page_->dialogs().checkPin(pin, kPin);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !checked.empty(); }, 60000));
   EXPECT_EQ(checked[0], std::make_pair(QString(), true)) << "the dialog closes";
-  page_->answer(pin, QVariant());
+  page_->dialogs().answer(pin, QVariant());
   QTest::qWait(100);
   EXPECT_EQ(shown_,
             QStringList{errors::errorMessage(bridge::CallError(bridge::CoreError(

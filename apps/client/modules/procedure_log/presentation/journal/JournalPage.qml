@@ -8,9 +8,10 @@ Rectangle {
     id: root
 
     property QtObject navigator
-    readonly property var controller: root.navigator ? root.navigator.outletObject("journal") : null
-    readonly property var columnsController: root.navigator
-                                             ? root.navigator.outletObject("journalColumns") : null
+    readonly property JournalController controller: root.navigator
+                                                   ? root.navigator.outletObject("journal") : null
+    readonly property JournalColumnsController columnsController: root.navigator
+                                                                 ? root.navigator.outletObject("journalColumns") : null
 
     color: AppPalette.canvas
 

@@ -13,11 +13,14 @@ import OrvaneProcedureLog
 FocusScope {
     id: root
 
-    required property var controller
-    required property var columnsController
+    required property JournalController controller
+    required property JournalColumnsController columnsController
+    readonly property JournalQuery query: root.controller.query
+    readonly property JournalListing listing: root.controller.listing
+    readonly property JournalEditors editors: root.controller.editors
 
     readonly property bool compact: root.width < 700
-    readonly property bool editorOpen: root.controller.editor !== null
+    readonly property bool editorOpen: root.editors.editor !== null
     readonly property bool editorInline: sidePanel.mode === "beside"
     readonly property real mainWidth: sidePanel.contentWidth
     readonly property bool narrowToolbar: root.mainWidth < 900
@@ -42,17 +45,21 @@ FocusScope {
     // after the page is gone still shows on the screen then current.
     Component.onCompleted: {
         root.controller.showLateNoticesOn(Overlays);
-        Qt.callLater(() => root.controller.applyRoute(root.controller.routeFilter));
+        Qt.callLater(() => root.controller.quickFilters.applyRoute(root.controller.routeFilter));
     }
 
     Connections {
-        target: root.controller
+        target: root.controller.templates
+        function onFailed(message) { AppSnackBar.show(message); }
+    }
+    Connections {
+        target: root.editors
         function onFailed(message) { AppSnackBar.show(message); }
         function onDuplicateLastFoundNothing() { AppSnackBar.show(JournalTexts.nothingToDuplicate); }
         function onTemplateSaved(name) { AppSnackBar.show(JournalTexts.templateSaved(name)); }
         function onProcedureDeleted(id) {
             AppSnackBar.show(JournalTexts.deleted, JournalTexts.undo,
-                             () => root.controller.undoDeleteProcedure(id));
+                             () => root.editors.undoDeleteProcedure(id));
         }
         function onEditorClosed() { if (tableLoader.item) tableLoader.item.forceActiveFocus(); }
     }
@@ -64,12 +71,12 @@ FocusScope {
     Shortcut {
         sequences: ["Ctrl+N", "Meta+N"]
         autoRepeat: true
-        onActivated: root.controller.newProcedure()
+        onActivated: root.editors.newProcedure()
     }
     Shortcut {
         sequences: ["Ctrl+D", "Meta+D"]
         autoRepeat: true
-        onActivated: root.controller.duplicateLastProcedure()
+        onActivated: root.editors.duplicateLastProcedure()
     }
     Shortcut {
         sequences: ["Ctrl+F", "Meta+F"]
@@ -78,7 +85,7 @@ FocusScope {
     }
 
     function saveAsTemplate() {
-        templateDialog.present(root.controller.templateSuggestion());
+        templateDialog.present(root.editors.templateSuggestion());
     }
 
     Item {
@@ -100,7 +107,8 @@ FocusScope {
                 compact: root.compact
                 actions: [
                     JournalTemplatesMenu {
-                        controller: root.controller
+                        templates: root.controller.templates
+                        editors: root.editors
                         iconOnly: root.compact || root.narrowToolbar
                     },
                     Loader {
@@ -112,7 +120,7 @@ FocusScope {
                         sourceComponent: AppIconButton {
                             icon: JournalIcons.filter
                             label: JournalTexts.filterAndSort
-                            color: root.controller.hasFilters ? AppPalette.primary : "transparent"
+                            color: root.query.hasFilters ? AppPalette.primary : "transparent"
                             action: () => sheet.open()
                         }
                     },
@@ -129,7 +137,7 @@ FocusScope {
                         JournalSearchField {
                             id: search
                             width: root.compact || root.stackedToolbar ? parent.width : 400
-                            controller: root.controller
+                            query: root.query
                         }
                         Item {
                             visible: !root.compact
@@ -138,7 +146,7 @@ FocusScope {
                             JournalQuickFilters {
                                 id: quick
                                 width: parent.width - columnsMenu.width - 12
-                                controller: root.controller
+                                quickFilters: root.controller.quickFilters
                             }
                             JournalColumnsMenu {
                                 id: columnsMenu
@@ -148,7 +156,7 @@ FocusScope {
                         }
                     }
                     JournalActiveFilters {
-                        visible: !root.compact && root.controller.hasFilters
+                        visible: !root.compact && root.query.hasFilters
                         width: parent.width
                         controller: root.controller
                     }
@@ -159,10 +167,10 @@ FocusScope {
                 x: 16
                 width: parent.width - 32
                 inToolbar: false
-                controller: root.controller
+                quickFilters: root.controller.quickFilters
             }
             JournalActiveFilters {
-                visible: root.compact && root.controller.hasFilters
+                visible: root.compact && root.query.hasFilters
                 x: 16
                 width: parent.width - 32
                 controller: root.controller
@@ -175,30 +183,32 @@ FocusScope {
             anchors.top: top.bottom
             anchors.bottom: parent.bottom
             width: parent.width
-            readonly property bool noRows: root.controller.rowCount === 0
+            readonly property bool noRows: root.listing.rowCount === 0
 
             AppSpinner {
                 anchors.centerIn: parent
-                visible: root.controller.loading
+                visible: root.listing.state === JournalListing.Loading
                 size: 28
             }
             EmptyState {
                 id: emptyState
                 anchors.fill: parent
-                visible: !root.controller.loading && content.noRows
-                title: !root.controller.hasListing && root.controller.errorText !== ""
-                       ? root.controller.errorText
-                       : root.controller.hasFilters ? JournalTexts.noMatchFilters
-                       : (root.controller.counts.all > 0 || root.controller.search !== "")
+                visible: root.listing.state !== JournalListing.Loading && content.noRows
+                title: root.listing.state === JournalListing.Failed
+                       ? root.listing.errorText
+                       : root.query.hasFilters ? JournalTexts.noMatchFilters
+                       : (root.controller.quickFilters.counts[JournalQuickFilterState.All] > 0
+                          || root.query.search.length > 0)
                          ? JournalTexts.noMatchSearch : JournalTexts.emptyTitle
-                readonly property bool plainEmpty: root.controller.hasListing && !root.controller.hasFilters
-                                                   && root.controller.counts.all <= 0
-                                                   && root.controller.search === ""
+                readonly property bool plainEmpty: root.listing.state === JournalListing.Listed
+                                                   && !root.query.hasFilters
+                                                   && root.controller.quickFilters.counts[JournalQuickFilterState.All] <= 0
+                                                   && root.query.search.length === 0
                 icon: JournalIcons.empty
-                note: root.controller.emptyNote
-                readonly property var run: plainEmpty ? () => root.controller.newProcedure()
-                                         : root.controller.hasFilters && root.controller.hasListing
-                                           ? () => root.controller.clearAllFilters() : null
+                note: root.listing.emptyNote
+                readonly property var run: plainEmpty ? () => root.editors.newProcedure()
+                                         : root.query.hasFilters && root.listing.state === JournalListing.Listed
+                                           ? () => root.query.clearAllFilters() : null
                 action: emptyState.run ? emptyState.button : null
                 readonly property AppButton button: AppButton {
                     label: emptyState.plainEmpty ? JournalTexts.newProcedure : JournalTexts.clearFilters
@@ -207,16 +217,16 @@ FocusScope {
                 }
             }
             Loader {
-                active: root.compact && !content.noRows && !root.controller.loading
+                active: root.compact && !content.noRows && root.listing.state !== JournalListing.Loading
                 anchors.fill: parent
                 sourceComponent: ProcedureList {
-                    controller: root.controller
+                    editors: root.editors
                     rowsModel: journalRowsModel
                 }
             }
             Loader {
                 id: tableLoader
-                active: !root.compact && !content.noRows && !root.controller.loading
+                active: !root.compact && !content.noRows && root.listing.state !== JournalListing.Loading
                 anchors.fill: parent
                 anchors.leftMargin: 24
                 anchors.rightMargin: 24
@@ -246,8 +256,8 @@ FocusScope {
         AppIconButton {
             icon: JournalIcons.duplicate
             label: root.compact ? JournalTexts.duplicateLast
-                                : JournalTexts.duplicateLast + " (" + JournalTexts.shortcut("D") + ")"
-            action: () => root.controller.duplicateLastProcedure()
+                                : JournalTexts.withShortcut(JournalTexts.duplicateLast, JournalTexts.duplicateShortcut)
+            action: () => root.editors.duplicateLastProcedure()
         }
     }
     Component { id: duplicateButton
@@ -255,23 +265,23 @@ FocusScope {
             variant: "secondary"
             icon: JournalIcons.duplicate
             label: JournalTexts.duplicateLast
-            tooltip: JournalTexts.shortcut("D")
-            action: () => root.controller.duplicateLastProcedure()
+            tooltip: JournalTexts.duplicateShortcut
+            action: () => root.editors.duplicateLastProcedure()
         }
     }
     Component { id: newIcon
         AppIconButton {
             icon: JournalIcons.add
             label: JournalTexts.newProcedure
-            action: () => root.controller.newProcedure()
+            action: () => root.editors.newProcedure()
         }
     }
     Component { id: newButton
         AppButton {
             icon: JournalIcons.add
             label: JournalTexts.newProcedure
-            tooltip: JournalTexts.shortcut("N")
-            action: () => root.controller.newProcedure()
+            tooltip: JournalTexts.newShortcut
+            action: () => root.editors.newProcedure()
         }
     }
 
@@ -286,14 +296,14 @@ FocusScope {
         panelOpen: root.editorOpen
         panel: JournalEditorSlot {
             id: editorSlot
-            controller: root.controller
+            editors: root.editors
             onSaveAsTemplate: root.saveAsTemplate()
         }
     }
 
     JournalTemplateDialog {
         id: templateDialog
-        onChosen: (name) => root.controller.saveOpenAsTemplate(name)
+        onChosen: (name) => root.editors.saveOpenAsTemplate(name)
     }
     JournalFilterSheet {
         id: sheet

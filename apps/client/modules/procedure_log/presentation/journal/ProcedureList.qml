@@ -7,8 +7,8 @@ import OrvaneProcedureLog
 ListView {
     id: root
 
-    required property var controller
-    required property var rowsModel
+    required property JournalEditors editors
+    required property JournalRowsModel rowsModel
 
     objectName: "journalList"
     model: root.rowsModel
@@ -23,6 +23,6 @@ ListView {
 
     delegate: ProcedureCard {
         width: root.width - 32
-        onOpen: (id) => root.controller.openProcedure(id)
+        onOpen: (id) => root.editors.openProcedure(id)
     }
 }

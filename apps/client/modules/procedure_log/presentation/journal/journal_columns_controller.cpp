@@ -2,6 +2,7 @@
 
 #include "client/l10n/error_message.h"
 #include "client/modules/procedure_log/presentation/journal/column_widths.h"
+#include "client/modules/procedure_log/presentation/journal/journal_query.h"
 #include "client/modules/procedure_log/presentation/journal/table/journal_column_defs.h"
 
 namespace tavrel::client::journal {
@@ -139,7 +140,9 @@ QVariantMap JournalColumnsController::resolve(double available, const QString& p
         {QStringLiteral("key"), storageKey(def.column)},
         {QStringLiteral("title"), def.label},
         {QStringLiteral("width"), resolved.widths[i]},
-        {QStringLiteral("sort"), def.sort ? sortName(*def.sort) : QString()},
+        {QStringLiteral("sort"),
+         static_cast<int>(def.sort ? static_cast<JournalQuery::Sort>(*def.sort)
+                                   : JournalQuery::NoSort)},
         {QStringLiteral("filter"), def.filter ? nameOf(*def.filter) : QString()},
         {QStringLiteral("numeric"), def.numeric},
     };

@@ -76,8 +76,8 @@ class JournalColumnsController : public QObject, public routing::Disposable {
   // The shown columns laid out in `available` pixels (infinite for an
   // unconstrained parent), with `previewKey`'s width previewed at
   // `previewWidth` (clamped and rounded as a stored one) when given: the
-  // list `columns` of {key, title, width, sort (a sort field name or
-  // empty), filter (a filter name or empty), numeric}, and `total`.
+  // list `columns` of {key, title, width, sort (a JournalQuery::Sort,
+  // NoSort for none), filter (a filter name or empty), numeric}, and `total`.
   Q_INVOKABLE QVariantMap resolve(double available, const QString& previewKey = QString(),
                                   double previewWidth = -1) const;
   // The French title of a column ("Naissance"), or empty.

@@ -22,23 +22,27 @@ void JournalFacetsModel::setController(JournalController* controller) {
   controller_ = controller;
   // The checks follow the journal's choice.
   if (controller_) {
-    listening_ =
-        connect(controller_, &JournalController::changed, this, &JournalFacetsModel::changed);
+    listening_ = connect(&controller_->query(), &JournalQuery::filtersChanged, this,
+                         &JournalFacetsModel::itemsChanged);
   }
-  emit changed();
+  emit controllerChanged();
+  emit itemsChanged();
 }
 
 void JournalFacetsModel::setFilter(const QString& filter) {
   if (filter_ == filter) return;
   filter_ = filter;
   facets_.reset();
-  emit changed();
+  emit filterChanged();
+  emit answerChanged();
+  emit itemsChanged();
 }
 
 void JournalFacetsModel::setSearch(const QString& search) {
   if (search_ == search) return;
   search_ = search;
-  emit changed();
+  emit searchChanged();
+  emit itemsChanged();
 }
 
 std::optional<bridge::JournalColumn> JournalFacetsModel::column() const {
@@ -50,9 +54,9 @@ void JournalFacetsModel::load() {
   const auto col = column();
   if (!controller_ || !col) return;
   const quint64 request = ++request_;
-  listingSerial_ = controller_->listingSerial();
+  listingSerial_ = controller_->listing().listingSerial();
   loading_ = true;
-  emit changed();
+  emit answerChanged();
   controller_->facets(*col).then(
       this, [this, request](bridge::Result<JournalController::Facets> answer) {
         // A later request (the sheet after a new listing) wins.
@@ -64,7 +68,8 @@ void JournalFacetsModel::load() {
         } else {
           errorText_ = errors::errorMessage(answer.error());
         }
-        emit changed();
+        emit answerChanged();
+        emit itemsChanged();
       });
 }
 
@@ -81,20 +86,19 @@ std::vector<bridge::ColumnFacet> JournalFacetsModel::shown() const {
 QVariantList JournalFacetsModel::items() const {
   QVariantList list;
   const auto col = column();
-  const auto chosen =
-      controller_ && col ? controller_->selectedIn(*col) : std::vector<bridge::ColumnFacet>{};
+  const auto chosen = controller_ && col ? controller_->query().selectedIn(*col)
+                                         : std::vector<bridge::ColumnFacet>{};
   for (const auto& facet : shown()) {
     const QString label = l10n::columnValue(facet);
     const bool checked = std::any_of(chosen.begin(), chosen.end(),
                                      [&](const auto& c) { return c.value() == facet.value(); });
-    list << QVariantMap{
-        {QStringLiteral("label"), label},
-        {QStringLiteral("count"), static_cast<int>(facet.count())},
-        {QStringLiteral("muted"), notFilledIn(facet.value())},
-        {QStringLiteral("checked"), checked},
-        {QStringLiteral("accessibleName"),
-         label + QStringLiteral(", ") + QString::number(facet.count())},
-    };
+    list << QVariant::fromValue(JournalFacetItem{
+        .label = label,
+        .count = static_cast<int>(facet.count()),
+        .muted = notFilledIn(facet.value()),
+        .checked = checked,
+        .accessibleName = label + QStringLiteral(", ") + QString::number(facet.count()),
+    });
   }
   return list;
 }
@@ -103,7 +107,7 @@ void JournalFacetsModel::toggle(int index) {
   const auto col = column();
   const auto values = shown();
   if (!controller_ || !col || index < 0 || index >= static_cast<int>(values.size())) return;
-  controller_->toggleValue(*col, values[static_cast<size_t>(index)]);
+  controller_->query().toggleValue(*col, values[static_cast<size_t>(index)]);
 }
 
 }  // namespace tavrel::client::journal

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/foundation/bridge/client_records.h"
+#include "client/modules/procedure_log/presentation/journal/journal_facet_item.h"
 
 namespace tavrel::client::journal {
 class JournalController;
@@ -19,8 +20,7 @@ class JournalController;
 // The check marks follow the journal's choice at every change. From 9
 // values on, `search` narrows the rows by label.
 //
-// Each item: {label, count, muted (the not-filled-in value), checked,
-// accessibleName}. Items keep the core's order.
+// Each item a JournalFacetItem; items keep the core's order.
 //
 // Thread rules: the application's thread only.
 class JournalFacetsModel : public QObject {
@@ -28,19 +28,21 @@ class JournalFacetsModel : public QObject {
   QML_ELEMENT
 
   Q_PROPERTY(tavrel::client::journal::JournalController* controller READ controller WRITE
-                 setController NOTIFY changed FINAL)
+                 setController NOTIFY controllerChanged FINAL)
   // A filter name of the journal ("pathology"); the period has no values.
-  Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY changed FINAL)
-  Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY changed FINAL)
-  Q_PROPERTY(bool loading READ loading NOTIFY changed FINAL)
-  Q_PROPERTY(bool loaded READ loaded NOTIFY changed FINAL)
-  Q_PROPERTY(QString errorText READ errorText NOTIFY changed FINAL)
+  Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY filterChanged FINAL)
+  Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged FINAL)
+  // A request and its answer: these change together.
+  Q_PROPERTY(bool loading READ loading NOTIFY answerChanged FINAL)
+  Q_PROPERTY(bool loaded READ loaded NOTIFY answerChanged FINAL)
+  Q_PROPERTY(QString errorText READ errorText NOTIFY answerChanged FINAL)
   // All the values the answer held, before the search.
-  Q_PROPERTY(int valueCount READ valueCount NOTIFY changed FINAL)
-  Q_PROPERTY(bool searchable READ searchable NOTIFY changed FINAL)
-  Q_PROPERTY(QVariantList items READ items NOTIFY changed FINAL)
+  Q_PROPERTY(int valueCount READ valueCount NOTIFY answerChanged FINAL)
+  Q_PROPERTY(bool searchable READ searchable NOTIFY answerChanged FINAL)
   // The listing the last `load` was made for.
-  Q_PROPERTY(int listingSerial READ listingSerial NOTIFY changed FINAL)
+  Q_PROPERTY(int listingSerial READ listingSerial NOTIFY answerChanged FINAL)
+  // Follows the answer, the search and the journal's filters (the checks).
+  Q_PROPERTY(QVariantList items READ items NOTIFY itemsChanged FINAL)
 
  public:
   // More values than this show a search field.
@@ -67,7 +69,11 @@ class JournalFacetsModel : public QObject {
   Q_INVOKABLE void toggle(int index);
 
  signals:
-  void changed();
+  void controllerChanged();
+  void filterChanged();
+  void searchChanged();
+  void answerChanged();
+  void itemsChanged();
 
  private:
   std::vector<bridge::ColumnFacet> shown() const;

@@ -392,19 +392,19 @@ TEST_F(FixturePanel, ANewProcedureOpensInTheJournalPrincipalActFirst) {
       journal::procedureEditorFactory(p_.billing, p_.catalogs.get(), p_.profiles.get(),
                                       p_.procedures));
   EXPECT_FALSE(p_.inbox->draft);
-  ASSERT_NE(journal.editor(), nullptr);
-  EXPECT_TRUE(journal.editorIsNew());
-  const QString id = journal.editor()->id();
+  ASSERT_NE(journal.editors().editor(), nullptr);
+  EXPECT_TRUE(journal.editors().editorIsNew());
+  const QString id = journal.editors().editor()->id();
   // The first edit starts its automatic save.
-  auto* editor =
-      qobject_cast<procedure_editor::ProcedureEditorController*>(journal.editor()->object());
+  auto* editor = qobject_cast<procedure_editor::ProcedureEditorController*>(
+      journal.editors().editor()->object());
   ASSERT_NE(editor, nullptr);
   ASSERT_TRUE(editor->update(procedure_editor::ProcedureField::lastName, QStringLiteral("Durand")));
 
   std::optional<ProcedureRecord> stored;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
-        if (journal.editor() && journal.editor()->isPersisted()) {
+        if (journal.editors().editor() && journal.editors().editor()->isPersisted()) {
           const auto listing = await(listProcedures(
               ProcedureQuery(QString(), QuickFilter::all, SortField::surgeryDate,
                              SortDirection::descending, std::nullopt, makeList<ColumnFilter>({}))));

@@ -7,13 +7,13 @@ import OrvaneProcedureLog
 Flow {
     id: root
 
-    required property var controller
+    required property JournalController controller
 
-    visible: root.controller.hasFilters
+    visible: root.controller.query.hasFilters
     spacing: 8
 
     Repeater {
-        model: root.controller.activeFilterNames
+        model: root.controller.query.activeFilterNames
         delegate: JournalFilterMenu {
             required property string modelData
             controller: root.controller
@@ -25,6 +25,6 @@ Flow {
         variant: "ghost"
         compact: true
         label: JournalTexts.clearFilters
-        action: () => root.controller.clearAllFilters()
+        action: () => root.controller.query.clearAllFilters()
     }
 }

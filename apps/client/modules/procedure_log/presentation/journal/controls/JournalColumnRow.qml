@@ -11,7 +11,7 @@ Item {
 
     required property string modelData
     required property int index
-    required property var columnsController
+    required property JournalColumnsController columnsController
     required property ListView list
     required property var visualModel
     readonly property real storedWidth: (root.columnsController.shownColumns,

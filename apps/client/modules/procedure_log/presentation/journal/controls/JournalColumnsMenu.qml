@@ -11,7 +11,7 @@ import OrvaneProcedureLog
 Item {
     id: root
 
-    required property var columnsController
+    required property JournalColumnsController columnsController
 
     width: button.width
     height: button.height

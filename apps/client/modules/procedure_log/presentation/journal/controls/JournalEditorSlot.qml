@@ -9,7 +9,7 @@ import OrvaneProcedureLog
 Rectangle {
     id: root
 
-    required property var controller
+    required property JournalEditors editors
     signal saveAsTemplate
 
     color: AppPalette.surface
@@ -17,18 +17,18 @@ Rectangle {
     Loader {
         anchors.fill: parent
         // Keyed by the procedure: another one starts a new panel.
-        property string key: root.controller.editorId
+        property string key: root.editors.editorId
         onKeyChanged: { active = false; active = key !== ""; }
         active: key !== ""
         sourceComponent: ProcedureEditorPanel {
-            controller: root.controller.editor
+            controller: root.editors.editor
             actions: [EditorAction.duplicate, EditorAction.saveAsTemplate, EditorAction.remove]
-            focusPatient: root.controller.editorIsNew
-            onClose: root.controller.closeOpenEditor()
+            focusPatient: root.editors.editorIsNew
+            onClose: root.editors.closeOpenEditor()
             onAction: (value) => {
-                if (value === EditorAction.duplicate) root.controller.duplicateOpenProcedure();
+                if (value === EditorAction.duplicate) root.editors.duplicateOpenProcedure();
                 else if (value === EditorAction.saveAsTemplate) root.saveAsTemplate();
-                else if (value === EditorAction.remove) root.controller.deleteOpenProcedure();
+                else if (value === EditorAction.remove) root.editors.deleteOpenProcedure();
             }
         }
     }

@@ -10,15 +10,14 @@ import OrvaneProcedureLog
 Item {
     id: root
 
-    required property var controller
+    required property JournalController controller
+    readonly property JournalQuery query: root.controller ? root.controller.query : null
     required property string filter
     property bool reveal: false
     property bool chipAnchor: false
-    // Reading `activeFilterNames` re-evaluates these at every change.
-    readonly property bool active: root.controller
-        ? root.controller.activeFilterNames.indexOf(root.filter) >= 0 : false
-    readonly property string valueText: root.controller
-        ? (root.controller.activeFilterNames, root.controller.filterValueText(root.filter)) : ""
+    readonly property int activeIndex: root.query ? root.query.activeFilterNames.indexOf(root.filter) : -1
+    readonly property bool active: root.activeIndex >= 0
+    readonly property string valueText: root.active ? root.query.activeFilterValues[root.activeIndex] : ""
     readonly property string label: JournalTexts.filterLabel(root.filter)
 
     width: anchorLoader.width
@@ -53,7 +52,7 @@ Item {
             icon: JournalIcons.filter
             label: JournalTexts.filterChip(root.label, root.valueText)
             removeLabel: JournalTexts.removeFilter
-            removeAction: () => root.controller.clearFilterNamed(root.filter)
+            removeAction: () => root.query.clearFilterNamed(root.filter)
             onTapped: root.toggle()
         }
     }
@@ -71,14 +70,14 @@ Item {
             delegate: AppMenuItem {
                 required property var modelData
                 label: modelData.label
-                checked: root.controller.period === modelData.name
-                action: () => root.controller.setPeriodNamed(modelData.name)
+                checked: root.query.period === modelData.period
+                action: () => root.query.choosePeriod(modelData.period)
             }
         }
         AppMenuSeparator {}
         AppMenuItem {
             label: JournalTexts.clearFilter
-            action: root.controller.period !== "" ? () => root.controller.clearFilterNamed("date") : null
+            action: root.query.period !== JournalQuery.NoPeriod ? () => root.query.choosePeriod(JournalQuery.NoPeriod) : null
         }
     }
 

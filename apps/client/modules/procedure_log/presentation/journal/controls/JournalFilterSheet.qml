@@ -9,7 +9,8 @@ import OrvaneProcedureLog
 AppPopup {
     id: root
 
-    required property var controller
+    required property JournalController controller
+    readonly property JournalQuery query: root.controller.query
 
     modal: true
     panel: sheetBox
@@ -47,8 +48,8 @@ AppPopup {
                         delegate: AppChip {
                             required property var modelData
                             label: modelData.label
-                            selected: root.controller.sortField === modelData.name
-                            onTapped: root.controller.setSortNamed(modelData.name, root.controller.sortAscending)
+                            selected: root.query.sortField === modelData.field
+                            onTapped: root.query.setSortField(modelData.field, root.query.sortAscending)
                         }
                     }
                 }
@@ -56,8 +57,8 @@ AppPopup {
                     label: JournalTexts.sortBy
                     options: [{ value: true, label: JournalTexts.ascending },
                               { value: false, label: JournalTexts.descending }]
-                    value: root.controller.sortAscending
-                    onPicked: (value) => root.controller.setSortNamed(root.controller.sortField, value)
+                    value: root.query.sortAscending
+                    onPicked: (value) => root.query.setSortField(root.query.sortField, value)
                 }
                 Repeater {
                     model: root.opened ? JournalTexts.filters : []
@@ -82,12 +83,12 @@ AppPopup {
                 id: clearButton
                 variant: "ghost"
                 label: JournalTexts.clearFilters
-                action: root.controller.hasFilters ? () => root.controller.clearAllFilters() : null
+                action: root.query.hasFilters ? () => root.query.clearAllFilters() : null
             }
             AppButton {
                 width: bar.width - clearButton.width - 12
                 expand: true
-                label: JournalTexts.showResults(root.controller.rowCount)
+                label: JournalTexts.showResults(root.controller.listing.rowCount)
                 action: () => root.close()
             }
         }

@@ -8,7 +8,7 @@ import OrvaneProcedureLog
 Flickable {
     id: root
 
-    required property var controller
+    required property JournalQuickFilterState quickFilters
     property bool inToolbar: true
 
     implicitHeight: chips.height
@@ -26,14 +26,14 @@ Flickable {
             model: JournalTexts.quickFilters
             delegate: AppChip {
                 required property var modelData
-                readonly property int counted: root.controller.counts[modelData.name]
+                readonly property int counted: root.quickFilters.counts[modelData.filter]
                 objectName: "quick-" + modelData.name
                 label: modelData.label
                 icon: modelData.icon
-                selected: root.controller.quickFilter === modelData.name
+                selected: root.quickFilters.current === modelData.filter
                 count: counted >= 0 ? counted : undefined
-                tone: modelData.name === "missingFollowUp" && counted >= 1 ? "warning" : "neutral"
-                onTapped: root.controller.setQuickFilter(modelData.name)
+                tone: modelData.filter === JournalQuickFilterState.MissingFollowUp && counted >= 1 ? "warning" : "neutral"
+                onTapped: root.quickFilters.choose(modelData.filter)
             }
         }
     }

@@ -7,12 +7,12 @@ import OrvaneProcedureLog
 SearchField {
     id: root
 
-    required property var controller
+    required property JournalQuery query
 
     objectName: "journalSearch"
     hint: JournalTexts.searchHint
     accessibleName: JournalTexts.searchHint
-    onEdited: (text) => root.controller.setSearchText(text)
+    onEdited: (text) => root.query.setSearchText(text)
 
     function focusField() { root.input.forceActiveFocus(); }
 }

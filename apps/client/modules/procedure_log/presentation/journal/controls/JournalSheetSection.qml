@@ -8,17 +8,19 @@ import OrvaneProcedureLog
 Column {
     id: root
 
-    required property var controller
+    required property JournalController controller
+    readonly property JournalQuery query: root.controller.query
     required property string filter
     required property string label
-    readonly property string summary: (root.controller.activeFilterNames,
-                                       root.controller.filterValueText(root.filter))
-    property bool open: root.controller.isFilteredNamed(root.filter)
+    readonly property int activeIndex: root.query.activeFilterNames.indexOf(root.filter)
+    readonly property string summary: root.activeIndex >= 0
+                                      ? root.query.activeFilterValues[root.activeIndex] : ""
+    property bool open: root.query.isFilteredNamed(root.filter)
 
     PressableArea {
         width: parent.width
         height: 48
-        accessibleName: root.summary !== "" ? root.label + ", " + root.summary : root.label
+        accessibleName: JournalTexts.sectionName(root.label, root.summary)
         onActivated: root.open = !root.open
         Row {
             anchors.verticalCenter: parent.verticalCenter
@@ -53,8 +55,8 @@ Column {
             delegate: AppChip {
                 required property var modelData
                 label: modelData.label
-                selected: root.controller.period === modelData.name
-                onTapped: root.controller.setPeriodNamed(selected ? "" : modelData.name)
+                selected: root.query.period === modelData.period
+                onTapped: root.query.choosePeriod(selected ? JournalQuery.NoPeriod : modelData.period)
             }
         }
     }
@@ -72,9 +74,9 @@ Column {
                 Component.onCompleted: load()
             }
             Connections {
-                target: root.controller
-                function onChanged() {
-                    if (root.controller.listingSerial !== facets.listingSerial) facets.load();
+                target: root.controller.listing
+                function onListingChanged() {
+                    if (root.controller.listing.listingSerial !== facets.listingSerial) facets.load();
                 }
             }
             StyledText {
@@ -99,7 +101,7 @@ Column {
                 Repeater {
                     model: facets.items
                     delegate: AppChip {
-                        required property var modelData
+                        required property journalFacetItem modelData
                         required property int index
                         label: modelData.label
                         count: modelData.count

@@ -8,7 +8,8 @@ import OrvaneProcedureLog
 Item {
     id: root
 
-    required property var controller
+    required property JournalTemplates templates
+    required property JournalEditors editors
     property bool iconOnly: true
 
     width: loader.width
@@ -40,20 +41,21 @@ Item {
         id: menu
         anchorItem: loader
         AppMenuMessage {
-            visible: root.controller.templates.length === 0
+            visible: root.templates.count === 0
             text: JournalTexts.noTemplates
         }
         Repeater {
-            model: root.controller.templates
+            model: root.templates
             delegate: AppMenuItem {
-                required property var modelData
-                label: modelData.name
-                action: () => root.controller.newFromTemplate(modelData.id)
+                required property string templateId
+                required property string name
+                label: name
+                action: () => root.editors.newFromTemplate(templateId)
                 trailing: AppIconButton {
                     size: 28
                     icon: JournalIcons.remove
                     label: JournalTexts.deleteTemplate
-                    action: () => root.controller.removeTemplate(modelData.id)
+                    action: () => root.templates.removeTemplate(templateId)
                 }
             }
         }

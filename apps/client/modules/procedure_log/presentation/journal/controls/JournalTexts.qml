@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import OrvaneProcedureLog
 
 // The journal screen's French texts, in one place.
 QtObject {
@@ -40,27 +41,27 @@ QtObject {
     readonly property string descending: "Décroissant"
     readonly property string unnamedPatient: "Patient sans nom"
     readonly property var quickFilters: [
-        { name: "all", label: "Toutes", icon: "" },
-        { name: "missingFollowUp", label: "Suivi manquant", icon: "\ue8b5" },
-        { name: "pendingBilling", label: "Facturation en attente", icon: "\uef6e" },
-        { name: "pendingPayment", label: "À encaisser", icon: "\uef63" }
+        { filter: JournalQuickFilterState.All, name: "all", label: "Toutes", icon: "" },
+        { filter: JournalQuickFilterState.MissingFollowUp, name: "missingFollowUp", label: "Suivi manquant", icon: "\ue8b5" },
+        { filter: JournalQuickFilterState.PendingBilling, name: "pendingBilling", label: "Facturation en attente", icon: "\uef6e" },
+        { filter: JournalQuickFilterState.PendingPayment, name: "pendingPayment", label: "À encaisser", icon: "\uef63" }
     ]
     readonly property var presets: [
-        { name: "thisMonth", label: "Ce mois-ci" },
-        { name: "yearToDate", label: "Depuis le 1er janvier" },
-        { name: "last12Months", label: "12 derniers mois" },
-        { name: "lastYear", label: "Année précédente" }
+        { period: JournalQuery.ThisMonth, label: "Ce mois-ci" },
+        { period: JournalQuery.YearToDate, label: "Depuis le 1er janvier" },
+        { period: JournalQuery.Last12Months, label: "12 derniers mois" },
+        { period: JournalQuery.LastYear, label: "Année précédente" }
     ]
     readonly property var sortFields: [
-        { name: "surgeryDate", label: "Date" },
-        { name: "patient", label: "Patient" },
-        { name: "pathology", label: "Pathologie" },
-        { name: "surgeryType", label: "Intervention" },
-        { name: "overFee", label: "Dépassement" },
-        { name: "ccamTotal", label: "Total CCAM" },
-        { name: "total", label: "Total" },
-        { name: "received", label: "Encaissé" },
-        { name: "outstanding", label: "À encaisser" }
+        { field: JournalQuery.SurgeryDate, label: "Date" },
+        { field: JournalQuery.Patient, label: "Patient" },
+        { field: JournalQuery.Pathology, label: "Pathologie" },
+        { field: JournalQuery.SurgeryType, label: "Intervention" },
+        { field: JournalQuery.OverFee, label: "Dépassement" },
+        { field: JournalQuery.CcamTotal, label: "Total CCAM" },
+        { field: JournalQuery.Total, label: "Total" },
+        { field: JournalQuery.Received, label: "Encaissé" },
+        { field: JournalQuery.Outstanding, label: "À encaisser" }
     ]
     readonly property var filters: [
         { name: "date", label: "Date" },
@@ -84,7 +85,11 @@ QtObject {
     function filterTooltip(label) { return "Filtrer la colonne " + label; }
     function resizeLabel(title) { return "Largeur de la colonne " + title; }
     function widthValue(width) { return Math.round(width) + " px"; }
-    function shortcut(key) { return "Ctrl+" + key; }
+    readonly property string duplicateShortcut: "Ctrl+D"
+    readonly property string newShortcut: "Ctrl+N"
+    function withShortcut(label, shortcut) { return label + " (" + shortcut + ")"; }
+    function sectionName(label, summary) { return summary !== "" ? label + ", " + summary : label; }
+    function rowName(date, patient) { return date + " " + patient; }
     function templateSaved(name) { return "Modèle « " + name + " » enregistré"; }
     function showResults(count) {
         if (count === 0) return "Aucune intervention";

@@ -9,7 +9,7 @@ import OrvaneProcedureLog
 Column {
     id: root
 
-    required property var controller
+    required property JournalController controller
     required property string filter
     readonly property string label: JournalTexts.filterLabel(root.filter)
 
@@ -67,7 +67,7 @@ Column {
             Repeater {
                 model: facets.items
                 delegate: AppMenuCheckRow {
-                    required property var modelData
+                    required property journalFacetItem modelData
                     required property int index
                     width: values.width
                     label: modelData.label
@@ -89,7 +89,7 @@ Column {
         x: 12
         small: true
         label: JournalTexts.clearFilter
-        action: (root.controller.activeFilterNames.indexOf(root.filter) >= 0)
-                ? () => root.controller.clearFilterNamed(root.filter) : null
+        action: (root.controller.query.activeFilterNames.indexOf(root.filter) >= 0)
+                ? () => root.controller.query.clearFilterNamed(root.filter) : null
     }
 }

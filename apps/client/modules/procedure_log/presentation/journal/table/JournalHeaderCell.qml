@@ -9,10 +9,10 @@ Item {
     id: root
 
     required property var column      // {key, title, width, sort, filter, numeric}
-    required property var controller
+    required property JournalController controller
     required property bool headerHovered
-    readonly property bool sorted: root.column.sort !== "" && root.controller
-                                   && root.controller.sortField === root.column.sort
+    readonly property bool sorted: root.column.sort !== JournalQuery.NoSort && root.controller
+                                   && root.controller.query.sortField === root.column.sort
 
     width: root.column.width
     height: parent ? parent.height : 36
@@ -20,11 +20,11 @@ Item {
     PressableArea {
         id: press
         anchors.fill: parent
-        enabled: root.column.sort !== ""
+        enabled: root.column.sort !== JournalQuery.NoSort
         focusable: false
         accessibleName: root.column.title
         cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
-        onActivated: root.controller.sortByNamed(root.column.sort)
+        onActivated: root.controller.query.sortByField(root.column.sort)
     }
 
     Row {
@@ -47,7 +47,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             size: 13
             color: AppPalette.primary
-            text: root.controller && root.controller.sortAscending ? JournalIcons.ascending
+            text: root.controller && root.controller.query.sortAscending ? JournalIcons.ascending
                                                                   : JournalIcons.descending
         }
         Item {

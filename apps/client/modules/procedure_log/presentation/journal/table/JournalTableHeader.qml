@@ -9,7 +9,7 @@ Rectangle {
     id: root
 
     required property var columns
-    required property var controller
+    required property JournalController controller
     required property Item table
     readonly property bool hovered: hover.hovered || AppDensity.touch
 

@@ -13,10 +13,11 @@ Rectangle {
     required property var cells
     required property bool overdue
     required property var columns
-    required property var controller
+    required property JournalSelection selection
+    required property JournalEditors editors
     required property Item table
 
-    readonly property bool selected: root.controller && root.controller.selectedId === root.procedureId
+    readonly property bool selected: root.selection && root.selection.selectedId === root.procedureId
 
     height: AppDensity.rowHeight
     color: root.selected ? AppPalette.selection
@@ -59,11 +60,11 @@ Rectangle {
         id: press
         anchors.fill: parent
         focusable: false
-        accessibleName: root.cells.length > 1 ? root.cells[0].text + " " + root.cells[1].text : ""
+        accessibleName: root.cells.length > 1 ? JournalTexts.rowName(root.cells[0].text, root.cells[1].text) : ""
         onActivated: {
             root.table.forceActiveFocus();
-            root.controller.selectRow(root.procedureId);
-            root.controller.openProcedure(root.procedureId);
+            root.selection.selectRow(root.procedureId);
+            root.editors.openProcedure(root.procedureId);
         }
     }
 }

@@ -11,23 +11,23 @@ import OrvaneProcedureLog
 FocusScope {
     id: root
 
-    required property var controller
-    required property var columnsController
-    required property var rowsModel
+    required property JournalController controller
+    required property JournalColumnsController columnsController
+    required property JournalRowsModel rowsModel
 
     property string previewKey: ""
     property real previewWidth: -1
-    readonly property var resolved: {
-        // Read so that a new layout lays the table out again.
-        root.columnsController.shownColumns;
-        root.columnsController.storedWidth("");
-        return root.columnsController.resolve(Math.max(0, root.width), root.previewKey,
-                                              root.previewWidth);
-    }
+    // Laid out again for a new layout: its shown columns are an input
+    // (the widths change with the same signal).
+    readonly property var resolved: root.layOut(root.columnsController.shownColumns, root.width,
+                                                root.previewKey, root.previewWidth)
     readonly property alias list: rows
 
     activeFocusOnTab: true
 
+    function layOut(shown, width, previewKey, previewWidth) {
+        return root.columnsController.resolve(Math.max(0, width), previewKey, previewWidth);
+    }
     function preview(key, width) {
         root.previewKey = key;
         root.previewWidth = Math.max(60, Math.min(600, Math.round(width)));
@@ -49,7 +49,7 @@ FocusScope {
         root.columnsController.autoWidthColumn(key);
     }
     function move(step) {
-        const index = root.controller.moveSelectionBy(step);
+        const index = root.controller.selection.moveSelectionBy(step);
         if (index >= 0) root.bringIntoView(index);
     }
     // Jumps so that the row is in view, without animation.
@@ -73,7 +73,7 @@ FocusScope {
     }
 
     Keys.onPressed: (event) => {
-        const count = root.controller.rowCount;
+        const count = root.controller.listing.rowCount;
         switch (event.key) {
         case Qt.Key_Down: root.move(1); break;
         case Qt.Key_Up: root.move(-1); break;
@@ -83,8 +83,9 @@ FocusScope {
         case Qt.Key_End: root.move(count); break;
         case Qt.Key_Return:
         case Qt.Key_Enter:
-            if (root.controller.selectedId === "") return;
-            root.controller.openProcedure(root.controller.selectedId);
+            const selected = root.controller.selection.selectedId;
+            if (selected.length === 0) return;
+            root.controller.editors.openProcedure(selected);
             break;
         default:
             return;
@@ -127,7 +128,8 @@ FocusScope {
             delegate: JournalTableRow {
                 width: rows.width
                 columns: root.resolved.columns
-                controller: root.controller
+                selection: root.controller.selection
+                editors: root.controller.editors
                 table: root
             }
         }

@@ -15,8 +15,8 @@ void JournalRowsModel::setController(JournalController* controller) {
   QObject::disconnect(listening_);
   controller_ = controller;
   if (controller_) {
-    listening_ =
-        connect(controller_, &JournalController::changed, this, &JournalRowsModel::takeListing);
+    listening_ = connect(&controller_->listing(), &JournalListing::listingChanged, this,
+                         &JournalRowsModel::takeListing);
   }
   listingSerial_ = -1;
   takeListing();
@@ -35,13 +35,12 @@ void JournalRowsModel::setColumns(const QStringList& keys) {
 }
 
 void JournalRowsModel::takeListing() {
-  const int serial = controller_ ? controller_->listingSerial() : -1;
-  // Other changes of the journal (selection, filters) leave the rows alone.
+  const int serial = controller_ ? controller_->listing().listingSerial() : -1;
   if (serial == listingSerial_) return;
   listingSerial_ = serial;
   beginResetModel();
-  rows_ = controller_ && controller_->listing() ? controller_->listing()->rows()
-                                                : bridge::List<bridge::ProcedureRecord>();
+  rows_ = controller_ && controller_->listing().listing() ? controller_->listing().listing()->rows()
+                                                          : bridge::List<bridge::ProcedureRecord>();
   endResetModel();
 }
 

@@ -3,6 +3,8 @@
 // fixture journal, the route's filter and the selection.
 #include "client/modules/procedure_log/presentation/journal/journal_controller.h"
 
+#include <QSignalSpy>
+
 #include "client/foundation/timing/manual_clock.h"
 #include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 #include "client/testing/gathered/test_main.h"
@@ -26,17 +28,19 @@ class JournalControllerTest : public testing::CoreTest {
   std::unique_ptr<JournalController> make() {
     auto controller = std::make_unique<JournalController>(
         procedures_, std::make_shared<ProcedureDraftInbox>(), JournalEditorFactory(), clock_);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->loading(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->listing().loading(); }, 30000));
     return controller;
   }
   // Waits for the answer of the latest listing asked.
   void awaitListing(JournalController& controller, size_t asked) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return procedures_->queries.size() >= asked; }, 10000));
-    const int serial = controller.listingSerial();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.listingSerial() > serial; }, 30000));
+    const int serial = controller.listing().listingSerial();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return controller.listing().listingSerial() > serial; }, 30000));
   }
   std::vector<QString> rows(const JournalController& controller) {
-    return controller.listing() ? rowIds(*controller.listing()) : std::vector<QString>{};
+    return controller.listing().listing() ? rowIds(*controller.listing().listing())
+                                          : std::vector<QString>{};
   }
 
   timing::ManualClock clock_;
@@ -51,9 +55,9 @@ TEST_F(JournalControllerTest, ABurstOfKeystrokesCostsOneListingWithTheWholeText)
   EXPECT_EQ(journal->query().direction(), SortDirection::descending);
   const size_t before = procedures_->queries.size();
   int notified = 0;
-  QObject::connect(journal.get(), &JournalController::changed, [&] { ++notified; });
+  QObject::connect(&journal->query(), &JournalQuery::searchChanged, [&] { ++notified; });
   for (const char* text : {"d", "du", "dup", "dupo", "dupon"}) {
-    journal->setSearch(QString::fromLatin1(text));
+    journal->query().setSearch(QString::fromLatin1(text));
     clock_.advance(Millis(150));
   }
   // The query holds the text at once; the field needs no redraw.
@@ -71,16 +75,16 @@ TEST_F(JournalControllerTest, OverlappingReloadsApplyOnlyTheLatestQuerysAnswer) 
   fixture.build();
   auto journal = make();
   procedures_->holdLists = true;
-  journal->setPeriod(bridge::TimeframePreset::last12Months);
-  journal->clearFilter(JournalFilter::date);
+  journal->query().setPeriod(bridge::TimeframePreset::last12Months);
+  journal->query().clearFilter(JournalFilter::date);
   ASSERT_EQ(procedures_->lists.size(), 2u);
   // The later query's answer first, then the earlier one's: the earlier
   // one is dropped.
-  const int serial = journal->listingSerial();
+  const int serial = journal->listing().listingSerial();
   procedures_->lists.release(1);
   procedures_->lists.release(0);
   settle();
-  EXPECT_EQ(journal->listingSerial(), serial + 1);
+  EXPECT_EQ(journal->listing().listingSerial(), serial + 1);
   EXPECT_EQ(rows(*journal).size(), fixture.procedures.size());
 }
 
@@ -88,7 +92,7 @@ TEST_F(JournalControllerTest, CountersSortsAndFacetsMatchTheFixture) {
   testing::JournalFixture fixture;
   fixture.build();
   auto journal = make();
-  const auto counts = journal->listing()->counts();
+  const auto counts = journal->listing().listing()->counts();
   EXPECT_EQ(counts.all(), fixture.procedures.size());
   EXPECT_EQ(rows(*journal), fixture.byDateDescending());
 
@@ -99,7 +103,7 @@ TEST_F(JournalControllerTest, CountersSortsAndFacetsMatchTheFixture) {
       {QuickFilter::pendingPayment, counts.pendingPayment()},
       {QuickFilter::all, counts.all()}};
   for (const auto& [filter, count] : filters) {
-    journal->setFilter(filter);
+    journal->query().setFilter(filter);
     awaitListing(*journal, procedures_->queries.size());
     EXPECT_EQ(rows(*journal).size(), count) << static_cast<int>(filter);
   }
@@ -109,17 +113,17 @@ TEST_F(JournalControllerTest, CountersSortsAndFacetsMatchTheFixture) {
     std::reverse(ids.begin(), ids.end());
     return ids;
   };
-  journal->sortBy(SortField::surgeryDate);
+  journal->query().sortBy(SortField::surgeryDate);
   awaitListing(*journal, procedures_->queries.size());
   EXPECT_EQ(rows(*journal), reversed(fixture.byDateDescending()));
-  journal->sortBy(SortField::patient);
+  journal->query().sortBy(SortField::patient);
   awaitListing(*journal, procedures_->queries.size());
   EXPECT_EQ(journal->query().direction(), SortDirection::descending);
   EXPECT_EQ(rows(*journal), reversed(fixture.byNameAscending()));
-  journal->sortBy(SortField::patient);
+  journal->query().sortBy(SortField::patient);
   awaitListing(*journal, procedures_->queries.size());
   EXPECT_EQ(rows(*journal), fixture.byNameAscending());
-  journal->sortBy(SortField::patient);
+  journal->query().sortBy(SortField::patient);
   EXPECT_EQ(journal->query().direction(), SortDirection::descending);
 
   // Facets are asked only when asked for, under the current query.
@@ -151,39 +155,40 @@ TEST_F(JournalControllerTest, ColumnFiltersKeepTheirOrderAndClearingKeepsSearchA
   EXPECT_EQ(l10n::columnValue(unfilled), QStringLiteral("Non renseigné"));
 
   // "Not filled in" filters like any value.
-  journal->toggleValue(JournalColumn::pathology, unfilled);
+  journal->query().toggleValue(JournalColumn::pathology, unfilled);
   awaitListing(*journal, procedures_->queries.size());
   EXPECT_EQ(static_cast<int>(rows(*journal).size()), fixture.pathologyCounts()[QString()]);
-  journal->toggleValue(JournalColumn::tags, facetWith(*tagFacets, fixture.tags[0]));
-  journal->toggleValue(JournalColumn::pathology,
-                       facetWith(*pathologyFacets, fixture.pathologies[0]));
+  journal->query().toggleValue(JournalColumn::tags, facetWith(*tagFacets, fixture.tags[0]));
+  journal->query().toggleValue(JournalColumn::pathology,
+                               facetWith(*pathologyFacets, fixture.pathologies[0]));
   const auto& filters = *journal->query().filters();
   ASSERT_EQ(filters.size(), 2u);
   EXPECT_EQ(filters[0].column(), JournalColumn::pathology);
   EXPECT_EQ(filters[0].values()->size(), 2u);
   EXPECT_EQ(filters[1].column(), JournalColumn::tags);
-  EXPECT_EQ(journal->filterValueText(QStringLiteral("pathology")), QStringLiteral("2 valeurs"));
-  EXPECT_EQ(journal->activeFilterNames(), QStringList({"tags", "pathology"}));
+  EXPECT_EQ(journal->query().filterValueText(QStringLiteral("pathology")),
+            QStringLiteral("2 valeurs"));
+  EXPECT_EQ(journal->query().activeFilterNames(), QStringList({"tags", "pathology"}));
 
   // The same value again removes it; an emptied column leaves the filters.
-  journal->toggleValue(JournalColumn::tags, facetWith(*tagFacets, fixture.tags[0]));
-  EXPECT_FALSE(journal->isFiltered(JournalFilter::tags));
+  journal->query().toggleValue(JournalColumn::tags, facetWith(*tagFacets, fixture.tags[0]));
+  EXPECT_FALSE(journal->query().isFiltered(JournalFilter::tags));
   EXPECT_EQ(journal->query().filters()->size(), 1u);
 
-  journal->setPeriod(bridge::TimeframePreset::last12Months);
-  journal->setFilter(QuickFilter::missingFollowUp);
-  journal->setSearch(QStringLiteral("NOM"));
-  EXPECT_TRUE(journal->hasFilters());
-  journal->clearFilters();
-  EXPECT_FALSE(journal->hasFilters());
+  journal->query().setPeriod(bridge::TimeframePreset::last12Months);
+  journal->query().setFilter(QuickFilter::missingFollowUp);
+  journal->query().setSearch(QStringLiteral("NOM"));
+  EXPECT_TRUE(journal->query().hasFilters());
+  journal->query().clearFilters();
+  EXPECT_FALSE(journal->query().hasFilters());
   EXPECT_TRUE(journal->query().filters()->empty());
   EXPECT_FALSE(journal->query().timeframe());
   EXPECT_EQ(journal->query().search(), QStringLiteral("NOM"));
   EXPECT_EQ(journal->query().quickFilter(), QuickFilter::missingFollowUp);
 
   // The period alone: the procedures of the last twelve months.
-  journal->setFilter(QuickFilter::all);
-  journal->setPeriod(bridge::TimeframePreset::last12Months);
+  journal->query().setFilter(QuickFilter::all);
+  journal->query().setPeriod(bridge::TimeframePreset::last12Months);
   awaitListing(*journal, procedures_->queries.size());
   EXPECT_EQ(static_cast<int>(rows(*journal).size()), testing::JournalFixture::kRecent);
 }
@@ -206,7 +211,7 @@ TEST_F(JournalControllerTest, TheRouteValueChoosesAQuickFilterOnlyWhenItDiffers)
   for (const Step& step : steps) {
     SCOPED_TRACE(step.value.value_or(QStringLiteral("(none)")).toStdString());
     const size_t before = procedures_->queries.size();
-    journal->applyRouteFilter(step.value);
+    journal->quickFilters().applyRouteFilter(step.value);
     EXPECT_EQ(journal->query().quickFilter(), step.expected);
     EXPECT_EQ(procedures_->queries.size(), before + (step.reloads ? 1 : 0));
   }
@@ -216,7 +221,7 @@ TEST_F(JournalControllerTest, TheRouteValueChoosesAQuickFilterOnlyWhenItDiffers)
 
 TEST_F(JournalControllerTest, SelectionMovesWithinTheRowsAndStartsAtTheFirst) {
   auto empty = make();
-  EXPECT_EQ(empty->moveSelection(1), std::nullopt);
+  EXPECT_EQ(empty->selection().moveSelection(1), std::nullopt);
   testing::JournalFixture fixture;
   fixture.build();
   auto journal = make();
@@ -231,12 +236,12 @@ TEST_F(JournalControllerTest, SelectionMovesWithinTheRowsAndStartsAtTheFirst) {
       {static_cast<int>(ids.size()), 0}, {-1, 0}, {10, 10}, {-3, 7}, {1000, last}, {1, last},
       {-static_cast<int>(ids.size()), 0}};
   for (const Move& move : moves) {
-    EXPECT_EQ(journal->moveSelection(move.delta), move.expected) << move.delta;
-    EXPECT_EQ(journal->selectedId(), ids[static_cast<size_t>(move.expected)]);
+    EXPECT_EQ(journal->selection().moveSelection(move.delta), move.expected) << move.delta;
+    EXPECT_EQ(journal->selection().selectedId(), ids[static_cast<size_t>(move.expected)]);
   }
   // A selection no longer listed counts as none.
-  journal->select(QStringLiteral("gone"));
-  EXPECT_EQ(journal->moveSelection(5), 0);
+  journal->selection().select(QStringLiteral("gone"));
+  EXPECT_EQ(journal->selection().moveSelection(5), 0);
 }
 
 TEST_F(JournalControllerTest, TemplatesLoadAtOnceAndAListingFailureKeepsTheRows) {
@@ -245,17 +250,135 @@ TEST_F(JournalControllerTest, TemplatesLoadAtOnceAndAListingFailureKeepsTheRows)
   const auto blank = await(bridge::blankProcedure());
   ASSERT_TRUE(await(bridge::saveTemplateFromProcedure(QStringLiteral("Hanche"), *blank)));
   auto journal = make();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return journal->templates().size() == 1; }, 10000));
-  EXPECT_EQ(journal->templates()[0].name(), QStringLiteral("Hanche"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return journal->templates().templates().size() == 1; }, 10000));
+  EXPECT_EQ(journal->templates().templates()[0].name(), QStringLiteral("Hanche"));
   const auto before = rows(*journal);
 
   // A locked vault refuses the next listing: the rows stay, the error shows.
   ASSERT_TRUE(bridge::lock());
-  journal->setFilter(QuickFilter::pendingBilling);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return journal->error().has_value(); }, 10000));
+  journal->query().setFilter(QuickFilter::pendingBilling);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return journal->listing().error().has_value(); }, 10000));
   EXPECT_EQ(rows(*journal), before);
-  EXPECT_FALSE(journal->errorText().isEmpty());
-  EXPECT_FALSE(journal->loading());
+  EXPECT_FALSE(journal->listing().errorText().isEmpty());
+  EXPECT_FALSE(journal->listing().loading());
+}
+
+// What each part of the journal tells the views: a step notifies the
+// properties it changed and no other, the listing's answer comes with its
+// own signals, and the listing's state moves from loading to listed (or
+// failed, without rows), an error alone leaving the rows listed.
+class PartSignals {
+ public:
+  explicit PartSignals(JournalController& journal) {
+    watch("query", journal.query());
+    watch("quickFilters", journal.quickFilters());
+    watch("listing", journal.listing());
+    watch("selection", journal.selection());
+    watch("templates", journal.templates());
+    watch("editors", journal.editors());
+  }
+  // The signals emitted since the last call, as "part.signal", sorted.
+  QStringList told() {
+    QStringList names;
+    for (auto& [name, spy] : spies_) {
+      if (!spy->isEmpty()) names << name;
+      spy->clear();
+    }
+    names.sort();
+    return names;
+  }
+
+ private:
+  void watch(const char* part, QObject& object) {
+    const QMetaObject* meta = object.metaObject();
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+      const QMetaMethod method = meta->method(i);
+      if (method.methodType() != QMetaMethod::Signal) continue;
+      spies_.emplace_back(QString::fromLatin1(part) + u'.' + QString::fromLatin1(method.name()),
+                          std::make_unique<QSignalSpy>(&object, method));
+    }
+  }
+  std::vector<std::pair<QString, std::unique_ptr<QSignalSpy>>> spies_;
+};
+
+TEST_F(JournalControllerTest, EachPartTellsOnlyWhatChanged) {
+  testing::JournalFixture fixture;
+  fixture.build();
+  auto journal = make();
+  EXPECT_EQ(journal->listing().state(), JournalListing::Listed);
+  PartSignals told(*journal);
+  const auto pathology = await(journal->facets(JournalColumn::pathology));
+  ASSERT_TRUE(pathology && *pathology && !(*pathology)->empty());
+  const QStringList answer = {"listing.emptyNoteChanged", "listing.listingChanged",
+                              "quickFilters.countsChanged"};
+
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    QStringList told;
+    // Whether a listing is asked, whose answer tells `answer`.
+    bool lists;
+  };
+  const std::vector<Step> steps = {
+      {"select",
+       [&] { journal->selection().select(QStringLiteral("any")); },
+       {"selection.selectedIdChanged"},
+       false},
+      {"move",
+       [&] { journal->selection().moveSelection(1); },
+       {"selection.selectedIdChanged"},
+       false},
+      {"sort", [&] { journal->query().sortBy(SortField::patient); }, {"query.sortChanged"}, true},
+      {"quick filter",
+       [&] { journal->quickFilters().choose(JournalQuickFilterState::PendingBilling); },
+       {"query.quickFilterChanged", "quickFilters.currentChanged"},
+       true},
+      {"period",
+       [&] { journal->query().setPeriod(bridge::TimeframePreset::lastYear); },
+       {"listing.emptyNoteChanged", "query.filtersChanged", "query.periodChanged"},
+       true},
+      {"column value",
+       [&] { journal->query().toggleValue(JournalColumn::pathology, (*pathology)->front()); },
+       {"listing.emptyNoteChanged", "query.filtersChanged"},
+       true},
+      {"clear",
+       [&] { journal->query().clearFilters(); },
+       {"listing.emptyNoteChanged", "query.filtersChanged", "query.periodChanged"},
+       true},
+      {"keystroke", [&] { journal->query().setSearch(QStringLiteral("NOM")); }, {}, false},
+      {"search applies",
+       [&] { clock_.advance(Millis(200)); },
+       {"listing.emptyNoteChanged", "query.searchChanged"},
+       true},
+  };
+  for (const Step& step : steps) {
+    const size_t asked = procedures_->queries.size() + (step.lists ? 1 : 0);
+    step.act();
+    QStringList expected = step.told;
+    if (step.lists) expected << QStringLiteral("query.reloadWanted");
+    expected.sort();
+    EXPECT_EQ(told.told(), expected) << step.name;
+    if (!step.lists) continue;
+    awaitListing(*journal, asked);
+    EXPECT_EQ(told.told(), answer) << step.name << ": its answer";
+  }
+  EXPECT_EQ(journal->quickFilters().current(), JournalQuickFilterState::PendingBilling);
+  EXPECT_EQ(journal->query().period(), JournalQuery::NoPeriod);
+
+  // A failed reload keeps the rows: the state stays listed, the error is told.
+  ASSERT_TRUE(bridge::lock());
+  awaitVoid(journal->listing().reload());
+  EXPECT_EQ(told.told(), QStringList{"listing.errorChanged"});
+  EXPECT_EQ(journal->listing().state(), JournalListing::Listed);
+
+  // A journal whose first listing fails shows its error without rows.
+  JournalController refused(procedures_, nullptr, JournalEditorFactory(), clock_);
+  EXPECT_EQ(refused.listing().state(), JournalListing::Loading);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !refused.listing().loading(); }, 30000));
+  EXPECT_EQ(refused.listing().state(), JournalListing::Failed);
+  EXPECT_FALSE(refused.listing().errorText().isEmpty());
+  EXPECT_EQ(refused.quickFilters().counts(), QList<int>({-1, -1, -1, -1}));
+  refused.dispose();
 }
 
 // A vault restored on this device, its data still to come: the empty
@@ -269,22 +392,22 @@ TEST_F(JournalControllerTest, ARestoredVaultsEmptyJournalSaysWhereItsDataComesFr
       "Vos interventions s\u2019afficheront ici une fois cet appareil synchronisé avec un autre de "
       "vos appareils, ou après l\u2019import d\u2019une sauvegarde dans Mes données.");
   auto journal = make();
-  EXPECT_EQ(journal->emptyNote(), invitation) << "no restore told";
+  EXPECT_EQ(journal->listing().emptyNote(), invitation) << "no restore told";
   auto restored = std::make_shared<lifecycle::RestoredVault>();
   restored->restored();
   journal->setRestoredVault(restored);
-  EXPECT_EQ(journal->emptyNote(), restoredNote);
+  EXPECT_EQ(journal->listing().emptyNote(), restoredNote);
 
-  journal->setSearch(QStringLiteral("dupon"));
+  journal->query().setSearch(QStringLiteral("dupon"));
   size_t asked = procedures_->queries.size() + 1;
   clock_.advance(Millis(200));
   awaitListing(*journal, asked);
-  EXPECT_EQ(journal->emptyNote(), QString()) << "a search that finds nothing";
-  journal->setSearch(QString());
+  EXPECT_EQ(journal->listing().emptyNote(), QString()) << "a search that finds nothing";
+  journal->query().setSearch(QString());
   asked = procedures_->queries.size() + 1;
   clock_.advance(Millis(200));
   awaitListing(*journal, asked);
-  EXPECT_EQ(journal->emptyNote(), restoredNote);
+  EXPECT_EQ(journal->listing().emptyNote(), restoredNote);
 
   // The data arrives (here, saved on this device).
   const auto id = bridge::newProcedureId();
@@ -292,15 +415,15 @@ TEST_F(JournalControllerTest, ARestoredVaultsEmptyJournalSaysWhereItsDataComesFr
   const auto blank = await(bridge::blankProcedure());
   ASSERT_TRUE(blank);
   ASSERT_TRUE(await(bridge::saveProcedure(*id, *blank)));
-  awaitVoid(journal->reload());
-  EXPECT_EQ(journal->rowCount(), 1);
+  awaitVoid(journal->listing().reload());
+  EXPECT_EQ(journal->listing().rowCount(), 1);
   EXPECT_FALSE(restored->awaitingData());
-  EXPECT_EQ(journal->emptyNote(), QString());
+  EXPECT_EQ(journal->listing().emptyNote(), QString());
 
   ASSERT_TRUE(await(bridge::deleteProcedure(*id)));
-  awaitVoid(journal->reload());
-  EXPECT_EQ(journal->rowCount(), 0);
-  EXPECT_EQ(journal->emptyNote(), invitation);
+  awaitVoid(journal->listing().reload());
+  EXPECT_EQ(journal->listing().rowCount(), 0);
+  EXPECT_EQ(journal->listing().emptyNote(), invitation);
 }
 
 }  // namespace

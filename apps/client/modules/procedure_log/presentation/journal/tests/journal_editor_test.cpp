@@ -27,19 +27,19 @@ using testing::kRefusedOverFee;
 TEST_F(JournalEditorTest, ANewProcedureWaitsUntilTheChangedOneIsStoredThenTheRowsReload) {
   const QString first = stored(QStringLiteral("DURAND"));
   auto& journal = make();
-  ASSERT_TRUE(await(journal.open(first)));
-  EXPECT_FALSE(journal.editorIsNew());
-  EXPECT_EQ(journal.selectedId(), first);
+  ASSERT_TRUE(await(journal.editors().open(first)));
+  EXPECT_FALSE(journal.editors().editorIsNew());
+  EXPECT_EQ(journal.selection().selectedId(), first);
   editor()->update(ProcedureField::lastName, QStringLiteral("MARTIN"));
   // The step at which the new editor shows, among the core's answers.
-  QObject::connect(&journal, &JournalController::changed, [&] {
-    if (journal.editorId() != first && !procedures_->events.contains("shown")) {
+  QObject::connect(&journal.editors(), &JournalEditors::editorChanged, [&] {
+    if (journal.editors().editorId() != first && !procedures_->events.contains("shown")) {
       procedures_->events.push_back(QStringLiteral("shown"));
     }
   });
   procedures_->events.clear();
 
-  ASSERT_TRUE(await(journal.create()));
+  ASSERT_TRUE(await(journal.editors().create()));
   ASSERT_TRUE(QTest::qWaitFor([&] { return procedures_->events.contains("list"); }, 10000));
   // Stored first; the new editor then shows and the reload starts in the
   // same step.
@@ -48,12 +48,12 @@ TEST_F(JournalEditorTest, ANewProcedureWaitsUntilTheChangedOneIsStoredThenTheRow
   EXPECT_GT(events.indexOf(QStringLiteral("shown")), 0);
   EXPECT_GT(events.indexOf(QStringLiteral("list")), 0);
   EXPECT_EQ(reread(first).lastName(), QStringLiteral("MARTIN"));
-  EXPECT_TRUE(journal.editorIsNew());
-  EXPECT_FALSE(journal.editor()->isPersisted());
+  EXPECT_TRUE(journal.editors().editorIsNew());
+  EXPECT_FALSE(journal.editors().editor()->isPersisted());
 
   // That new procedure, never changed, is not stored by closing it.
-  const QString draft = journal.editorId();
-  ASSERT_TRUE(await(journal.closeEditor()));
+  const QString draft = journal.editors().editorId();
+  ASSERT_TRUE(await(journal.editors().closeEditor()));
   const auto gone = await(bridge::getProcedure(draft));
   ASSERT_TRUE(gone);
   EXPECT_FALSE(gone->has_value());
@@ -61,8 +61,8 @@ TEST_F(JournalEditorTest, ANewProcedureWaitsUntilTheChangedOneIsStoredThenTheRow
 
 TEST_F(JournalEditorTest, ABurstOfSavesReloadsOnce300MillisecondsAfterTheLast) {
   auto& journal = make();
-  ASSERT_TRUE(await(journal.create()));
-  const QString id = journal.editorId();
+  ASSERT_TRUE(await(journal.editors().create()));
+  const QString id = journal.editors().editorId();
   const size_t before = procedures_->queries.size();
   for (const char* name : {"A", "AB", "ABC"}) {
     editor()->update(ProcedureField::lastName, QString::fromLatin1(name));
@@ -71,8 +71,8 @@ TEST_F(JournalEditorTest, ABurstOfSavesReloadsOnce300MillisecondsAfterTheLast) {
     clock_.advance(Millis(100));
   }
   // The first save made the procedure stored and selected its row.
-  EXPECT_EQ(journal.selectedId(), id);
-  EXPECT_TRUE(journal.editor()->isPersisted());
+  EXPECT_EQ(journal.selection().selectedId(), id);
+  EXPECT_TRUE(journal.editors().editor()->isPersisted());
   clock_.advance(Millis(199));
   EXPECT_EQ(procedures_->queries.size(), before);
   clock_.advance(Millis(1));
@@ -84,54 +84,54 @@ TEST_F(JournalEditorTest, ABurstOfSavesReloadsOnce300MillisecondsAfterTheLast) {
 
 TEST_F(JournalEditorTest, DuplicatingTheLastOfAnEmptyLogOpensNothing) {
   auto& journal = make();
-  const auto found = await(journal.duplicateLast());
+  const auto found = await(journal.editors().duplicateLast());
   ASSERT_TRUE(found);
   EXPECT_FALSE(*found);
-  EXPECT_EQ(journal.editor(), nullptr);
+  EXPECT_EQ(journal.editors().editor(), nullptr);
 
-  QSignalSpy nothing(&journal, &JournalController::duplicateLastFoundNothing);
-  QSignalSpy failed(&journal, &JournalController::failed);
-  journal.duplicateLastProcedure();
+  QSignalSpy nothing(&journal.editors(), &JournalEditors::duplicateLastFoundNothing);
+  QSignalSpy failed(&journal.editors(), &JournalEditors::failed);
+  journal.editors().duplicateLastProcedure();
   ASSERT_TRUE(nothing.wait(10000));
   EXPECT_TRUE(failed.isEmpty());
-  EXPECT_EQ(journal.editor(), nullptr);
+  EXPECT_EQ(journal.editors().editor(), nullptr);
 
   // With one procedure, its copy opens as a new one.
   const QString last = stored(QStringLiteral("DURAND"));
-  ASSERT_TRUE(*await(journal.duplicateLast()));
+  ASSERT_TRUE(*await(journal.editors().duplicateLast()));
   ASSERT_NE(editor(), nullptr);
-  EXPECT_TRUE(journal.editorIsNew());
-  EXPECT_FALSE(journal.editor()->isPersisted());
-  EXPECT_NE(journal.editorId(), last);
+  EXPECT_TRUE(journal.editors().editorIsNew());
+  EXPECT_FALSE(journal.editors().editor()->isPersisted());
+  EXPECT_NE(journal.editors().editorId(), last);
 }
 
 TEST_F(JournalEditorTest, ADeletionUndoneBringsTheRowBackWithThePanelClosed) {
   const QString kept = stored(QStringLiteral("DURAND"));
   const QString deleted = stored(QStringLiteral("MARTIN"));
   auto& journal = make();
-  ASSERT_TRUE(await(journal.open(deleted)));
+  ASSERT_TRUE(await(journal.editors().open(deleted)));
   // An unsaved edit goes to the core before the procedure is deleted.
   editor()->update(ProcedureField::notes, QStringLiteral("Genou droit"));
 
-  QSignalSpy told(&journal, &JournalController::procedureDeleted);
-  journal.deleteOpenProcedure();
+  QSignalSpy told(&journal.editors(), &JournalEditors::procedureDeleted);
+  journal.editors().deleteOpenProcedure();
   ASSERT_TRUE(told.wait(10000));
   EXPECT_EQ(told.at(0).at(0).toString(), deleted);
-  EXPECT_EQ(journal.editor(), nullptr);
+  EXPECT_EQ(journal.editors().editor(), nullptr);
   EXPECT_FALSE(listed(deleted));
   EXPECT_TRUE(listed(kept));
 
-  journal.undoDeleteProcedure(deleted);
+  journal.editors().undoDeleteProcedure(deleted);
   ASSERT_TRUE(QTest::qWaitFor([&] { return listed(deleted); }, 10000));
-  EXPECT_EQ(journal.editor(), nullptr);
+  EXPECT_EQ(journal.editors().editor(), nullptr);
   EXPECT_EQ(reread(deleted).notes(), QStringLiteral("Genou droit"));
 
   // A new procedure never stored has nothing to delete.
-  ASSERT_TRUE(await(journal.create()));
-  const auto none = await(journal.deleteCurrent());
+  ASSERT_TRUE(await(journal.editors().create()));
+  const auto none = await(journal.editors().deleteCurrent());
   ASSERT_TRUE(none);
   EXPECT_FALSE(none->has_value());
-  EXPECT_NE(journal.editor(), nullptr);
+  EXPECT_NE(journal.editors().editor(), nullptr);
 }
 
 TEST_F(JournalEditorTest, ATemplateIsNamedAfterItsSurgeriesThenItsPathologies) {
@@ -146,29 +146,30 @@ TEST_F(JournalEditorTest, ATemplateIsNamedAfterItsSurgeriesThenItsPathologies) {
   const QString arthrosis = ensure(bridge::CatalogKind::pathology, "Arthrose");
   ASSERT_TRUE(await(catalog_->refresh()));
   auto& journal = make();
-  EXPECT_EQ(journal.templateSuggestion(), QString());
-  ASSERT_TRUE(await(journal.create()));
-  EXPECT_EQ(journal.templateSuggestion(), QString());
+  EXPECT_EQ(journal.editors().templateSuggestion(), QString());
+  ASSERT_TRUE(await(journal.editors().create()));
+  EXPECT_EQ(journal.editors().templateSuggestion(), QString());
 
   editor()->update(ProcedureField::pathologies, QStringList{arthrosis});
-  EXPECT_EQ(journal.templateSuggestion(), QStringLiteral("Arthrose"));
+  EXPECT_EQ(journal.editors().templateSuggestion(), QStringLiteral("Arthrose"));
   editor()->setSurgeryTypeIds({hip, knee});
-  EXPECT_EQ(journal.templateSuggestion(),
+  EXPECT_EQ(journal.editors().templateSuggestion(),
             QStringLiteral("Prothèse de hanche, Prothèse de genou · Arthrose"));
   editor()->update(ProcedureField::pathologies, QStringList{});
-  EXPECT_EQ(journal.templateSuggestion(), QStringLiteral("Prothèse de hanche, Prothèse de genou"));
+  EXPECT_EQ(journal.editors().templateSuggestion(),
+            QStringLiteral("Prothèse de hanche, Prothèse de genou"));
 
   // The core refuses an empty name; a named template joins the list.
-  QSignalSpy failed(&journal, &JournalController::failed);
-  QSignalSpy saved(&journal, &JournalController::templateSaved);
-  journal.saveOpenAsTemplate(QString());
+  QSignalSpy failed(&journal.editors(), &JournalEditors::failed);
+  QSignalSpy saved(&journal.editors(), &JournalEditors::templateSaved);
+  journal.editors().saveOpenAsTemplate(QString());
   ASSERT_TRUE(failed.wait(10000));
   EXPECT_EQ(failed.at(0).at(0).toString(), QStringLiteral("Donnez un nom au modèle."));
-  journal.saveOpenAsTemplate(QStringLiteral("Hanche et genou"));
+  journal.editors().saveOpenAsTemplate(QStringLiteral("Hanche et genou"));
   ASSERT_TRUE(saved.wait(10000));
   EXPECT_EQ(saved.at(0).at(0).toString(), QStringLiteral("Hanche et genou"));
-  ASSERT_EQ(journal.templates().size(), 1u);
-  EXPECT_EQ(journal.templates()[0].name(), QStringLiteral("Hanche et genou"));
+  ASSERT_EQ(journal.templates().templates().size(), 1u);
+  EXPECT_EQ(journal.templates().templates()[0].name(), QStringLiteral("Hanche et genou"));
 }
 
 // An editor whose save the core refuses keeps its input open: every
@@ -179,7 +180,7 @@ TEST_F(JournalKeepsUnsavedEditor, EveryOperationThatWouldDropItFailsWithTheSaveM
   const QString id = stored(QStringLiteral("DURAND"));
   const QString other = stored(QStringLiteral("MARTIN"));
   auto& journal = make();
-  ASSERT_TRUE(await(journal.open(id)));
+  ASSERT_TRUE(await(journal.editors().open(id)));
   editor()->update(ProcedureField::overFee, kRefusedOverFee);
   testing::awaitVoid(editor()->flush());
   ASSERT_EQ(editor()->saveState(), SaveState::failed);
@@ -191,20 +192,20 @@ TEST_F(JournalKeepsUnsavedEditor, EveryOperationThatWouldDropItFailsWithTheSaveM
     std::function<void()> run;
   };
   const Operation operations[] = {
-      {"close", [&] { journal.closeOpenEditor(); }},
-      {"open another", [&] { journal.openProcedure(other); }},
-      {"new", [&] { journal.newProcedure(); }},
-      {"duplicate", [&] { journal.duplicateOpenProcedure(); }},
+      {"close", [&] { journal.editors().closeOpenEditor(); }},
+      {"open another", [&] { journal.editors().openProcedure(other); }},
+      {"new", [&] { journal.editors().newProcedure(); }},
+      {"duplicate", [&] { journal.editors().duplicateOpenProcedure(); }},
   };
   auto* kept = editor();
   for (const Operation& operation : operations) {
     SCOPED_TRACE(operation.name);
-    QSignalSpy failed(&journal, &JournalController::failed);
+    QSignalSpy failed(&journal.editors(), &JournalEditors::failed);
     operation.run();
     ASSERT_TRUE(failed.wait(10000));
     EXPECT_EQ(failed.at(0).at(0).toString(), message);
     ASSERT_EQ(editor(), kept);
-    EXPECT_EQ(journal.editorId(), id);
+    EXPECT_EQ(journal.editors().editorId(), id);
     EXPECT_EQ(editor()->input().overFee(), kRefusedOverFee);
     EXPECT_EQ(editor()->saveState(), SaveState::failed);
   }
@@ -212,10 +213,10 @@ TEST_F(JournalKeepsUnsavedEditor, EveryOperationThatWouldDropItFailsWithTheSaveM
 
   // A valid amount, then closing: it is stored and the editor goes.
   editor()->update(ProcedureField::overFee, qint64(15'000));
-  QSignalSpy closed(&journal, &JournalController::editorClosed);
-  journal.closeOpenEditor();
+  QSignalSpy closed(&journal.editors(), &JournalEditors::editorClosed);
+  journal.editors().closeOpenEditor();
   ASSERT_TRUE(closed.wait(10000));
-  EXPECT_EQ(journal.editor(), nullptr);
+  EXPECT_EQ(journal.editors().editor(), nullptr);
   EXPECT_EQ(reread(id).overFee(), 15'000);
 }
 
@@ -224,7 +225,7 @@ TEST_F(JournalKeepsUnsavedEditor, LeavingTheJournalTellsTheSaveMessageBeforeTheE
   auto& journal = make();
   QStringList notices;
   journal.setLateNotice([&](const QString& message) { notices << message; });
-  ASSERT_TRUE(await(journal.open(refused)));
+  ASSERT_TRUE(await(journal.editors().open(refused)));
   QPointer<ProcedureEditorController> left = editor();
   left->update(ProcedureField::overFee, kRefusedOverFee);
   testing::awaitVoid(left->flush());
@@ -244,7 +245,7 @@ TEST_F(JournalKeepsUnsavedEditor, LeavingTheJournalStoresAValidEditSilently) {
   auto& journal = make();
   QStringList notices;
   journal.setLateNotice([&](const QString& message) { notices << message; });
-  ASSERT_TRUE(await(journal.open(id)));
+  ASSERT_TRUE(await(journal.editors().open(id)));
   editor()->update(ProcedureField::notes, QStringLiteral("Contrôle à six semaines"));
   journal.dispose();
   ASSERT_TRUE(QTest::qWaitFor(
@@ -260,7 +261,7 @@ TEST_F(JournalKeepsUnsavedEditor, LeavingTheJournalStoresAValidEditSilently) {
 TEST_F(JournalEditorTest, ASaveUnderWayWhenTheJournalGoesReadsNoStoreAfterIt) {
   const QString id = stored(QStringLiteral("DURAND"));
   auto& journal = make();
-  ASSERT_TRUE(await(journal.open(id)));
+  ASSERT_TRUE(await(journal.editors().open(id)));
   QPointer<ProcedureEditorController> left = editor();
   // The cards the editor's panel shows; with an act, the billing card
   // names it through the catalog store at every notification.

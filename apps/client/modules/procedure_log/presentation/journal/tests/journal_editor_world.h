@@ -53,7 +53,7 @@ class JournalEditorWorld : public CoreTest {
       const auto item = catalog_->byId(id);
       return item ? std::optional<QString>(item->label()) : std::nullopt;
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !journal_->loading(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !journal_->listing().loading(); }, 30000));
     return *journal_;
   }
 
@@ -76,12 +76,12 @@ class JournalEditorWorld : public CoreTest {
   }
 
   ProcedureEditorController* editor() const {
-    auto* open = journal_->editor();
+    auto* open = journal_->editors().editor();
     return open ? qobject_cast<ProcedureEditorController*>(open->object()) : nullptr;
   }
   bool listed(const QString& id) const {
-    if (!journal_->listing()) return false;
-    const auto ids = rowIds(*journal_->listing());
+    if (!journal_->listing().listing()) return false;
+    const auto ids = rowIds(*journal_->listing().listing());
     return std::find(ids.begin(), ids.end(), id) != ids.end();
   }
 

@@ -26,7 +26,8 @@ class JournalFrames : public testing::JournalPageWorld {
     EXPECT_NE(journal, nullptr);
     if (!journal) return nullptr;
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return journal->rowCount() == testing::JournalFixture::kDated2023; }, 10000));
+        [&] { return journal->listing().rowCount() == testing::JournalFixture::kDated2023; },
+        10000));
     still();
     return journal;
   }
@@ -66,8 +67,8 @@ TEST_F(JournalFrames, TheFixtureJournalInBothThemes) {
 TEST_F(JournalFrames, AStoredProcedureOpenBesideTheList) {
   auto* journal = fixtureJournal();
   ASSERT_NE(journal, nullptr);
-  journal->openProcedure(fixture_.byDateDescending().at(3));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return journal->editor() != nullptr; }, 10000));
+  journal->editors().openProcedure(fixture_.byDateDescending().at(3));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return journal->editors().editor() != nullptr; }, 10000));
   still();
   EXPECT_TRUE(matches("journal-1200-editor"));
 }
@@ -78,8 +79,8 @@ TEST_F(JournalFrames, AStoredProcedureOpenBesideTheList) {
 TEST_F(JournalFrames, TheEditorBesideOrOverTheListByWidth) {
   auto* journal = fixtureJournal();
   ASSERT_NE(journal, nullptr);
-  journal->openProcedure(fixture_.byDateDescending().at(3));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return journal->editor() != nullptr; }, 10000));
+  journal->editors().openProcedure(fixture_.byDateDescending().at(3));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return journal->editors().editor() != nullptr; }, 10000));
   struct Case {
     int width;
     const char* mode;
@@ -207,8 +208,8 @@ TEST_F(JournalFrames, TheEmptyLogOfARestoredVault) {
   navigator().container().get<lifecycle::RestoredVault>()->restored();
   auto* journal = open(QStringLiteral("/procedures"));
   ASSERT_NE(journal, nullptr);
-  ASSERT_TRUE(
-      QTest::qWaitFor([&] { return journal->emptyNote().startsWith("Vos interventions"); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return journal->listing().emptyNote().startsWith("Vos interventions"); }, 5000));
   still();
   EXPECT_TRUE(matches("journal-restored-empty"));
 }

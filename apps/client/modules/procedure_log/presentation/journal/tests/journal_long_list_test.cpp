@@ -43,8 +43,8 @@ TEST_F(JournalLongList, TheRowsListMakesOnlyTheRowsInViewAndReachesTheLast) {
   resize(1440, 700);
   auto* journal = open(QStringLiteral("/procedures"));
   ASSERT_NE(journal, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return journal->rowCount() == kProcedures; }, 120000))
-      << journal->rowCount();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return journal->listing().rowCount() == kProcedures; }, 120000))
+      << journal->listing().rowCount();
   auto* rows = findNamed(root(), "journalRows");
   QQuickItem* table = procedureTable();
   ASSERT_NE(rows, nullptr);
@@ -68,9 +68,9 @@ TEST_F(JournalLongList, TheRowsListMakesOnlyTheRowsInViewAndReachesTheLast) {
   settleFrame();
   EXPECT_DOUBLE_EQ(rows->property("contentY").toDouble(), kProcedures * rowHeight - rows->height());
   EXPECT_LE(made(), bound);
-  const auto ids = testing::rowIds(*journal->listing());
+  const auto ids = testing::rowIds(*journal->listing().listing());
   ASSERT_EQ(ids.size(), static_cast<size_t>(kProcedures));
-  EXPECT_EQ(journal->selectedId(), ids.back());
+  EXPECT_EQ(journal->selection().selectedId(), ids.back());
 }
 
 }  // namespace

@@ -33,12 +33,12 @@ TEST_F(JournalPageTest, AnEmptyJournalInvitesTheFirstProcedure) {
   keep("journal-empty.png");
 
   // A search that finds nothing says so instead.
-  journal->setSearch(QStringLiteral("zzz"));
-  journal->reload();
+  journal->query().setSearch(QStringLiteral("zzz"));
+  journal->listing().reload();
   QTest::qWait(300);
   EXPECT_TRUE(
       texts().contains(QStringLiteral("Aucune intervention ne correspond à votre recherche.")));
-  journal->setPeriod(bridge::TimeframePreset::lastYear);
+  journal->query().setPeriod(bridge::TimeframePreset::lastYear);
   QTest::qWait(300);
   EXPECT_TRUE(texts().contains(QStringLiteral("Aucune intervention ne correspond à ces filtres.")));
   EXPECT_TRUE(texts().contains(QStringLiteral("Effacer les filtres")));
@@ -50,10 +50,11 @@ TEST_F(JournalPageTest, TheTableFromSevenHundredPixelsAndTheListBelow) {
   auto* journal = open(QStringLiteral("/procedures?filter=missing-follow-up"));
   ASSERT_NE(journal, nullptr);
   // The route's value applies after the first frame.
-  ASSERT_TRUE(
-      QTest::qWaitFor([&] { return journal->quickFilterName() == "missingFollowUp"; }, 5000));
-  journal->setFilter(bridge::QuickFilter::all);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return journal->rowCount() == 44; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return journal->quickFilters().current() == JournalQuickFilterState::MissingFollowUp; },
+      5000));
+  journal->query().setFilter(bridge::QuickFilter::all);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return journal->listing().rowCount() == 44; }, 5000));
   keep("journal-1440.png");
 
   resize(700);
@@ -239,11 +240,11 @@ TEST_F(JournalPageTest, TheTableKeysMoveTheSelectionAndEnterOpensIt) {
   auto* journal = open(QStringLiteral("/procedures"));
   ASSERT_NE(journal, nullptr);
   // Ten rows: NOM00 to NOM09.
-  journal->setSearch(QStringLiteral("NOM0"));
-  journal->reload();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return journal->rowCount() == 10; }, 10000))
-      << journal->rowCount();
-  const auto ids = testing::rowIds(*journal->listing());
+  journal->query().setSearch(QStringLiteral("NOM0"));
+  journal->listing().reload();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return journal->listing().rowCount() == 10; }, 10000))
+      << journal->listing().rowCount();
+  const auto ids = testing::rowIds(*journal->listing().listing());
   QQuickItem* table = procedureTable();
   ASSERT_NE(table, nullptr);
   table->forceActiveFocus();
@@ -252,8 +253,8 @@ TEST_F(JournalPageTest, TheTableKeysMoveTheSelectionAndEnterOpensIt) {
   // Enter with nothing selected opens nothing.
   QTest::keyClick(&view_, Qt::Key_Return);
   QTest::qWait(50);
-  EXPECT_EQ(journal->editor(), nullptr);
-  EXPECT_EQ(journal->selectedId(), std::nullopt);
+  EXPECT_EQ(journal->editors().editor(), nullptr);
+  EXPECT_EQ(journal->selection().selectedId(), std::nullopt);
 
   struct Press {
     Qt::Key key;
@@ -269,16 +270,16 @@ TEST_F(JournalPageTest, TheTableKeysMoveTheSelectionAndEnterOpensIt) {
   };
   for (const Press& press : presses) {
     QTest::keyClick(&view_, press.key);
-    ASSERT_TRUE(journal->selectedId().has_value()) << press.key;
-    EXPECT_EQ(*journal->selectedId(), ids[static_cast<size_t>(press.expected)])
+    ASSERT_TRUE(journal->selection().selectedId().has_value()) << press.key;
+    EXPECT_EQ(*journal->selection().selectedId(), ids[static_cast<size_t>(press.expected)])
         << QKeySequence(press.key).toString().toStdString();
   }
 
   // Enter opens the selected one.
   QTest::keyClick(&view_, Qt::Key_Down);
   QTest::keyClick(&view_, Qt::Key_Enter);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return journal->editor() != nullptr; }, 10000));
-  EXPECT_EQ(journal->editor()->id(), ids[1]);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return journal->editors().editor() != nullptr; }, 10000));
+  EXPECT_EQ(journal->editors().editor()->id(), ids[1]);
 }
 
 TEST_F(JournalPageTest, AMoveBringsTheSelectedRowIntoView) {
@@ -293,7 +294,7 @@ TEST_F(JournalPageTest, AMoveBringsTheSelectedRowIntoView) {
   ASSERT_NE(rows, nullptr);
   table->forceActiveFocus();
   const double rowHeight = 38;
-  const double count = journal->rowCount();
+  const double count = journal->listing().rowCount();
   const auto top = [&] { return rows->property("contentY").toDouble(); };
   QTest::keyClick(&view_, Qt::Key_Home);
   EXPECT_EQ(top(), 0);
@@ -362,28 +363,30 @@ TEST_F(JournalPageTest, AHeaderClickSortsItsColumnDescendingThenTogglesAndOthers
     SCOPED_TRACE(header.key);
     QQuickItem* cell = cells[QString::fromLatin1(header.key)];
     ASSERT_NE(cell, nullptr);
-    const QString sortedBefore = journal->sortFieldName();
-    const bool ascendingBefore = journal->sortAscending();
-    const int serial = journal->listingSerial();
+    const QString sortedBefore = journal->query().sortFieldName();
+    const bool ascendingBefore = journal->query().sortAscending();
+    const int serial = journal->listing().listingSerial();
     clickHeader(cell);
     if (QByteArray(header.sort).isEmpty()) {
       QTest::qWait(50);
-      EXPECT_EQ(journal->sortFieldName(), sortedBefore);
-      EXPECT_EQ(journal->sortAscending(), ascendingBefore);
-      EXPECT_EQ(journal->listingSerial(), serial);
+      EXPECT_EQ(journal->query().sortFieldName(), sortedBefore);
+      EXPECT_EQ(journal->query().sortAscending(), ascendingBefore);
+      EXPECT_EQ(journal->listing().listingSerial(), serial);
       continue;
     }
-    EXPECT_EQ(journal->sortFieldName(), QString::fromLatin1(header.sort));
-    EXPECT_FALSE(journal->sortAscending());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return journal->listingSerial() > serial; }, 10000));
+    EXPECT_EQ(journal->query().sortFieldName(), QString::fromLatin1(header.sort));
+    EXPECT_FALSE(journal->query().sortAscending());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return journal->listing().listingSerial() > serial; }, 10000));
     if (QByteArray(header.key) == "date") {
-      EXPECT_EQ(testing::rowIds(*journal->listing()), fixture.byDateDescending());
+      EXPECT_EQ(testing::rowIds(*journal->listing().listing()), fixture.byDateDescending());
     }
     clickHeader(cell);
-    EXPECT_TRUE(journal->sortAscending());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return journal->listingSerial() > serial + 1; }, 10000));
+    EXPECT_TRUE(journal->query().sortAscending());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return journal->listing().listingSerial() > serial + 1; }, 10000));
     if (QByteArray(header.key) == "patient") {
-      EXPECT_EQ(testing::rowIds(*journal->listing()), fixture.byNameAscending());
+      EXPECT_EQ(testing::rowIds(*journal->listing().listing()), fixture.byNameAscending());
     }
   }
 }
@@ -395,8 +398,8 @@ TEST_F(JournalPageTest, ANewProcedureOpensBesideTheListAndClosingStoresItsInput)
   auto* journal = open(QStringLiteral("/procedures"));
   ASSERT_NE(journal, nullptr);
   QTest::keyClick(&view_, Qt::Key_N, Qt::ControlModifier);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return journal->editor() != nullptr; }, 10000));
-  EXPECT_TRUE(journal->editorIsNew());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return journal->editors().editor() != nullptr; }, 10000));
+  EXPECT_TRUE(journal->editors().editorIsNew());
   QTest::qWait(300);
   keep("journal-1200-editor.png");
   // Beside the list from 1,100: the toolbar, measured on what is left,
@@ -407,13 +410,13 @@ TEST_F(JournalPageTest, ANewProcedureOpensBesideTheListAndClosingStoresItsInput)
   EXPECT_FALSE(texts().contains(QStringLiteral("Modèles")));
 
   // An edit, then closing: the edit is stored before the editor goes.
-  auto* editor = journal->editor()->object();
+  auto* editor = journal->editors().editor()->object();
   ASSERT_TRUE(QMetaObject::invokeMethod(editor, "update", Q_ARG(int, 1),
                                         Q_ARG(QVariant, QStringLiteral("MARTIN"))));
-  const QString id = journal->editor()->id();
-  auto closed = journal->closeEditor();
+  const QString id = journal->editors().editor()->id();
+  auto closed = journal->editors().closeEditor();
   ASSERT_TRUE(await(closed));
-  EXPECT_EQ(journal->editor(), nullptr);
+  EXPECT_EQ(journal->editors().editor(), nullptr);
   const auto stored = await(bridge::getProcedure(id));
   ASSERT_TRUE(stored && stored->has_value());
   EXPECT_EQ((*stored)->input().lastName(), QStringLiteral("MARTIN"));

@@ -95,7 +95,7 @@ class JournalPageWorld : public ::testing::Test {
         [&] {
           journal =
               qobject_cast<JournalController*>(navigator().outletObject(QStringLiteral("journal")));
-          return journal && !journal->loading() && findNamed(root(), "journalView");
+          return journal && !journal->listing().loading() && findNamed(root(), "journalView");
         },
         60000));
     QTest::qWait(100);

@@ -160,7 +160,7 @@ TEST_F(JournalTwoDevices, TheOtherDevicesEditsMergeIntoTheOpenEditorAndItsDeleti
   ASSERT_TRUE(QTest::qWaitFor([&] { return bedHas(id); }, 60000)) << "B receives P";
 
   auto& journal = make();
-  ASSERT_TRUE(await(journal.open(id)));
+  ASSERT_TRUE(await(journal.editors().open(id)));
   // A's own last name, not saved: the autosave's clock stands still.
   editor()->update(ProcedureField::lastName, QStringLiteral("MARTIN"));
   procedures_->events.clear();
@@ -201,7 +201,7 @@ TEST_F(JournalTwoDevices, TheOtherDevicesEditsMergeIntoTheOpenEditorAndItsDeleti
   editor()->update(ProcedureField::notes, QStringLiteral("Jamais enregistré"));
   EXPECT_FALSE(bed_.call(kDeleteProcedure, [&](bridge::RequestBuffer& wire) { wire.writeText(id); })
                    .isEmpty());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return journal.editor() == nullptr; }, 60000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return journal.editors().editor() == nullptr; }, 60000))
       << "A's editor closes";
   settle(300);
   const auto gone = await(bridge::getProcedure(id));
