@@ -3,6 +3,7 @@
 #include "client/foundation/async/future_steps.h"
 #include "client/foundation/preferences/auto_lock_controller.h"
 #include "client/l10n/app_localizations.h"
+#include "client/l10n/biometric_texts.h"
 #include "client/l10n/error_message.h"
 #include "client/modules/settings/settings_choice.h"
 #include "client/modules/settings/settings_dialogs.h"
