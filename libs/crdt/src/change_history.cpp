@@ -54,6 +54,14 @@ void ByteArena::truncate(Position pos) {
   pages_.back().size = static_cast<std::uint32_t>(pos & 0xffffffffu);
 }
 
+ByteArena::Position ByteArena::adopt(ByteArena&& other) {
+  const Position offset = static_cast<Position>(pages_.size()) << 32;
+  pages_.reserve(pages_.size() + other.pages_.size());
+  for (Page& p : other.pages_) pages_.push_back(std::move(p));
+  other.pages_.clear();
+  return offset;
+}
+
 std::size_t ByteArena::capacity_bytes() const {
   std::size_t n = pages_.capacity() * sizeof(Page);
   for (const Page& p : pages_) n += p.capacity;
@@ -67,12 +75,26 @@ std::uint64_t ChangeHistory::actor_seq_key(std::uint32_t actor, std::uint64_t se
 }
 
 void ChangeHistory::append(const ChangeRecord& rec) {
+  add(rec, chunks_.append(rec.bytes), static_cast<std::uint32_t>(rec.bytes.size()));
+}
+
+void ChangeHistory::append_placed(const ChangeRecord& rec, ByteArena::Position chunk,
+                                  std::uint32_t size) {
+  add(rec, chunk, size);
+}
+
+void ChangeHistory::reserve(std::size_t count, std::size_t deps) {
+  hashes_.reserve(count);
+  fields_.reserve(count);
+  dep_start_.reserve(count + 1);
+  deps_.reserve(deps);
+}
+
+void ChangeHistory::add(const ChangeRecord& rec, ByteArena::Position chunk, std::uint32_t size) {
   const auto index = static_cast<std::uint32_t>(hashes_.size());
   if (dep_start_.empty()) dep_start_.push_back(0);
   hashes_.push_back(rec.hash);
-  const ByteArena::Position chunk = chunks_.append(rec.bytes);
-  fields_.push_back(Fields{rec.seq, rec.start_op, rec.max_op, rec.time, chunk,
-                           static_cast<std::uint32_t>(rec.bytes.size()), rec.actor});
+  fields_.push_back(Fields{rec.seq, rec.start_op, rec.max_op, rec.time, chunk, size, rec.actor});
   deps_.insert(deps_.end(), rec.deps.begin(), rec.deps.end());
   dep_start_.push_back(static_cast<std::uint32_t>(deps_.size()));
   if (!rec.message.empty() || !rec.extra_bytes.empty()) {

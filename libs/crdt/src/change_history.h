@@ -14,6 +14,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "crdt/ids.h"
@@ -52,6 +53,13 @@ class ByteArena {
   std::span<const std::uint8_t> view(Position pos, std::size_t size) const {
     return {pages_[pos >> 32].data.get() + (pos & 0xffffffffu), size};
   }
+  std::span<std::uint8_t> view(Position pos, std::size_t size) {
+    return {pages_[pos >> 32].data.get() + (pos & 0xffffffffu), size};
+  }
+  // Moves the pages of `other` after this arena's and returns what to add
+  // to a position in `other` for the same bytes here. Appends go on after
+  // them.
+  Position adopt(ByteArena&& other);
   // The position the next append() starts at.
   Position end() const;
   // Drops everything appended at or after `pos` (a value end() gave).
@@ -147,6 +155,15 @@ class ChangeHistory {
   // Adds a change at the end. REQUIRES: its hash is not held yet, its deps
   // are held, and its seq is one more than its actor's last.
   void append(const ChangeRecord& rec);
+  // The same for a change whose chunk, `size` bytes, lies at `chunk` in the
+  // history's chunk bytes already, put there by adopt_chunks() after the
+  // chunks of the changes before it (rec.bytes is not read).
+  void append_placed(const ChangeRecord& rec, ByteArena::Position chunk, std::uint32_t size);
+  // Moves `chunks` (change chunks written elsewhere) after the chunk bytes
+  // held; returns ByteArena::adopt()'s offset.
+  ByteArena::Position adopt_chunks(ByteArena&& chunks) { return chunks_.adopt(std::move(chunks)); }
+  // Room for `count` changes in all, with `deps` dependencies in all.
+  void reserve(std::size_t count, std::size_t deps);
   // Drops the changes from `count` on (the last ones appended), with their
   // index entries. REQUIRES: count <= size().
   void truncate(std::size_t count);
@@ -206,6 +223,7 @@ class ChangeHistory {
     std::uint32_t extra_size;
     ByteArena::Position data;
   };
+  void add(const ChangeRecord& rec, ByteArena::Position chunk, std::uint32_t size);
   std::uint64_t hash_key(std::uint32_t i) const;
   static std::uint64_t actor_seq_key(std::uint32_t actor, std::uint64_t seq);
   const Note* note(std::size_t i) const;

@@ -57,6 +57,9 @@ class DocumentState {
 
   // Records a change made or applied; updates heads and max op.
   void record_change(const ChangeRecord& rec);
+  // The same for a change whose chunk the history holds already
+  // (ChangeHistory::append_placed()).
+  void record_placed_change(const ChangeRecord& rec, ByteArena::Position chunk, std::uint32_t size);
 
   // The document chunk of the current state.
   std::vector<std::uint8_t> save_document() const;
@@ -93,6 +96,8 @@ class DocumentState {
   std::vector<DocOp> txn_ops_;
 
  private:
+  // Heads, max op and snapshot for a change about to be appended.
+  void note_change(const ChangeRecord& rec);
   tavrel::Expected<void, CrdtError> apply_change(const ParsedChange& pc, std::vector<DocOp>& done);
 };
 

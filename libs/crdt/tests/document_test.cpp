@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "chunk.h"
 #include "large_document.h"
 
 namespace crdt {
@@ -488,6 +489,8 @@ TEST(Document, LargeDocumentSavesTheSameBytesWhereverItIsRebuilt) {
   Document replayed(actor(4));
   ASSERT_TRUE(replayed.apply_changes(a.get_changes_since({})));
   EXPECT_EQ(replayed.save(), saved);
+  // The load rebuilt every change chunk as it was made.
+  EXPECT_EQ(reloaded->get_changes_since({}), a.get_changes_since({}));
 
   for (const char* key : {"items", "notes", "nested"}) {
     const ObjId here = a.get(kRoot, key).value()->id;
@@ -504,6 +507,51 @@ TEST(Document, LargeDocumentSavesTheSameBytesWhereverItIsRebuilt) {
     EXPECT_EQ(reloaded->get_all(rec_there, key).value().size(), a.get_all(rec, key).value().size())
         << key;
     EXPECT_EQ(winner(*reloaded, rec_there, key), winner(a, rec, key)) << key;
+  }
+}
+
+// `save` with one byte of its first head changed, its checksum made right.
+std::vector<std::uint8_t> with_wrong_head(std::vector<std::uint8_t> save) {
+  ByteReader r(save);
+  const auto chunk = read_chunk(r).value();
+  const auto body_at = static_cast<std::size_t>(chunk.body.data() - save.data());
+  ByteReader body(chunk.body);
+  const auto actors = body.uleb().value();
+  for (std::uint64_t i = 0; i < actors; ++i) (void)body.prefixed_bytes().value();
+  EXPECT_GE(body.uleb().value(), 1u);
+  save[body_at + body.position()] ^= 0x01;
+  const ChangeHash sum = chunk_hash(ChunkType::kDocument, chunk.body);
+  std::copy(sum.begin(), sum.begin() + 4, save.begin() + 4);
+  return save;
+}
+
+// A document chunk whose heads are not the hashes of the changes rebuilt
+// from it is refused, in a small document (its changes rebuilt on one
+// thread) and in a large one (on several); the refused load leaves an
+// empty document as empty as it was, so that the right save loads into it.
+TEST(Document, DocumentWhoseHeadsDoNotMatchItsChangesIsRefused) {
+  Document small(actor(1));
+  for (int i = 0; i < 3; ++i) {
+    auto tx = small.transaction();
+    ASSERT_TRUE(tx.put(kRoot, "k" + std::to_string(i), ScalarValue::integer(i)));
+    tx.commit(i);
+  }
+  Document large = testing::large_document();
+  for (Document* doc : {&small, &large}) {
+    const auto saved = doc->save();
+    const auto forged = with_wrong_head(saved);
+    ASSERT_NE(forged, saved);
+    auto loaded = Document::load(forged, actor(5));
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error(), CrdtError::kHashMismatch);
+    Document empty(actor(6));
+    auto refused = empty.load_incremental(forged);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), CrdtError::kHashMismatch);
+    EXPECT_EQ(empty.change_count(), 0u);
+    EXPECT_EQ(empty.length(kRoot).value(), 0u);
+    ASSERT_TRUE(empty.load_incremental(saved));
+    EXPECT_EQ(empty.save(), saved);
   }
 }
 
