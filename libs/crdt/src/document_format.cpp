@@ -15,6 +15,7 @@
 #include <exception>
 #include <functional>
 #include <future>
+#include <limits>
 #include <memory>
 #include <span>
 #include <unordered_map>
@@ -397,17 +398,36 @@ struct OpsByActor {
 tavrel::Expected<OpsByActor, CrdtError> ops_by_actor(const DocData& d) {
   const std::size_t na = d.actors.size();
   OpsByActor out;
+  // Each actor's counters, among the rows' ids and the successors, usually
+  // fill most of their range (a document of one author or two): then each
+  // op goes straight to its place in a table over that range, else the
+  // rows are sorted.
+  std::vector<std::uint32_t> lo(na, std::numeric_limits<std::uint32_t>::max()), hi(na, 0);
+  const auto extend = [&](const Id& id) {
+    lo[id.actor] = std::min(lo[id.actor], id.ctr);
+    hi[id.actor] = std::max(hi[id.actor], id.ctr);
+  };
+  for (const Id& id : d.ids) extend(id);
+  for (const Id& id : d.succ) extend(id);
+  std::size_t range = 0;
+  for (std::size_t a = 0; a < na; ++a)
+    if (hi[a] >= lo[a]) range += std::size_t{hi[a]} - lo[a] + 1;
+  const bool direct = range <= 2 * (d.ids.size() + d.succ.size());
   // Rows in (actor, counter) order.
   struct RowKey {
     std::uint64_t id;  // actor major
     std::uint32_t row;
   };
-  std::vector<RowKey> rows(d.ids.size());
-  // Sorted on another thread while the pairs are sorted here.
-  auto rows_sorted = std::async(std::launch::async | std::launch::deferred, [&rows, &d] {
-    for (std::uint32_t i = 0; i < rows.size(); ++i) rows[i] = {actor_major(d.ids[i]), i};
-    radix_sort(rows, [](const RowKey& k) { return k.id; });
-  });
+  std::vector<RowKey> rows;
+  std::future<void> rows_sorted;
+  if (!direct) {
+    rows.resize(d.ids.size());
+    // Sorted on another thread while the pairs are sorted here.
+    rows_sorted = std::async(std::launch::async | std::launch::deferred, [&rows, &d] {
+      for (std::uint32_t i = 0; i < rows.size(); ++i) rows[i] = {actor_major(d.ids[i]), i};
+      radix_sort(rows, [](const RowKey& k) { return k.id; });
+    });
+  }
   struct PairKey {
     std::uint64_t succ;  // actor major
     std::uint64_t pred;  // counter major: op id order
@@ -438,6 +458,39 @@ tavrel::Expected<OpsByActor, CrdtError> ops_by_actor(const DocData& d) {
   for (std::size_t i = 0; i < pairs.size(); ++i)
     pairs[i] = {from_actor_major(pair_keys[i].succ), d.ids[pair_keys[i].row], pair_keys[i].row};
   pair_keys = {};
+  if (direct) {
+    auto& slots = out.slots;
+    slots.resize(na);
+    for (std::size_t a = 0; a < na; ++a)
+      if (hi[a] >= lo[a]) slots[a].resize(std::size_t{hi[a]} - lo[a] + 1);
+    for (std::uint32_t i = 0; i < d.ids.size(); ++i) {
+      const Id& id = d.ids[i];
+      OpsByActor::Slot& slot = slots[id.actor][id.ctr - lo[id.actor]];
+      if (slot.row) return make_unexpected(CrdtError::kBadOp);
+      slot.ctr = id.ctr;
+      slot.row = &d.ops[i];
+    }
+    // A successor that is no row is a deletion, of its first predecessor.
+    for (std::size_t i = 0; i < pairs.size();) {
+      std::size_t j = i + 1;
+      while (j < pairs.size() && pairs[j].succ == pairs[i].succ) ++j;
+      const Id& id = pairs[i].succ;
+      OpsByActor::Slot& slot = slots[id.actor][id.ctr - lo[id.actor]];
+      if (!slot.row) {
+        slot.ctr = id.ctr;
+        slot.of = &d.ops[pairs[i].pred];
+      }
+      slot.pred_begin = i;
+      slot.pred_end = j;
+      i = j;
+    }
+    // The counters of other actors' ops leave holes.
+    for (auto& mine : slots)
+      mine.erase(std::remove_if(mine.begin(), mine.end(),
+                                [](const OpsByActor::Slot& slot) { return slot.ctr == 0; }),
+                 mine.end());
+    return out;
+  }
   rows_sorted.get();
   for (std::size_t i = 1; i < rows.size(); ++i)
     if (rows[i].id == rows[i - 1].id) return make_unexpected(CrdtError::kBadOp);

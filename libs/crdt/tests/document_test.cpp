@@ -567,6 +567,51 @@ TEST(Document, LoadedChangeChunksAreRebuiltWhenFirstRead) {
   }
 }
 
+// A load rebuilds every change as it was made however the authors' op
+// counters interleave: one author; two taking turns; three of which two
+// write at both ends of the counters and the third in the middle (the
+// counters of each spread over far more than its ops), with deletions.
+TEST(Document, LoadRebuildsChangesWhateverTheAuthorsCountersLookLike) {
+  struct Turn {
+    int author;
+    int chars;
+  };
+  const std::vector<std::vector<Turn>> histories = {
+      {{0, 400}, {0, 300}},
+      {{0, 200}, {1, 200}, {0, 200}, {1, 200}},
+      {{0, 1}, {1, 900}, {0, 1}, {2, 900}, {0, 1}, {1, 1}},
+  };
+  for (std::size_t h = 0; h < histories.size(); ++h) {
+    SCOPED_TRACE(h);
+    std::vector<Document> authors;
+    for (std::uint8_t a = 0; a < 3; ++a) authors.emplace_back(actor(0x31 + a));
+    ObjId text;
+    {
+      auto tx = authors[0].transaction();
+      text = tx.put_object(kRoot, "text", ObjType::kText).value();
+      tx.commit(1);
+    }
+    int step = 0;
+    for (const Turn& t : histories[h]) {
+      Document& d = authors[t.author];
+      for (const Document& other : authors)
+        if (&other != &d) merge(d, other);
+      auto tx = d.transaction();
+      ASSERT_TRUE(tx.splice_text(text, 0, step % 2, std::string(t.chars, 'a' + step)));
+      ASSERT_TRUE(tx.put(kRoot, "turn", ScalarValue::integer(step)));
+      tx.commit(10 + step++);
+    }
+    Document& all = authors[0];
+    merge(all, authors[1]);
+    merge(all, authors[2]);
+    const auto saved = all.save();
+    auto loaded = Document::load(saved, actor(9));
+    ASSERT_TRUE(loaded) << static_cast<int>(loaded.error());
+    EXPECT_EQ(loaded->get_changes_since({}), all.get_changes_since({}));
+    EXPECT_EQ(loaded->save(), saved);
+  }
+}
+
 // `save` with one byte of its first head changed, its checksum made right.
 std::vector<std::uint8_t> with_wrong_head(std::vector<std::uint8_t> save) {
   ByteReader r(save);
