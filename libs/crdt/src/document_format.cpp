@@ -872,10 +872,10 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
   std::vector<std::uint32_t> amap;
   for (const auto& a : d.actors) amap.push_back(ops_.actor_index(a));
   auto map_id = [&](const Id& id) { return id.ctr == 0 ? Id{} : Id{id.ctr, amap[id.actor]}; };
-  // The op set is built here while the changes are rebuilt and hashed on
-  // other threads: both only read `d`.
-  auto rebuilt =
-      std::async(std::launch::async | std::launch::deferred, [&d] { return rebuild_chunks(d); });
+  // The op set is built on another thread while the changes are rebuilt
+  // and hashed from this one: both only read `d`. The other way round (the
+  // op set built here) left the process's resident set some 20 MiB larger
+  // after a long history's load, its heap in use the same.
   const auto build_ops = [&]() -> tavrel::Expected<void, CrdtError> {
     // Increments, by id, for the counter values.
     std::unordered_map<Id, std::int64_t, IdHash> incs;
@@ -1014,8 +1014,9 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
     }
     return {};
   };
-  const auto built = build_ops();
-  auto chunks = rebuilt.get();
+  auto ops_built = std::async(std::launch::async | std::launch::deferred, build_ops);
+  auto chunks = rebuild_chunks(d);
+  const auto built = ops_built.get();
   if (!chunks || !built) {
     // A document refused leaves this state empty, as it was.
     ops_ = OpSet();
