@@ -3,7 +3,8 @@
 // (words typed at the end, a few backspaced, a word replaced in the middle,
 // as autosaves make them), saved, then loaded in this process with the
 // heap in use measured before and after (mallinfo2), and the load timed;
-// then the cost of a snapshot for a background save.
+// then the change chunks read (rebuilt on that first read: its time and
+// heap), and the cost of a snapshot for a background save.
 //   crdt_memory_bench [records]   (default 2000)
 #include <malloc.h>
 
@@ -125,9 +126,16 @@ int main(int argc, char** argv) {
       visible += doc->length(t->id).value();
     }
   }
-  // The history's part: the change chunks the document keeps.
+  // The change chunks, which a loaded document lets go of and rebuilds when
+  // one is first read: their size, and the time and heap of that rebuild.
+  malloc_trim(0);
+  const std::size_t before_chunks = heap_in_use();
+  const auto c0 = std::chrono::steady_clock::now();
   std::size_t chunk_bytes = 0;
-  for (const auto& c : doc->get_changes_since({})) chunk_bytes += c.size();
+  for (std::size_t i = 0; i < doc->change_count(); ++i) chunk_bytes += doc->change_chunk(i).size();
+  const auto c1 = std::chrono::steady_clock::now();
+  malloc_trim(0);
+  const std::size_t after_chunks = heap_in_use();
   const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
   const double chars = static_cast<double>(visible);
   std::printf("records %d, changes %zu, save %zu bytes, visible characters %zu\n", records,
@@ -135,9 +143,13 @@ int main(int argc, char** argv) {
   std::printf("load %.1f ms, heap %.1f MiB, %.1f bytes per visible character\n", ms,
               static_cast<double>(after - before) / (1024.0 * 1024.0),
               static_cast<double>(after - before) / chars);
-  std::printf("of which change chunks %.1f MiB (%.1f bytes per character)\n",
-              static_cast<double>(chunk_bytes) / (1024.0 * 1024.0),
-              static_cast<double>(chunk_bytes) / chars);
+  std::printf(
+      "change chunks %.1f MiB (%.1f bytes per character), rebuilt when first read: %.1f ms, "
+      "heap %+.1f MiB\n",
+      static_cast<double>(chunk_bytes) / (1024.0 * 1024.0),
+      static_cast<double>(chunk_bytes) / chars,
+      std::chrono::duration<double, std::milli>(c1 - c0).count(),
+      (static_cast<double>(after_chunks) - static_cast<double>(before_chunks)) / (1024.0 * 1024.0));
   // A snapshot for a background save: the time it holds the caller, the
   // heap it adds, and its save against the document's.
   const std::size_t before_snapshot = heap_in_use();

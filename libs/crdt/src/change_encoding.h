@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "chunk.h"
@@ -24,7 +25,6 @@ namespace crdt {
 // column keeps views), and its value `value_at(i)`; `c.ops` is not read,
 // nor are op.key and op.value (a caller rebuilding ops hands keys and values
 // from where they are instead of copying them).
-// `hash`, when given, receives the chunk's hash.
 // REQUIRES: every actor index in the ops is within the change's actors.
 namespace detail {
 
@@ -62,10 +62,12 @@ inline ChangeColumnEncoders& change_column_encoders() {
 
 }  // namespace detail
 
+// The body of that chunk, in this thread's buffer: valid until the next
+// call on the thread.
 template <class OpAt, class KeyAt, class ValueAt>
-std::vector<std::uint8_t> encode_change_ops(const Change& c, std::size_t count, OpAt&& op_at,
-                                            KeyAt&& key_at, ValueAt&& value_at,
-                                            ChangeHash* hash = nullptr) {
+const std::vector<std::uint8_t>& encode_change_body(const Change& c, std::size_t count,
+                                                    OpAt&& op_at, KeyAt&& key_at,
+                                                    ValueAt&& value_at) {
   detail::ChangeColumnEncoders& e = detail::change_column_encoders();
   if (e.busy) e = detail::ChangeColumnEncoders{};
   e.busy = true;
@@ -152,10 +154,28 @@ std::vector<std::uint8_t> encode_change_ops(const Change& c, std::size_t count, 
     body.insert(body.end(), from, from + col.length);
   }
   write_bytes(body, c.extra_bytes);
-  auto chunk = write_chunk(ChunkType::kChange, body, hash);
   e.busy = false;
-  // A large change does not leave its buffers' size behind.
-  if (body.size() > detail::kKeptEncoderBytes) e = detail::ChangeColumnEncoders{};
+  return body;
+}
+
+// Drops this thread's buffers after a large change, so that they do not
+// keep its size.
+inline void trim_change_encoders() {
+  detail::ChangeColumnEncoders& e = detail::change_column_encoders();
+  if (e.body.size() > detail::kKeptEncoderBytes) e = detail::ChangeColumnEncoders{};
+}
+
+// The chunk itself; `hash`, when given, receives its hash.
+template <class OpAt, class KeyAt, class ValueAt>
+std::vector<std::uint8_t> encode_change_ops(const Change& c, std::size_t count, OpAt&& op_at,
+                                            KeyAt&& key_at, ValueAt&& value_at,
+                                            ChangeHash* hash = nullptr) {
+  auto chunk =
+      write_chunk(ChunkType::kChange,
+                  encode_change_body(c, count, std::forward<OpAt>(op_at),
+                                     std::forward<KeyAt>(key_at), std::forward<ValueAt>(value_at)),
+                  hash);
+  trim_change_encoders();
   return chunk;
 }
 

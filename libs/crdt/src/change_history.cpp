@@ -54,6 +54,14 @@ void ByteArena::truncate(Position pos) {
   pages_.back().size = static_cast<std::uint32_t>(pos & 0xffffffffu);
 }
 
+ByteArena::Position ByteArena::adopt(ByteArena&& other) {
+  const Position offset = static_cast<Position>(pages_.size()) << 32;
+  pages_.reserve(pages_.size() + other.pages_.size());
+  for (Page& p : other.pages_) pages_.push_back(std::move(p));
+  other.pages_.clear();
+  return offset;
+}
+
 std::size_t ByteArena::capacity_bytes() const {
   std::size_t n = pages_.capacity() * sizeof(Page);
   for (const Page& p : pages_) n += p.capacity;
@@ -67,12 +75,26 @@ std::uint64_t ChangeHistory::actor_seq_key(std::uint32_t actor, std::uint64_t se
 }
 
 void ChangeHistory::append(const ChangeRecord& rec) {
+  add(rec, chunks_.append(rec.bytes), static_cast<std::uint32_t>(rec.bytes.size()));
+}
+
+void ChangeHistory::append_placed(const ChangeRecord& rec, ByteArena::Position chunk,
+                                  std::uint32_t size) {
+  add(rec, chunk, size);
+}
+
+void ChangeHistory::reserve(std::size_t count, std::size_t deps) {
+  hashes_.reserve(count);
+  fields_.reserve(count);
+  dep_start_.reserve(count + 1);
+  deps_.reserve(deps);
+}
+
+void ChangeHistory::add(const ChangeRecord& rec, ByteArena::Position chunk, std::uint32_t size) {
   const auto index = static_cast<std::uint32_t>(hashes_.size());
   if (dep_start_.empty()) dep_start_.push_back(0);
   hashes_.push_back(rec.hash);
-  const ByteArena::Position chunk = chunks_.append(rec.bytes);
-  fields_.push_back(Fields{rec.seq, rec.start_op, rec.max_op, rec.time, chunk,
-                           static_cast<std::uint32_t>(rec.bytes.size()), rec.actor});
+  fields_.push_back(Fields{rec.seq, rec.start_op, rec.max_op, rec.time, chunk, size, rec.actor});
   deps_.insert(deps_.end(), rec.deps.begin(), rec.deps.end());
   dep_start_.push_back(static_cast<std::uint32_t>(deps_.size()));
   if (!rec.message.empty() || !rec.extra_bytes.empty()) {
@@ -103,7 +125,14 @@ void ChangeHistory::truncate(std::size_t count) {
     by_actor_seq_.erase(actor_seq_key(f.actor, f.seq), index, actor_key_of);
     actor_last_[f.actor] = f.seq > 1 ? actor_change(f.actor, f.seq - 1) : kNone;
   }
-  chunks_.truncate(fields_[count].chunk);
+  if (count < first_count_) {
+    if (released_count_ == 0) first_chunks_.truncate(fields_[count].chunk);
+    first_count_ = count;
+    released_count_ = std::min(released_count_, count);
+    chunks_.truncate(0);
+  } else {
+    chunks_.truncate(fields_[count].chunk);
+  }
   while (!notes_.empty() && notes_.back().change >= count) {
     notes_bytes_.truncate(notes_.back().data);
     notes_.pop_back();
@@ -143,7 +172,23 @@ std::span<const std::uint8_t> ChangeHistory::extra_bytes(std::size_t i) const {
 }
 
 std::span<const std::uint8_t> ChangeHistory::bytes(std::size_t i) const {
+  if (i < first_count_) {
+    if (i < released_count_) return {};
+    return first_chunks_.view(fields_[i].chunk, fields_[i].chunk_size);
+  }
   return chunks_.view(fields_[i].chunk, fields_[i].chunk_size);
+}
+
+void ChangeHistory::release_chunks() {
+  first_count_ = released_count_ = size();
+  first_chunks_ = ByteArena{};
+  chunks_ = ByteArena{};
+}
+
+void ChangeHistory::restore_chunks(ByteArena&& chunks, std::span<const ByteArena::Position> at) {
+  first_chunks_ = std::move(chunks);
+  for (std::size_t i = 0; i < released_count_; ++i) fields_[i].chunk = at[i];
+  released_count_ = 0;
 }
 
 std::uint64_t ChangeHistory::actor_changes(std::uint32_t actor) const {
@@ -210,9 +255,10 @@ std::vector<std::uint32_t> ChangeHistory::not_covered(std::span<const std::uint3
 std::size_t ChangeHistory::capacity_bytes() const {
   return hashes_.capacity() * sizeof(ChangeHash) + fields_.capacity() * sizeof(Fields) +
          dep_start_.capacity() * sizeof(std::uint32_t) + deps_.capacity() * sizeof(std::uint32_t) +
-         chunks_.capacity_bytes() + notes_.capacity() * sizeof(Note) +
-         notes_bytes_.capacity_bytes() + by_hash_.capacity_bytes() +
-         by_actor_seq_.capacity_bytes() + actor_last_.capacity() * sizeof(std::uint32_t);
+         chunks_.capacity_bytes() + first_chunks_.capacity_bytes() +
+         notes_.capacity() * sizeof(Note) + notes_bytes_.capacity_bytes() +
+         by_hash_.capacity_bytes() + by_actor_seq_.capacity_bytes() +
+         actor_last_.capacity() * sizeof(std::uint32_t);
 }
 
 }  // namespace crdt

@@ -14,6 +14,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "crdt/ids.h"
@@ -52,6 +53,13 @@ class ByteArena {
   std::span<const std::uint8_t> view(Position pos, std::size_t size) const {
     return {pages_[pos >> 32].data.get() + (pos & 0xffffffffu), size};
   }
+  std::span<std::uint8_t> view(Position pos, std::size_t size) {
+    return {pages_[pos >> 32].data.get() + (pos & 0xffffffffu), size};
+  }
+  // Moves the pages of `other` after this arena's and returns what to add
+  // to a position in `other` for the same bytes here. Appends go on after
+  // them.
+  Position adopt(ByteArena&& other);
   // The position the next append() starts at.
   Position end() const;
   // Drops everything appended at or after `pos` (a value end() gave).
@@ -147,6 +155,29 @@ class ChangeHistory {
   // Adds a change at the end. REQUIRES: its hash is not held yet, its deps
   // are held, and its seq is one more than its actor's last.
   void append(const ChangeRecord& rec);
+  // The same for a change whose chunk, `size` bytes, lies at `chunk` in the
+  // history's chunk bytes already, put there by adopt_chunks() after the
+  // chunks of the changes before it (rec.bytes is not read).
+  void append_placed(const ChangeRecord& rec, ByteArena::Position chunk, std::uint32_t size);
+  // Moves `chunks` (change chunks written elsewhere) after the chunk bytes
+  // held; returns ByteArena::adopt()'s offset.
+  ByteArena::Position adopt_chunks(ByteArena&& chunks) { return chunks_.adopt(std::move(chunks)); }
+
+  // The chunks of a history's first changes (those of a loaded document)
+  // may be let go and given back later, as the changes can be rebuilt:
+  // while they are gone, bytes() gives nothing for those changes.
+  // Lets go of the chunks of the changes held now, which become the first
+  // changes. REQUIRES: none was let go of before.
+  void release_chunks();
+  // Whether the chunk of the change at `i` is let go of.
+  bool chunk_released(std::size_t i) const { return i < released_count_; }
+  // How many changes' chunks are let go of.
+  std::size_t released_count() const { return released_count_; }
+  // Gives the chunks back: change i's chunk is its size in bytes at
+  // `at[i]` in `chunks`, for each change whose chunk was let go of.
+  void restore_chunks(ByteArena&& chunks, std::span<const ByteArena::Position> at);
+  // Room for `count` changes in all, with `deps` dependencies in all.
+  void reserve(std::size_t count, std::size_t deps);
   // Drops the changes from `count` on (the last ones appended), with their
   // index entries. REQUIRES: count <= size().
   void truncate(std::size_t count);
@@ -206,6 +237,7 @@ class ChangeHistory {
     std::uint32_t extra_size;
     ByteArena::Position data;
   };
+  void add(const ChangeRecord& rec, ByteArena::Position chunk, std::uint32_t size);
   std::uint64_t hash_key(std::uint32_t i) const;
   static std::uint64_t actor_seq_key(std::uint32_t actor, std::uint64_t seq);
   const Note* note(std::size_t i) const;
@@ -215,7 +247,12 @@ class ChangeHistory {
   std::vector<std::uint32_t> dep_start_;  // per change, then one past the last
   std::vector<std::uint32_t> deps_;
   ByteArena chunks_;
-  std::vector<Note> notes_;  // by change index
+  // The chunks of the first changes once given back (restore_chunks());
+  // the chunks of the changes from first_count_ on are in chunks_.
+  ByteArena first_chunks_;
+  std::size_t first_count_ = 0;
+  std::size_t released_count_ = 0;  // 0 or first_count_
+  std::vector<Note> notes_;         // by change index
   ByteArena notes_bytes_;
   IndexTable by_hash_;
   IndexTable by_actor_seq_;

@@ -12,8 +12,10 @@
 // op first. Deletions appear only as successors. Loading rebuilds every
 // change from the ops and checks the rebuilt hashes against the heads.
 #include <algorithm>
+#include <exception>
 #include <functional>
 #include <future>
+#include <limits>
 #include <memory>
 #include <span>
 #include <unordered_map>
@@ -21,6 +23,7 @@
 
 #include "change_encoding.h"
 #include "chunk.h"
+#include "chunk_sha256.h"
 #include "column_codec.h"
 #include "column_layout.h"
 #include "document_state.h"
@@ -370,30 +373,62 @@ void radix_sort(std::vector<T>& items, Key key) {
 std::uint64_t actor_major(const Id& id) { return std::uint64_t{id.actor} << 32 | id.ctr; }
 std::uint64_t counter_major(const Id& id) { return std::uint64_t{id.ctr} << 32 | id.actor; }
 
-// Rebuilds every change of a decoded document chunk, with its bytes and
-// hash; `keep_ops`: also with its op list (otherwise each op is built in
-// one reused ChangeOp only to be written). Sorted arrays of integer keys
-// rather than hash maps: every op id is visited once per sort.
-tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const DocData& d,
-                                                                       bool keep_ops) {
-  const std::size_t na = d.actors.size();
-  // Rows in (actor, counter) order.
-  struct RowKey {
-    std::uint64_t id;  // actor major
-    std::uint32_t row;
-  };
-  std::vector<RowKey> rows(d.ids.size());
-  for (std::uint32_t i = 0; i < rows.size(); ++i) rows[i] = {actor_major(d.ids[i]), i};
-  radix_sort(rows, [](const RowKey& k) { return k.id; });
-  for (std::size_t i = 1; i < rows.size(); ++i)
-    if (rows[i].id == rows[i - 1].id) return make_unexpected(CrdtError::kBadOp);
-  // (successor, predecessor) pairs in (actor, counter) order of the
-  // successor, predecessors in op id order.
+// The ops of a decoded document chunk by author, as its changes hold them:
+// for each actor its ops in counter order, each a stored row or a deletion
+// (which a document holds only as a successor), with its predecessors.
+// Sorted arrays of integer keys rather than hash maps: every op id is
+// visited once per sort.
+struct OpsByActor {
   struct Pair {
     Id succ;
     Id pred_id;
     std::uint32_t pred;  // the predecessor's row
   };
+  struct Slot {
+    std::uint64_t ctr = 0;
+    const OpRow* row = nullptr;  // null for a deletion
+    const OpRow* of = nullptr;   // a deleted row (deletions)
+    std::size_t pred_begin = 0, pred_end = 0;
+  };
+  // (successor, predecessor) pairs in (actor, counter) order of the
+  // successor, predecessors in op id order.
+  std::vector<Pair> pairs;
+  std::vector<std::vector<Slot>> slots;  // per actor
+};
+
+tavrel::Expected<OpsByActor, CrdtError> ops_by_actor(const DocData& d) {
+  const std::size_t na = d.actors.size();
+  OpsByActor out;
+  // Each actor's counters, among the rows' ids and the successors, usually
+  // fill most of their range (a document of one author or two): then each
+  // op goes straight to its place in a table over that range, else the
+  // rows are sorted.
+  std::vector<std::uint32_t> lo(na, std::numeric_limits<std::uint32_t>::max()), hi(na, 0);
+  const auto extend = [&](const Id& id) {
+    lo[id.actor] = std::min(lo[id.actor], id.ctr);
+    hi[id.actor] = std::max(hi[id.actor], id.ctr);
+  };
+  for (const Id& id : d.ids) extend(id);
+  for (const Id& id : d.succ) extend(id);
+  std::size_t range = 0;
+  for (std::size_t a = 0; a < na; ++a)
+    if (hi[a] >= lo[a]) range += std::size_t{hi[a]} - lo[a] + 1;
+  const bool direct = range <= 2 * (d.ids.size() + d.succ.size());
+  // Rows in (actor, counter) order.
+  struct RowKey {
+    std::uint64_t id;  // actor major
+    std::uint32_t row;
+  };
+  std::vector<RowKey> rows;
+  std::future<void> rows_sorted;
+  if (!direct) {
+    rows.resize(d.ids.size());
+    // Sorted on another thread while the pairs are sorted here.
+    rows_sorted = std::async(std::launch::async | std::launch::deferred, [&rows, &d] {
+      for (std::uint32_t i = 0; i < rows.size(); ++i) rows[i] = {actor_major(d.ids[i]), i};
+      radix_sort(rows, [](const RowKey& k) { return k.id; });
+    });
+  }
   struct PairKey {
     std::uint64_t succ;  // actor major
     std::uint64_t pred;  // counter major: op id order
@@ -419,176 +454,398 @@ tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const Doc
   auto from_actor_major = [](std::uint64_t k) {
     return Id{static_cast<std::uint32_t>(k & 0xffffffffu), static_cast<std::uint32_t>(k >> 32)};
   };
-  std::vector<Pair> pairs(pair_keys.size());
+  auto& pairs = out.pairs;
+  pairs.resize(pair_keys.size());
   for (std::size_t i = 0; i < pairs.size(); ++i)
     pairs[i] = {from_actor_major(pair_keys[i].succ), d.ids[pair_keys[i].row], pair_keys[i].row};
   pair_keys = {};
-  // Every op of each actor: a stored row or a deletion, with its preds.
-  struct Slot {
-    std::uint64_t ctr = 0;
-    const OpRow* row = nullptr;  // null for a deletion
-    const OpRow* of = nullptr;   // a deleted row (deletions)
-    std::size_t pred_begin = 0, pred_end = 0;
-  };
-  std::vector<std::vector<Slot>> slots(na);
-  {
-    std::vector<std::size_t> per_actor(na, 0);
-    for (const RowKey& k : rows) ++per_actor[k.id >> 32];
-    for (const Pair& p : pairs)
-      if (p.succ.actor < na) ++per_actor[p.succ.actor];
-    for (std::size_t a = 0; a < na; ++a) slots[a].reserve(per_actor[a]);
-    std::size_t ri = 0, pi = 0;
-    while (ri < rows.size() || pi < pairs.size()) {
-      const bool take_row =
-          ri < rows.size() && (pi == pairs.size() || actor_major(pairs[pi].succ) >= rows[ri].id);
-      Slot slot;
-      Id id;
-      if (take_row) {
-        id = from_actor_major(rows[ri].id);
-        slot.row = &d.ops[rows[ri++].row];
-      } else {
-        id = pairs[pi].succ;
-        slot.of = &d.ops[pairs[pi].pred];
-      }
+  if (direct) {
+    auto& slots = out.slots;
+    slots.resize(na);
+    for (std::size_t a = 0; a < na; ++a)
+      if (hi[a] >= lo[a]) slots[a].resize(std::size_t{hi[a]} - lo[a] + 1);
+    for (std::uint32_t i = 0; i < d.ids.size(); ++i) {
+      const Id& id = d.ids[i];
+      OpsByActor::Slot& slot = slots[id.actor][id.ctr - lo[id.actor]];
+      if (slot.row) return make_unexpected(CrdtError::kBadOp);
       slot.ctr = id.ctr;
-      slot.pred_begin = pi;
-      while (pi < pairs.size() && pairs[pi].succ == id) ++pi;
-      slot.pred_end = pi;
-      slots[id.actor].push_back(slot);
+      slot.row = &d.ops[i];
     }
+    // A successor that is no row is a deletion, of its first predecessor.
+    for (std::size_t i = 0; i < pairs.size();) {
+      std::size_t j = i + 1;
+      while (j < pairs.size() && pairs[j].succ == pairs[i].succ) ++j;
+      const Id& id = pairs[i].succ;
+      OpsByActor::Slot& slot = slots[id.actor][id.ctr - lo[id.actor]];
+      if (!slot.row) {
+        slot.ctr = id.ctr;
+        slot.of = &d.ops[pairs[i].pred];
+      }
+      slot.pred_begin = i;
+      slot.pred_end = j;
+      i = j;
+    }
+    // The counters of other actors' ops leave holes.
+    for (auto& mine : slots)
+      mine.erase(std::remove_if(mine.begin(), mine.end(),
+                                [](const OpsByActor::Slot& slot) { return slot.ctr == 0; }),
+                 mine.end());
+    return out;
   }
-  rows = {};
+  rows_sorted.get();
+  for (std::size_t i = 1; i < rows.size(); ++i)
+    if (rows[i].id == rows[i - 1].id) return make_unexpected(CrdtError::kBadOp);
+  auto& slots = out.slots;
+  slots.resize(na);
+  std::vector<std::size_t> per_actor(na, 0);
+  for (const RowKey& k : rows) ++per_actor[k.id >> 32];
+  for (const auto& p : pairs)
+    if (p.succ.actor < na) ++per_actor[p.succ.actor];
+  for (std::size_t a = 0; a < na; ++a) slots[a].reserve(per_actor[a]);
+  std::size_t ri = 0, pi = 0;
+  while (ri < rows.size() || pi < pairs.size()) {
+    const bool take_row =
+        ri < rows.size() && (pi == pairs.size() || actor_major(pairs[pi].succ) >= rows[ri].id);
+    OpsByActor::Slot slot;
+    Id id;
+    if (take_row) {
+      id = from_actor_major(rows[ri].id);
+      slot.row = &d.ops[rows[ri++].row];
+    } else {
+      id = pairs[pi].succ;
+      slot.of = &d.ops[pairs[pi].pred];
+    }
+    slot.ctr = id.ctr;
+    slot.pred_begin = pi;
+    while (pi < pairs.size() && pairs[pi].succ == id) ++pi;
+    slot.pred_end = pi;
+    slots[id.actor].push_back(slot);
+  }
+  return out;
+}
+
+// Where each change's ops are among its author's slots.
+struct ChangeSpan {
+  std::size_t begin = 0, end = 0;
+  std::uint64_t start_op = 0;
+};
+
+// The changes' spans, checked: each actor's seqs count up from 1, each
+// change's ops are consecutive counters up to its max op, every op belongs
+// to a change, and a change comes after its dependencies.
+tavrel::Expected<std::vector<ChangeSpan>, CrdtError> change_spans(const DocData& d,
+                                                                  const OpsByActor& by_actor) {
+  const std::size_t na = d.actors.size();
   std::vector<std::size_t> cursor(na, 0);
   std::vector<std::uint64_t> seq_of(na, 0);
-  std::vector<bool> used(na, false);
-  std::vector<std::uint32_t> local(na, 0);
-
-  constexpr std::size_t kPrefetchAhead = 8;
-  ChangeOp scratch;   // each op's fields when the op lists are not kept
-  ScalarValue value;  // and its value
-  const ScalarValue kNull;
-  std::vector<ParsedChange> out;
-  out.reserve(d.changes.size());
+  std::vector<ChangeSpan> out(d.changes.size());
   for (std::size_t ci = 0; ci < d.changes.size(); ++ci) {
     const ChangeRow& row = d.changes[ci];
     const std::uint32_t a = row.actor;
     if (row.seq != seq_of[a] + 1) return make_unexpected(CrdtError::kBadChange);
     seq_of[a] = row.seq;
-    const auto& mine = slots[a];
+    const auto& mine = by_actor.slots[a];
     std::size_t begin = cursor[a], end = begin;
     while (end < mine.size() && mine[end].ctr <= row.max_op) ++end;
     cursor[a] = end;
-    Change c;
-    c.actor = d.actors[a];
-    c.seq = row.seq;
-    c.start_op = end > begin ? mine[begin].ctr : row.max_op + 1;
     if (end > begin && mine[end - 1].ctr - mine[begin].ctr != end - begin - 1)
       return make_unexpected(CrdtError::kBadChange);
+    for (auto dep : row.deps)
+      if (dep >= ci) return make_unexpected(CrdtError::kBadChange);
+    out[ci] = {begin, end, end > begin ? mine[begin].ctr : row.max_op + 1};
+  }
+  for (std::size_t a = 0; a < na; ++a)
+    if (cursor[a] != by_actor.slots[a].size()) return make_unexpected(CrdtError::kBadChange);
+  return out;
+}
+
+// Builds the changes of a decoded document in change terms, one at a time,
+// in buffers reused from one change to the next. Reads only `d` and
+// `by_actor`: builders on several threads share them.
+class ChangeBuilder {
+ public:
+  ChangeBuilder(const DocData& d, const OpsByActor& by_actor)
+      : d_(d), by_actor_(by_actor), used_(d.actors.size()), local_(d.actors.size()) {}
+
+  // The fields of change `ci` but its dependencies (c.deps is left as it
+  // is) and ops, with its other actors; sets the actor indices the ops are
+  // built with.
+  void fields(std::size_t ci, const ChangeSpan& span, Change& c) {
+    const ChangeRow& row = d_.changes[ci];
+    const std::uint32_t a = row.actor;
+    c.actor = d_.actors[a];
+    c.seq = row.seq;
+    c.start_op = span.start_op;
     c.time = row.time;
     c.message = row.message;
-    // A change comes after its dependencies.
-    for (auto dep : row.deps) {
-      if (dep >= ci) return make_unexpected(CrdtError::kBadChange);
-      c.deps.push_back(out[dep].hash);
-    }
-    std::sort(c.deps.begin(), c.deps.end());
     c.extra_bytes = row.extra;
     // Other actors, in byte order (the document's actor order).
-    std::fill(used.begin(), used.end(), false);
+    std::fill(used_.begin(), used_.end(), false);
     auto note = [&](const Id& id) {
-      if (id.ctr != 0) used[id.actor] = true;
+      if (id.ctr != 0) used_[id.actor] = true;
     };
-    for (std::size_t k = begin; k < end; ++k) {
+    const auto& mine = by_actor_.slots[a];
+    for (std::size_t k = span.begin; k < span.end; ++k) {
       // The rows are visited in change order, far apart in memory: ask for
       // those a few ops ahead (this change's or the next one's) early.
       if (k + kPrefetchAhead < mine.size()) {
-        const Slot& ahead = mine[k + kPrefetchAhead];
-        const char* row = reinterpret_cast<const char*>(ahead.row ? ahead.row : ahead.of);
-        for (std::size_t line = 0; line < sizeof(OpRow); line += 64) __builtin_prefetch(row + line);
+        const OpsByActor::Slot& ahead = mine[k + kPrefetchAhead];
+        const char* p = reinterpret_cast<const char*>(ahead.row ? ahead.row : ahead.of);
+        for (std::size_t line = 0; line < sizeof(OpRow); line += 64) __builtin_prefetch(p + line);
       }
-      const Slot& slot = mine[k];
+      const OpsByActor::Slot& slot = mine[k];
       const OpRow* op = slot.row ? slot.row : slot.of;
       note(op->obj);
       if (op->key_is_elem) note(slot.row || !op->insert ? op->elem : op->id);
-      for (std::size_t p = slot.pred_begin; p < slot.pred_end; ++p) note(pairs[p].pred_id);
-    }
-    std::uint32_t next = 1;
-    for (std::uint32_t i = 0; i < na; ++i)
-      if (used[i] && i != a) {
-        local[i] = next++;
-        c.other_actors.push_back(d.actors[i]);
-      }
-    local[a] = 0;
-    auto conv = [&](const Id& id) { return ChangeOpId{id.ctr, local[id.actor]}; };
-    auto build = [&](const Slot& slot, ChangeOp& co) {
-      co.obj = {};
-      co.elem = {};
-      co.insert = false;
-      co.pred.clear();
-      if (const OpRow* op = slot.row) {
-        if (op->obj.ctr) co.obj = conv(op->obj);
-        co.key_is_elem = op->key_is_elem;
-        if (keep_ops) co.key = d.key_of(*op);
-        if (op->key_is_elem && op->elem.ctr) co.elem = conv(op->elem);
-        co.insert = op->insert;
-        co.action = static_cast<std::uint64_t>(op->action);
-        if (keep_ops) co.value = d.value_of(*op);
-      } else {
-        const OpRow* of = slot.of;
-        if (of->obj.ctr) co.obj = conv(of->obj);
-        co.key_is_elem = of->key_is_elem;
-        if (keep_ops) co.key = d.key_of(*of);
-        if (of->key_is_elem) co.elem = conv(of->insert ? of->id : of->elem);
-        co.action = static_cast<std::uint64_t>(Action::kDelete);
-        if (keep_ops) co.value = ScalarValue::null();
-      }
-      co.pred.reserve(slot.pred_end - slot.pred_begin);
       for (std::size_t p = slot.pred_begin; p < slot.pred_end; ++p)
-        co.pred.push_back(conv(pairs[p].pred_id));
-    };
-    ParsedChange pc;
-    if (keep_ops) {
-      c.ops.resize(end - begin);
-      for (std::size_t k = begin; k < end; ++k) build(mine[k], c.ops[k - begin]);
-      pc.bytes = encode_change_ops(
-          c, c.ops.size(), [&](std::size_t i) -> const ChangeOp& { return c.ops[i]; },
-          [&](std::size_t i) { return std::string_view(c.ops[i].key); },
-          [&](std::size_t i) -> const ScalarValue& { return c.ops[i].value; }, &pc.hash);
-    } else {
-      pc.bytes = encode_change_ops(
-          c, end - begin,
-          [&](std::size_t i) -> const ChangeOp& {
-            build(mine[begin + i], scratch);
-            return scratch;
-          },
-          [&](std::size_t i) {
-            const Slot& slot = mine[begin + i];
-            return d.key_of(*(slot.row ? slot.row : slot.of));
-          },
-          [&](std::size_t i) -> const ScalarValue& {
-            const Slot& slot = mine[begin + i];
-            if (!slot.row) return kNull;
-            value = d.value_of(*slot.row);
-            return value;
-          },
-          &pc.hash);
+        note(by_actor_.pairs[p].pred_id);
     }
-    pc.change = std::move(c);
-    out.push_back(std::move(pc));
+    c.other_actors.clear();
+    std::uint32_t next = 1;
+    for (std::uint32_t i = 0; i < used_.size(); ++i)
+      if (used_[i] && i != a) {
+        local_[i] = next++;
+        c.other_actors.push_back(d_.actors[i]);
+      }
+    local_[a] = 0;
   }
-  for (std::size_t a = 0; a < na; ++a)
-    if (cursor[a] != slots[a].size()) return make_unexpected(CrdtError::kBadChange);
-  // The heads must be the rebuilt changes that nothing depends on.
+
+  // Op `slot` of the change fields() was last called for; with its key and
+  // value when `full` (otherwise those are read with key() and value()).
+  void op(const OpsByActor::Slot& slot, ChangeOp& co, bool full) const {
+    co.obj = {};
+    co.elem = {};
+    co.insert = false;
+    co.pred.clear();
+    if (const OpRow* op = slot.row) {
+      if (op->obj.ctr) co.obj = conv(op->obj);
+      co.key_is_elem = op->key_is_elem;
+      if (full) co.key = d_.key_of(*op);
+      if (op->key_is_elem && op->elem.ctr) co.elem = conv(op->elem);
+      co.insert = op->insert;
+      co.action = static_cast<std::uint64_t>(op->action);
+      if (full) co.value = d_.value_of(*op);
+    } else {
+      const OpRow* of = slot.of;
+      if (of->obj.ctr) co.obj = conv(of->obj);
+      co.key_is_elem = of->key_is_elem;
+      if (full) co.key = d_.key_of(*of);
+      if (of->key_is_elem) co.elem = conv(of->insert ? of->id : of->elem);
+      co.action = static_cast<std::uint64_t>(Action::kDelete);
+      if (full) co.value = ScalarValue::null();
+    }
+    co.pred.reserve(slot.pred_end - slot.pred_begin);
+    for (std::size_t p = slot.pred_begin; p < slot.pred_end; ++p)
+      co.pred.push_back(conv(by_actor_.pairs[p].pred_id));
+  }
+  std::string_view key(const OpsByActor::Slot& slot) const {
+    return d_.key_of(*(slot.row ? slot.row : slot.of));
+  }
+  // Valid until the next call.
+  const ScalarValue& value(const OpsByActor::Slot& slot) {
+    if (!slot.row) return null_;
+    value_ = d_.value_of(*slot.row);
+    return value_;
+  }
+
+  // The body of change `ci`'s chunk, its dependencies written as zeros
+  // (they are filled in once their hashes are known); valid until the
+  // next call on this thread.
+  const std::vector<std::uint8_t>& body(std::size_t ci, const ChangeSpan& span) {
+    fields(ci, span, change_);
+    change_.deps.assign(d_.changes[ci].deps.size(), ChangeHash{});
+    const auto& mine = by_actor_.slots[d_.changes[ci].actor];
+    return encode_change_body(
+        change_, span.end - span.begin,
+        [&](std::size_t i) -> const ChangeOp& {
+          op(mine[span.begin + i], scratch_, false);
+          return scratch_;
+        },
+        [&](std::size_t i) { return key(mine[span.begin + i]); },
+        [&](std::size_t i) -> const ScalarValue& { return value(mine[span.begin + i]); });
+  }
+
+ private:
+  static constexpr std::size_t kPrefetchAhead = 8;
+  ChangeOpId conv(const Id& id) const { return ChangeOpId{id.ctr, local_[id.actor]}; }
+
+  const DocData& d_;
+  const OpsByActor& by_actor_;
+  std::vector<bool> used_;
+  std::vector<std::uint32_t> local_;
+  Change change_;
+  ChangeOp scratch_;
+  ScalarValue value_;
+  const ScalarValue null_;
+};
+
+// The heads must be the rebuilt changes that nothing depends on.
+tavrel::Expected<void, CrdtError> check_heads(const DocData& d,
+                                              std::span<const ChangeHash> hashes) {
   std::vector<bool> depended(d.changes.size(), false);
   for (const auto& row : d.changes)
     for (auto dep : row.deps) depended[dep] = true;
   std::vector<ChangeHash> heads;
-  for (std::size_t i = 0; i < out.size(); ++i)
-    if (!depended[i]) heads.push_back(out[i].hash);
+  for (std::size_t i = 0; i < hashes.size(); ++i)
+    if (!depended[i]) heads.push_back(hashes[i]);
   std::sort(heads.begin(), heads.end());
   auto stored = d.heads;
   std::sort(stored.begin(), stored.end());
   if (heads != stored) return make_unexpected(CrdtError::kHashMismatch);
+  return {};
+}
+
+// Rebuilds every change of a decoded document chunk with its op list, its
+// bytes and its hash.
+tavrel::Expected<std::vector<ParsedChange>, CrdtError> rebuild_changes(const DocData& d) {
+  CRDT_TRY_ASSIGN(by_actor, ops_by_actor(d));
+  CRDT_TRY_ASSIGN(spans, change_spans(d, by_actor));
+  ChangeBuilder builder(d, by_actor);
+  std::vector<ParsedChange> out;
+  out.reserve(d.changes.size());
+  std::vector<ChangeHash> hashes;
+  hashes.reserve(d.changes.size());
+  for (std::size_t ci = 0; ci < d.changes.size(); ++ci) {
+    const ChangeSpan& span = spans[ci];
+    ParsedChange pc;
+    Change& c = pc.change;
+    builder.fields(ci, span, c);
+    for (auto dep : d.changes[ci].deps) c.deps.push_back(out[dep].hash);
+    std::sort(c.deps.begin(), c.deps.end());
+    const auto& mine = by_actor.slots[d.changes[ci].actor];
+    c.ops.resize(span.end - span.begin);
+    for (std::size_t k = span.begin; k < span.end; ++k)
+      builder.op(mine[k], c.ops[k - span.begin], true);
+    pc.bytes = encode_change_ops(
+        c, c.ops.size(), [&](std::size_t i) -> const ChangeOp& { return c.ops[i]; },
+        [&](std::size_t i) { return std::string_view(c.ops[i].key); },
+        [&](std::size_t i) -> const ScalarValue& { return c.ops[i].value; }, &pc.hash);
+    hashes.push_back(pc.hash);
+    out.push_back(std::move(pc));
+  }
+  if (auto checked = check_heads(d, hashes); !checked) return make_unexpected(checked.error());
+  return out;
+}
+
+// The change chunks of a decoded document chunk, rebuilt for its history:
+// the chunks lie in `arenas` (one per range of changes, in change order),
+// change i's `size[i]` bytes at `at[i]` in arena `arena[i]`.
+struct RebuiltChunks {
+  std::vector<ByteArena> arenas;
+  std::vector<std::uint32_t> arena;
+  std::vector<ByteArena::Position> at;
+  std::vector<std::uint32_t> size;
+  std::vector<std::uint64_t> start_op;
+  std::vector<ChangeHash> hashes;
+};
+
+// Documents with at least this many ops rebuild their changes on helper
+// threads, each a range of changes; below it, starting the threads costs
+// more than it saves. At most kRebuildThreads ranges.
+constexpr std::size_t kParallelRebuildOps = 8192;
+constexpr std::size_t kRebuildThreads = 4;
+
+// The chunk header of a change chunk whose body is `body_size` bytes:
+// magic, checksum (zeros, filled in with the hash), type and length.
+std::size_t change_chunk_head(std::size_t body_size, std::uint8_t (&head)[20]) {
+  std::size_t n = 0;
+  for (auto b : kChunkMagic) head[n++] = b;
+  for (int i = 0; i < 4; ++i) head[n++] = 0;
+  head[n++] = static_cast<std::uint8_t>(ChunkType::kChange);
+  for (std::uint64_t v = body_size;; v >>= 7) {
+    head[n++] = static_cast<std::uint8_t>((v & 0x7f) | (v >= 0x80 ? 0x80 : 0));
+    if (v < 0x80) break;
+  }
+  return n;
+}
+
+// Rebuilds every change's chunk and hash. The chunks are written side by
+// side on helper threads, each a range of changes into an arena of its
+// own, their dependencies left as zeros; then, on this thread and in
+// history order (a change's hash covers its dependencies' hashes), each
+// chunk gets its dependencies' hashes and its checksum, and is hashed.
+// The bytes are those rebuild_changes() gives, however many threads ran.
+tavrel::Expected<RebuiltChunks, CrdtError> rebuild_chunks(const DocData& d) {
+  CRDT_TRY_ASSIGN(by_actor, ops_by_actor(d));
+  CRDT_TRY_ASSIGN(spans, change_spans(d, by_actor));
+  const std::size_t n = d.changes.size();
+  RebuiltChunks out;
+  out.arena.resize(n);
+  out.at.resize(n);
+  out.size.resize(n);
+  out.start_op.resize(n);
+  for (std::size_t ci = 0; ci < n; ++ci) out.start_op[ci] = spans[ci].start_op;
+  // Ranges of about as many ops each (deletions included).
+  std::size_t total_ops = 0;
+  for (const ChangeSpan& s : spans) total_ops += s.end - s.begin;
+  const std::size_t ranges = total_ops < kParallelRebuildOps ? 1 : kRebuildThreads;
+  std::vector<std::size_t> bounds{0};
+  for (std::size_t ci = 0, range_ops = 0; ci + 1 < n && bounds.size() < ranges; ++ci) {
+    range_ops += spans[ci].end - spans[ci].begin;
+    if (range_ops * ranges >= total_ops * bounds.size()) bounds.push_back(ci + 1);
+  }
+  bounds.push_back(n);
+  out.arenas.resize(bounds.size() - 1);
+  const auto write_range = [&](std::size_t r) {
+    ChangeBuilder builder(d, by_actor);
+    ByteArena& arena = out.arenas[r];
+    for (std::size_t ci = bounds[r]; ci < bounds[r + 1]; ++ci) {
+      const auto& body = builder.body(ci, spans[ci]);
+      std::uint8_t head[20];
+      const std::size_t head_size = change_chunk_head(body.size(), head);
+      out.arena[ci] = static_cast<std::uint32_t>(r);
+      out.at[ci] = arena.append({head, head_size}, body);
+      out.size[ci] = static_cast<std::uint32_t>(head_size + body.size());
+    }
+    trim_change_encoders();
+  };
+  {
+    std::vector<std::future<void>> helpers;
+    helpers.reserve(out.arenas.size());
+    for (std::size_t r = 1; r < out.arenas.size(); ++r)
+      helpers.push_back(std::async(std::launch::async | std::launch::deferred, write_range, r));
+    // Every helper is waited for before the first exception, if any, goes
+    // on: they refer to this frame.
+    std::exception_ptr failed;
+    try {
+      write_range(0);
+    } catch (...) {
+      failed = std::current_exception();
+    }
+    for (auto& h : helpers) {
+      try {
+        h.get();
+      } catch (...) {
+        if (!failed) failed = std::current_exception();
+      }
+    }
+    if (failed) std::rethrow_exception(failed);
+  }
+  out.hashes.resize(n);
+  std::vector<ChangeHash> deps;
+  for (std::size_t ci = 0; ci < n; ++ci) {
+    const auto chunk = out.arenas[out.arena[ci]].view(out.at[ci], out.size[ci]);
+    // The header: magic and checksum (8 bytes), type, then the length.
+    std::size_t head_size = 9;
+    while (chunk[head_size] & 0x80) ++head_size;
+    ++head_size;
+    const auto& dep_rows = d.changes[ci].deps;
+    deps.clear();
+    for (auto dep : dep_rows) deps.push_back(out.hashes[dep]);
+    std::sort(deps.begin(), deps.end());
+    // The body starts with the dependencies' count and their hashes.
+    std::size_t at = head_size;
+    while (chunk[at] & 0x80) ++at;
+    ++at;
+    for (const auto& h : deps) {
+      std::copy(h.begin(), h.end(), chunk.begin() + static_cast<std::ptrdiff_t>(at));
+      at += h.size();
+    }
+    const ChangeHash hash = chunk_sha256(chunk.subspan(8, head_size - 8), chunk.subspan(head_size));
+    std::copy(hash.begin(), hash.begin() + 4, chunk.begin() + 4);
+    out.hashes[ci] = hash;
+  }
+  if (auto checked = check_heads(d, out.hashes); !checked) return make_unexpected(checked.error());
   return out;
 }
 
@@ -608,171 +865,211 @@ tavrel::Expected<std::vector<ParsedChange>, CrdtError> DocumentState::document_c
     return std::vector<ParsedChange>{};
   }
   CRDT_TRY_ASSIGN(d, decode_document(body));
-  return rebuild_changes(d, true);
+  return rebuild_changes(d);
 }
 
 tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const std::uint8_t> body) {
   CRDT_TRY_ASSIGN(d, decode_document(body));
-  CRDT_TRY_ASSIGN(changes, rebuild_changes(d, false));
   std::vector<std::uint32_t> amap;
   for (const auto& a : d.actors) amap.push_back(ops_.actor_index(a));
   auto map_id = [&](const Id& id) { return id.ctr == 0 ? Id{} : Id{id.ctr, amap[id.actor]}; };
-  // Increments, by id, for the counter values.
-  std::unordered_map<Id, std::int64_t, IdHash> incs;
-  for (std::size_t r = 0; d.any_increment && r < d.ops.size(); ++r)
-    if (const OpRow& op = d.ops[r]; op.action == Action::kIncrement) {
-      const ScalarValue by = d.value_of(op);
-      if (by.kind != ScalarKind::kInt) return make_unexpected(CrdtError::kBadOp);
-      incs.emplace(op.id, by.i);
-    }
-  KeyOps* last_vec = nullptr;
-  std::size_t last_obj = 0;
-  std::string_view last_key;
-  std::size_t current = 0;  // index of the current object
-  Id current_id{};
-  bool have_current = true;
-  // The list element whose rows are being read, in object `pending_obj`.
-  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-  Element pending;
-  std::size_t pending_obj = kNone;
-  const auto flush = [&] {
-    if (pending_obj == kNone) return;
-    ListRuns& runs = ops_.object_at(pending_obj).list;
-    insert_element(runs, ElemPos{runs.size(), 0}, std::move(pending));
-    pending = Element{};
-    pending_obj = kNone;
-  };
-  for (std::size_t r = 0; r < d.ops.size(); ++r) {
-    const OpRow& row = d.ops[r];
-    const Id obj = map_id(row.obj);
-    if (!have_current || !(obj == current_id)) {
-      const auto index = ops_.object_index(obj);
-      if (!index) return make_unexpected(CrdtError::kBadOp);
-      current = *index;
-      current_id = obj;
-      have_current = true;
-    }
-    // A text's character (a set of one code point, live or deleted once,
-    // with no other op on it) goes into its run as it is read.
-    if (row.insert && row.key_is_elem && row.action == Action::kSet && row.succ_count <= 1 &&
-        ops_.object_at(current).type != ObjType::kMap &&
-        ops_.object_at(current).type != ObjType::kTable &&
-        !(r + 1 < d.ops.size() && !d.ops[r + 1].insert && d.ops[r + 1].obj == row.obj &&
-          d.ops[r + 1].key_is_elem)) {
-      const auto text = raw_string(row.value, d.raw_values());
-      const Id succ = row.succ_count ? map_id(d.succ_of(row)[0]) : Id{};
-      if (text && (row.succ_count == 0 || incs.empty() || !incs.count(d.succ_of(row)[0]))) {
-        flush();
-        if (append_compact(ops_.object_at(current).list, map_id(row.id), map_id(row.elem), *text,
-                           row.succ_count ? &succ : nullptr))
-          continue;
+  // The op set is built on another thread while the changes are rebuilt
+  // and hashed from this one: both only read `d`. The other way round (the
+  // op set built here) left the process's resident set some 20 MiB larger
+  // after a long history's load, its heap in use the same.
+  const auto build_ops = [&]() -> tavrel::Expected<void, CrdtError> {
+    // Increments, by id, for the counter values.
+    std::unordered_map<Id, std::int64_t, IdHash> incs;
+    for (std::size_t r = 0; d.any_increment && r < d.ops.size(); ++r)
+      if (const OpRow& op = d.ops[r]; op.action == Action::kIncrement) {
+        const ScalarValue by = d.value_of(op);
+        if (by.kind != ScalarKind::kInt) return make_unexpected(CrdtError::kBadOp);
+        incs.emplace(op.id, by.i);
       }
-    }
-    OpRec rec;
-    rec.id = map_id(row.id);
-    rec.action = row.action;
-    rec.value = d.value_of(row);
-    const auto succ = d.succ_of(row);
-    rec.succ.reserve(succ.size());
-    for (const auto& s : succ) {
-      rec.succ.push_back(map_id(s));
-      auto it = incs.empty() ? incs.end() : incs.find(s);
-      if (it != incs.end())
-        rec.increments = static_cast<std::int64_t>(static_cast<std::uint64_t>(rec.increments) +
-                                                   static_cast<std::uint64_t>(it->second));
-      else
-        ++rec.hidden_by;
-    }
-    Object& o = ops_.object_at(current);
-    if (o.type == ObjType::kMap || o.type == ObjType::kTable) {
-      if (row.key_is_elem || row.insert) return make_unexpected(CrdtError::kBadOp);
-      // Rows of one key are consecutive: reuse the last key's entry.
-      const std::string_view key = d.key_of(row);
-      if (!last_vec || last_obj != current || last_key != key) {
-        // A document lists a map's keys in order: each new key goes at the
-        // end, found there without a search (a key out of order is looked
-        // up as usual).
-        last_vec = &o.map.insert(ops_.intern_key(key))->ops;
-        last_obj = current;
-        last_key = key;
-        // Room for every row of the key at once.
-        std::size_t n = 1;
-        while (r + n < d.ops.size() && d.ops[r + n].obj == row.obj && !d.ops[r + n].key_is_elem &&
-               d.key_of(d.ops[r + n]) == key)
-          ++n;
-        last_vec->ops.reserve(last_vec->ops.size() + n);
+    KeyOps* last_vec = nullptr;
+    std::size_t last_obj = 0;
+    std::string_view last_key;
+    std::size_t current = 0;  // index of the current object
+    Id current_id{};
+    bool have_current = true;
+    // The list element whose rows are being read, in object `pending_obj`.
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    Element pending;
+    std::size_t pending_obj = kNone;
+    const auto flush = [&] {
+      if (pending_obj == kNone) return;
+      ListRuns& runs = ops_.object_at(pending_obj).list;
+      insert_element(runs, ElemPos{runs.size(), 0}, std::move(pending));
+      pending = Element{};
+      pending_obj = kNone;
+    };
+    for (std::size_t r = 0; r < d.ops.size(); ++r) {
+      const OpRow& row = d.ops[r];
+      const Id obj = map_id(row.obj);
+      if (!have_current || !(obj == current_id)) {
+        const auto index = ops_.object_index(obj);
+        if (!index) return make_unexpected(CrdtError::kBadOp);
+        current = *index;
+        current_id = obj;
+        have_current = true;
       }
-      last_vec->ops.push_back(std::move(rec));
-    } else {
-      if (!row.key_is_elem) return make_unexpected(CrdtError::kBadOp);
-      // An element goes into the runs once its last row is read: the rows
-      // of one element are consecutive.
-      if (row.insert) {
-        flush();
-        pending.id = rec.id;
-        pending.ref = map_id(row.elem);
-        pending.ops.push_back(std::move(rec));
-        pending_obj = current;
-      } else {
-        if (pending_obj != current) {
+      // A text's character (a set of one code point, live or deleted once,
+      // with no other op on it) goes into its run as it is read.
+      if (row.insert && row.key_is_elem && row.action == Action::kSet && row.succ_count <= 1 &&
+          ops_.object_at(current).type != ObjType::kMap &&
+          ops_.object_at(current).type != ObjType::kTable &&
+          !(r + 1 < d.ops.size() && !d.ops[r + 1].insert && d.ops[r + 1].obj == row.obj &&
+            d.ops[r + 1].key_is_elem)) {
+        const auto text = raw_string(row.value, d.raw_values());
+        const Id succ = row.succ_count ? map_id(d.succ_of(row)[0]) : Id{};
+        if (text && (row.succ_count == 0 || incs.empty() || !incs.count(d.succ_of(row)[0]))) {
           flush();
-          if (o.list.empty() ||
-              !(elem_id(o.list.back(), o.list.back().len - 1) == map_id(row.elem)))
-            return make_unexpected(CrdtError::kBadOp);
-          pending = take_last(o.list);
-          pending_obj = current;
+          if (append_compact(ops_.object_at(current).list, map_id(row.id), map_id(row.elem), *text,
+                             row.succ_count ? &succ : nullptr))
+            continue;
         }
-        if (!(pending.id == map_id(row.elem))) return make_unexpected(CrdtError::kBadOp);
-        pending.ops.push_back(std::move(rec));
+      }
+      OpRec rec;
+      rec.id = map_id(row.id);
+      rec.action = row.action;
+      rec.value = d.value_of(row);
+      const auto succ = d.succ_of(row);
+      rec.succ.reserve(succ.size());
+      for (const auto& s : succ) {
+        rec.succ.push_back(map_id(s));
+        auto it = incs.empty() ? incs.end() : incs.find(s);
+        if (it != incs.end())
+          rec.increments = static_cast<std::int64_t>(static_cast<std::uint64_t>(rec.increments) +
+                                                     static_cast<std::uint64_t>(it->second));
+        else
+          ++rec.hidden_by;
+      }
+      Object& o = ops_.object_at(current);
+      if (o.type == ObjType::kMap || o.type == ObjType::kTable) {
+        if (row.key_is_elem || row.insert) return make_unexpected(CrdtError::kBadOp);
+        // Rows of one key are consecutive: reuse the last key's entry.
+        const std::string_view key = d.key_of(row);
+        if (!last_vec || last_obj != current || last_key != key) {
+          // A document lists a map's keys in order: each new key goes at the
+          // end, found there without a search (a key out of order is looked
+          // up as usual).
+          last_vec = &o.map.insert(ops_.intern_key(key))->ops;
+          last_obj = current;
+          last_key = key;
+          // Room for every row of the key at once.
+          std::size_t n = 1;
+          while (r + n < d.ops.size() && d.ops[r + n].obj == row.obj && !d.ops[r + n].key_is_elem &&
+                 d.key_of(d.ops[r + n]) == key)
+            ++n;
+          last_vec->ops.reserve(last_vec->ops.size() + n);
+        }
+        last_vec->ops.push_back(std::move(rec));
+      } else {
+        if (!row.key_is_elem) return make_unexpected(CrdtError::kBadOp);
+        // An element goes into the runs once its last row is read: the rows
+        // of one element are consecutive.
+        if (row.insert) {
+          flush();
+          pending.id = rec.id;
+          pending.ref = map_id(row.elem);
+          pending.ops.push_back(std::move(rec));
+          pending_obj = current;
+        } else {
+          if (pending_obj != current) {
+            flush();
+            if (o.list.empty() ||
+                !(elem_id(o.list.back(), o.list.back().len - 1) == map_id(row.elem)))
+              return make_unexpected(CrdtError::kBadOp);
+            pending = take_last(o.list);
+            pending_obj = current;
+          }
+          if (!(pending.id == map_id(row.elem))) return make_unexpected(CrdtError::kBadOp);
+          pending.ops.push_back(std::move(rec));
+        }
+      }
+      switch (row.action) {
+        case Action::kMakeMap:
+        case Action::kMakeList:
+        case Action::kMakeText:
+        case Action::kMakeTable: {
+          const Id id = map_id(row.id);
+          if (ops_.object(id)) return make_unexpected(CrdtError::kBadOp);
+          const ObjType t = row.action == Action::kMakeMap    ? ObjType::kMap
+                            : row.action == Action::kMakeList ? ObjType::kList
+                            : row.action == Action::kMakeText ? ObjType::kText
+                                                              : ObjType::kTable;
+          ops_.add_object(t, id);
+          last_vec = nullptr;  // the object table may have moved
+          break;
+        }
+        default:
+          break;
       }
     }
-    switch (row.action) {
-      case Action::kMakeMap:
-      case Action::kMakeList:
-      case Action::kMakeText:
-      case Action::kMakeTable: {
-        const Id id = map_id(row.id);
-        if (ops_.object(id)) return make_unexpected(CrdtError::kBadOp);
-        const ObjType t = row.action == Action::kMakeMap    ? ObjType::kMap
-                          : row.action == Action::kMakeList ? ObjType::kList
-                          : row.action == Action::kMakeText ? ObjType::kText
-                                                            : ObjType::kTable;
-        ops_.add_object(t, id);
-        last_vec = nullptr;  // the object table may have moved
-        break;
-      }
-      default:
-        break;
+    flush();
+    for (std::size_t i = 0; i < ops_.object_count(); ++i) {
+      Object& o = ops_.object_at(i);
+      for (auto& [k, key_ops] : o.map) key_ops.advance();
+      o.map.shrink_to_fit();
+      o.list.shrink_to_fit();
     }
+    return {};
+  };
+  auto ops_built = std::async(std::launch::async | std::launch::deferred, build_ops);
+  auto chunks = rebuild_chunks(d);
+  const auto built = ops_built.get();
+  if (!chunks || !built) {
+    // A document refused leaves this state empty, as it was.
+    ops_ = OpSet();
+    actor_index_ = ops_.actor_index(actor_);
+    return make_unexpected(!chunks ? chunks.error() : built.error());
   }
-  flush();
-  for (std::size_t i = 0; i < ops_.object_count(); ++i) {
-    Object& o = ops_.object_at(i);
-    for (auto& [k, key_ops] : o.map) key_ops.advance();
-    o.map.shrink_to_fit();
-    o.list.shrink_to_fit();
-  }
+  // The history takes the rebuilt chunks' pages as they are.
+  std::size_t dep_count = 0;
+  for (const auto& row : d.changes) dep_count += row.deps.size();
+  history_.reserve(d.changes.size(), dep_count);
+  std::vector<ByteArena::Position> base;
+  for (auto& arena : chunks->arenas) base.push_back(history_.adopt_chunks(std::move(arena)));
   std::vector<std::uint32_t> deps;
-  for (std::size_t i = 0; i < changes.size(); ++i) {
-    auto& pc = changes[i];
+  for (std::size_t i = 0; i < d.changes.size(); ++i) {
+    const ChangeRow& row = d.changes[i];
     ChangeRecord rec;
-    rec.hash = pc.hash;
-    rec.actor = amap[d.changes[i].actor];
-    rec.seq = pc.change.seq;
-    rec.start_op = pc.change.start_op;
-    rec.max_op = d.changes[i].max_op;
-    rec.time = pc.change.time;
-    rec.message = pc.change.message;
-    deps.assign(d.changes[i].deps.begin(), d.changes[i].deps.end());
+    rec.hash = chunks->hashes[i];
+    rec.actor = amap[row.actor];
+    rec.seq = row.seq;
+    rec.start_op = chunks->start_op[i];
+    rec.max_op = row.max_op;
+    rec.time = row.time;
+    rec.message = row.message;
+    deps.assign(row.deps.begin(), row.deps.end());
     rec.deps = deps;
-    rec.extra_bytes = pc.change.extra_bytes;
-    rec.bytes = pc.bytes;
-    record_change(rec);
-    // The history holds its own copy: the parsed one goes now rather than
-    // with the whole list.
-    pc = ParsedChange{};
+    rec.extra_bytes = row.extra;
+    record_placed_change(rec, base[chunks->arena[i]] + chunks->at[i], chunks->size[i]);
   }
+  // Their hashes checked, the chunks go until they are read.
+  history_.release_chunks();
+  loaded_body_.assign(body.begin(), body.end());
   return {};
+}
+
+void DocumentState::restore_loaded_chunks() {
+  // The body loaded once decodes and rebuilds again, to the same chunks.
+  auto d = decode_document(loaded_body_);
+  if (!d) return;
+  auto chunks = rebuild_chunks(*d);
+  if (!chunks || chunks->at.size() != history_.released_count()) return;
+  ByteArena all;
+  std::vector<ByteArena::Position> base;
+  for (auto& arena : chunks->arenas) base.push_back(all.adopt(std::move(arena)));
+  std::vector<ByteArena::Position> at(chunks->at.size());
+  for (std::size_t i = 0; i < at.size(); ++i) at[i] = base[chunks->arena[i]] + chunks->at[i];
+  history_.restore_chunks(std::move(all), at);
+  loaded_body_ = {};
+}
+
+std::span<const std::uint8_t> DocumentState::change_bytes(std::size_t i) {
+  if (history_.chunk_released(i)) restore_loaded_chunks();
+  return history_.bytes(i);
 }
 
 template <class History>

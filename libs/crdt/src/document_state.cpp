@@ -177,6 +177,17 @@ void DocumentState::undo_op(const DocOp& op) {
 }
 
 void DocumentState::record_change(const ChangeRecord& rec) {
+  note_change(rec);
+  history_.append(rec);
+}
+
+void DocumentState::record_placed_change(const ChangeRecord& rec, ByteArena::Position chunk,
+                                         std::uint32_t size) {
+  note_change(rec);
+  history_.append_placed(rec, chunk, size);
+}
+
+void DocumentState::note_change(const ChangeRecord& rec) {
   snapshot_.reset();
   const auto index = static_cast<std::uint32_t>(history_.size());
   for (auto d : rec.deps) {
@@ -185,7 +196,6 @@ void DocumentState::record_change(const ChangeRecord& rec) {
   }
   heads_.push_back(index);
   max_op_ = std::max(max_op_, rec.max_op);
-  history_.append(rec);
 }
 
 std::vector<ChangeHash> DocumentState::sorted_heads() const {

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 
+#include "chunk.h"
 #include "large_document.h"
 #include "op_limits.h"
 
@@ -489,6 +491,8 @@ TEST(Document, LargeDocumentSavesTheSameBytesWhereverItIsRebuilt) {
   Document replayed(actor(4));
   ASSERT_TRUE(replayed.apply_changes(a.get_changes_since({})));
   EXPECT_EQ(replayed.save(), saved);
+  // The load rebuilt every change chunk as it was made.
+  EXPECT_EQ(reloaded->get_changes_since({}), a.get_changes_since({}));
 
   for (const char* key : {"items", "notes", "nested"}) {
     const ObjId here = a.get(kRoot, key).value()->id;
@@ -544,6 +548,152 @@ TEST(Document, DocumentPastTheFixedOpBoundLoadsAgain) {
   EXPECT_EQ(reloaded->heads(), a.heads());
   const ObjId there = reloaded->get(kRoot, "notes").value()->id;
   EXPECT_EQ(reloaded->text(there).value(), a.text(notes).value());
+}
+
+// A loaded document lets go of its changes' chunks and rebuilds them when
+// one is first read, as they were made, whatever the document did in
+// between: nothing, a change of its own, a batch refused and rolled back.
+TEST(Document, LoadedChangeChunksAreRebuiltWhenFirstRead) {
+  Document a = testing::large_document();
+  const auto saved = a.save();
+  const auto made = a.get_changes_since({});
+  const auto made_meta = a.get_changes();
+  // A change on the document's heads by another actor, and a forged one in
+  // its place (same actor and seq, other content).
+  std::vector<std::vector<std::uint8_t>> other;
+  for (int value : {1, 2}) {
+    Document b = Document::load(saved, actor(8)).value();
+    auto tx = b.transaction();
+    ASSERT_TRUE(tx.put(kRoot, "after", ScalarValue::integer(value)));
+    tx.commit(5);
+    other.push_back(b.get_changes_since(a.heads()).at(0));
+  }
+  struct Case {
+    const char* name;
+    std::function<void(Document&)> between;
+    std::size_t added;
+  };
+  const Case cases[] = {
+      {"nothing", [](Document&) {}, 0},
+      {"own change",
+       [](Document& d) {
+         auto tx = d.transaction();
+         ASSERT_TRUE(tx.put(kRoot, "own", ScalarValue::str("x")));
+         tx.commit(9);
+       },
+       1},
+      {"refused batch",
+       [&](Document& d) {
+         auto r = d.apply_changes(other);
+         ASSERT_FALSE(r);
+         EXPECT_EQ(r.error(), CrdtError::kBadChange);
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document loaded = Document::load(saved, actor(7)).value();
+    c.between(loaded);
+    // One change read by its hash first, then all of them.
+    EXPECT_EQ(loaded.get_change_by_hash(made_meta[3].hash), made[3]);
+    auto all = loaded.get_changes_since({});
+    ASSERT_EQ(all.size(), made.size() + c.added);
+    all.resize(made.size());
+    EXPECT_EQ(all, made);
+    EXPECT_EQ(loaded.change_chunk(0).size(), made[0].size());
+    ASSERT_TRUE(loaded.apply_changes({other[0]}));
+    EXPECT_EQ(loaded.get_changes_since({}).back(), other[0]);
+  }
+}
+
+// A load rebuilds every change as it was made however the authors' op
+// counters interleave: one author; two taking turns; three of which two
+// write at both ends of the counters and the third in the middle (the
+// counters of each spread over far more than its ops), with deletions.
+TEST(Document, LoadRebuildsChangesWhateverTheAuthorsCountersLookLike) {
+  struct Turn {
+    int author;
+    int chars;
+  };
+  const std::vector<std::vector<Turn>> histories = {
+      {{0, 400}, {0, 300}},
+      {{0, 200}, {1, 200}, {0, 200}, {1, 200}},
+      {{0, 1}, {1, 900}, {0, 1}, {2, 900}, {0, 1}, {1, 1}},
+  };
+  for (std::size_t h = 0; h < histories.size(); ++h) {
+    SCOPED_TRACE(h);
+    std::vector<Document> authors;
+    for (std::uint8_t a = 0; a < 3; ++a) authors.emplace_back(actor(0x31 + a));
+    ObjId text;
+    {
+      auto tx = authors[0].transaction();
+      text = tx.put_object(kRoot, "text", ObjType::kText).value();
+      tx.commit(1);
+    }
+    int step = 0;
+    for (const Turn& t : histories[h]) {
+      Document& d = authors[t.author];
+      for (const Document& other : authors)
+        if (&other != &d) merge(d, other);
+      auto tx = d.transaction();
+      ASSERT_TRUE(tx.splice_text(text, 0, step % 2, std::string(t.chars, 'a' + step)));
+      ASSERT_TRUE(tx.put(kRoot, "turn", ScalarValue::integer(step)));
+      tx.commit(10 + step++);
+    }
+    Document& all = authors[0];
+    merge(all, authors[1]);
+    merge(all, authors[2]);
+    const auto saved = all.save();
+    auto loaded = Document::load(saved, actor(9));
+    ASSERT_TRUE(loaded) << static_cast<int>(loaded.error());
+    EXPECT_EQ(loaded->get_changes_since({}), all.get_changes_since({}));
+    EXPECT_EQ(loaded->save(), saved);
+  }
+}
+
+// `save` with one byte of its first head changed, its checksum made right.
+std::vector<std::uint8_t> with_wrong_head(std::vector<std::uint8_t> save) {
+  ByteReader r(save);
+  const auto chunk = read_chunk(r).value();
+  const auto body_at = static_cast<std::size_t>(chunk.body.data() - save.data());
+  ByteReader body(chunk.body);
+  const auto actors = body.uleb().value();
+  for (std::uint64_t i = 0; i < actors; ++i) (void)body.prefixed_bytes().value();
+  EXPECT_GE(body.uleb().value(), 1u);
+  save[body_at + body.position()] ^= 0x01;
+  const ChangeHash sum = chunk_hash(ChunkType::kDocument, chunk.body);
+  std::copy(sum.begin(), sum.begin() + 4, save.begin() + 4);
+  return save;
+}
+
+// A document chunk whose heads are not the hashes of the changes rebuilt
+// from it is refused, in a small document (its changes rebuilt on one
+// thread) and in a large one (on several); the refused load leaves an
+// empty document as empty as it was, so that the right save loads into it.
+TEST(Document, DocumentWhoseHeadsDoNotMatchItsChangesIsRefused) {
+  Document small(actor(1));
+  for (int i = 0; i < 3; ++i) {
+    auto tx = small.transaction();
+    ASSERT_TRUE(tx.put(kRoot, "k" + std::to_string(i), ScalarValue::integer(i)));
+    tx.commit(i);
+  }
+  Document large = testing::large_document();
+  for (Document* doc : {&small, &large}) {
+    const auto saved = doc->save();
+    const auto forged = with_wrong_head(saved);
+    ASSERT_NE(forged, saved);
+    auto loaded = Document::load(forged, actor(5));
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error(), CrdtError::kHashMismatch);
+    Document empty(actor(6));
+    auto refused = empty.load_incremental(forged);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), CrdtError::kHashMismatch);
+    EXPECT_EQ(empty.change_count(), 0u);
+    EXPECT_EQ(empty.length(kRoot).value(), 0u);
+    ASSERT_TRUE(empty.load_incremental(saved));
+    EXPECT_EQ(empty.save(), saved);
+  }
 }
 
 // The borrowed reads give what the copying ones give: the winner of each
