@@ -188,6 +188,13 @@ void AccountingController::setReport(std::optional<AccountingReport> report) {
   entries_.setReport(report_);
 }
 
+QStringList AccountingController::exportLabels() {
+  QStringList labels;
+  for (const AccountingExportKind kind : kAccountingExportKinds)
+    labels << accountingExportMenuLabel(kind);
+  return labels;
+}
+
 QVariantList AccountingController::presetOptions() const {
   QVariantList out;
   for (const TimeframePreset preset : {TimeframePreset::thisMonth, TimeframePreset::yearToDate,

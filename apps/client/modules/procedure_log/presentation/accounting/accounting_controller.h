@@ -6,6 +6,7 @@
 #include <QFuture>
 #include <QPointer>
 #include <QQuickItem>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 #include <memory>
@@ -71,6 +72,8 @@ class AccountingController : public controllers::ControllerBase {
   Q_PROPERTY(int tab READ tabIndex NOTIFY changed FINAL)
   Q_PROPERTY(bool canExport READ canExport NOTIFY changed FINAL)
   Q_PROPERTY(QVariantList presetOptions READ presetOptions CONSTANT FINAL)
+  // The export menu's entries, in AccountingExportKind order.
+  Q_PROPERTY(QStringList exportLabels READ exportLabels CONSTANT FINAL)
   Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed FINAL)
   Q_PROPERTY(bool hasGroups READ hasGroups NOTIFY changed FINAL)
   Q_PROPERTY(bool profileSet READ profileSet NOTIFY changed FINAL)
@@ -114,6 +117,7 @@ class AccountingController : public controllers::ControllerBase {
   bool canExport() const;
   // The presets as the page's choice: [{value, label}].
   QVariantList presetOptions() const;
+  static QStringList exportLabels();
   QString subtitle() const;
   bool hasGroups() const { return report_ && !report_->groups()->empty(); }
   bool profileSet() const { return report_ && report_->profileSet(); }
