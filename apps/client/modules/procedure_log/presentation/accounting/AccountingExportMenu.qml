@@ -2,7 +2,7 @@ import QtQuick
 import DesignSystem
 import OrvaneProcedureLog
 
-// AccountingTexts.exportLabel and its menu of the three accounting files; usable when the
+// "Exporter" and its menu of the three accounting files; usable when the
 // report counts a procedure and no export runs.
 AppButton {
     id: root

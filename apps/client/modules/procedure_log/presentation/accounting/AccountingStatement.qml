@@ -2,7 +2,7 @@ import QtQuick
 import DesignSystem
 import OrvaneProcedureLog
 
-// AccountingTexts.statementTitle: the period's totals and the redevance's editor.
+// "Synthèse de la période": the period's totals and the redevance's editor.
 AppCard {
     id: root
 
