@@ -113,20 +113,9 @@ QString CollectionController::sessionChipText() const {
 }
 
 QVariantList CollectionController::items() const {
-  static const char* const kinds[] = {"notice", "heading", "row"};
   QVariantList out;
   out.reserve(static_cast<int>(items_.size()));
-  for (const CollectionItem& item : items_) {
-    out.append(QVariantMap{{QStringLiteral("kind"), QString::fromLatin1(kinds[int(item.kind)])},
-                           {QStringLiteral("text"), item.text},
-                           {QStringLiteral("id"), item.procedureId},
-                           {QStringLiteral("subtitle"), item.subtitle},
-                           {QStringLiteral("badge"), item.badge},
-                           {QStringLiteral("badgeTone"), item.badgeTone},
-                           {QStringLiteral("amount"), item.amount},
-                           {QStringLiteral("amountKnown"), item.amountKnown},
-                           {QStringLiteral("status"), static_cast<int>(item.status)}});
-  }
+  for (const CollectionItem& item : items_) out.append(QVariant::fromValue(item));
   return out;
 }
 

@@ -120,8 +120,7 @@ class CollectionController : public controllers::ControllerBase {
   QVariantList recordedRows() const;
   int recordedCount() const { return static_cast<int>(recorded_.size()); }
   QString sessionChipText() const;
-  // The list's items: [{kind ("notice", "heading", "row"), text, id,
-  // subtitle, badge, badgeTone, amount, amountKnown, status}].
+  // The list's items, each a collectionItem.
   QVariantList items() const;
   // The index in `items` of the highlighted row, -1 for none.
   int highlightedItem() const;
