@@ -6,11 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QMetaProperty>
 #include <QSignalSpy>
-#include <memory>
-#include <string>
-#include <vector>
 
 #include "client/modules/procedure_log/presentation/export/export_controller.h"
 #include "data_page_fixture.h"
@@ -26,31 +22,6 @@ QStringList textsOf(const QVariantList& lines) {
   for (const QVariant& line : lines) out << line.toMap().value(QStringLiteral("text")).toString();
   return out;
 }
-
-// A spy on each property's notification, and the names of the properties
-// notified since the last call, in declaration order.
-class Notified {
- public:
-  explicit Notified(QObject& object) : meta_(*object.metaObject()) {
-    for (int i = meta_.propertyOffset(); i < meta_.propertyCount(); ++i)
-      if (meta_.property(i).hasNotifySignal())
-        spies_.push_back(std::make_unique<QSignalSpy>(&object, meta_.property(i).notifySignal()));
-  }
-  std::string take() {
-    QStringList names;
-    std::size_t spy = 0;
-    for (int i = meta_.propertyOffset(); i < meta_.propertyCount(); ++i) {
-      if (!meta_.property(i).hasNotifySignal()) continue;
-      if (!spies_[spy]->isEmpty()) names << QString::fromLatin1(meta_.property(i).name());
-      spies_[spy++]->clear();
-    }
-    return names.join(u' ').toStdString();
-  }
-
- private:
-  const QMetaObject& meta_;
-  std::vector<std::unique_ptr<QSignalSpy>> spies_;
-};
 
 class EraseControllerTest : public testing::DataPageTest {
  protected:
@@ -101,7 +72,7 @@ TEST_F(EraseControllerTest, AnEmptyLogbookOffersNothing) {
 TEST_F(EraseControllerTest, EachPropertyIsNotifiedOnlyWhenItChanged) {
   open(false);
   auto c = make();
-  Notified notified(*c);
+  testing::Notified notified(*c);
   c->setProcedures(true);
   EXPECT_EQ(notified.take(), "hasSelection procedures");
   for (const char* expected : {"hasSelection procedures", ""}) {
