@@ -10,7 +10,7 @@ Column {
     id: root
 
     property string code
-    property string copyLabel: "Copier"
+    property string copyLabel: DesignTexts.copy
     property string copiedMessage: "Copié dans le presse-papiers"
 
     spacing: 8

@@ -7,13 +7,13 @@ ValueField {
     id: root
 
     property alias date: root.value
-    property string pickerLabel: "Choisir dans le calendrier"
+    property string pickerLabel: DesignTexts.pickInCalendar
     // Opens the calendar on the caller's day (today when none); a picked
     // day is shown and reported even when it is the same day.
     property var pickerAction: function () { picker.openAt(root.value ? root.value : null); }
 
     kind: ValueInputModel.Date
-    hint: "JJ/MM/AAAA"
+    hint: DesignTexts.dateHint
     invalidMessage: "Date non valide."
 
     suffix: AppIconButton {

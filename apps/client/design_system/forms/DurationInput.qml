@@ -8,6 +8,6 @@ ValueField {
     property alias minutes: root.value
 
     kind: ValueInputModel.Duration
-    hint: "ex.\u00a01\u00a0h\u00a030"
+    hint: DesignTexts.durationHint
     invalidMessage: "Durée non valide. Indiquez entre 1\u00a0min et 24\u00a0h."
 }

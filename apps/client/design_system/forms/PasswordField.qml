@@ -16,8 +16,8 @@ AppTextField {
     property bool textVisible: false
     property var toggleVisibilityAction: null
     property bool toggleInTab: true
-    property string showLabel: "Afficher le mot de passe"
-    property string hideLabel: "Masquer le mot de passe"
+    property string showLabel: DesignTexts.showPassword
+    property string hideLabel: DesignTexts.hidePassword
     // "password" for an existing secret, "newPassword" for a new one. Qt has
     // no desktop autofill interface; the hint only marks the data sensitive.
     property string autofillHint: "password"

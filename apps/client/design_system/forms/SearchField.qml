@@ -10,7 +10,7 @@ AppTextField {
 
     property string icon: AppIcons.search
     property var clearAction: null
-    property string clearLabel: "Effacer"
+    property string clearLabel: DesignTexts.clear
     // Input-method hints; the plain text keyboard by default.
     property int keyboardType: Qt.ImhNone
     // The Enter key's action on a virtual keyboard (Qt.EnterKeyType).

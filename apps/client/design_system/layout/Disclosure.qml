@@ -47,7 +47,7 @@ Column {
             accessibleName: root.label
             // Qt 6.4 has no expanded state for QML items: the state is read
             // in the description.
-            Accessible.description: root.open ? "développé" : "réduit"
+            Accessible.description: root.open ? DesignTexts.expanded : DesignTexts.collapsed
             onActivated: root.open = !root.open
         }
         FocusRing { shown: area.activeFocus; cornerRadius: 2 }

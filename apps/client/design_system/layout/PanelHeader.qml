@@ -80,7 +80,7 @@ Rectangle {
         anchors.rightMargin: 12
         y: 18 - (height - 24) / 2
         icon: AppIcons.close
-        label: "Fermer"
+        label: DesignTexts.close
         focusable: true
         action: root.closeAction
     }

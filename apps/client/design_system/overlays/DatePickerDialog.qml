@@ -15,7 +15,7 @@ AppDialog {
     property date lastDate: new Date(2100, 11, 31)
     property date current: new Date()
     property var chosen: null
-    property string cancelLabel: "Annuler"
+    property string cancelLabel: DesignTexts.cancel
     readonly property var locale: Qt.locale("fr_FR")
 
     signal picked(date date)
@@ -64,7 +64,7 @@ AppDialog {
             objectName: "previousMonth"
             anchors.verticalCenter: parent.verticalCenter
             icon: AppIcons.chevronLeft
-            label: "Mois précédent"
+            label: DesignTexts.previousMonth
             action: root.current.getFullYear() > 1900 || root.current.getMonth() > 0 ? function () { root.moveMonths(-1); } : null
         }
         AppIconButton {
@@ -72,7 +72,7 @@ AppDialog {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             icon: AppIcons.chevronRight
-            label: "Mois suivant"
+            label: DesignTexts.nextMonth
             action: root.current.getFullYear() < 2100 || root.current.getMonth() < 11 ? function () { root.moveMonths(1); } : null
         }
     }

@@ -9,7 +9,7 @@ Rectangle {
 
     property string label
     property var clearAction: null
-    property string clearLabel: "Effacer"
+    property string clearLabel: DesignTexts.clear
     property Item choice: null
     readonly property real inner: root.width - 24
     readonly property bool stacked: root.choice !== null && root.inner < 380

@@ -11,7 +11,7 @@ Rectangle {
     id: root
 
     required property AppNavigator navigator
-    readonly property var controller: root.navigator.vaultFlow
+    readonly property VaultFlowController controller: root.navigator.vaultFlow
     property bool replaceDialogOpen: false
 
     color: AppPalette.canvas
@@ -29,10 +29,11 @@ Rectangle {
     Connections {
         target: root.controller
         function onUnlocked() { root.navigator.go("/"); }
-        function onChanged() {
-            root.controller.promptBiometricsIfDue();
-            root.confirmReplaceIfNeeded();
-        }
+        // The prompt is due as the unlock step shows, or as biometrics
+        // become available on it.
+        function onStepChanged() { root.controller.promptBiometricsIfDue(); }
+        function onBiometricsChanged() { root.controller.promptBiometricsIfDue(); }
+        function onReplacePendingChanged() { root.confirmReplaceIfNeeded(); }
     }
 
     // The lifecycle's first state once the page has its first frame.
@@ -63,7 +64,7 @@ Rectangle {
                 width: parent.width
                 height: Math.max(first.implicitHeight, second.implicitHeight)
 
-                property string step: root.controller ? root.controller.step : ""
+                property int step: root.controller ? root.controller.step : -1
                 property bool firstShown: true
                 readonly property int fade: AppMotion.duration(180)
 
@@ -72,7 +73,7 @@ Rectangle {
                     const slot = stage.firstShown ? first : second;
                     // A fresh component even when the slot showed this step
                     // before, so that its entry takes the focus again.
-                    slot.step = "";
+                    slot.step = -1;
                     slot.step = stage.step;
                 }
                 Component.onCompleted: first.step = stage.step

@@ -7,9 +7,10 @@ import OrvaneApp
 Column {
     id: root
 
-    property var controller
-    property string step
-    readonly property bool choosing: root.step === "choosePin" || root.step === "restoreChoosePin"
+    property VaultFlowController controller
+    property int step: -1
+    readonly property bool choosing: root.step === VaultFlowController.ChoosePin
+                                     || root.step === VaultFlowController.RestoreChoosePin
 
     spacing: 20
 

@@ -6,7 +6,7 @@ import OrvaneApp
 Column {
     id: root
 
-    property string step
+    property int step: -1
 
     spacing: 14
     topPadding: 24
@@ -21,7 +21,7 @@ Column {
         textStyle: AppTypography.body
         color: AppPalette.textSecondary
         horizontalAlignment: Text.AlignHCenter
-        text: root.step === "creating" ? VaultTexts.creating
-            : root.step === "restoring" ? VaultTexts.restoring : VaultTexts.unlocking
+        text: root.step === VaultFlowController.Creating ? VaultTexts.creating
+            : root.step === VaultFlowController.Restoring ? VaultTexts.restoring : VaultTexts.unlocking
     }
 }

@@ -7,8 +7,9 @@ import OrvaneApp
 Item {
     id: root
 
-    property string step
-    property var controller
+    // A VaultFlowController step; -1 for none.
+    property int step: -1
+    property VaultFlowController controller
     property AppNavigator navigator
     property bool shown: true
     property int fade: 180
@@ -34,12 +35,14 @@ Item {
         active: root.controller !== null && root.controller !== undefined
         sourceComponent: {
             switch (root.step) {
-            case "welcome": return welcome;
-            case "choosePin": case "confirmPin": case "restoreChoosePin": case "restoreConfirmPin": return pinStep;
-            case "creating": case "restoring": case "unlocking": return progress;
-            case "recoveryCode": return recovery;
-            case "restoreCode": return restore;
-            case "unlock": return unlock;
+            case VaultFlowController.Welcome: return welcome;
+            case VaultFlowController.ChoosePin: case VaultFlowController.ConfirmPin:
+            case VaultFlowController.RestoreChoosePin: case VaultFlowController.RestoreConfirmPin: return pinStep;
+            case VaultFlowController.Creating: case VaultFlowController.Restoring:
+            case VaultFlowController.Unlocking: return progress;
+            case VaultFlowController.RecoveryCode: return recovery;
+            case VaultFlowController.RestoreCode: return restore;
+            case VaultFlowController.Unlock: return unlock;
             }
             return null;
         }

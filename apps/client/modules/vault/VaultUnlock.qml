@@ -8,7 +8,7 @@ import OrvaneApp
 Column {
     id: root
 
-    property var controller
+    property VaultFlowController controller
 
     spacing: 20
 

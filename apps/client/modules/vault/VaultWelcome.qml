@@ -7,7 +7,7 @@ import OrvaneApp
 Column {
     id: root
 
-    property var controller
+    property VaultFlowController controller
     property AppNavigator navigator
 
     spacing: 20

@@ -1,5 +1,7 @@
 #include "client/modules/vault/vault_flow_controller.h"
 
+#include <utility>
+
 #include "client/l10n/app_localizations.h"
 #include "client/l10n/biometric_texts.h"
 #include "client/l10n/error_message.h"
@@ -28,27 +30,27 @@ CallError deviceSecretInvalid() {
 
 QString nameOf(VaultStep step) {
   switch (step) {
-    case VaultStep::welcome:
+    case VaultStep::Welcome:
       return QStringLiteral("welcome");
-    case VaultStep::choosePin:
+    case VaultStep::ChoosePin:
       return QStringLiteral("choosePin");
-    case VaultStep::confirmPin:
+    case VaultStep::ConfirmPin:
       return QStringLiteral("confirmPin");
-    case VaultStep::creating:
+    case VaultStep::Creating:
       return QStringLiteral("creating");
-    case VaultStep::recoveryCode:
+    case VaultStep::RecoveryCode:
       return QStringLiteral("recoveryCode");
-    case VaultStep::restoreCode:
+    case VaultStep::RestoreCode:
       return QStringLiteral("restoreCode");
-    case VaultStep::restoreChoosePin:
+    case VaultStep::RestoreChoosePin:
       return QStringLiteral("restoreChoosePin");
-    case VaultStep::restoreConfirmPin:
+    case VaultStep::RestoreConfirmPin:
       return QStringLiteral("restoreConfirmPin");
-    case VaultStep::restoring:
+    case VaultStep::Restoring:
       return QStringLiteral("restoring");
-    case VaultStep::unlock:
+    case VaultStep::Unlock:
       return QStringLiteral("unlock");
-    case VaultStep::unlocking:
+    case VaultStep::Unlocking:
       break;
   }
   return QStringLiteral("unlocking");
@@ -72,14 +74,15 @@ VaultFlowController::VaultFlowController(std::shared_ptr<security::VaultService>
       session_ ? session_->lastLockReason() : std::nullopt;
   autoPrompt_ = !reason || *reason == session::LockReason::away;
   const bridge::Result<bridge::AccessState> state = vault_->accessState();
-  step_ = state && state->status() == bridge::AccessStatus::uninitialized ? VaultStep::welcome
-                                                                          : VaultStep::unlock;
+  step_ = state && state->status() == bridge::AccessStatus::uninitialized ? VaultStep::Welcome
+                                                                          : VaultStep::Unlock;
   // The core keeps the lock-out's end, so it survives a restart.
   if (const bridge::Result<bridge::AccessState> again = vault_->accessState();
       again && again->lockoutSeconds()) {
     startLockout(*again->lockoutSeconds());
   }
-  if (step_ == VaultStep::unlock) loadBiometricUnlock();
+  if (step_ == VaultStep::Unlock) loadBiometricUnlock();
+  shown_ = current();
   connect(&lifecycle_, &lifecycle::AppLifecycle::stateChanged, this,
           &VaultFlowController::onLifecycle);
 }
@@ -88,13 +91,13 @@ VaultFlowController::~VaultFlowController() { lockoutTimer_.reset(); }
 
 QString VaultFlowController::message() const {
   switch (step_) {
-    case VaultStep::choosePin:
-    case VaultStep::confirmPin:
-    case VaultStep::restoreChoosePin:
-    case VaultStep::restoreConfirmPin:
+    case VaultStep::ChoosePin:
+    case VaultStep::ConfirmPin:
+    case VaultStep::RestoreChoosePin:
+    case VaultStep::RestoreConfirmPin:
       if (pinMismatch_) return VaultTexts::pinMismatch();
       return error_ ? errors::errorMessage(*error_) : QString();
-    case VaultStep::unlock:
+    case VaultStep::Unlock:
       if (lockoutSeconds_ >= 1) return l10n::vaultLockedOut(lockoutSeconds_);
       return error_ ? errors::errorMessage(*error_) : QString();
     default:
@@ -103,20 +106,20 @@ QString VaultFlowController::message() const {
 }
 
 QString VaultFlowController::notice() const {
-  if (step_ == VaultStep::recoveryCode && secretNotStored_)
+  if (step_ == VaultStep::RecoveryCode && secretNotStored_)
     return errors::errorMessage(deviceSecretInvalid());
-  if (step_ != VaultStep::unlock || !message().isEmpty() || !biometricFailure_) return QString();
+  if (step_ != VaultStep::Unlock || !message().isEmpty() || !biometricFailure_) return QString();
   return security::biometricFailureMessage(*biometricFailure_, biometricUnlock_.support.kind)
       .value_or(QString());
 }
 
 QString VaultFlowController::restoreError() const {
-  if (step_ != VaultStep::restoreCode || !error_) return QString();
+  if (step_ != VaultStep::RestoreCode || !error_) return QString();
   return errors::errorMessage(*error_);
 }
 
 bool VaultFlowController::canUnlockWithBiometrics() const {
-  return step_ == VaultStep::unlock && biometricUnlock_.enabled && lockoutSeconds_ < 1;
+  return step_ == VaultStep::Unlock && biometricUnlock_.enabled && lockoutSeconds_ < 1;
 }
 
 QString VaultFlowController::biometricLabel() const {
@@ -141,23 +144,23 @@ void VaultFlowController::go(VaultStep step, bool keepError) {
     pinMismatch_ = false;
     biometricFailure_.reset();
   }
-  emit changed();
+  notify();
 }
 
-void VaultFlowController::startCreate() { go(VaultStep::choosePin); }
+void VaultFlowController::startCreate() { go(VaultStep::ChoosePin); }
 
-void VaultFlowController::startRestore() { go(VaultStep::restoreCode); }
+void VaultFlowController::startRestore() { go(VaultStep::RestoreCode); }
 
 void VaultFlowController::back() {
   switch (step_) {
-    case VaultStep::choosePin:
-    case VaultStep::confirmPin:
-      return go(VaultStep::welcome);
-    case VaultStep::restoreCode:
-      return go(canLeaveRestore() ? VaultStep::unlock : VaultStep::welcome);
-    case VaultStep::restoreChoosePin:
-    case VaultStep::restoreConfirmPin:
-      return go(VaultStep::restoreCode);
+    case VaultStep::ChoosePin:
+    case VaultStep::ConfirmPin:
+      return go(VaultStep::Welcome);
+    case VaultStep::RestoreCode:
+      return go(canLeaveRestore() ? VaultStep::Unlock : VaultStep::Welcome);
+    case VaultStep::RestoreChoosePin:
+    case VaultStep::RestoreConfirmPin:
+      return go(VaultStep::RestoreCode);
     default:
       return go(step_);
   }
@@ -171,25 +174,25 @@ void VaultFlowController::updatePin(const QString& digits) {
     pinMismatch_ = false;
     biometricFailure_.reset();
   }
-  emit changed();
+  notify();
 }
 
 void VaultFlowController::submitPin(const QString& pin) {
   if (disposed_) return;
   switch (step_) {
-    case VaultStep::choosePin:
+    case VaultStep::ChoosePin:
       chosenPin_ = pin;
-      return go(VaultStep::confirmPin);
-    case VaultStep::confirmPin:
-      if (confirm(pin, VaultStep::choosePin)) create(pin);
+      return go(VaultStep::ConfirmPin);
+    case VaultStep::ConfirmPin:
+      if (confirm(pin, VaultStep::ChoosePin)) create(pin);
       return;
-    case VaultStep::restoreChoosePin:
+    case VaultStep::RestoreChoosePin:
       chosenPin_ = pin;
-      return go(VaultStep::restoreConfirmPin);
-    case VaultStep::restoreConfirmPin:
-      if (confirm(pin, VaultStep::restoreChoosePin)) restore(false);
+      return go(VaultStep::RestoreConfirmPin);
+    case VaultStep::RestoreConfirmPin:
+      if (confirm(pin, VaultStep::RestoreChoosePin)) restore(false);
       return;
-    case VaultStep::unlock:
+    case VaultStep::Unlock:
       if (lockoutSeconds_ < 1) unlockWith(pin);
       return;
     default:
@@ -202,29 +205,29 @@ bool VaultFlowController::confirm(const QString& pin, VaultStep retry) {
   chosenPin_.reset();
   go(retry);
   pinMismatch_ = true;
-  emit changed();
+  notify();
   return false;
 }
 
 void VaultFlowController::create(const QString& pin) {
-  go(VaultStep::creating);
+  go(VaultStep::Creating);
   vault_->create(pin).then(this, [this](bridge::Result<security::CreatedVault> created) {
     if (disposed_) return;
     if (!created) {
       error_ = std::move(created).error();
-      return go(VaultStep::choosePin, true);
+      return go(VaultStep::ChoosePin, true);
     }
     recoveryCode_ = created->recoveryCode;
     secretNotStored_ = !created->secretStored;
     if (restoredVault_) restoredVault_->settled();
-    go(VaultStep::recoveryCode);
+    go(VaultStep::RecoveryCode);
   });
 }
 
 void VaultFlowController::acknowledgeRecovery(bool acknowledged) {
   if (disposed_) return;
   recoveryAcknowledged_ = acknowledged;
-  emit changed();
+  notify();
 }
 
 void VaultFlowController::finish() {
@@ -234,13 +237,13 @@ void VaultFlowController::finish() {
 }
 
 void VaultFlowController::unlockWith(const QString& pin) {
-  go(VaultStep::unlocking);
+  go(VaultStep::Unlocking);
   vault_->unlockWithPin(pin).then(this, [this](bridge::Result<void> opened) {
     if (disposed_) return;
     if (opened) return finish();
     error_ = std::move(opened).error();
     lockOutOn(*error_);
-    go(VaultStep::unlock, true);
+    go(VaultStep::Unlock, true);
   });
 }
 
@@ -264,14 +267,14 @@ void VaultFlowController::tick() {
     // Both clocks let a timer go from inside its own call.
     lockoutTimer_.reset();
   }
-  emit changed();
+  notify();
 }
 
 void VaultFlowController::updateRestoreInput(const QString& text) {
   if (disposed_) return;
   restoreInput_ = text;
   error_.reset();
-  emit changed();
+  notify();
 }
 
 void VaultFlowController::submitRestoreCode() {
@@ -279,19 +282,19 @@ void VaultFlowController::submitRestoreCode() {
   bridge::Result<bridge::PairingInfo> info = vault_->parsePairingPayload(restoreInput_);
   if (!info) {
     error_ = std::move(info).error();
-    emit changed();
+    notify();
     return;
   }
   restoreCode_ = info->recoveryCode();
   restoreSync_ = info->syncEnabled();
   restoreRelay_ = info->relayUrl();
   restoreInput_ = info->recoveryCode();
-  go(VaultStep::restoreChoosePin);
+  go(VaultStep::RestoreChoosePin);
 }
 
 void VaultFlowController::restore(bool replace) {
   if (!restoreCode_ || !chosenPin_) return;
-  go(VaultStep::restoring);
+  go(VaultStep::Restoring);
   vault_->restore(*chosenPin_, *restoreCode_, replace)
       .then(this, [this](bridge::Result<bridge::Enrollment> restored) {
         if (disposed_) return;
@@ -312,9 +315,9 @@ void VaultFlowController::restore(bool replace) {
         CallError error = std::move(restored).error();
         if (hasCode(error, CoreErrorCode::recoveryCodeMismatch)) {
           replacePending_ = true;
-          step_ = VaultStep::restoreConfirmPin;
+          step_ = VaultStep::RestoreConfirmPin;
           pin_.clear();
-          emit changed();
+          notify();
           return;
         }
         if (coreErrorOf(error) == nullptr) {
@@ -325,7 +328,7 @@ void VaultFlowController::restore(bool replace) {
           if (state && state->status() == bridge::AccessStatus::unlocked) (void)vault_->lock();
         }
         error_ = std::move(error);
-        go(VaultStep::restoreCode, true);
+        go(VaultStep::RestoreCode, true);
       });
 }
 
@@ -333,14 +336,14 @@ void VaultFlowController::confirmReplace(bool replace) {
   if (disposed_) return;
   replacePending_ = false;
   if (replace) return restore(true);
-  go(VaultStep::restoreCode);
+  go(VaultStep::RestoreCode);
 }
 
 void VaultFlowController::unlockWithBiometrics() {
   if (disposed_ || biometricBusy_ || !canUnlockWithBiometrics()) return;
   autoPrompt_ = false;
   biometricBusy_ = true;
-  go(VaultStep::unlocking);
+  go(VaultStep::Unlocking);
   vault_->unlockWithBiometrics(security::biometricUnlockPrompt())
       .then(this, [this](security::BiometricResult<void> opened) {
         biometricBusy_ = false;
@@ -355,7 +358,7 @@ void VaultFlowController::unlockWithBiometrics() {
           error_ = std::get<CallError>(std::move(error));
           lockOutOn(*error_);
         }
-        go(VaultStep::unlock, true);
+        go(VaultStep::Unlock, true);
       });
 }
 
@@ -374,7 +377,7 @@ void VaultFlowController::appMoved(bool foreground) {
   if (wasAway_) {
     wasAway_ = false;
     autoPrompt_ = true;
-    if (step_ == VaultStep::unlock) loadBiometricUnlock();
+    if (step_ == VaultStep::Unlock) loadBiometricUnlock();
   }
 }
 
@@ -393,9 +396,42 @@ void VaultFlowController::loadBiometricUnlock() {
   vault_->biometricUnlock().then(this, [this](security::BiometricUnlock unlock) {
     if (disposed_) return;
     biometricUnlock_ = unlock;
-    emit changed();
+    notify();
     promptBiometricsIfDue();
   });
+}
+
+VaultFlowController::Shown VaultFlowController::current() const {
+  return Shown{step_,
+               pin_,
+               message(),
+               notice(),
+               restoreError(),
+               recoveryCode(),
+               recoveryAcknowledged_,
+               restoreInput_,
+               replacePending_,
+               lockoutSeconds_,
+               canUnlockWithBiometrics(),
+               biometricLabel(),
+               biometricIsFace()};
+}
+
+void VaultFlowController::notify() {
+  const Shown was = std::exchange(shown_, current());
+  if (was.step != shown_.step) emit stepChanged();
+  if (was.pin != shown_.pin) emit pinChanged();
+  if (was.message != shown_.message) emit messageChanged();
+  if (was.notice != shown_.notice) emit noticeChanged();
+  if (was.restoreError != shown_.restoreError) emit restoreErrorChanged();
+  if (was.recoveryCode != shown_.recoveryCode) emit recoveryCodeChanged();
+  if (was.recoveryAcknowledged != shown_.recoveryAcknowledged) emit recoveryAcknowledgedChanged();
+  if (was.restoreInput != shown_.restoreInput) emit restoreInputChanged();
+  if (was.replacePending != shown_.replacePending) emit replacePendingChanged();
+  if (was.lockoutSeconds != shown_.lockoutSeconds) emit lockoutChanged();
+  if (was.canUnlockWithBiometrics != shown_.canUnlockWithBiometrics ||
+      was.biometricLabel != shown_.biometricLabel || was.biometricIsFace != shown_.biometricIsFace)
+    emit biometricsChanged();
 }
 
 void VaultFlowController::dispose() {

@@ -30,46 +30,48 @@
 // Thread rules: the application's thread only.
 namespace tavrel::client::vault {
 
-enum class VaultStep {
-  welcome,
-  choosePin,
-  confirmPin,
-  creating,
-  recoveryCode,
-  restoreCode,
-  restoreChoosePin,
-  restoreConfirmPin,
-  restoring,
-  unlock,
-  unlocking,
-};
-
-// "VaultStep.welcome".
-QString toString(VaultStep step);
-// "welcome", the name the page chooses its component by.
-QString nameOf(VaultStep step);
-
 class VaultFlowController : public QObject, public routing::Disposable {
   Q_OBJECT
 
-  Q_PROPERTY(QString step READ stepName NOTIFY changed FINAL)
-  Q_PROPERTY(QString pin READ pin NOTIFY changed FINAL)
+  Q_PROPERTY(Step step READ step NOTIFY stepChanged FINAL)
+  Q_PROPERTY(QString pin READ pin NOTIFY pinChanged FINAL)
   Q_PROPERTY(int pinLength READ pinLength CONSTANT FINAL)
-  Q_PROPERTY(QString message READ message NOTIFY changed FINAL)
-  Q_PROPERTY(QString notice READ notice NOTIFY changed FINAL)
-  Q_PROPERTY(QString restoreError READ restoreError NOTIFY changed FINAL)
-  Q_PROPERTY(QString recoveryCode READ recoveryCode NOTIFY changed FINAL)
-  Q_PROPERTY(bool recoveryAcknowledged READ recoveryAcknowledged NOTIFY changed FINAL)
-  Q_PROPERTY(QString restoreInput READ restoreInput NOTIFY changed FINAL)
-  Q_PROPERTY(bool canSubmitRestore READ canSubmitRestore NOTIFY changed FINAL)
-  Q_PROPERTY(bool replacePending READ replacePending NOTIFY changed FINAL)
-  Q_PROPERTY(int lockoutSeconds READ lockoutSeconds NOTIFY changed FINAL)
-  Q_PROPERTY(bool pinEnabled READ pinEnabled NOTIFY changed FINAL)
-  Q_PROPERTY(bool canUnlockWithBiometrics READ canUnlockWithBiometrics NOTIFY changed FINAL)
-  Q_PROPERTY(QString biometricLabel READ biometricLabel NOTIFY changed FINAL)
-  Q_PROPERTY(bool biometricIsFace READ biometricIsFace NOTIFY changed FINAL)
+  Q_PROPERTY(QString message READ message NOTIFY messageChanged FINAL)
+  Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged FINAL)
+  Q_PROPERTY(QString restoreError READ restoreError NOTIFY restoreErrorChanged FINAL)
+  Q_PROPERTY(QString recoveryCode READ recoveryCode NOTIFY recoveryCodeChanged FINAL)
+  Q_PROPERTY(
+      bool recoveryAcknowledged READ recoveryAcknowledged NOTIFY recoveryAcknowledgedChanged FINAL)
+  // The restore field's text, and whether it can be submitted from it.
+  Q_PROPERTY(QString restoreInput READ restoreInput NOTIFY restoreInputChanged FINAL)
+  Q_PROPERTY(bool canSubmitRestore READ canSubmitRestore NOTIFY restoreInputChanged FINAL)
+  Q_PROPERTY(bool replacePending READ replacePending NOTIFY replacePendingChanged FINAL)
+  // The lock-out's countdown, and the PIN entry that waits for its end.
+  Q_PROPERTY(int lockoutSeconds READ lockoutSeconds NOTIFY lockoutChanged FINAL)
+  Q_PROPERTY(bool pinEnabled READ pinEnabled NOTIFY lockoutChanged FINAL)
+  // What the store offers for biometrics: whether, and under which name
+  // and icon.
+  Q_PROPERTY(
+      bool canUnlockWithBiometrics READ canUnlockWithBiometrics NOTIFY biometricsChanged FINAL)
+  Q_PROPERTY(QString biometricLabel READ biometricLabel NOTIFY biometricsChanged FINAL)
+  Q_PROPERTY(bool biometricIsFace READ biometricIsFace NOTIFY biometricsChanged FINAL)
 
  public:
+  enum class Step {
+    Welcome,
+    ChoosePin,
+    ConfirmPin,
+    Creating,
+    RecoveryCode,
+    RestoreCode,
+    RestoreChoosePin,
+    RestoreConfirmPin,
+    Restoring,
+    Unlock,
+    Unlocking,
+  };
+  Q_ENUM(Step)
+
   // The collaborators are shared with the application; `clock` and
   // `lifecycle` outlive the controller.
   VaultFlowController(std::shared_ptr<security::VaultService> vault,
@@ -78,8 +80,7 @@ class VaultFlowController : public QObject, public routing::Disposable {
                       lifecycle::AppLifecycle& lifecycle, QObject* parent = nullptr);
   ~VaultFlowController() override;
 
-  VaultStep step() const { return step_; }
-  QString stepName() const { return nameOf(step_); }
+  Step step() const { return step_; }
   QString pin() const { return pin_; }
   int pinLength() const { return pinLength_; }
   // The PIN steps' and the unlock step's message (the countdown while it
@@ -132,16 +133,28 @@ class VaultFlowController : public QObject, public routing::Disposable {
   void dispose() override;
 
  signals:
-  void changed();
+  void stepChanged();
+  void pinChanged();
+  void messageChanged();
+  void noticeChanged();
+  void restoreErrorChanged();
+  void recoveryCodeChanged();
+  void recoveryAcknowledgedChanged();
+  void restoreInputChanged();
+  void replacePendingChanged();
+  void lockoutChanged();
+  void biometricsChanged();
   // The vault is open: the page leaves for "/".
   void unlocked();
 
  private:
-  void go(VaultStep step, bool keepError = false);
+  void go(Step step, bool keepError = false);
+  // Notifies each property whose value changed since the last time.
+  void notify();
   void startLockout(uint32_t seconds);
   void tick();
   void loadBiometricUnlock();
-  bool confirm(const QString& pin, VaultStep retry);
+  bool confirm(const QString& pin, Step retry);
   void create(const QString& pin);
   void unlockWith(const QString& pin);
   void restore(bool replace);
@@ -157,7 +170,7 @@ class VaultFlowController : public QObject, public routing::Disposable {
   lifecycle::AppLifecycle& lifecycle_;
   int pinLength_ = 6;
 
-  VaultStep step_ = VaultStep::welcome;
+  Step step_ = Step::Welcome;
   QString pin_;
   std::optional<bridge::CallError> error_;
   bool pinMismatch_ = false;
@@ -180,6 +193,32 @@ class VaultFlowController : public QObject, public routing::Disposable {
   bool appActive_ = false;
   bool wasAway_ = false;
   bool disposed_ = false;
+
+  // What the page was last told.
+  struct Shown {
+    Step step = Step::Welcome;
+    QString pin;
+    QString message;
+    QString notice;
+    QString restoreError;
+    QString recoveryCode;
+    bool recoveryAcknowledged = false;
+    QString restoreInput;
+    bool replacePending = false;
+    int lockoutSeconds = 0;
+    bool canUnlockWithBiometrics = false;
+    QString biometricLabel;
+    bool biometricIsFace = false;
+  };
+  Shown current() const;
+  Shown shown_;
 };
+
+using VaultStep = VaultFlowController::Step;
+
+// "VaultStep.welcome".
+QString toString(VaultStep step);
+// "welcome".
+QString nameOf(VaultStep step);
 
 }  // namespace tavrel::client::vault

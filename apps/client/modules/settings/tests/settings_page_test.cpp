@@ -55,7 +55,7 @@ TEST_F(SettingsPage, AResetEndsOnTheWelcomeStepWithNothingInTheKeyring) {
       [this] { return navigator().page() == QStringLiteral("vault") && flow() != nullptr; },
       30000));
   waitWhileBusy();
-  EXPECT_EQ(flow()->step(), vault::VaultStep::welcome);
+  EXPECT_EQ(flow()->step(), vault::VaultStep::Welcome);
   EXPECT_EQ(navigator().theme(), QStringLiteral("system"));
   EXPECT_DOUBLE_EQ(navigator().zoomFactor(), 1.0);
   EXPECT_TRUE(secretTool({QStringLiteral("lookup"), QStringLiteral("user"), key}).isEmpty());

@@ -107,8 +107,8 @@ class GateTest : public ::testing::Test {
         [this] {
           VaultFlowController* f = flow();
           return f == nullptr ||
-                 (f->step() != VaultStep::creating && f->step() != VaultStep::restoring &&
-                  f->step() != VaultStep::unlocking);
+                 (f->step() != VaultStep::Creating && f->step() != VaultStep::Restoring &&
+                  f->step() != VaultStep::Unlocking);
         },
         30000);
     settle();

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
+#include <vector>
 
 #include "client/app/session/app_session.h"
 #include "client/foundation/async/future_steps.h"
@@ -92,13 +95,35 @@ class VaultFlowTest : public CoreVaultTest {
     flow->startCreate();
     type(*flow, kPin);
     type(*flow, kPin);
-    settle(*flow, VaultStep::creating);
-    EXPECT_EQ(flow->step(), VaultStep::recoveryCode);
+    settle(*flow, VaultStep::Creating);
+    EXPECT_EQ(flow->step(), VaultStep::RecoveryCode);
     flow->acknowledgeRecovery(true);
     flow->finish();
     return flow->recoveryCode();
   }
   void lock() { ASSERT_TRUE(session_->lock().result()); }
+  // A spy on the notification of each of the page's properties.
+  static std::vector<std::unique_ptr<QSignalSpy>> notifications(VaultFlowController& flow) {
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    const QMetaObject& meta = VaultFlowController::staticMetaObject;
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
+      if (meta.property(i).hasNotifySignal())
+        spies.push_back(std::make_unique<QSignalSpy>(&flow, meta.property(i).notifySignal()));
+    return spies;
+  }
+  // The names of the properties notified since the last call.
+  static std::string notified(const std::vector<std::unique_ptr<QSignalSpy>>& spies) {
+    QStringList names;
+    const QMetaObject& meta = VaultFlowController::staticMetaObject;
+    for (int i = meta.propertyOffset(), spy = 0; i < meta.propertyCount(); ++i) {
+      if (!meta.property(i).hasNotifySignal()) continue;
+      if (!spies[static_cast<std::size_t>(spy)]->isEmpty())
+        names << QString::fromLatin1(meta.property(i).name());
+      ++spy;
+    }
+    for (const auto& spy : spies) spy->clear();
+    return names.join(u' ').toStdString();
+  }
 
   std::shared_ptr<MemorySecretStore> secrets_ = std::make_shared<MemorySecretStore>();
   std::shared_ptr<security::VaultService> vault_;
@@ -112,21 +137,21 @@ class VaultFlowTest : public CoreVaultTest {
 
 TEST_F(VaultFlowTest, FirstStartCreatesTheVaultAfterAMatchingConfirmation) {
   auto flow = open();
-  EXPECT_EQ(flow->step(), VaultStep::welcome);
+  EXPECT_EQ(flow->step(), VaultStep::Welcome);
   flow->startCreate();
-  EXPECT_EQ(flow->step(), VaultStep::choosePin);
+  EXPECT_EQ(flow->step(), VaultStep::ChoosePin);
   type(*flow, kPin);
-  EXPECT_EQ(flow->step(), VaultStep::confirmPin);
+  EXPECT_EQ(flow->step(), VaultStep::ConfirmPin);
   EXPECT_EQ(flow->pin(), QString());
   type(*flow, QStringLiteral("654321"));
-  EXPECT_EQ(flow->step(), VaultStep::choosePin);
+  EXPECT_EQ(flow->step(), VaultStep::ChoosePin);
   EXPECT_EQ(flow->message(), QStringLiteral("Les codes PIN ne correspondent pas. Recommencez."));
   EXPECT_EQ(flow->pin(), QString());
 
   type(*flow, kPin);
   type(*flow, kPin);
-  settle(*flow, VaultStep::creating);
-  ASSERT_EQ(flow->step(), VaultStep::recoveryCode);
+  settle(*flow, VaultStep::Creating);
+  ASSERT_EQ(flow->step(), VaultStep::RecoveryCode);
   EXPECT_EQ(flow->recoveryCode().size(), 69);
   EXPECT_EQ(flow->notice(), QString());
   EXPECT_FALSE(session_->unlocked()) << "the shell stays out of reach until Continuer";
@@ -142,7 +167,7 @@ TEST_F(VaultFlowTest, WrongPinsCountDownToALockOutThatSurvivesARestart) {
   createThroughTheGate();
   lock();
   auto flow = open();
-  ASSERT_EQ(flow->step(), VaultStep::unlock);
+  ASSERT_EQ(flow->step(), VaultStep::Unlock);
   const QString texts[] = {
       QStringLiteral("Code PIN incorrect. Il vous reste 4 tentatives avant un blocage temporaire."),
       QStringLiteral("Code PIN incorrect. Il vous reste 3 tentatives avant un blocage temporaire."),
@@ -151,8 +176,8 @@ TEST_F(VaultFlowTest, WrongPinsCountDownToALockOutThatSurvivesARestart) {
   };
   for (const QString& text : texts) {
     type(*flow, kWrongPin);
-    settle(*flow, VaultStep::unlocking);
-    EXPECT_EQ(flow->step(), VaultStep::unlock);
+    settle(*flow, VaultStep::Unlocking);
+    EXPECT_EQ(flow->step(), VaultStep::Unlock);
     EXPECT_EQ(flow->message(), text);
     EXPECT_EQ(flow->pin(), QString());
   }
@@ -161,7 +186,7 @@ TEST_F(VaultFlowTest, WrongPinsCountDownToALockOutThatSurvivesARestart) {
   flow->updatePin(QString());
 
   type(*flow, kWrongPin);
-  settle(*flow, VaultStep::unlocking);
+  settle(*flow, VaultStep::Unlocking);
   EXPECT_EQ(flow->message(), QStringLiteral("Trop de tentatives. Réessayez dans 30\u00A0s."));
   EXPECT_FALSE(flow->pinEnabled());
   clock_.advance(1s);
@@ -169,7 +194,7 @@ TEST_F(VaultFlowTest, WrongPinsCountDownToALockOutThatSurvivesARestart) {
 
   // A new visit (as after a restart) counts from the core's own end time.
   auto again = open();
-  EXPECT_EQ(again->step(), VaultStep::unlock);
+  EXPECT_EQ(again->step(), VaultStep::Unlock);
   EXPECT_GE(again->lockoutSeconds(), 28);
   EXPECT_FALSE(again->pinEnabled());
   clock_.advance(40s);
@@ -185,7 +210,7 @@ TEST_F(VaultFlowTest, TheRightPinOpensTheVaultAndALostSecretShowsItsText) {
   auto flow = open();
   QSignalSpy outcomes(flow.get(), &VaultFlowController::unlocked);
   type(*flow, kPin);
-  settle(*flow, VaultStep::unlocking);
+  settle(*flow, VaultStep::Unlocking);
   EXPECT_EQ(outcomes.size(), 1);
   EXPECT_TRUE(session_->unlocked());
   lock();
@@ -194,11 +219,11 @@ TEST_F(VaultFlowTest, TheRightPinOpensTheVaultAndALostSecretShowsItsText) {
   secrets_->held.reset();
   auto lost = open();
   type(*lost, kPin);
-  settle(*lost, VaultStep::unlocking);
+  settle(*lost, VaultStep::Unlocking);
   EXPECT_EQ(lost->message(), secretInvalidText());
   secrets_->held = kept;
   type(*lost, kWrongPin);
-  settle(*lost, VaultStep::unlocking);
+  settle(*lost, VaultStep::Unlocking);
   EXPECT_EQ(
       lost->message(),
       QStringLiteral("Code PIN incorrect. Il vous reste 4 tentatives avant un blocage temporaire."))
@@ -211,25 +236,25 @@ TEST_F(VaultFlowTest, RestoreFromAKeyOrAPairingTextAndBack) {
   ASSERT_TRUE(session_->refresh());
 
   auto flow = open();
-  ASSERT_EQ(flow->step(), VaultStep::welcome);
+  ASSERT_EQ(flow->step(), VaultStep::Welcome);
   flow->startRestore();
   flow->back();
-  EXPECT_EQ(flow->step(), VaultStep::welcome) << "no vault: back to the welcome";
+  EXPECT_EQ(flow->step(), VaultStep::Welcome) << "no vault: back to the welcome";
   flow->startRestore();
   flow->submitRestoreCode();  // Enter in the empty field
-  EXPECT_EQ(flow->step(), VaultStep::restoreCode);
+  EXPECT_EQ(flow->step(), VaultStep::RestoreCode);
   EXPECT_EQ(flow->restoreError(),
             QStringLiteral("Clé de récupération non valide. Vérifiez chaque caractère."));
   flow->updateRestoreInput(QStringLiteral("tavrel://pair?code=") + code +
                            QStringLiteral("&sync=1&relay=wss%3A%2F%2Frelay.example.org%2F"));
   EXPECT_EQ(flow->restoreError(), QString());
   flow->submitRestoreCode();
-  ASSERT_EQ(flow->step(), VaultStep::restoreChoosePin);
+  ASSERT_EQ(flow->step(), VaultStep::RestoreChoosePin);
   EXPECT_EQ(flow->restoreInput(), code) << "the field shows the key read";
   type(*flow, QStringLiteral("246810"));
   type(*flow, QStringLiteral("246810"));
   QSignalSpy outcomes(flow.get(), &VaultFlowController::unlocked);
-  settle(*flow, VaultStep::restoring);
+  settle(*flow, VaultStep::Restoring);
   ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes.size() == 1; }, 20000));
   EXPECT_TRUE(session_->unlocked());
   ASSERT_EQ(sync_->calls.size(), 1u);
@@ -243,7 +268,7 @@ TEST_F(VaultFlowTest, RestoreFromAKeyOrAPairingTextAndBack) {
   auto locked = open();
   locked->startRestore();
   locked->back();
-  EXPECT_EQ(locked->step(), VaultStep::unlock) << "a vault exists: back to unlock";
+  EXPECT_EQ(locked->step(), VaultStep::Unlock) << "a vault exists: back to unlock";
 }
 
 TEST_F(VaultFlowTest, AnotherVaultsKeyAsksBeforeReplacing) {
@@ -261,22 +286,22 @@ TEST_F(VaultFlowTest, AnotherVaultsKeyAsksBeforeReplacing) {
   flow->submitRestoreCode();
   type(*flow, kPin);
   type(*flow, kPin);
-  settle(*flow, VaultStep::restoring);
+  settle(*flow, VaultStep::Restoring);
   ASSERT_TRUE(flow->replacePending());
-  EXPECT_EQ(flow->step(), VaultStep::restoreConfirmPin);
+  EXPECT_EQ(flow->step(), VaultStep::RestoreConfirmPin);
   flow->confirmReplace(false);
-  EXPECT_EQ(flow->step(), VaultStep::restoreCode);
+  EXPECT_EQ(flow->step(), VaultStep::RestoreCode);
   EXPECT_EQ(flow->restoreInput(), other) << "the key stays in the field";
   EXPECT_FALSE(flow->replacePending());
 
   flow->submitRestoreCode();
   type(*flow, kPin);
   type(*flow, kPin);
-  settle(*flow, VaultStep::restoring);
+  settle(*flow, VaultStep::Restoring);
   ASSERT_TRUE(flow->replacePending());
   QSignalSpy outcomes(flow.get(), &VaultFlowController::unlocked);
   flow->confirmReplace(true);
-  settle(*flow, VaultStep::restoring);
+  settle(*flow, VaultStep::Restoring);
   ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes.size() == 1; }, 20000));
   EXPECT_TRUE(session_->unlocked()) << "a refused sync setting does not fail the restore";
 }
@@ -295,7 +320,7 @@ TEST_F(VaultFlowTest, ARestoreOnANewComputerMarksItsDataAsStillToCome) {
   refused->startRestore();
   refused->updateRestoreInput(QStringLiteral("AAAA-BBBB"));
   refused->submitRestoreCode();
-  EXPECT_EQ(refused->step(), VaultStep::restoreCode);
+  EXPECT_EQ(refused->step(), VaultStep::RestoreCode);
   EXPECT_FALSE(restored_->awaitingData());
   refused.reset();
 
@@ -306,7 +331,7 @@ TEST_F(VaultFlowTest, ARestoreOnANewComputerMarksItsDataAsStillToCome) {
   type(*flow, kOtherPin);
   type(*flow, kOtherPin);
   QSignalSpy outcomes(flow.get(), &VaultFlowController::unlocked);
-  settle(*flow, VaultStep::restoring);
+  settle(*flow, VaultStep::Restoring);
   ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes.size() == 1; }, 20000));
   EXPECT_TRUE(restored_->awaitingData());
 
@@ -329,16 +354,16 @@ TEST_F(VaultFlowTest, AKeyReplacedByARenewalIsRefusedWithoutAReplaceOffer) {
   ASSERT_FALSE(session_->unlocked());
 
   auto flow = open();
-  ASSERT_EQ(flow->step(), VaultStep::unlock);
+  ASSERT_EQ(flow->step(), VaultStep::Unlock);
   flow->startRestore();
   flow->updateRestoreInput(first);
   flow->submitRestoreCode();
-  ASSERT_EQ(flow->step(), VaultStep::restoreChoosePin);
+  ASSERT_EQ(flow->step(), VaultStep::RestoreChoosePin);
   type(*flow, kOtherPin);
   type(*flow, kOtherPin);
-  settle(*flow, VaultStep::restoring);
+  settle(*flow, VaultStep::Restoring);
   EXPECT_FALSE(flow->replacePending()) << "no offer to replace the data";
-  EXPECT_EQ(flow->step(), VaultStep::restoreCode);
+  EXPECT_EQ(flow->step(), VaultStep::RestoreCode);
   EXPECT_EQ(flow->restoreError(),
             QStringLiteral("Cette clé de récupération a été remplacée. Utilisez la dernière clé "
                            "de récupération de ce coffre."));
@@ -352,7 +377,7 @@ TEST_F(VaultFlowTest, AKeyReplacedByARenewalIsRefusedWithoutAReplaceOffer) {
   flow->submitRestoreCode();
   type(*flow, kOtherPin);
   type(*flow, kOtherPin);
-  settle(*flow, VaultStep::restoring);
+  settle(*flow, VaultStep::Restoring);
   ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes.size() == 1; }, 20000));
   EXPECT_TRUE(session_->unlocked());
 }
@@ -363,8 +388,8 @@ TEST_F(VaultFlowTest, ASecretThatCannotBeStoredStillShowsTheKeyWithAWarning) {
   flow->startCreate();
   type(*flow, kPin);
   type(*flow, kPin);
-  settle(*flow, VaultStep::creating);
-  ASSERT_EQ(flow->step(), VaultStep::recoveryCode);
+  settle(*flow, VaultStep::Creating);
+  ASSERT_EQ(flow->step(), VaultStep::RecoveryCode);
   EXPECT_EQ(flow->recoveryCode().size(), 69);
   EXPECT_EQ(flow->notice(), secretInvalidText());
 }
@@ -380,8 +405,8 @@ TEST_F(VaultFlowTest, AFailingRestoreReturnsToItsStepWithTheCoreLocked) {
   flow->submitRestoreCode();
   type(*flow, kPin);
   type(*flow, kPin);
-  settle(*flow, VaultStep::restoring);
-  EXPECT_EQ(flow->step(), VaultStep::restoreCode);
+  settle(*flow, VaultStep::Restoring);
+  EXPECT_EQ(flow->step(), VaultStep::RestoreCode);
   EXPECT_EQ(flow->restoreError(), generic());
   EXPECT_EQ(vault_->accessState()->status(), bridge::AccessStatus::locked);
   EXPECT_FALSE(session_->unlocked());
@@ -393,8 +418,8 @@ TEST_F(VaultFlowTest, AStoreThatDoesNotAnswerIsNamedOnTheStepWhereTheUserActed) 
   refused->startCreate();
   type(*refused, kPin);
   type(*refused, kPin);
-  settle(*refused, VaultStep::creating);
-  EXPECT_EQ(refused->step(), VaultStep::choosePin);
+  settle(*refused, VaultStep::Creating);
+  EXPECT_EQ(refused->step(), VaultStep::ChoosePin);
   EXPECT_EQ(refused->message(), storeSilentNothingChanged());
   EXPECT_EQ(vault_->accessState()->status(), bridge::AccessStatus::uninitialized);
   refused.reset();
@@ -406,12 +431,12 @@ TEST_F(VaultFlowTest, AStoreThatDoesNotAnswerIsNamedOnTheStepWhereTheUserActed) 
   secrets_->readFault = bridge::SecureStoreFault::unavailable;
   auto unread = open();
   type(*unread, kPin);
-  settle(*unread, VaultStep::unlocking);
-  EXPECT_EQ(unread->step(), VaultStep::unlock);
+  settle(*unread, VaultStep::Unlocking);
+  EXPECT_EQ(unread->step(), VaultStep::Unlock);
   EXPECT_EQ(unread->message(), storeSilentSecretUnread());
   secrets_->readFault = bridge::SecureStoreFault::other;
   type(*unread, kPin);
-  settle(*unread, VaultStep::unlocking);
+  settle(*unread, VaultStep::Unlocking);
   EXPECT_EQ(unread->message(), generic());
   unread.reset();
 
@@ -424,8 +449,8 @@ TEST_F(VaultFlowTest, AStoreThatDoesNotAnswerIsNamedOnTheStepWhereTheUserActed) 
   restore->submitRestoreCode();
   type(*restore, kOtherPin);
   type(*restore, kOtherPin);
-  settle(*restore, VaultStep::restoring);
-  EXPECT_EQ(restore->step(), VaultStep::restoreCode);
+  settle(*restore, VaultStep::Restoring);
+  EXPECT_EQ(restore->step(), VaultStep::RestoreCode);
   EXPECT_EQ(restore->restoreError(), storeSilentNothingChanged());
   EXPECT_EQ(*secrets_->held, kept);
   restore.reset();
@@ -435,8 +460,27 @@ TEST_F(VaultFlowTest, AStoreThatDoesNotAnswerIsNamedOnTheStepWhereTheUserActed) 
   auto back = open();
   QSignalSpy outcomes(back.get(), &VaultFlowController::unlocked);
   type(*back, kPin);
-  settle(*back, VaultStep::unlocking);
+  settle(*back, VaultStep::Unlocking);
   EXPECT_EQ(outcomes.size(), 1);
+}
+
+// A property is notified when its value changed, and only then: a typed
+// digit tells the PIN alone, a new step what it shows.
+TEST_F(VaultFlowTest, EachPropertyIsNotifiedOnlyWhenItChanged) {
+  auto flow = open();
+  const auto spies = notifications(*flow);
+  flow->startCreate();
+  EXPECT_EQ(notified(spies), "step");
+  flow->updatePin(QStringLiteral("1"));
+  EXPECT_EQ(notified(spies), "pin");
+  flow->updatePin(QStringLiteral("1"));
+  EXPECT_EQ(notified(spies), "");
+  type(*flow, kPin);
+  EXPECT_EQ(notified(spies), "step pin");
+  type(*flow, QStringLiteral("654321"));
+  EXPECT_EQ(notified(spies), "step pin message");
+  flow->updateRestoreInput(QStringLiteral("abc"));
+  EXPECT_EQ(notified(spies), "restoreInput canSubmitRestore");
 }
 
 TEST_F(VaultFlowTest, NothingChangesAfterDispose) {
@@ -444,14 +488,14 @@ TEST_F(VaultFlowTest, NothingChangesAfterDispose) {
   lock();
   auto flow = open();
   type(*flow, kWrongPin);
-  ASSERT_EQ(flow->step(), VaultStep::unlocking);
+  ASSERT_EQ(flow->step(), VaultStep::Unlocking);
   flow->dispose();
-  QSignalSpy changes(flow.get(), &VaultFlowController::changed);
+  const auto changes = notifications(*flow);
   QTest::qWait(1500);  // the core's answer arrives
-  EXPECT_EQ(flow->step(), VaultStep::unlocking);
-  EXPECT_EQ(changes.size(), 0);
+  EXPECT_EQ(flow->step(), VaultStep::Unlocking);
+  for (const auto& spy : changes) EXPECT_EQ(spy->size(), 0) << spy->signal().toStdString();
   flow->startCreate();
-  EXPECT_EQ(flow->step(), VaultStep::unlocking);
+  EXPECT_EQ(flow->step(), VaultStep::Unlocking);
 }
 
 TEST_F(VaultFlowTest, TheBiometricPromptOpensByItselfOnlyAfterAColdStartOrAway) {

@@ -61,7 +61,7 @@ class VaultGate : public GateTest {
     return created ? created->recoveryCode : QString();
   }
   void unlockThroughTheGate() {
-    ASSERT_EQ(flow()->step(), VaultStep::unlock);
+    ASSERT_EQ(flow()->step(), VaultStep::Unlock);
     type(kPin);
     waitWhileBusy();
     ASSERT_EQ(navigator().page(), QStringLiteral("shell"));
@@ -92,7 +92,7 @@ TEST_F(VaultGate, CreationWrongPinsAndTheLockOut) {
   type(kPin);
   waitWhileBusy();
 
-  ASSERT_EQ(flow()->step(), VaultStep::recoveryCode);
+  ASSERT_EQ(flow()->step(), VaultStep::RecoveryCode);
   const QString code = flow()->recoveryCode();
   EXPECT_TRUE(showsText(QString(code).replace(u'-', u' '))) << "the key with spaces for hyphens";
   EXPECT_FALSE(item("continue")->property("interactive").toBool());
@@ -198,13 +198,13 @@ TEST_F(VaultGate, RestoresUnderItsOwnProfileAndAsksBeforeReplacing) {
   ASSERT_TRUE(session()->refresh());
   ASSERT_TRUE(navigator().go(QStringLiteral("/vault")));
   settle();
-  ASSERT_EQ(flow()->step(), VaultStep::welcome);
+  ASSERT_EQ(flow()->step(), VaultStep::Welcome);
 
   click("haveRecoveryKey");
   typeText(first);
   QTest::keyClick(&view_, Qt::Key_Return);
   settle();
-  ASSERT_EQ(flow()->step(), VaultStep::restoreChoosePin);
+  ASSERT_EQ(flow()->step(), VaultStep::RestoreChoosePin);
   type(kPin);
   settle();
   type(kPin);
@@ -232,7 +232,7 @@ TEST_F(VaultGate, RestoresUnderItsOwnProfileAndAsksBeforeReplacing) {
   waitWhileBusy();
   ASSERT_TRUE(showsText(QStringLiteral("Remplacer les données de cet appareil\u202F?")));
   click(text(QStringLiteral("Annuler")));
-  EXPECT_EQ(flow()->step(), VaultStep::restoreCode);
+  EXPECT_EQ(flow()->step(), VaultStep::RestoreCode);
   EXPECT_EQ(item("restoreField")->property("text").toString(), first);
   click("continue");
   type(kPin);
@@ -260,12 +260,12 @@ TEST_F(VaultGate, AKeyReplacedByARenewalIsRefusedAndOffersNoErase) {
   ASSERT_TRUE(session()->refresh());
   ASSERT_TRUE(navigator().go(QStringLiteral("/vault")));
   settle();
-  ASSERT_EQ(flow()->step(), VaultStep::unlock);
+  ASSERT_EQ(flow()->step(), VaultStep::Unlock);
 
   click("forgotPin");
   typeText(first);
   click("continue");
-  ASSERT_EQ(flow()->step(), VaultStep::restoreChoosePin);
+  ASSERT_EQ(flow()->step(), VaultStep::RestoreChoosePin);
   type(kPin);
   settle();
   type(kPin);
@@ -276,7 +276,7 @@ TEST_F(VaultGate, AKeyReplacedByARenewalIsRefusedAndOffersNoErase) {
   EXPECT_TRUE(showsText(refused));
   EXPECT_FALSE(showsText(QStringLiteral("Remplacer les données de cet appareil\u202F?")));
   EXPECT_EQ(text(QStringLiteral("Remplacer")), nullptr) << "a replace button shows";
-  EXPECT_EQ(flow()->step(), VaultStep::restoreCode);
+  EXPECT_EQ(flow()->step(), VaultStep::RestoreCode);
   keep("vault-gate-replaced-key.png");
 
   QQuickItem* field = item("restoreField");
@@ -316,7 +316,7 @@ TEST_F(VaultGate, LocksAfterTheChosenDelayOnTheManualClock) {
   settle();
   EXPECT_EQ(navigator().path(), QStringLiteral("/vault"));
   EXPECT_EQ(session()->lastLockReason(), session::LockReason::idle);
-  EXPECT_EQ(flow()->step(), VaultStep::unlock);
+  EXPECT_EQ(flow()->step(), VaultStep::Unlock);
 
   // The delay passing in the background: away.
   unlockThroughTheGate();
@@ -371,7 +371,7 @@ TEST_F(VaultGate, WithoutASecretServiceNothingIsCreatedAndTheGateSaysWhy) {
   settle();
   type(kPin);
   waitWhileBusy();
-  EXPECT_EQ(flow()->step(), VaultStep::choosePin);
+  EXPECT_EQ(flow()->step(), VaultStep::ChoosePin);
   EXPECT_EQ(flow()->recoveryCode(), QString());
   EXPECT_TRUE(showsText(QStringLiteral(
       "Le trousseau de clés de cet ordinateur ne répond pas\u202F: rien n\u2019a été créé ni "

@@ -132,7 +132,7 @@ ListView {
                     color: AppPalette.warning
                     text: AppIcons.warning
                     Accessible.ignored: false
-                    Accessible.name: "Cotation ou dépassement non renseigné"
+                    Accessible.name: AccountingTexts.codingMissing
                 }
                 Icon {
                     visible: line.unpriced
@@ -140,7 +140,7 @@ ListView {
                     color: AppPalette.warning
                     text: AppIcons.info
                     Accessible.ignored: false
-                    Accessible.name: "Tarif CCAM inconnu"
+                    Accessible.name: AccountingTexts.tariffUnknown
                 }
             }
         }

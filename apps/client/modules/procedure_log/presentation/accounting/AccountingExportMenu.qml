@@ -9,7 +9,7 @@ AppButton {
 
     property AccountingController controller
 
-    label: "Exporter"
+    label: AccountingTexts.exportLabel
     variant: "secondary"
     busy: !!root.controller && root.controller.exporting
     action: root.controller && root.controller.canExport ? function () { menu.toggle(); } : null
@@ -23,20 +23,20 @@ AppButton {
         id: menu
         anchorItem: root
         AppMenuItem {
-            label: "Excel (récapitulatif et détail)"
+            label: root.controller ? root.controller.exportLabels[0] : ""
             action: root.controller && root.controller.canExport ? function () { root.run(0); } : null
         }
         AppMenuItem {
-            label: "CSV du récapitulatif"
+            label: root.controller ? root.controller.exportLabels[1] : ""
             action: root.controller && root.controller.canExport ? function () { root.run(1); } : null
         }
         AppMenuItem {
-            label: "CSV du détail"
+            label: root.controller ? root.controller.exportLabels[2] : ""
             action: root.controller && root.controller.canExport ? function () { root.run(2); } : null
         }
         AppMenuSeparator {}
         AppMenuMessage {
-            text: "Le détail contient les noms des patients. Le fichier n’est pas chiffré : conservez-le en lieu sûr."
+            text: AccountingTexts.exportWarning
         }
     }
 }

@@ -18,7 +18,7 @@ Item {
     AppCard {
         id: period
         width: root.periodWidth
-        title: "Période"
+        title: AccountingTexts.period
         density: "dense"
 
         PeriodPicker {
@@ -40,14 +40,14 @@ Item {
         x: root.sideBySide ? root.periodWidth + 12 : 0
         y: root.sideBySide ? 0 : period.height + 12
         width: root.sideBySide ? root.width - root.periodWidth - 12 : root.width
-        title: "Regrouper par"
+        title: AccountingTexts.groupBy
         density: "dense"
 
         SegmentedChoice {
             width: parent.width
             expand: true
-            label: "Regrouper par"
-            options: [{ value: 0, label: "Semaine" }, { value: 1, label: "Mois" }, { value: 2, label: "Année" }]
+            label: AccountingTexts.groupBy
+            options: [{ value: 0, label: AccountingTexts.week }, { value: 1, label: AccountingTexts.month }, { value: 2, label: AccountingTexts.year }]
             value: root.controller ? root.controller.grouping : 1
             onPicked: value => { if (root.controller && value !== undefined) root.controller.chooseGrouping(value); }
         }

@@ -15,7 +15,7 @@ Item {
     readonly property real contentWidth: width - 2 * margin
 
     Accessible.role: Accessible.Pane
-    Accessible.name: "Comptabilité"
+    Accessible.name: AccountingTexts.title
 
     Flickable {
         id: scroller
@@ -34,7 +34,7 @@ Item {
 
             PageHeader {
                 width: parent.width
-                title: "Comptabilité"
+                title: AccountingTexts.title
                 subtitle: page.controller && page.controller.hasReport ? page.controller.subtitle : ""
                 compact: page.width < 900
                 actions: [
@@ -65,8 +65,8 @@ Item {
                 visible: !!page.controller && page.controller.hasReport && !page.controller.hasGroups
                 width: parent.width
                 icon: AppIcons.event
-                title: "Aucune intervention sur cette période"
-                note: "Modifiez la période ou ajoutez des interventions au journal."
+                title: AccountingTexts.noProcedures
+                note: AccountingTexts.noProceduresNote
             }
 
             Column {
@@ -90,10 +90,10 @@ Item {
                     receipts: page.controller ? page.controller.receipts : ({})
                 }
                 SegmentedChoice {
-                    label: "Affichage"
+                    label: AccountingTexts.display
                     expand: page.contentWidth < 560
                     width: expand ? parent.width : implicitWidth
-                    options: [{ value: 0, label: "Récapitulatif" }, { value: 1, label: "Détail" }]
+                    options: [{ value: 0, label: AccountingTexts.recap }, { value: 1, label: AccountingTexts.detail }]
                     value: page.controller ? page.controller.tab : 0
                     onPicked: value => { if (page.controller && value !== undefined) page.controller.chooseTab(value); }
                 }

@@ -10,7 +10,7 @@ AppCard {
     // Opens the redevance dialog; set by the page.
     property var editRedevance: null
 
-    title: "Synthèse de la période"
+    title: AccountingTexts.statementTitle
 
     Column {
         width: parent.width
@@ -23,11 +23,11 @@ AppCard {
             width: parent.width
             wrapMode: Text.Wrap
             textStyle: AppTypography.caption
-            text: "Les montants CCAM sont calculés d’après le tarif en vigueur à la date de chaque intervention, selon votre profil de facturation."
+            text: AccountingTexts.statementNote
         }
         AppTextButton {
             anchors.right: parent.right
-            label: "Modifier la redevance"
+            label: AccountingTexts.editRedevance
             action: root.editRedevance
         }
     }

@@ -8,7 +8,7 @@ AppCard {
     property var receipts: ({})
 
     visible: !!root.receipts.shown
-    title: "Encaissements de la période"
+    title: AccountingTexts.receiptsTitle
     subtitle: root.receipts.subtitle || ""
 
     Column {
@@ -27,7 +27,7 @@ AppCard {
             }
             AmountLine {
                 width: parent.width
-                label: "Total encaissé"
+                label: AccountingTexts.receiptsTotal
                 amount: root.receipts.total || ""
                 emphasis: true
             }
@@ -36,7 +36,7 @@ AppCard {
             width: parent.width
             wrapMode: Text.Wrap
             textStyle: AppTypography.caption
-            text: "Paiements datés de la période, quelle que soit la date de l’intervention."
+            text: AccountingTexts.receiptsNote
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "client/modules/procedure_log/presentation/accounting/accounting_controller.h"
 
 #include <QPromise>
+#include <utility>
 
 #include "client/foundation/formatting/app_formats.h"
 #include "client/l10n/error_message.h"
@@ -41,7 +42,9 @@ AccountingController::AccountingController(
       accounting_(std::move(accounting)),
       procedures_(std::move(procedures)),
       profiles_(std::move(profiles)),
-      exporter_(std::move(exporter)) {
+      exporter_(std::move(exporter)),
+      shown_(current()) {
+  connect(this, &ControllerBase::changed, this, &AccountingController::announce);
   remoteChanges_ = procedures_->remoteChanges(this, [this] { reload(); });
   if (profiles_) {
     profileChanges_ = connect(profiles_.get(), &billing::BillingProfileStore::changed, this,
@@ -51,6 +54,32 @@ AccountingController::AccountingController(
 }
 
 AccountingController::~AccountingController() { onDispose(); }
+
+AccountingController::Shown AccountingController::current() const {
+  return Shown{loading_,         exporting_,  periodValid(), periodInvalid(),
+               presetIndex(),    start(),     end(),         errorText(),
+               grouping_,        tab_,        canExport(),   hasReport(),
+               subtitle(),       hasGroups(), profileSet(),  notices(),
+               statementLines(), receipts(),  recap()};
+}
+
+void AccountingController::announce() {
+  const Shown was = std::exchange(shown_, current());
+  if (was.loading != shown_.loading) emit loadingChanged();
+  if (was.exporting != shown_.exporting) emit exportingChanged();
+  if (was.periodValid != shown_.periodValid || was.periodInvalid != shown_.periodInvalid ||
+      was.preset != shown_.preset || was.start != shown_.start || was.end != shown_.end)
+    emit periodChanged();
+  if (was.errorText != shown_.errorText) emit errorTextChanged();
+  if (was.grouping != shown_.grouping) emit groupingChanged();
+  if (was.tab != shown_.tab) emit tabChanged();
+  if (was.canExport != shown_.canExport) emit canExportChanged();
+  if (was.hasReport != shown_.hasReport || was.subtitle != shown_.subtitle ||
+      was.hasGroups != shown_.hasGroups || was.profileSet != shown_.profileSet ||
+      was.notices != shown_.notices || was.statementLines != shown_.statementLines ||
+      was.receipts != shown_.receipts || was.recap != shown_.recap)
+    emit reportChanged();
+}
 
 void AccountingController::onDispose() {
   disconnect(remoteChanges_);
@@ -186,6 +215,13 @@ QFuture<ExportResult> AccountingController::exportFile(AccountingExportKind kind
 void AccountingController::setReport(std::optional<AccountingReport> report) {
   report_ = std::move(report);
   entries_.setReport(report_);
+}
+
+QStringList AccountingController::exportLabels() {
+  QStringList labels;
+  for (const AccountingExportKind kind : kAccountingExportKinds)
+    labels << accountingExportMenuLabel(kind);
+  return labels;
 }
 
 QVariantList AccountingController::presetOptions() const {

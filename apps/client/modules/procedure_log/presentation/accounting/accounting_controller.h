@@ -6,6 +6,7 @@
 #include <QFuture>
 #include <QPointer>
 #include <QQuickItem>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 #include <memory>
@@ -56,28 +57,32 @@ class AccountingController : public controllers::ControllerBase {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Made by the accounting route.")
-  Q_PROPERTY(bool loading READ loading NOTIFY changed FINAL)
+  Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged FINAL)
   // The billing profile store, for the profile and redevance dialogs.
   Q_PROPERTY(QObject* profileStore READ profileStore CONSTANT FINAL)
-  Q_PROPERTY(bool exporting READ exporting NOTIFY changed FINAL)
-  Q_PROPERTY(bool periodValid READ periodValid NOTIFY changed FINAL)
-  Q_PROPERTY(bool periodInvalid READ periodInvalid NOTIFY changed FINAL)
-  Q_PROPERTY(bool hasReport READ hasReport NOTIFY changed FINAL)
-  Q_PROPERTY(QString errorText READ errorText NOTIFY changed FINAL)
-  Q_PROPERTY(int preset READ presetIndex NOTIFY changed FINAL)
-  Q_PROPERTY(QDate start READ start NOTIFY changed FINAL)
-  Q_PROPERTY(QDate end READ end NOTIFY changed FINAL)
-  Q_PROPERTY(int grouping READ groupingIndex NOTIFY changed FINAL)
-  Q_PROPERTY(int tab READ tabIndex NOTIFY changed FINAL)
-  Q_PROPERTY(bool canExport READ canExport NOTIFY changed FINAL)
+  Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged FINAL)
+  // The period: a preset, or two typed days, valid or not.
+  Q_PROPERTY(bool periodValid READ periodValid NOTIFY periodChanged FINAL)
+  Q_PROPERTY(bool periodInvalid READ periodInvalid NOTIFY periodChanged FINAL)
+  Q_PROPERTY(int preset READ presetIndex NOTIFY periodChanged FINAL)
+  Q_PROPERTY(QDate start READ start NOTIFY periodChanged FINAL)
+  Q_PROPERTY(QDate end READ end NOTIFY periodChanged FINAL)
+  Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged FINAL)
+  Q_PROPERTY(int grouping READ groupingIndex NOTIFY groupingChanged FINAL)
+  Q_PROPERTY(int tab READ tabIndex NOTIFY tabChanged FINAL)
+  Q_PROPERTY(bool canExport READ canExport NOTIFY canExportChanged FINAL)
   Q_PROPERTY(QVariantList presetOptions READ presetOptions CONSTANT FINAL)
-  Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed FINAL)
-  Q_PROPERTY(bool hasGroups READ hasGroups NOTIFY changed FINAL)
-  Q_PROPERTY(bool profileSet READ profileSet NOTIFY changed FINAL)
-  Q_PROPERTY(QVariantList notices READ notices NOTIFY changed FINAL)
-  Q_PROPERTY(QVariantList statementLines READ statementLines NOTIFY changed FINAL)
-  Q_PROPERTY(QVariantMap receipts READ receipts NOTIFY changed FINAL)
-  Q_PROPERTY(QVariantMap recap READ recap NOTIFY changed FINAL)
+  // The export menu's entries, in AccountingExportKind order.
+  Q_PROPERTY(QStringList exportLabels READ exportLabels CONSTANT FINAL)
+  // What the last report shows, all of it from that one report.
+  Q_PROPERTY(bool hasReport READ hasReport NOTIFY reportChanged FINAL)
+  Q_PROPERTY(QString subtitle READ subtitle NOTIFY reportChanged FINAL)
+  Q_PROPERTY(bool hasGroups READ hasGroups NOTIFY reportChanged FINAL)
+  Q_PROPERTY(bool profileSet READ profileSet NOTIFY reportChanged FINAL)
+  Q_PROPERTY(QVariantList notices READ notices NOTIFY reportChanged FINAL)
+  Q_PROPERTY(QVariantList statementLines READ statementLines NOTIFY reportChanged FINAL)
+  Q_PROPERTY(QVariantMap receipts READ receipts NOTIFY reportChanged FINAL)
+  Q_PROPERTY(QVariantMap recap READ recap NOTIFY reportChanged FINAL)
   Q_PROPERTY(
       tavrel::client::accounting::AccountingEntriesModel* entries READ entries CONSTANT FINAL)
 
@@ -114,6 +119,7 @@ class AccountingController : public controllers::ControllerBase {
   bool canExport() const;
   // The presets as the page's choice: [{value, label}].
   QVariantList presetOptions() const;
+  static QStringList exportLabels();
   QString subtitle() const;
   bool hasGroups() const { return report_ && !report_->groups()->empty(); }
   bool profileSet() const { return report_ && report_->profileSet(); }
@@ -146,11 +152,47 @@ class AccountingController : public controllers::ControllerBase {
   // nothing was written, or the failure's text.
   Q_INVOKABLE void exportFromView(int kind, QQuickItem* messenger);
 
+ signals:
+  // Each after `changed`, when the values it notifies changed.
+  void loadingChanged();
+  void exportingChanged();
+  void periodChanged();
+  void errorTextChanged();
+  void groupingChanged();
+  void tabChanged();
+  void canExportChanged();
+  void reportChanged();
+
  protected:
   void onDispose() override;
 
  private:
   void setReport(std::optional<AccountingReport> report);
+  // What the page was last told.
+  struct Shown {
+    bool loading;
+    bool exporting;
+    bool periodValid;
+    bool periodInvalid;
+    int preset;
+    QDate start;
+    QDate end;
+    QString errorText;
+    AccountingGrouping grouping;
+    AccountingTab tab;
+    bool canExport;
+    bool hasReport;
+    QString subtitle;
+    bool hasGroups;
+    bool profileSet;
+    QVariantList notices;
+    QVariantList statementLines;
+    QVariantMap receipts;
+    QVariantMap recap;
+  };
+  Shown current() const;
+  // On `changed`: notifies each property whose value changed.
+  void announce();
 
   const std::shared_ptr<repositories::AccountingRepository> accounting_;
   const std::shared_ptr<repositories::ProcedureLogRepository> procedures_;
@@ -167,6 +209,7 @@ class AccountingController : public controllers::ControllerBase {
   controllers::Generation loads_;
   QMetaObject::Connection remoteChanges_;
   QMetaObject::Connection profileChanges_;
+  Shown shown_;
 };
 
 }  // namespace tavrel::client::accounting

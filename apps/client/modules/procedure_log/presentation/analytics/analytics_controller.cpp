@@ -1,5 +1,7 @@
 #include "client/modules/procedure_log/presentation/analytics/analytics_controller.h"
 
+#include <utility>
+
 #include "client/foundation/formatting/app_formats.h"
 #include "client/l10n/error_message.h"
 #include "client/l10n/report_texts.h"
@@ -16,7 +18,34 @@ using bridge::TimeframePreset;
 AnalyticsController::AnalyticsController(
     std::shared_ptr<repositories::ProcedureLogRepository> repository, QObject* store,
     timing::Clock& clock, QObject* parent)
-    : ControllerBase(clock, parent), repository_(std::move(repository)), store_(store) {}
+    : ControllerBase(clock, parent),
+      repository_(std::move(repository)),
+      store_(store),
+      shown_(current()) {
+  connect(this, &ControllerBase::changed, this, &AnalyticsController::announce);
+}
+
+AnalyticsController::Shown AnalyticsController::current() const {
+  return Shown{section_,          presetIndex(), presetOptions(), comparison_, comparisonOptions(),
+               comparisonLabel(), loading_,      hasReport(),     errorText(), subtitle(),
+               filterChips(),     revision_};
+}
+
+void AnalyticsController::announce() {
+  const Shown was = std::exchange(shown_, current());
+  if (was.section != shown_.section) emit sectionChanged();
+  if (was.preset != shown_.preset || was.presetOptions != shown_.presetOptions)
+    emit presetChanged();
+  if (was.comparison != shown_.comparison || was.comparisonOptions != shown_.comparisonOptions ||
+      was.comparisonLabel != shown_.comparisonLabel)
+    emit comparisonChanged();
+  if (was.loading != shown_.loading) emit loadingChanged();
+  if (was.hasReport != shown_.hasReport) emit hasReportChanged();
+  if (was.errorText != shown_.errorText) emit errorTextChanged();
+  if (was.subtitle != shown_.subtitle) emit subtitleChanged();
+  if (was.filterChips != shown_.filterChips) emit filterChipsChanged();
+  if (was.revision != shown_.revision) emit revisionChanged();
+}
 
 AnalyticsController::~AnalyticsController() = default;
 

@@ -32,18 +32,21 @@ class AnalyticsController : public controllers::ControllerBase {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("The analytics route makes its controller.")
-  Q_PROPERTY(int section READ sectionIndex NOTIFY changed FINAL)
-  Q_PROPERTY(int preset READ presetIndex NOTIFY changed FINAL)
-  Q_PROPERTY(int comparison READ comparisonIndex NOTIFY changed FINAL)
-  Q_PROPERTY(bool loading READ loading NOTIFY changed FINAL)
-  Q_PROPERTY(bool hasReport READ hasReport NOTIFY changed FINAL)
-  Q_PROPERTY(QString errorText READ errorText NOTIFY changed FINAL)
-  Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed FINAL)
-  Q_PROPERTY(QVariantList filterChips READ filterChips NOTIFY changed FINAL)
-  Q_PROPERTY(int revision READ revision NOTIFY changed FINAL)
-  Q_PROPERTY(QVariantList presetOptions READ presetOptions NOTIFY changed FINAL)
-  Q_PROPERTY(QVariantList comparisonOptions READ comparisonOptions NOTIFY changed FINAL)
-  Q_PROPERTY(QString comparisonLabel READ comparisonLabel NOTIFY changed FINAL)
+  Q_PROPERTY(int section READ sectionIndex NOTIFY sectionChanged FINAL)
+  // The preset and its chips, which follow it.
+  Q_PROPERTY(int preset READ presetIndex NOTIFY presetChanged FINAL)
+  Q_PROPERTY(QVariantList presetOptions READ presetOptions NOTIFY presetChanged FINAL)
+  // The comparison, its chips and its label, which follow it.
+  Q_PROPERTY(int comparison READ comparisonIndex NOTIFY comparisonChanged FINAL)
+  Q_PROPERTY(QVariantList comparisonOptions READ comparisonOptions NOTIFY comparisonChanged FINAL)
+  Q_PROPERTY(QString comparisonLabel READ comparisonLabel NOTIFY comparisonChanged FINAL)
+  Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged FINAL)
+  Q_PROPERTY(bool hasReport READ hasReport NOTIFY hasReportChanged FINAL)
+  Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged FINAL)
+  Q_PROPERTY(QString subtitle READ subtitle NOTIFY subtitleChanged FINAL)
+  Q_PROPERTY(QVariantList filterChips READ filterChips NOTIFY filterChipsChanged FINAL)
+  // Counts the changes of the state `content` is laid out from.
+  Q_PROPERTY(int revision READ revision NOTIFY revisionChanged FINAL)
   Q_PROPERTY(QVariantList tabs READ tabs CONSTANT FINAL)
   Q_PROPERTY(QVariantMap labels READ labels CONSTANT FINAL)
   Q_PROPERTY(QObject* store READ store CONSTANT FINAL)
@@ -119,6 +122,18 @@ class AnalyticsController : public controllers::ControllerBase {
   // The selected tab's cards and charts laid out for a content `width`.
   Q_INVOKABLE QVariantMap content(double width) const;
 
+ signals:
+  // Each after `changed`, when the values it notifies changed.
+  void sectionChanged();
+  void presetChanged();
+  void comparisonChanged();
+  void loadingChanged();
+  void hasReportChanged();
+  void errorTextChanged();
+  void subtitleChanged();
+  void filterChipsChanged();
+  void revisionChanged();
+
  protected:
   void onDispose() override;
 
@@ -127,6 +142,24 @@ class AnalyticsController : public controllers::ControllerBase {
 
  private:
   void changedState();
+  // What the page was last told.
+  struct Shown {
+    AnalyticsSection section;
+    int preset;
+    QVariantList presetOptions;
+    bridge::Comparison comparison;
+    QVariantList comparisonOptions;
+    QString comparisonLabel;
+    bool loading;
+    bool hasReport;
+    QString errorText;
+    QString subtitle;
+    QVariantList filterChips;
+    int revision;
+  };
+  Shown current() const;
+  // On `changed`: notifies each property whose value changed.
+  void announce();
 
   const std::shared_ptr<repositories::ProcedureLogRepository> repository_;
   QObject* const store_;
@@ -143,6 +176,7 @@ class AnalyticsController : public controllers::ControllerBase {
   std::optional<bridge::CallError> error_;
   bool loading_ = true;
   int revision_ = 0;
+  Shown shown_;
 };
 
 }  // namespace tavrel::client::procedure_log::analytics

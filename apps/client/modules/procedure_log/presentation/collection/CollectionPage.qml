@@ -16,7 +16,7 @@ Item {
     readonly property bool compact: mainColumn.width < 700
 
     Accessible.role: Accessible.Pane
-    Accessible.name: "Encaissements"
+    Accessible.name: CollectionTexts.title
 
     function focusSearch() {
         search.input.forceActiveFocus();
@@ -38,7 +38,7 @@ Item {
         function onRecordedPayment(message, undo) {
             search.text = "";
             page.focusSearch();
-            if (Overlays.snackBarHost) Overlays.snackBarHost.present(message, "Annuler", () => undo.run());
+            if (Overlays.snackBarHost) Overlays.snackBarHost.present(message, CollectionTexts.undo, () => undo.run());
         }
         function onFailed(message) {
             if (Overlays.snackBarHost) Overlays.snackBarHost.present(message, "", null);
@@ -59,7 +59,7 @@ Item {
             spacing: 12
             PageHeader {
                 width: parent.width
-                title: "Encaissements"
+                title: CollectionTexts.title
                 subtitle: page.controller ? page.controller.subtitle : ""
                 compact: page.compact
                 bottomControl: [
@@ -69,8 +69,8 @@ Item {
                         SearchField {
                             id: search
                             width: parent.width
-                            hint: "Montant reçu ou nom du patient"
-                            accessibleName: "Montant reçu ou nom du patient"
+                            hint: CollectionTexts.searchHint
+                            accessibleName: CollectionTexts.searchHint
                             capitalization: "none"
                             action: Qt.EnterKeySearch
                             autofocus: true
@@ -123,15 +123,15 @@ Item {
                 visible: !!page.controller && page.controller.hasListing && page.controller.awaitingCount === 0
                 anchors.fill: parent
                 icon: AppIcons.success
-                title: "Tout est encaissé"
-                note: "Aucune intervention n’attend de paiement."
+                title: CollectionTexts.allCollected
+                note: CollectionTexts.allCollectedNote
             }
             EmptyState {
                 visible: !!page.controller && page.controller.hasListing && page.controller.awaitingCount > 0
                          && page.controller.rowCount === 0
                 anchors.fill: parent
                 icon: AppIcons.search
-                title: "Aucune intervention en attente ne correspond à votre recherche."
+                title: CollectionTexts.noMatch
             }
             CollectionList {
                 visible: !!page.controller && page.controller.hasListing && page.controller.rowCount > 0

@@ -1,9 +1,12 @@
 #include "client/modules/procedure_log/presentation/collection/collection_controller.h"
 
 #include <QJSEngine>
+#include <QMetaProperty>
 #include <QQuickItem>
 #include <QVariantMap>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "client/foundation/async/future_steps.h"
 #include "client/foundation/formatting/app_formats.h"
@@ -39,6 +42,8 @@ CollectionController::CollectionController(
     : ControllerBase(clock, parent),
       collection_(std::move(collection)),
       procedures_(std::move(procedures)) {
+  announce();
+  connect(this, &ControllerBase::changed, this, &CollectionController::announce);
   remoteChanges_ = procedures_->remoteChanges(this, [this] {
     reload();
     if (opened_) loadActs();
@@ -47,6 +52,45 @@ CollectionController::CollectionController(
 }
 
 CollectionController::~CollectionController() { onDispose(); }
+
+namespace {
+
+// A property's value as compared: a gadget (a payment summary, a list's
+// item) by the values of its own properties, which it has no equality for,
+// and a list item by item.
+QVariant comparable(const QVariant& value) {
+  if (value.metaType() == QMetaType::fromType<QVariantList>()) {
+    QVariantList items;
+    for (const QVariant& item : value.toList()) items << comparable(item);
+    return items;
+  }
+  const QMetaObject* gadget = value.metaType().metaObject();
+  if (gadget == nullptr || !(value.metaType().flags() & QMetaType::IsGadget)) return value;
+  QVariantList fields;
+  for (int i = gadget->propertyOffset(); i < gadget->propertyCount(); ++i)
+    fields << gadget->property(i).readOnGadget(value.constData());
+  return fields;
+}
+
+}  // namespace
+
+void CollectionController::announce() {
+  const QMetaObject& meta = *metaObject();
+  QVariantList now;
+  for (int i = 0; i < meta.propertyCount(); ++i) now << comparable(meta.property(i).read(this));
+  const bool first = shown_.isEmpty();
+  const QVariantList was = std::exchange(shown_, now);
+  if (first) return;
+  std::vector<int> told;
+  for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+    const QMetaProperty property = meta.property(i);
+    if (!property.hasNotifySignal() || was[i] == now[i]) continue;
+    const int signal = property.notifySignalIndex();
+    if (std::find(told.begin(), told.end(), signal) != told.end()) continue;
+    told.push_back(signal);
+    property.notifySignal().invoke(this, Qt::DirectConnection);
+  }
+}
 
 void CollectionController::onDispose() {
   debounce_.cancel();
@@ -100,20 +144,9 @@ QString CollectionController::sessionChipText() const {
 }
 
 QVariantList CollectionController::items() const {
-  static const char* const kinds[] = {"notice", "heading", "row"};
   QVariantList out;
   out.reserve(static_cast<int>(items_.size()));
-  for (const CollectionItem& item : items_) {
-    out.append(QVariantMap{{QStringLiteral("kind"), QString::fromLatin1(kinds[int(item.kind)])},
-                           {QStringLiteral("text"), item.text},
-                           {QStringLiteral("id"), item.procedureId},
-                           {QStringLiteral("subtitle"), item.subtitle},
-                           {QStringLiteral("badge"), item.badge},
-                           {QStringLiteral("badgeTone"), item.badgeTone},
-                           {QStringLiteral("amount"), item.amount},
-                           {QStringLiteral("amountKnown"), item.amountKnown},
-                           {QStringLiteral("status"), static_cast<int>(item.status)}});
-  }
+  for (const CollectionItem& item : items_) out.append(QVariant::fromValue(item));
   return out;
 }
 

@@ -54,35 +54,37 @@ class CollectionController : public controllers::ControllerBase {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Made by the collection route.")
-  Q_PROPERTY(bool loading READ loading NOTIFY changed FINAL)
-  Q_PROPERTY(bool hasListing READ hasListing NOTIFY changed FINAL)
-  Q_PROPERTY(QString errorText READ errorText NOTIFY changed FINAL)
-  Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed FINAL)
-  Q_PROPERTY(int awaitingCount READ awaitingCount NOTIFY changed FINAL)
-  Q_PROPERTY(int rowCount READ rowCount NOTIFY changed FINAL)
-  Q_PROPERTY(QString text READ text NOTIFY changed FINAL)
-  Q_PROPERTY(QString highlightedId READ highlightedIdText NOTIFY changed FINAL)
-  Q_PROPERTY(QString openedId READ openedIdText NOTIFY changed FINAL)
-  Q_PROPERTY(bool submitting READ submitting NOTIFY changed FINAL)
-  Q_PROPERTY(bool hasDraft READ hasDraft NOTIFY changed FINAL)
-  Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY changed FINAL)
-  Q_PROPERTY(int composerRevision READ composerRevision NOTIFY changed FINAL)
-  Q_PROPERTY(QVariantList recordedRows READ recordedRows NOTIFY changed FINAL)
-  Q_PROPERTY(int recordedCount READ recordedCount NOTIFY changed FINAL)
-  Q_PROPERTY(QString sessionChipText READ sessionChipText NOTIFY changed FINAL)
-  Q_PROPERTY(QVariantList items READ items NOTIFY changed FINAL)
-  Q_PROPERTY(int highlightedItem READ highlightedItem NOTIFY changed FINAL)
-  Q_PROPERTY(QString panelTitle READ panelTitle NOTIFY changed FINAL)
-  Q_PROPERTY(QString panelSubtitle READ panelSubtitle NOTIFY changed FINAL)
-  Q_PROPERTY(tavrel::client::payments::PaymentSummaryView summary READ summary NOTIFY changed FINAL)
-  Q_PROPERTY(bool paymentLimitReached READ paymentLimitReached NOTIFY changed FINAL)
-  Q_PROPERTY(QVariantList actRows READ actRows NOTIFY changed FINAL)
-  Q_PROPERTY(QString actsErrorText READ actsErrorText NOTIFY changed FINAL)
-  Q_PROPERTY(QString overFeeText READ overFeeText NOTIFY changed FINAL)
-  Q_PROPERTY(QVariant draftDate READ draftDate NOTIFY changed FINAL)
-  Q_PROPERTY(QVariant draftCents READ draftCents NOTIFY changed FINAL)
-  Q_PROPERTY(QString draftReference READ draftReference NOTIFY changed FINAL)
-  Q_PROPERTY(int draftKind READ draftKind NOTIFY changed FINAL)
+  Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged FINAL)
+  Q_PROPERTY(bool hasListing READ hasListing NOTIFY listingChanged FINAL)
+  Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged FINAL)
+  Q_PROPERTY(QString subtitle READ subtitle NOTIFY listingChanged FINAL)
+  Q_PROPERTY(int awaitingCount READ awaitingCount NOTIFY listingChanged FINAL)
+  Q_PROPERTY(int rowCount READ rowCount NOTIFY listingChanged FINAL)
+  Q_PROPERTY(QString text READ text NOTIFY textChanged FINAL)
+  Q_PROPERTY(QString highlightedId READ highlightedIdText NOTIFY highlightChanged FINAL)
+  Q_PROPERTY(QString openedId READ openedIdText NOTIFY openedIdChanged FINAL)
+  Q_PROPERTY(bool submitting READ submitting NOTIFY submittingChanged FINAL)
+  Q_PROPERTY(bool hasDraft READ hasDraft NOTIFY hasDraftChanged FINAL)
+  Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY canSubmitChanged FINAL)
+  Q_PROPERTY(int composerRevision READ composerRevision NOTIFY composerRevisionChanged FINAL)
+  Q_PROPERTY(QVariantList recordedRows READ recordedRows NOTIFY recordedChanged FINAL)
+  Q_PROPERTY(int recordedCount READ recordedCount NOTIFY recordedChanged FINAL)
+  Q_PROPERTY(QString sessionChipText READ sessionChipText NOTIFY recordedChanged FINAL)
+  Q_PROPERTY(QVariantList items READ items NOTIFY itemsChanged FINAL)
+  Q_PROPERTY(int highlightedItem READ highlightedItem NOTIFY highlightChanged FINAL)
+  Q_PROPERTY(QString panelTitle READ panelTitle NOTIFY panelChanged FINAL)
+  Q_PROPERTY(QString panelSubtitle READ panelSubtitle NOTIFY panelChanged FINAL)
+  Q_PROPERTY(
+      tavrel::client::payments::PaymentSummaryView summary READ summary NOTIFY summaryChanged FINAL)
+  Q_PROPERTY(
+      bool paymentLimitReached READ paymentLimitReached NOTIFY paymentLimitReachedChanged FINAL)
+  Q_PROPERTY(QVariantList actRows READ actRows NOTIFY actsChanged FINAL)
+  Q_PROPERTY(QString actsErrorText READ actsErrorText NOTIFY actsChanged FINAL)
+  Q_PROPERTY(QString overFeeText READ overFeeText NOTIFY actsChanged FINAL)
+  Q_PROPERTY(QVariant draftDate READ draftDate NOTIFY draftDateChanged FINAL)
+  Q_PROPERTY(QVariant draftCents READ draftCents NOTIFY draftCentsChanged FINAL)
+  Q_PROPERTY(QString draftReference READ draftReference NOTIFY draftReferenceChanged FINAL)
+  Q_PROPERTY(int draftKind READ draftKind NOTIFY draftKindChanged FINAL)
 
  public:
   // Subscribes to the remote changes and starts the first load.
@@ -120,8 +122,7 @@ class CollectionController : public controllers::ControllerBase {
   QVariantList recordedRows() const;
   int recordedCount() const { return static_cast<int>(recorded_.size()); }
   QString sessionChipText() const;
-  // The list's items: [{kind ("notice", "heading", "row"), text, id,
-  // subtitle, badge, badgeTone, amount, amountKnown, status}].
+  // The list's items, each a collectionItem.
   QVariantList items() const;
   // The index in `items` of the highlighted row, -1 for none.
   int highlightedItem() const;
@@ -176,6 +177,30 @@ class CollectionController : public controllers::ControllerBase {
   std::shared_ptr<repositories::CollectionRepository> repository() const { return collection_; }
 
  signals:
+  // Each after `changed`, when a value it notifies changed. Shared: the
+  // listing's figures (one listing), the highlight as an id and as an
+  // index, the panel's two texts (one procedure), the session's payments
+  // and their chip, the acts, their failure and the over-fee (one load).
+  void loadingChanged();
+  void listingChanged();
+  void errorTextChanged();
+  void textChanged();
+  void highlightChanged();
+  void openedIdChanged();
+  void submittingChanged();
+  void hasDraftChanged();
+  void canSubmitChanged();
+  void composerRevisionChanged();
+  void recordedChanged();
+  void itemsChanged();
+  void panelChanged();
+  void summaryChanged();
+  void paymentLimitReachedChanged();
+  void actsChanged();
+  void draftDateChanged();
+  void draftCentsChanged();
+  void draftReferenceChanged();
+  void draftKindChanged();
   void recordedPayment(const QString& message, QObject* undo);
   void failed(const QString& message);
 
@@ -186,6 +211,9 @@ class CollectionController : public controllers::ControllerBase {
   void keepSelectionInSight(bool newSearch);
   void closePanel();
   void loadActs();
+  // On `changed`: notifies each group whose values changed since the last
+  // time, from the values of the properties it notifies.
+  void announce();
 
   const std::shared_ptr<repositories::CollectionRepository> collection_;
   const std::shared_ptr<repositories::ProcedureLogRepository> procedures_;
@@ -209,6 +237,8 @@ class CollectionController : public controllers::ControllerBase {
   controllers::Generation loads_;
   controllers::Generation actLoads_;
   QMetaObject::Connection remoteChanges_;
+  // The values last told, by property index.
+  QVariantList shown_;
 };
 
 // The "Annuler" of a payment's snack bar, which may be tapped after the

@@ -60,6 +60,18 @@ QString matchBadge(const bridge::CollectionRow& row, QString* tone) {
   return QString();
 }
 
+QString CollectionItem::kindName() const {
+  switch (kind) {
+    case CollectionItemKind::notice:
+      return QStringLiteral("notice");
+    case CollectionItemKind::heading:
+      return QStringLiteral("heading");
+    case CollectionItemKind::row:
+      break;
+  }
+  return QStringLiteral("row");
+}
+
 std::vector<CollectionItem> collectionItems(const bridge::CollectionListing& listing) {
   const formatting::AppFormats formats;
   const auto& rows = *listing.rows();

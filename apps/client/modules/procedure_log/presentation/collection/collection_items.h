@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
+#include <QObject>
 #include <QString>
 #include <vector>
 
@@ -9,7 +12,8 @@
 // for a searched amount, the notice when no procedure awaits it exactly or
 // nearly, or the heading of the matches, then the rows, with a heading
 // before the first row that does not match; without an amount, the rows
-// alone. Each row carries the texts of its tile.
+// alone. Each row carries the texts of its tile; the page reads an item
+// as a `collectionItem`, its kind as "notice", "heading" or "row".
 //
 // Thread rules: pure functions; any thread.
 namespace tavrel::client::collection {
@@ -17,6 +21,22 @@ namespace tavrel::client::collection {
 enum class CollectionItemKind : int { notice, heading, row };
 
 struct CollectionItem {
+  Q_GADGET
+  QML_VALUE_TYPE(collectionItem)
+  Q_PROPERTY(QString kind READ kindName CONSTANT FINAL)
+  Q_PROPERTY(QString text MEMBER text CONSTANT FINAL)
+  Q_PROPERTY(QString id MEMBER procedureId CONSTANT FINAL)
+  Q_PROPERTY(QString subtitle MEMBER subtitle CONSTANT FINAL)
+  Q_PROPERTY(QString badge MEMBER badge CONSTANT FINAL)
+  Q_PROPERTY(QString badgeTone MEMBER badgeTone CONSTANT FINAL)
+  Q_PROPERTY(QString amount MEMBER amount CONSTANT FINAL)
+  Q_PROPERTY(bool amountKnown MEMBER amountKnown CONSTANT FINAL)
+  Q_PROPERTY(int status READ statusIndex CONSTANT FINAL)
+
+ public:
+  QString kindName() const;
+  int statusIndex() const { return static_cast<int>(status); }
+
   CollectionItemKind kind = CollectionItemKind::row;
   QString text;  // the notice or heading; the patient's name for a row
   int row = -1;  // the row's index in the listing

@@ -1,6 +1,7 @@
 #include "client/modules/procedure_log/presentation/export/backup_controller.h"
 
 #include <QPointer>
+#include <utility>
 
 #include "client/foundation/async/future_steps.h"
 #include "client/foundation/files/file_types.h"
@@ -69,7 +70,24 @@ BackupController::BackupController(std::shared_ptr<repositories::BackupRepositor
       backups_(std::move(backups)),
       exporter_(std::move(exporter)),
       importer_(std::move(importer)),
-      refreshes_(std::move(refreshes)) {}
+      refreshes_(std::move(refreshes)),
+      shown_(current()) {
+  connect(this, &ControllerBase::changed, this, &BackupController::announce);
+}
+
+BackupController::Shown BackupController::current() const {
+  return Shown{format_, creating_, importing_, minPasswordLength(), unlockBusy_, unlockError_};
+}
+
+void BackupController::announce() {
+  const Shown was = std::exchange(shown_, current());
+  if (was.format != shown_.format) emit formatChanged();
+  if (was.creating != shown_.creating) emit creatingChanged();
+  if (was.importing != shown_.importing) emit importingChanged();
+  if (was.minPasswordLength != shown_.minPasswordLength) emit minPasswordLengthChanged();
+  if (was.unlockBusy != shown_.unlockBusy) emit unlockBusyChanged();
+  if (was.unlockError != shown_.unlockError) emit unlockErrorChanged();
+}
 
 int BackupController::minPasswordLength() const {
   const Result<quint32> minimum = backups_->minPasswordChars();

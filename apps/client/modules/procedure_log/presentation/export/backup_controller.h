@@ -53,13 +53,14 @@ class BackupController : public controllers::ControllerBase {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("The data page's route makes its controller.")
-  Q_PROPERTY(int format READ formatIndex NOTIFY changed FINAL)
-  Q_PROPERTY(QString formatCaption READ formatCaption NOTIFY changed FINAL)
-  Q_PROPERTY(bool creating READ creating NOTIFY changed FINAL)
-  Q_PROPERTY(bool importing READ importing NOTIFY changed FINAL)
-  Q_PROPERTY(int minPasswordLength READ minPasswordLength NOTIFY changed FINAL)
-  Q_PROPERTY(bool unlockBusy READ unlockBusy NOTIFY changed FINAL)
-  Q_PROPERTY(QString unlockError READ unlockError NOTIFY changed FINAL)
+  // The format and its caption, which follows it.
+  Q_PROPERTY(int format READ formatIndex NOTIFY formatChanged FINAL)
+  Q_PROPERTY(QString formatCaption READ formatCaption NOTIFY formatChanged FINAL)
+  Q_PROPERTY(bool creating READ creating NOTIFY creatingChanged FINAL)
+  Q_PROPERTY(bool importing READ importing NOTIFY importingChanged FINAL)
+  Q_PROPERTY(int minPasswordLength READ minPasswordLength NOTIFY minPasswordLengthChanged FINAL)
+  Q_PROPERTY(bool unlockBusy READ unlockBusy NOTIFY unlockBusyChanged FINAL)
+  Q_PROPERTY(QString unlockError READ unlockError NOTIFY unlockErrorChanged FINAL)
 
  public:
   // None of the collaborators is null; `refreshes` reload the catalogs and
@@ -105,6 +106,13 @@ class BackupController : public controllers::ControllerBase {
                                            bool attempted) const;
 
  signals:
+  // Each after `changed`, when the value it notifies changed.
+  void formatChanged();
+  void creatingChanged();
+  void importingChanged();
+  void minPasswordLengthChanged();
+  void unlockBusyChanged();
+  void unlockErrorChanged();
   // A text for the snack bar (a saved backup or a failure).
   void message(const QString& text);
   void passwordRequested();
@@ -120,6 +128,18 @@ class BackupController : public controllers::ControllerBase {
   int formatIndex() const { return int(format_); }
   bool unlockBusy() const { return unlockBusy_; }
   QString unlockError() const { return unlockError_; }
+  // What the page was last told.
+  struct Shown {
+    BackupFormat format;
+    bool creating;
+    bool importing;
+    int minPasswordLength;
+    bool unlockBusy;
+    QString unlockError;
+  };
+  Shown current() const;
+  // On `changed`: notifies each property whose value changed.
+  void announce();
   void runCreate(const std::optional<QString>& password);
   void restoreAndReport(const std::optional<QString>& password);
 
@@ -134,6 +154,7 @@ class BackupController : public controllers::ControllerBase {
   std::optional<PickedBackup> pending_;
   bool unlockBusy_ = false;
   QString unlockError_;
+  Shown shown_;
 };
 
 }  // namespace tavrel::client::data_page

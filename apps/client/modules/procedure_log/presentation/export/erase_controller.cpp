@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QVariantMap>
+#include <utility>
 
 #include "client/foundation/async/future_steps.h"
 #include "client/foundation/formatting/app_formats.h"
@@ -69,7 +70,39 @@ EraseController::EraseController(std::shared_ptr<repositories::EraseRepository> 
       erasure_(std::move(erasure)),
       vault_(std::move(vault)),
       procedureLog_(std::move(procedureLog)),
-      refreshes_(std::move(refreshes)) {}
+      refreshes_(std::move(refreshes)),
+      shown_(current()) {
+  connect(this, &ControllerBase::changed, this, &EraseController::announce);
+}
+
+EraseController::Shown EraseController::current() const {
+  return Shown{loaded(),
+               loadError(),
+               busy_,
+               hasSelection(),
+               procedures_,
+               templates_,
+               billingProfile_,
+               {proceduresHint(), templatesHint(), profileHint()},
+               {proceduresEnabled(), templatesEnabled(), profileEnabled()},
+               catalogs(),
+               pinError_};
+}
+
+void EraseController::announce() {
+  const Shown was = std::exchange(shown_, current());
+  if (was.loaded != shown_.loaded) emit loadedChanged();
+  if (was.loadError != shown_.loadError) emit loadErrorChanged();
+  if (was.busy != shown_.busy) emit busyChanged();
+  if (was.hasSelection != shown_.hasSelection) emit hasSelectionChanged();
+  if (was.procedures != shown_.procedures) emit proceduresChanged();
+  if (was.templates != shown_.templates) emit templatesChanged();
+  if (was.billingProfile != shown_.billingProfile) emit billingProfileChanged();
+  if (was.hints != shown_.hints) emit hintsChanged();
+  if (was.enabled != shown_.enabled) emit enabledChanged();
+  if (was.catalogs != shown_.catalogs) emit catalogsChanged();
+  if (was.pinError != shown_.pinError) emit pinErrorChanged();
+}
 
 EraseController::~EraseController() { QObject::disconnect(remoteChanges_); }
 

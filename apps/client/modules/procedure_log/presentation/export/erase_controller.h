@@ -4,6 +4,7 @@
 
 #include <QFuture>
 #include <QObject>
+#include <QStringList>
 #include <QVariantList>
 #include <memory>
 #include <optional>
@@ -35,22 +36,24 @@ class EraseController : public controllers::ControllerBase {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("The data page's route makes its controller.")
-  Q_PROPERTY(bool loaded READ loaded NOTIFY changed FINAL)
-  Q_PROPERTY(QString loadError READ loadError NOTIFY changed FINAL)
-  Q_PROPERTY(bool busy READ busy NOTIFY changed FINAL)
-  Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY changed FINAL)
-  Q_PROPERTY(bool procedures READ procedures NOTIFY changed FINAL)
-  Q_PROPERTY(bool templates READ templates NOTIFY changed FINAL)
-  Q_PROPERTY(bool billingProfile READ billingProfile NOTIFY changed FINAL)
-  Q_PROPERTY(QString proceduresHint READ proceduresHint NOTIFY changed FINAL)
-  Q_PROPERTY(QString templatesHint READ templatesHint NOTIFY changed FINAL)
-  Q_PROPERTY(QString profileHint READ profileHint NOTIFY changed FINAL)
-  Q_PROPERTY(bool proceduresEnabled READ proceduresEnabled NOTIFY changed FINAL)
-  Q_PROPERTY(bool templatesEnabled READ templatesEnabled NOTIFY changed FINAL)
-  Q_PROPERTY(bool profileEnabled READ profileEnabled NOTIFY changed FINAL)
+  Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged FINAL)
+  Q_PROPERTY(QString loadError READ loadError NOTIFY loadErrorChanged FINAL)
+  Q_PROPERTY(bool busy READ busy NOTIFY busyChanged FINAL)
+  Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY hasSelectionChanged FINAL)
+  Q_PROPERTY(bool procedures READ procedures NOTIFY proceduresChanged FINAL)
+  Q_PROPERTY(bool templates READ templates NOTIFY templatesChanged FINAL)
+  Q_PROPERTY(bool billingProfile READ billingProfile NOTIFY billingProfileChanged FINAL)
+  // The three choices' hints, all from the inventory, and whether each can
+  // be chosen, from the inventory and the busy flag.
+  Q_PROPERTY(QString proceduresHint READ proceduresHint NOTIFY hintsChanged FINAL)
+  Q_PROPERTY(QString templatesHint READ templatesHint NOTIFY hintsChanged FINAL)
+  Q_PROPERTY(QString profileHint READ profileHint NOTIFY hintsChanged FINAL)
+  Q_PROPERTY(bool proceduresEnabled READ proceduresEnabled NOTIFY enabledChanged FINAL)
+  Q_PROPERTY(bool templatesEnabled READ templatesEnabled NOTIFY enabledChanged FINAL)
+  Q_PROPERTY(bool profileEnabled READ profileEnabled NOTIFY enabledChanged FINAL)
   // One map per catalog kind, in order: kind, title, hint, chosen, enabled.
-  Q_PROPERTY(QVariantList catalogs READ catalogs NOTIFY changed FINAL)
-  Q_PROPERTY(QString pinError READ pinError NOTIFY changed FINAL)
+  Q_PROPERTY(QVariantList catalogs READ catalogs NOTIFY catalogsChanged FINAL)
+  Q_PROPERTY(QString pinError READ pinError NOTIFY pinErrorChanged FINAL)
   Q_PROPERTY(int pinLength READ pinLength CONSTANT FINAL)
 
  public:
@@ -102,6 +105,18 @@ class EraseController : public controllers::ControllerBase {
   Q_INVOKABLE void cancelPin();
 
  signals:
+  // Each after `changed`, when the values it notifies changed.
+  void loadedChanged();
+  void loadErrorChanged();
+  void busyChanged();
+  void hasSelectionChanged();
+  void proceduresChanged();
+  void templatesChanged();
+  void billingProfileChanged();
+  void hintsChanged();
+  void enabledChanged();
+  void catalogsChanged();
+  void pinErrorChanged();
   void message(const QString& text);
   // Each line a map {text, detail}.
   void confirmationRequested(const QVariantList& lines);
@@ -128,6 +143,23 @@ class EraseController : public controllers::ControllerBase {
   int pinLength() const;
   QFuture<bridge::Result<bridge::EraseReport>> busyRun(
       QFuture<bridge::Result<bridge::EraseReport>> run);
+  // What the page was last told.
+  struct Shown {
+    bool loaded = false;
+    QString loadError;
+    bool busy = false;
+    bool hasSelection = false;
+    bool procedures = false;
+    bool templates = false;
+    bool billingProfile = false;
+    QStringList hints;
+    QList<bool> enabled;
+    QVariantList catalogs;
+    QString pinError;
+  };
+  Shown current() const;
+  // On `changed`: notifies each property whose value changed.
+  void announce();
 
   const std::shared_ptr<repositories::EraseRepository> erasure_;
   const std::shared_ptr<security::VaultService> vault_;
@@ -142,6 +174,7 @@ class EraseController : public controllers::ControllerBase {
   bool busy_ = false;
   QString pinError_;
   QMetaObject::Connection remoteChanges_;
+  Shown shown_;
 };
 
 // The lines as the view's maps {text, detail}.

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QVariantMap>
+#include <utility>
 
 #include "client/foundation/async/future_steps.h"
 #include "client/l10n/error_message.h"
@@ -85,7 +86,42 @@ ExportController::ExportController(
       exports_(std::move(exports)),
       procedureLog_(std::move(procedureLog)),
       exporter_(std::move(exporter)),
-      desktop_(desktop) {}
+      desktop_(desktop),
+      shown_(current()) {
+  connect(this, &ControllerBase::changed, this, &ExportController::announce);
+}
+
+ExportController::Shown ExportController::current() const {
+  return Shown{kind_,
+               kindDescription(),
+               comparison_,
+               presetIndex(),
+               startDate(),
+               endDate(),
+               journalSelected(),
+               actsSelected(),
+               statisticsSelected(),
+               {includesStatistics(), includesActs(), containsPatientData(), sectionsMissing()},
+               canExport(),
+               exporting_,
+               summary()};
+}
+
+void ExportController::announce() {
+  const Shown was = std::exchange(shown_, current());
+  if (was.kind != shown_.kind || was.kindDescription != shown_.kindDescription) emit kindChanged();
+  if (was.comparison != shown_.comparison) emit comparisonChanged();
+  if (was.preset != shown_.preset || was.startDate != shown_.startDate ||
+      was.endDate != shown_.endDate)
+    emit periodChanged();
+  if (was.journalSelected != shown_.journalSelected) emit journalSelectedChanged();
+  if (was.actsSelected != shown_.actsSelected) emit actsSelectedChanged();
+  if (was.statisticsSelected != shown_.statisticsSelected) emit statisticsSelectedChanged();
+  if (was.contents != shown_.contents) emit contentsChanged();
+  if (was.canExport != shown_.canExport) emit canExportChanged();
+  if (was.exporting != shown_.exporting) emit exportingChanged();
+  if (was.summary != shown_.summary) emit summaryChanged();
+}
 
 QVariantList ExportController::presets() {
   QVariantList out;

@@ -67,22 +67,25 @@ class ExportController : public controllers::ControllerBase {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("The data page's route makes its controller.")
-  Q_PROPERTY(int kind READ kindIndex NOTIFY changed FINAL)
-  Q_PROPERTY(int comparison READ comparisonIndex NOTIFY changed FINAL)
-  Q_PROPERTY(int preset READ presetIndex NOTIFY changed FINAL)
-  Q_PROPERTY(QDate startDate READ startDate NOTIFY changed FINAL)
-  Q_PROPERTY(QDate endDate READ endDate NOTIFY changed FINAL)
-  Q_PROPERTY(bool journalSelected READ journalSelected NOTIFY changed FINAL)
-  Q_PROPERTY(bool actsSelected READ actsSelected NOTIFY changed FINAL)
-  Q_PROPERTY(bool statisticsSelected READ statisticsSelected NOTIFY changed FINAL)
-  Q_PROPERTY(bool includesStatistics READ includesStatistics NOTIFY changed FINAL)
-  Q_PROPERTY(bool includesActs READ includesActs NOTIFY changed FINAL)
-  Q_PROPERTY(bool containsPatientData READ containsPatientData NOTIFY changed FINAL)
-  Q_PROPERTY(bool sectionsMissing READ sectionsMissing NOTIFY changed FINAL)
-  Q_PROPERTY(bool canExport READ canExport NOTIFY changed FINAL)
-  Q_PROPERTY(bool exporting READ exporting NOTIFY changed FINAL)
-  Q_PROPERTY(QString summary READ summary NOTIFY changed FINAL)
-  Q_PROPERTY(QString kindDescription READ kindDescription NOTIFY changed FINAL)
+  // The file's kind, and its description, which follows it.
+  Q_PROPERTY(int kind READ kindIndex NOTIFY kindChanged FINAL)
+  Q_PROPERTY(QString kindDescription READ kindDescription NOTIFY kindChanged FINAL)
+  Q_PROPERTY(int comparison READ comparisonIndex NOTIFY comparisonChanged FINAL)
+  // The period: a preset, or the two days typed (no preset then).
+  Q_PROPERTY(int preset READ presetIndex NOTIFY periodChanged FINAL)
+  Q_PROPERTY(QDate startDate READ startDate NOTIFY periodChanged FINAL)
+  Q_PROPERTY(QDate endDate READ endDate NOTIFY periodChanged FINAL)
+  Q_PROPERTY(bool journalSelected READ journalSelected NOTIFY journalSelectedChanged FINAL)
+  Q_PROPERTY(bool actsSelected READ actsSelected NOTIFY actsSelectedChanged FINAL)
+  Q_PROPERTY(bool statisticsSelected READ statisticsSelected NOTIFY statisticsSelectedChanged FINAL)
+  // What the file would hold, from the kind and the sections together.
+  Q_PROPERTY(bool includesStatistics READ includesStatistics NOTIFY contentsChanged FINAL)
+  Q_PROPERTY(bool includesActs READ includesActs NOTIFY contentsChanged FINAL)
+  Q_PROPERTY(bool containsPatientData READ containsPatientData NOTIFY contentsChanged FINAL)
+  Q_PROPERTY(bool sectionsMissing READ sectionsMissing NOTIFY contentsChanged FINAL)
+  Q_PROPERTY(bool canExport READ canExport NOTIFY canExportChanged FINAL)
+  Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged FINAL)
+  Q_PROPERTY(QString summary READ summary NOTIFY summaryChanged FINAL)
   // The presets the period card offers: {value, label}.
   Q_PROPERTY(QVariantList presets READ presets CONSTANT FINAL)
   // The desktop edition has the export tab; the mobile one points to the
@@ -146,6 +149,17 @@ class ExportController : public controllers::ControllerBase {
   Q_INVOKABLE void reload() { refreshPreview(); }
 
  signals:
+  // Each after `changed`, when the values it notifies changed.
+  void kindChanged();
+  void comparisonChanged();
+  void periodChanged();
+  void journalSelectedChanged();
+  void actsSelectedChanged();
+  void statisticsSelectedChanged();
+  void contentsChanged();
+  void canExportChanged();
+  void exportingChanged();
+  void summaryChanged();
   void exportFinished(const QString& message);
 
  private:
@@ -158,6 +172,25 @@ class ExportController : public controllers::ControllerBase {
   bool journalSelected() const { return hasSection(ExportSection::journal); }
   bool actsSelected() const { return hasSection(ExportSection::acts); }
   bool statisticsSelected() const { return hasSection(ExportSection::statistics); }
+  // What the page was last told.
+  struct Shown {
+    ExportKind kind;
+    QString kindDescription;
+    bridge::Comparison comparison;
+    int preset;
+    QDate startDate;
+    QDate endDate;
+    bool journalSelected;
+    bool actsSelected;
+    bool statisticsSelected;
+    QList<bool> contents;
+    bool canExport;
+    bool exporting;
+    QString summary;
+  };
+  Shown current() const;
+  // On `changed`: notifies each property whose value changed.
+  void announce();
   QFuture<tavrel::Expected<QByteArray, ExportFailure>> fileBytes(
       const bridge::DateRange& range, const tavrel::formatting::AppFormats& formats);
 
@@ -175,6 +208,7 @@ class ExportController : public controllers::ControllerBase {
   const bool desktop_;
   controllers::Generation previewGeneration_;
   QMetaObject::Connection remoteChanges_;
+  Shown shown_;
 };
 
 }  // namespace tavrel::client::data_page

@@ -149,19 +149,19 @@ Item {
             height: main.height - y
 
             AppSpinner {
-                visible: !!root.model && root.model.listState === "loading"
+                visible: !!root.model && root.model.listState === TodoViewModel.Loading
                 anchors.centerIn: parent
                 size: 32
             }
             EmptyState {
-                visible: !!root.model && root.model.listState === "error"
+                visible: !!root.model && root.model.listState === TodoViewModel.Error
                 anchors.fill: parent
                 icon: AppIcons.error
                 title: root.model ? root.model.errorText : ""
             }
             EmptyState {
                 objectName: "todoEmpty"
-                visible: !!root.model && root.model.listState === "empty"
+                visible: !!root.model && root.model.listState === TodoViewModel.Empty
                 anchors.fill: parent
                 icon: AppIcons.check
                 title: root.model ? root.model.emptyTitle : ""
@@ -171,7 +171,7 @@ Item {
             ListView {
                 id: list
                 objectName: "todoList"
-                visible: !!root.model && root.model.listState === "rows"
+                visible: !!root.model && root.model.listState === TodoViewModel.Rows
                 anchors.fill: parent
                 clip: true
                 model: root.model ? root.model.rows : null

@@ -70,7 +70,7 @@ QString tileAmount(const bridge::AttentionRow& row) {
   return {};
 }
 
-void TodoRowsModel::setRows(std::vector<bridge::AttentionRow> rows, bool ignoredView) {
+bool TodoRowsModel::setRows(std::vector<bridge::AttentionRow> rows, bool ignoredView) {
   bool same = rows.size() == rows_.size() && ignoredView == ignoredView_;
   for (std::size_t i = 0; same && i < rows.size(); ++i)
     same = rows[i].procedure().id() == rows_[i].procedure().id();
@@ -79,13 +79,14 @@ void TodoRowsModel::setRows(std::vector<bridge::AttentionRow> rows, bool ignored
     rows_ = std::move(rows);
     ignoredView_ = ignoredView;
     endResetModel();
-    return;
+    return true;
   }
   bool changed = false;
   for (std::size_t i = 0; !changed && i < rows.size(); ++i) changed = !(rows[i] == rows_[i]);
   rows_ = std::move(rows);
   if (changed && !rows_.empty())
     emit dataChanged(index(0), index(static_cast<int>(rows_.size()) - 1));
+  return false;
 }
 
 int TodoRowsModel::rowCount(const QModelIndex& parent) const {

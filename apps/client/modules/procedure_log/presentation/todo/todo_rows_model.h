@@ -27,7 +27,8 @@ class TodoRowsModel : public QAbstractListModel {
 
   // Replaces the rows; the same procedures in the same order only
   // refresh the tiles, so the view keeps its delegates and its scroll.
-  void setRows(std::vector<bridge::AttentionRow> rows, bool ignoredView);
+  // Whether the rows were reset.
+  bool setRows(std::vector<bridge::AttentionRow> rows, bool ignoredView);
   const std::vector<bridge::AttentionRow>& rows() const { return rows_; }
 
   int rowCount(const QModelIndex& parent = {}) const override;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QVariantMap>
+#include <utility>
 
 #include "client/foundation/formatting/app_formats.h"
 #include "client/foundation/procedure_log/patient_name.h"
@@ -112,8 +113,26 @@ TodoViewModel::~TodoViewModel() = default;
 void TodoViewModel::dispose() { controller_->dispose(); }
 
 void TodoViewModel::update() {
-  rows_.setRows(controller_->rows(), controller_->filter() == AttentionFilter::ignored);
-  emit changed();
+  const bool reset =
+      rows_.setRows(controller_->rows(), controller_->filter() == AttentionFilter::ignored);
+  Shown was =
+      std::exchange(shown_, Shown{subtitle(), profileMissing(), chips(), listState(), emptyTitle(),
+                                  emptyNote(), errorText(), highlightIndex(), editor(), openId(),
+                                  panelTitle(), panelCaption(), sections(), hasNext(), settled()});
+  if (was.subtitle != shown_.subtitle) emit subtitleChanged();
+  if (was.profileMissing != shown_.profileMissing) emit profileMissingChanged();
+  if (was.chips != shown_.chips) emit chipsChanged();
+  if (was.listState != shown_.listState) emit listStateChanged();
+  if (was.emptyTitle != shown_.emptyTitle || was.emptyNote != shown_.emptyNote)
+    emit emptyTextChanged();
+  if (was.errorText != shown_.errorText) emit errorTextChanged();
+  if (reset || was.highlightIndex != shown_.highlightIndex) emit highlightIndexChanged();
+  if (was.editor != shown_.editor || was.openId != shown_.openId) emit openChanged();
+  if (was.panelTitle != shown_.panelTitle || was.panelCaption != shown_.panelCaption)
+    emit panelChanged();
+  if (was.sections != shown_.sections) emit sectionsChanged();
+  if (was.hasNext != shown_.hasNext) emit nextChanged();
+  if (was.settled != shown_.settled) emit settledChanged();
 }
 
 // ---- the list side
@@ -152,11 +171,11 @@ QVariantList TodoViewModel::chips() const {
   return chips;
 }
 
-QString TodoViewModel::listState() const {
-  if (controller_->loading()) return QStringLiteral("loading");
-  if (!controller_->listing()) return QStringLiteral("error");
-  if (rows_.rowCount() == 0) return QStringLiteral("empty");
-  return QStringLiteral("rows");
+TodoViewModel::ListState TodoViewModel::listState() const {
+  if (controller_->loading()) return Loading;
+  if (!controller_->listing()) return Error;
+  if (rows_.rowCount() == 0) return Empty;
+  return Rows;
 }
 
 QString TodoViewModel::emptyTitle() const {

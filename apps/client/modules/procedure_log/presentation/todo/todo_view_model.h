@@ -18,7 +18,7 @@
 // action the page starts runs through one guard: a failure comes back as
 // `failed` with its French text; a deletion as `deleted`, so the page can
 // offer to undo it; `listFocus` asks the page to give the focus back to
-// the list.
+// the list. Each property is notified only when its value changed.
 //
 // Thread rules: the application's thread only.
 namespace tavrel::client::todo {
@@ -33,33 +33,40 @@ class TodoViewModel : public QObject, public routing::Disposable {
   QML_ELEMENT
   QML_UNCREATABLE("One per visit of the to-do page")
 
-  Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed FINAL)
-  Q_PROPERTY(bool profileMissing READ profileMissing NOTIFY changed FINAL)
+  Q_PROPERTY(QString subtitle READ subtitle NOTIFY subtitleChanged FINAL)
+  Q_PROPERTY(bool profileMissing READ profileMissing NOTIFY profileMissingChanged FINAL)
   // The billing-profile store, for "Définir le profil".
   Q_PROPERTY(QObject* profiles READ profiles CONSTANT FINAL)
-  Q_PROPERTY(QVariantList chips READ chips NOTIFY changed FINAL)
-  // "loading", "error", "empty" or "rows".
-  Q_PROPERTY(QString listState READ listState NOTIFY changed FINAL)
-  Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed FINAL)
-  Q_PROPERTY(QString emptyNote READ emptyNote NOTIFY changed FINAL)
-  Q_PROPERTY(QString errorText READ errorText NOTIFY changed FINAL)
+  Q_PROPERTY(QVariantList chips READ chips NOTIFY chipsChanged FINAL)
+  Q_PROPERTY(ListState listState READ listState NOTIFY listStateChanged FINAL)
+  // The empty list's title and note, both from the filter.
+  Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY emptyTextChanged FINAL)
+  Q_PROPERTY(QString emptyNote READ emptyNote NOTIFY emptyTextChanged FINAL)
+  Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged FINAL)
   Q_PROPERTY(QObject* rows READ rowsObject CONSTANT FINAL)
-  Q_PROPERTY(int highlightIndex READ highlightIndex NOTIFY changed FINAL)
-  // The open procedure; empty without one.
-  Q_PROPERTY(QString openId READ openId NOTIFY changed FINAL)
-  Q_PROPERTY(QObject* editor READ editor NOTIFY changed FINAL)
-  Q_PROPERTY(QString panelTitle READ panelTitle NOTIFY changed FINAL)
-  Q_PROPERTY(QString panelCaption READ panelCaption NOTIFY changed FINAL)
+  // Also notified when the rows were reset, which moves the list's
+  // current item.
+  Q_PROPERTY(int highlightIndex READ highlightIndex NOTIFY highlightIndexChanged FINAL)
+  // The open procedure and its editor; empty and null without one.
+  Q_PROPERTY(QString openId READ openId NOTIFY openChanged FINAL)
+  Q_PROPERTY(QObject* editor READ editor NOTIFY openChanged FINAL)
+  // The open procedure's patient and date, both from the editor's input.
+  Q_PROPERTY(QString panelTitle READ panelTitle NOTIFY panelChanged FINAL)
+  Q_PROPERTY(QString panelCaption READ panelCaption NOTIFY panelChanged FINAL)
   // One entry per section shown: {section ("billing", "payment",
   // "followUp"), notices: [{text, tone, action ("ignore", "restore" or
   // ""), key}]}; a section without any point has the one notice "À jour".
-  Q_PROPERTY(QVariantList sections READ sections NOTIFY changed FINAL)
-  Q_PROPERTY(bool hasNext READ hasNext NOTIFY changed FINAL)
-  Q_PROPERTY(bool settled READ settled NOTIFY changed FINAL)
-  Q_PROPERTY(QString nextLabel READ nextLabel NOTIFY changed FINAL)
-  Q_PROPERTY(QString nextTooltip READ nextTooltip NOTIFY changed FINAL)
+  Q_PROPERTY(QVariantList sections READ sections NOTIFY sectionsChanged FINAL)
+  // Whether another procedure follows, and the footer's button from it.
+  Q_PROPERTY(bool hasNext READ hasNext NOTIFY nextChanged FINAL)
+  Q_PROPERTY(QString nextLabel READ nextLabel NOTIFY nextChanged FINAL)
+  Q_PROPERTY(QString nextTooltip READ nextTooltip NOTIFY nextChanged FINAL)
+  Q_PROPERTY(bool settled READ settled NOTIFY settledChanged FINAL)
 
  public:
+  enum ListState { Loading, Error, Empty, Rows };
+  Q_ENUM(ListState)
+
   explicit TodoViewModel(std::shared_ptr<TodoController> controller, QObject* parent = nullptr);
   ~TodoViewModel() override;
 
@@ -70,7 +77,7 @@ class TodoViewModel : public QObject, public routing::Disposable {
   bool profileMissing() const;
   QObject* profiles() const;
   QVariantList chips() const;
-  QString listState() const;
+  ListState listState() const;
   QString emptyTitle() const;
   QString emptyNote() const;
   QString errorText() const;
@@ -99,7 +106,18 @@ class TodoViewModel : public QObject, public routing::Disposable {
   Q_INVOKABLE void undoDelete(const QString& id);
 
  signals:
-  void changed();
+  void subtitleChanged();
+  void profileMissingChanged();
+  void chipsChanged();
+  void listStateChanged();
+  void emptyTextChanged();
+  void errorTextChanged();
+  void highlightIndexChanged();
+  void openChanged();
+  void panelChanged();
+  void sectionsChanged();
+  void nextChanged();
+  void settledChanged();
   void failed(const QString& message);
   void deleted(const QString& id);
   void listFocus();
@@ -109,8 +127,28 @@ class TodoViewModel : public QObject, public routing::Disposable {
   template <class T>
   void guard(QFuture<T> action, std::function<void()> after = {});
 
+  // What the page was last told, to notify only what changed.
+  struct Shown {
+    QString subtitle;
+    bool profileMissing = false;
+    QVariantList chips;
+    ListState listState = Loading;
+    QString emptyTitle;
+    QString emptyNote;
+    QString errorText;
+    int highlightIndex = -1;
+    QObject* editor = nullptr;
+    QString openId;
+    QString panelTitle;
+    QString panelCaption;
+    QVariantList sections;
+    bool hasNext = false;
+    bool settled = false;
+  };
+
   std::shared_ptr<TodoController> controller_;
   TodoRowsModel rows_;
+  Shown shown_;
 };
 
 }  // namespace tavrel::client::todo

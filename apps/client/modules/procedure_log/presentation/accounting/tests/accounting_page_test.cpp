@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QTest>
+#include <functional>
 
 #include "client/modules/procedure_log/presentation/accounting/accounting_controller.h"
 #include "client/modules/procedure_log/presentation/accounting/tests/fake_procedure_log.h"
@@ -126,6 +128,36 @@ TEST_F(AccountingPageTest, AnEmptyPeriodFrames) {
   ASSERT_TRUE(host.page()) << host.errors().toStdString();
   host.keepBoth("accounting-empty");
   EXPECT_TRUE(host.shows("Aucune intervention sur cette période"));
+  EXPECT_TRUE(host.warnings().isEmpty()) << host.warnings().join("\n").toStdString();
+}
+
+// "Exporter" opens the menu of the three files, in the order of their kinds,
+// above the warning on the detail's patient names.
+TEST_F(AccountingPageTest, TheExportMenuListsTheThreeFiles) {
+  auto controller = opened(report(true, 1000));
+  testing::PageHost host(kPage, controller.get());
+  ASSERT_TRUE(host.page()) << host.errors().toStdString();
+  QQuickItem* button = nullptr;
+  const std::function<void(QQuickItem*)> find = [&](QQuickItem* item) {
+    if (item->property("label").toString() == QStringLiteral("Exporter")) button = item;
+    for (QQuickItem* child : item->childItems())
+      if (!button) find(child);
+  };
+  find(host.page());
+  ASSERT_NE(button, nullptr);
+  const QPointF centre = button->mapToScene({button->width() / 2, button->height() / 2});
+  QTest::mouseClick(&host.window(), Qt::LeftButton, {}, centre.toPoint());
+  const QStringList entries{T(u"Excel (récapitulatif et détail)"), T(u"CSV du récapitulatif"),
+                            T(u"CSV du détail")};
+  ASSERT_TRUE(QTest::qWaitFor([&] { return host.shows(entries.last()); }, 5000))
+      << host.texts().join(u'|').toStdString();
+  const QStringList texts = host.texts();
+  const qsizetype first = texts.indexOf(entries[0]);
+  ASSERT_GE(first, 0);
+  EXPECT_EQ(texts.mid(first, 3), entries);
+  EXPECT_TRUE(
+      host.shows(T(u"Le détail contient les noms des patients. Le fichier n’est pas chiffré : "
+                   u"conservez-le en lieu sûr.")));
   EXPECT_TRUE(host.warnings().isEmpty()) << host.warnings().join("\n").toStdString();
 }
 

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QMetaProperty>
+#include <QSignalSpy>
+#include <memory>
+#include <vector>
 
 #include "client/l10n/error_message.h"
 #include "client/modules/procedure_log/presentation/accounting/accounting_controller.h"
@@ -181,6 +185,34 @@ TEST_F(AccountingControllerTest, OnlyAChangedGroupingReloadsAndTheTabNever) {
   EXPECT_EQ(accounting_->reports.argument(1).grouping(), AccountingGrouping::week);
   // The report shown stays on screen while the new one loads.
   EXPECT_FALSE(controller->loading());
+}
+
+// A choice tells what it changed, and only that: the tab alone, the same
+// tab nothing, a grouping the grouping while the shown report stays.
+TEST_F(AccountingControllerTest, EachPropertyIsNotifiedOnlyWhenItChanged) {
+  auto controller = opened(2);
+  std::vector<std::unique_ptr<QSignalSpy>> spies;
+  const QMetaObject& meta = *controller->metaObject();
+  for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
+    if (meta.property(i).hasNotifySignal())
+      spies.push_back(
+          std::make_unique<QSignalSpy>(controller.get(), meta.property(i).notifySignal()));
+  const auto notified = [&] {
+    QStringList names;
+    std::size_t spy = 0;
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+      if (!meta.property(i).hasNotifySignal()) continue;
+      if (!spies[spy]->isEmpty()) names << QString::fromLatin1(meta.property(i).name());
+      spies[spy++]->clear();
+    }
+    return names.join(u' ').toStdString();
+  };
+  controller->setTab(AccountingTab::detail);
+  EXPECT_EQ(notified(), "tab");
+  controller->setTab(AccountingTab::detail);
+  EXPECT_EQ(notified(), "");
+  controller->setGrouping(AccountingGrouping::week);
+  EXPECT_EQ(notified(), "grouping");
 }
 
 TEST_F(AccountingControllerTest, AFailedLoadKeepsTheLastReport) {

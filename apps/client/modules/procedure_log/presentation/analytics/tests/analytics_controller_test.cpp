@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QMetaProperty>
 #include <QPromise>
+#include <QSignalSpy>
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "answered_repository.h"
 #include "client/foundation/timing/manual_clock.h"
@@ -232,6 +235,32 @@ TEST_F(AnalyticsControllerTest, AFirstRangeThatFailsShowsItsError) {
   answer(repository_->reports.at(0), Result<AnalyticsReport>(report(6)));
   EXPECT_EQ(shown(), 6);
   EXPECT_FALSE(controller_->error().has_value());
+}
+
+// A tab tells the tab and the content's revision, and nothing of the
+// period, the comparison or the figures.
+TEST_F(AnalyticsControllerTest, EachPropertyIsNotifiedOnlyWhenItChanged) {
+  started(1);
+  std::vector<std::unique_ptr<QSignalSpy>> spies;
+  const QMetaObject& meta = *controller_->metaObject();
+  for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
+    if (meta.property(i).hasNotifySignal())
+      spies.push_back(
+          std::make_unique<QSignalSpy>(controller_.get(), meta.property(i).notifySignal()));
+  const auto notified = [&] {
+    QStringList names;
+    std::size_t spy = 0;
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+      if (!meta.property(i).hasNotifySignal()) continue;
+      if (!spies[spy]->isEmpty()) names << QString::fromLatin1(meta.property(i).name());
+      spies[spy++]->clear();
+    }
+    return names.join(u' ').toStdString();
+  };
+  controller_->selectSection(AnalyticsSection::quality);
+  EXPECT_EQ(notified(), "section revision");
+  controller_->selectSection(AnalyticsSection::quality);
+  EXPECT_EQ(notified(), "");
 }
 
 TEST_F(AnalyticsControllerTest, SectionsAndDisposal) {

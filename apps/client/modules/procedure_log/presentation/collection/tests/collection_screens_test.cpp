@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QMetaProperty>
+#include <QSignalSpy>
+#include <memory>
+#include <vector>
 
 #include "client/foundation/timing/manual_clock.h"
 #include "client/modules/procedure_log/presentation/accounting/tests/fake_procedure_log.h"
@@ -185,6 +189,34 @@ TEST_F(CollectionControllerTest, TheHighlightStopsAtTheEndsAndIsLostWithTheRows)
   desk->reload();
   answerLastList(listing({row("x"), row("b")}));
   EXPECT_EQ(desk->highlightedId(), "x");
+}
+
+// A move tells the highlight alone, as its id and its index; a move past
+// the end nothing; the same listing loaded again nothing either.
+TEST_F(CollectionControllerTest, EachPropertyIsNotifiedOnlyWhenItChanged) {
+  auto desk = open(listing({row("a"), row("b")}));
+  std::vector<std::unique_ptr<QSignalSpy>> spies;
+  const QMetaObject& meta = *desk->metaObject();
+  for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
+    if (meta.property(i).hasNotifySignal())
+      spies.push_back(std::make_unique<QSignalSpy>(desk.get(), meta.property(i).notifySignal()));
+  const auto notified = [&] {
+    QStringList names;
+    std::size_t spy = 0;
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+      if (!meta.property(i).hasNotifySignal()) continue;
+      if (!spies[spy]->isEmpty()) names << QString::fromLatin1(meta.property(i).name());
+      spies[spy++]->clear();
+    }
+    return names.join(u' ').toStdString();
+  };
+  desk->moveHighlight(1);
+  EXPECT_EQ(notified(), "highlightedId highlightedItem");
+  desk->moveHighlight(1);
+  EXPECT_EQ(notified(), "");
+  desk->reload();
+  answerLastList(listing({row("a"), row("b")}));
+  EXPECT_EQ(notified(), "");
 }
 
 TEST_F(CollectionControllerTest, FiftyPaymentsLeaveNoDraftAndNoBalanceNoAmount) {

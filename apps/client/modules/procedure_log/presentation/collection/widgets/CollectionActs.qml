@@ -19,7 +19,7 @@ Column {
     }
     CapsText {
         visible: root.acts.length > 0
-        text: "Actes CCAM"
+        text: CollectionTexts.acts
     }
     InsetPanel {
         visible: root.acts.length > 0
@@ -74,7 +74,7 @@ Column {
             }
         }
         AmountLine {
-            label: "Dépassements"
+            label: CollectionTexts.overFees
             amount: root.controller ? root.controller.overFeeText : ""
         }
     }

@@ -59,7 +59,7 @@ Rectangle {
                 visible: !!root.controller && !root.controller.hasDraft
                 width: parent.width
                 tone: "warning"
-                text: "Cette intervention a atteint le maximum de 50 paiements."
+                text: CollectionTexts.paymentLimit
             }
             Column {
                 visible: !!root.controller && root.controller.hasDraft

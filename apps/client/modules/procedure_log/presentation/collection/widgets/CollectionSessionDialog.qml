@@ -10,7 +10,7 @@ AppDialog {
     property CollectionController controller
     readonly property var rows: root.controller ? root.controller.recordedRows : []
 
-    title: "Paiements saisis"
+    title: CollectionTexts.sessionTitle
     preferredWidth: 440
     modal: true
     onRowsChanged: if (root.opened && root.rows.length === 0) Qt.callLater(() => root.close())
@@ -43,7 +43,7 @@ AppDialog {
                     }
                     AppTextButton {
                         id: undo
-                        label: "Annuler ce paiement"
+                        label: CollectionTexts.cancelPayment
                         action: function () { root.controller.undoRecorded(modelData.index, Overlays.snackBarHost); }
                     }
                 }
@@ -53,13 +53,13 @@ AppDialog {
             width: parent.width
             wrapMode: Text.Wrap
             textStyle: AppTypography.caption
-            text: "Cette liste disparaît quand vous quittez la page."
+            text: CollectionTexts.sessionNote
         }
     }
 
     actions: DialogActions {
         dialog: root
-        confirmLabel: "Fermer"
+        confirmLabel: CollectionTexts.close
         confirmAction: function () { root.close(); }
     }
 }

@@ -7,24 +7,22 @@ import OrvaneProcedureLog
 Column {
     id: root
 
-    // {text, subtitle, badge, badgeTone, amount, amountKnown, status}
-    property var row: ({})
-    readonly property var shown: root.row ? root.row : ({})
+    property collectionItem row
     property bool selected: false
 
     signal tapped
 
     ListRow {
         width: root.width
-        title: (root.shown.text || "")
-        subtitle: (root.shown.subtitle || "")
+        title: (root.row.text || "")
+        subtitle: (root.row.subtitle || "")
         selected: root.selected
         tapAction: function () { root.tapped(); }
         detail: [
             AppBadge {
-                visible: (root.shown.badge || "") !== ""
-                tone: root.shown.badgeTone || "neutral"
-                label: (root.shown.badge || "")
+                visible: (root.row.badge || "") !== ""
+                tone: root.row.badgeTone || "neutral"
+                label: (root.row.badge || "")
             }
         ]
         trailing: [
@@ -32,12 +30,12 @@ Column {
                 spacing: 4
                 StyledText {
                     anchors.right: parent.right
-                    textStyle: root.shown.amountKnown ? AppTypography.bodyStrong : AppTypography.caption
-                    text: (root.shown.amount || "")
+                    textStyle: root.row.amountKnown ? AppTypography.bodyStrong : AppTypography.caption
+                    text: (root.row.amount || "")
                 }
                 PaymentStatusBadge {
                     anchors.right: parent.right
-                    status: (root.shown.status || 0)
+                    status: (root.row.status || 0)
                 }
             }
         ]

@@ -9,11 +9,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaProperty>
 #include <QProcess>
 #include <QPromise>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "client/foundation/bridge/client_calls.h"
 #include "client/foundation/bridge/core_library.h"
@@ -232,6 +236,31 @@ class DataPageTest : public ::testing::Test {
       std::make_shared<files::PlatformFileExporter>(fileDialogs_);
   std::shared_ptr<files::PlatformFileImporter> importer_ =
       std::make_shared<files::PlatformFileImporter>(fileDialogs_);
+};
+
+// A spy on each property's notification, and the names of the properties
+// notified since the last call, in declaration order.
+class Notified {
+ public:
+  explicit Notified(QObject& object) : meta_(*object.metaObject()) {
+    for (int i = meta_.propertyOffset(); i < meta_.propertyCount(); ++i)
+      if (meta_.property(i).hasNotifySignal())
+        spies_.push_back(std::make_unique<QSignalSpy>(&object, meta_.property(i).notifySignal()));
+  }
+  std::string take() {
+    QStringList names;
+    std::size_t spy = 0;
+    for (int i = meta_.propertyOffset(); i < meta_.propertyCount(); ++i) {
+      if (!meta_.property(i).hasNotifySignal()) continue;
+      if (!spies_[spy]->isEmpty()) names << QString::fromLatin1(meta_.property(i).name());
+      spies_[spy++]->clear();
+    }
+    return names.join(u' ').toStdString();
+  }
+
+ private:
+  const QMetaObject& meta_;
+  std::vector<std::unique_ptr<QSignalSpy>> spies_;
 };
 
 }  // namespace tavrel::client::data_page::testing

@@ -67,6 +67,21 @@ TEST_F(EraseControllerTest, AnEmptyLogbookOffersNothing) {
   EXPECT_FALSE(c->hasSelection());
 }
 
+// A choice tells the choice and the selection; the same inventory loaded
+// again drops the choice with nothing to erase and tells nothing else.
+TEST_F(EraseControllerTest, EachPropertyIsNotifiedOnlyWhenItChanged) {
+  open(false);
+  auto c = make();
+  testing::Notified notified(*c);
+  c->setProcedures(true);
+  EXPECT_EQ(notified.take(), "hasSelection procedures");
+  for (const char* expected : {"hasSelection procedures", ""}) {
+    const QFuture<void> loading = c->load();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loading.isFinished(); }, 30000));
+    EXPECT_EQ(notified.take(), expected);
+  }
+}
+
 TEST_F(EraseControllerTest, ValuesStillInUseEraseNothingAndNoDialogOpens) {
   open(true);
   auto c = make();

@@ -179,6 +179,26 @@ TEST_F(ExportControllerTest, DerivedValuesFollowTheKindAndTheSections) {
   EXPECT_EQ(exports_->previewCalls, previews) << "kind, sections and comparison never reload";
 }
 
+// A choice tells what it changed, and only that: the comparison alone, the
+// kind with what the file holds and the summary, the same kind nothing.
+TEST_F(ExportControllerTest, EachPropertyIsNotifiedOnlyWhenItChanged) {
+  auto c = make();
+  c->start();
+  firstQuarter(*c);
+  ASSERT_TRUE(c->preview() && c->preview()->procedureCount() > 0);
+  testing::Notified notified(*c);
+  c->setComparison(bridge::Comparison::previousYear);
+  EXPECT_EQ(notified.take(), "comparison");
+  c->setKind(ExportKind::csv);
+  EXPECT_EQ(notified.take(),
+            "kind kindDescription includesStatistics includesActs containsPatientData "
+            "sectionsMissing summary");
+  c->setKind(ExportKind::csv);
+  EXPECT_EQ(notified.take(), "");
+  c->toggleSection(ExportSection::journal);
+  EXPECT_EQ(notified.take(), "journalSelected");
+}
+
 TEST_F(ExportControllerTest, PeriodsThatCannotExportAndACancelledDialog) {
   auto c = make();
   c->start();

@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QPointer>
+#include <QSignalSpy>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "client/modules/procedure_log/presentation/editor/procedure_editor_controller.h"
 #include "client/modules/procedure_log/presentation/todo/todo_view_model.h"
@@ -249,7 +253,7 @@ TEST_F(TodoControllerTest, IgnoringAndRestoringAPoint) {
   // While selected the chip stays, with nothing ignored.
   run(todo.setFilter(AttentionFilter::ignored));
   EXPECT_TRUE(chipLabels().contains(QStringLiteral("Ignorés")));
-  EXPECT_EQ(model_->listState(), QStringLiteral("empty"));
+  EXPECT_EQ(model_->listState(), TodoViewModel::Empty);
   EXPECT_EQ(model_->emptyTitle(), QStringLiteral("Aucun point ignoré"));
 }
 
@@ -315,6 +319,52 @@ TEST_F(TodoControllerTest, TheHighlightMovesWithoutWrapping) {
   EXPECT_EQ(todo.highlight(), petit_);
 }
 
+// Each of the page's properties is notified when it changed, and only then:
+// moving the highlight tells nothing of the chips or the panel, opening a
+// procedure nothing of the list.
+TEST_F(TodoControllerTest, EachPropertyIsNotifiedOnlyWhenItChanged) {
+  seedFour();
+  auto& todo = make();
+  using Notify = void (TodoViewModel::*)();
+  const std::pair<const char*, Notify> notifiers[] = {
+      {"subtitle", &TodoViewModel::subtitleChanged},
+      {"profileMissing", &TodoViewModel::profileMissingChanged},
+      {"chips", &TodoViewModel::chipsChanged},
+      {"listState", &TodoViewModel::listStateChanged},
+      {"emptyText", &TodoViewModel::emptyTextChanged},
+      {"errorText", &TodoViewModel::errorTextChanged},
+      {"highlightIndex", &TodoViewModel::highlightIndexChanged},
+      {"open", &TodoViewModel::openChanged},
+      {"panel", &TodoViewModel::panelChanged},
+      {"sections", &TodoViewModel::sectionsChanged},
+      {"next", &TodoViewModel::nextChanged},
+      {"settled", &TodoViewModel::settledChanged}};
+  std::vector<std::unique_ptr<QSignalSpy>> spies;
+  for (const auto& [name, signal] : notifiers)
+    spies.push_back(std::make_unique<QSignalSpy>(model_.get(), signal));
+  const auto notified = [&] {
+    QStringList names;
+    for (std::size_t i = 0; i < spies.size(); ++i)
+      if (!spies[i]->isEmpty()) names << QString::fromLatin1(notifiers[i].first);
+    for (const auto& spy : spies) spy->clear();
+    return names;
+  };
+
+  todo.moveHighlight(1);
+  EXPECT_EQ(notified().join(u' ').toStdString(), "highlightIndex");
+  todo.moveHighlight(-5);  // back to the first row, then stays there
+  todo.moveHighlight(-1);
+  EXPECT_EQ(notified().join(u' ').toStdString(), "highlightIndex");
+
+  run(todo.open(durand_));
+  const QStringList opened = notified();
+  for (const char* name : {"open", "panel", "sections"})
+    EXPECT_TRUE(opened.contains(QString::fromLatin1(name)))
+        << name << opened.join(u' ').toStdString();
+  for (const char* name : {"subtitle", "profileMissing", "chips", "listState", "emptyText"})
+    EXPECT_FALSE(opened.contains(QString::fromLatin1(name))) << name;
+}
+
 TEST_F(TodoControllerTest, AFailedLoadKeepsWhatIsShown) {
   seedFour();
   attention_->failing = true;
@@ -322,7 +372,7 @@ TEST_F(TodoControllerTest, AFailedLoadKeepsWhatIsShown) {
   EXPECT_FALSE(todo.listing());
   EXPECT_TRUE(todo.error());
   EXPECT_FALSE(todo.loading());
-  EXPECT_EQ(model_->listState(), QStringLiteral("error"));
+  EXPECT_EQ(model_->listState(), TodoViewModel::Error);
   EXPECT_EQ(model_->errorText(),
             QString::fromUtf16(u"Une erreur s\u2019est produite. R\u00e9essayez."));
 
@@ -336,7 +386,7 @@ TEST_F(TodoControllerTest, AFailedLoadKeepsWhatIsShown) {
   settleLoads();
   EXPECT_TRUE(todo.error());
   EXPECT_EQ(todo.rows().size(), 4u);
-  EXPECT_EQ(model_->listState(), QStringLiteral("rows"));
+  EXPECT_EQ(model_->listState(), TodoViewModel::Rows);
 }
 
 TEST_F(TodoControllerTest, OnlyTheLatestLoadApplies) {
