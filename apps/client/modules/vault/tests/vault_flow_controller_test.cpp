@@ -16,6 +16,7 @@
 #include "client/foundation/async/future_steps.h"
 #include "client/foundation/security/tests/vault_fixture.h"
 #include "client/foundation/timing/manual_clock.h"
+#include "client/testing/signals/notified_properties.h"
 
 namespace tavrel::client::vault {
 namespace {
@@ -102,28 +103,6 @@ class VaultFlowTest : public CoreVaultTest {
     return flow->recoveryCode();
   }
   void lock() { ASSERT_TRUE(session_->lock().result()); }
-  // A spy on the notification of each of the page's properties.
-  static std::vector<std::unique_ptr<QSignalSpy>> notifications(VaultFlowController& flow) {
-    std::vector<std::unique_ptr<QSignalSpy>> spies;
-    const QMetaObject& meta = VaultFlowController::staticMetaObject;
-    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
-      if (meta.property(i).hasNotifySignal())
-        spies.push_back(std::make_unique<QSignalSpy>(&flow, meta.property(i).notifySignal()));
-    return spies;
-  }
-  // The names of the properties notified since the last call.
-  static std::string notified(const std::vector<std::unique_ptr<QSignalSpy>>& spies) {
-    QStringList names;
-    const QMetaObject& meta = VaultFlowController::staticMetaObject;
-    for (int i = meta.propertyOffset(), spy = 0; i < meta.propertyCount(); ++i) {
-      if (!meta.property(i).hasNotifySignal()) continue;
-      if (!spies[static_cast<std::size_t>(spy)]->isEmpty())
-        names << QString::fromLatin1(meta.property(i).name());
-      ++spy;
-    }
-    for (const auto& spy : spies) spy->clear();
-    return names.join(u' ').toStdString();
-  }
 
   std::shared_ptr<MemorySecretStore> secrets_ = std::make_shared<MemorySecretStore>();
   std::shared_ptr<security::VaultService> vault_;
@@ -468,19 +447,19 @@ TEST_F(VaultFlowTest, AStoreThatDoesNotAnswerIsNamedOnTheStepWhereTheUserActed) 
 // digit tells the PIN alone, a new step what it shows.
 TEST_F(VaultFlowTest, EachPropertyIsNotifiedOnlyWhenItChanged) {
   auto flow = open();
-  const auto spies = notifications(*flow);
+  tavrel::testing::NotifiedProperties spies(flow.get());
   flow->startCreate();
-  EXPECT_EQ(notified(spies), "step");
+  EXPECT_EQ(spies.take(), "step");
   flow->updatePin(QStringLiteral("1"));
-  EXPECT_EQ(notified(spies), "pin");
+  EXPECT_EQ(spies.take(), "pin");
   flow->updatePin(QStringLiteral("1"));
-  EXPECT_EQ(notified(spies), "");
+  EXPECT_EQ(spies.take(), "");
   type(*flow, kPin);
-  EXPECT_EQ(notified(spies), "step pin");
+  EXPECT_EQ(spies.take(), "step pin");
   type(*flow, QStringLiteral("654321"));
-  EXPECT_EQ(notified(spies), "step pin message");
+  EXPECT_EQ(spies.take(), "step pin message");
   flow->updateRestoreInput(QStringLiteral("abc"));
-  EXPECT_EQ(notified(spies), "restoreInput canSubmitRestore");
+  EXPECT_EQ(spies.take(), "restoreInput canSubmitRestore");
 }
 
 TEST_F(VaultFlowTest, NothingChangesAfterDispose) {
@@ -490,10 +469,10 @@ TEST_F(VaultFlowTest, NothingChangesAfterDispose) {
   type(*flow, kWrongPin);
   ASSERT_EQ(flow->step(), VaultStep::Unlocking);
   flow->dispose();
-  const auto changes = notifications(*flow);
+  tavrel::testing::NotifiedProperties changes(flow.get());
   QTest::qWait(1500);  // the core's answer arrives
   EXPECT_EQ(flow->step(), VaultStep::Unlocking);
-  for (const auto& spy : changes) EXPECT_EQ(spy->size(), 0) << spy->signal().toStdString();
+  EXPECT_EQ(changes.take(), "");
   flow->startCreate();
   EXPECT_EQ(flow->step(), VaultStep::Unlocking);
 }

@@ -15,6 +15,7 @@
 #include "client/modules/procedure_log/presentation/accounting/ledger_columns.h"
 #include "client/modules/procedure_log/presentation/accounting/tests/fake_procedure_log.h"
 #include "client/modules/procedure_log/presentation/accounting/tests/held_calls.h"
+#include "client/testing/signals/notified_properties.h"
 
 namespace tavrel::client::accounting {
 namespace {
@@ -191,22 +192,8 @@ TEST_F(AccountingControllerTest, OnlyAChangedGroupingReloadsAndTheTabNever) {
 // tab nothing, a grouping the grouping while the shown report stays.
 TEST_F(AccountingControllerTest, EachPropertyIsNotifiedOnlyWhenItChanged) {
   auto controller = opened(2);
-  std::vector<std::unique_ptr<QSignalSpy>> spies;
-  const QMetaObject& meta = *controller->metaObject();
-  for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
-    if (meta.property(i).hasNotifySignal())
-      spies.push_back(
-          std::make_unique<QSignalSpy>(controller.get(), meta.property(i).notifySignal()));
-  const auto notified = [&] {
-    QStringList names;
-    std::size_t spy = 0;
-    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
-      if (!meta.property(i).hasNotifySignal()) continue;
-      if (!spies[spy]->isEmpty()) names << QString::fromLatin1(meta.property(i).name());
-      spies[spy++]->clear();
-    }
-    return names.join(u' ').toStdString();
-  };
+  tavrel::testing::NotifiedProperties notifications(controller.get());
+  const auto notified = [&] { return notifications.take(); };
   controller->setTab(AccountingTab::detail);
   EXPECT_EQ(notified(), "tab");
   controller->setTab(AccountingTab::detail);

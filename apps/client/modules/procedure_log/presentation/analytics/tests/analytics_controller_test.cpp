@@ -16,6 +16,7 @@
 #include "answered_repository.h"
 #include "client/foundation/timing/manual_clock.h"
 #include "client/modules/procedure_log/presentation/analytics/sections/section_blocks.h"
+#include "client/testing/signals/notified_properties.h"
 
 namespace tavrel::client::procedure_log::analytics {
 namespace {
@@ -241,22 +242,8 @@ TEST_F(AnalyticsControllerTest, AFirstRangeThatFailsShowsItsError) {
 // period, the comparison or the figures.
 TEST_F(AnalyticsControllerTest, EachPropertyIsNotifiedOnlyWhenItChanged) {
   started(1);
-  std::vector<std::unique_ptr<QSignalSpy>> spies;
-  const QMetaObject& meta = *controller_->metaObject();
-  for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
-    if (meta.property(i).hasNotifySignal())
-      spies.push_back(
-          std::make_unique<QSignalSpy>(controller_.get(), meta.property(i).notifySignal()));
-  const auto notified = [&] {
-    QStringList names;
-    std::size_t spy = 0;
-    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
-      if (!meta.property(i).hasNotifySignal()) continue;
-      if (!spies[spy]->isEmpty()) names << QString::fromLatin1(meta.property(i).name());
-      spies[spy++]->clear();
-    }
-    return names.join(u' ').toStdString();
-  };
+  tavrel::testing::NotifiedProperties notifications(controller_.get());
+  const auto notified = [&] { return notifications.take(); };
   controller_->selectSection(AnalyticsSection::quality);
   EXPECT_EQ(notified(), "section revision");
   controller_->selectSection(AnalyticsSection::quality);

@@ -14,6 +14,7 @@
 #include "client/modules/procedure_log/presentation/accounting/tests/held_calls.h"
 #include "client/modules/procedure_log/presentation/collection/collection_controller.h"
 #include "client/modules/procedure_log/presentation/collection/collection_items.h"
+#include "client/testing/signals/notified_properties.h"
 
 namespace tavrel::client::collection {
 namespace {
@@ -195,21 +196,8 @@ TEST_F(CollectionControllerTest, TheHighlightStopsAtTheEndsAndIsLostWithTheRows)
 // the end nothing; the same listing loaded again nothing either.
 TEST_F(CollectionControllerTest, EachPropertyIsNotifiedOnlyWhenItChanged) {
   auto desk = open(listing({row("a"), row("b")}));
-  std::vector<std::unique_ptr<QSignalSpy>> spies;
-  const QMetaObject& meta = *desk->metaObject();
-  for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
-    if (meta.property(i).hasNotifySignal())
-      spies.push_back(std::make_unique<QSignalSpy>(desk.get(), meta.property(i).notifySignal()));
-  const auto notified = [&] {
-    QStringList names;
-    std::size_t spy = 0;
-    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
-      if (!meta.property(i).hasNotifySignal()) continue;
-      if (!spies[spy]->isEmpty()) names << QString::fromLatin1(meta.property(i).name());
-      spies[spy++]->clear();
-    }
-    return names.join(u' ').toStdString();
-  };
+  tavrel::testing::NotifiedProperties notifications(desk.get());
+  const auto notified = [&] { return notifications.take(); };
   desk->moveHighlight(1);
   EXPECT_EQ(notified(), "highlightedId highlightedItem");
   desk->moveHighlight(1);
