@@ -3,8 +3,8 @@
 // (words typed at the end, a few backspaced, a word replaced in the middle,
 // as autosaves make them), saved, then loaded in this process with the
 // heap in use measured before and after (mallinfo2), and the load timed;
-// then the change chunks read (rebuilt on that first read: its time and
-// heap), and the cost of a snapshot for a background save.
+// then the change chunks read as a sync reads them (the time, and the heap
+// that reading adds), and the cost of a snapshot for a background save.
 //   crdt_memory_bench [records]   (default 2000)
 #include <malloc.h>
 
@@ -126,8 +126,8 @@ int main(int argc, char** argv) {
       visible += doc->length(t->id).value();
     }
   }
-  // The change chunks, which a loaded document lets go of and rebuilds when
-  // one is first read: their size, and the time and heap of that rebuild.
+  // The change chunks, read as a sync reads them: their size, and the time
+  // and heap of reading them all.
   malloc_trim(0);
   const std::size_t before_chunks = heap_in_use();
   const auto c0 = std::chrono::steady_clock::now();
@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
               static_cast<double>(after - before) / (1024.0 * 1024.0),
               static_cast<double>(after - before) / chars);
   std::printf(
-      "change chunks %.1f MiB (%.1f bytes per character), rebuilt when first read: %.1f ms, "
+      "change chunks %.1f MiB (%.1f bytes per character), all read in %.1f ms, "
       "heap %+.1f MiB\n",
       static_cast<double>(chunk_bytes) / (1024.0 * 1024.0),
       static_cast<double>(chunk_bytes) / chars,

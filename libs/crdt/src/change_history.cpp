@@ -125,14 +125,7 @@ void ChangeHistory::truncate(std::size_t count) {
     by_actor_seq_.erase(actor_seq_key(f.actor, f.seq), index, actor_key_of);
     actor_last_[f.actor] = f.seq > 1 ? actor_change(f.actor, f.seq - 1) : kNone;
   }
-  if (count < first_count_) {
-    if (released_count_ == 0) first_chunks_.truncate(fields_[count].chunk);
-    first_count_ = count;
-    released_count_ = std::min(released_count_, count);
-    chunks_.truncate(0);
-  } else {
-    chunks_.truncate(fields_[count].chunk);
-  }
+  chunks_.truncate(fields_[count].chunk);
   while (!notes_.empty() && notes_.back().change >= count) {
     notes_bytes_.truncate(notes_.back().data);
     notes_.pop_back();
@@ -172,23 +165,7 @@ std::span<const std::uint8_t> ChangeHistory::extra_bytes(std::size_t i) const {
 }
 
 std::span<const std::uint8_t> ChangeHistory::bytes(std::size_t i) const {
-  if (i < first_count_) {
-    if (i < released_count_) return {};
-    return first_chunks_.view(fields_[i].chunk, fields_[i].chunk_size);
-  }
   return chunks_.view(fields_[i].chunk, fields_[i].chunk_size);
-}
-
-void ChangeHistory::release_chunks() {
-  first_count_ = released_count_ = size();
-  first_chunks_ = ByteArena{};
-  chunks_ = ByteArena{};
-}
-
-void ChangeHistory::restore_chunks(ByteArena&& chunks, std::span<const ByteArena::Position> at) {
-  first_chunks_ = std::move(chunks);
-  for (std::size_t i = 0; i < released_count_; ++i) fields_[i].chunk = at[i];
-  released_count_ = 0;
 }
 
 std::uint64_t ChangeHistory::actor_changes(std::uint32_t actor) const {
@@ -255,10 +232,9 @@ std::vector<std::uint32_t> ChangeHistory::not_covered(std::span<const std::uint3
 std::size_t ChangeHistory::capacity_bytes() const {
   return hashes_.capacity() * sizeof(ChangeHash) + fields_.capacity() * sizeof(Fields) +
          dep_start_.capacity() * sizeof(std::uint32_t) + deps_.capacity() * sizeof(std::uint32_t) +
-         chunks_.capacity_bytes() + first_chunks_.capacity_bytes() +
-         notes_.capacity() * sizeof(Note) + notes_bytes_.capacity_bytes() +
-         by_hash_.capacity_bytes() + by_actor_seq_.capacity_bytes() +
-         actor_last_.capacity() * sizeof(std::uint32_t);
+         chunks_.capacity_bytes() + notes_.capacity() * sizeof(Note) +
+         notes_bytes_.capacity_bytes() + by_hash_.capacity_bytes() +
+         by_actor_seq_.capacity_bytes() + actor_last_.capacity() * sizeof(std::uint32_t);
 }
 
 }  // namespace crdt

@@ -162,20 +162,6 @@ class ChangeHistory {
   // Moves `chunks` (change chunks written elsewhere) after the chunk bytes
   // held; returns ByteArena::adopt()'s offset.
   ByteArena::Position adopt_chunks(ByteArena&& chunks) { return chunks_.adopt(std::move(chunks)); }
-
-  // The chunks of a history's first changes (those of a loaded document)
-  // may be let go and given back later, as the changes can be rebuilt:
-  // while they are gone, bytes() gives nothing for those changes.
-  // Lets go of the chunks of the changes held now, which become the first
-  // changes. REQUIRES: none was let go of before.
-  void release_chunks();
-  // Whether the chunk of the change at `i` is let go of.
-  bool chunk_released(std::size_t i) const { return i < released_count_; }
-  // How many changes' chunks are let go of.
-  std::size_t released_count() const { return released_count_; }
-  // Gives the chunks back: change i's chunk is its size in bytes at
-  // `at[i]` in `chunks`, for each change whose chunk was let go of.
-  void restore_chunks(ByteArena&& chunks, std::span<const ByteArena::Position> at);
   // Room for `count` changes in all, with `deps` dependencies in all.
   void reserve(std::size_t count, std::size_t deps);
   // Drops the changes from `count` on (the last ones appended), with their
@@ -247,12 +233,7 @@ class ChangeHistory {
   std::vector<std::uint32_t> dep_start_;  // per change, then one past the last
   std::vector<std::uint32_t> deps_;
   ByteArena chunks_;
-  // The chunks of the first changes once given back (restore_chunks());
-  // the chunks of the changes from first_count_ on are in chunks_.
-  ByteArena first_chunks_;
-  std::size_t first_count_ = 0;
-  std::size_t released_count_ = 0;  // 0 or first_count_
-  std::vector<Note> notes_;         // by change index
+  std::vector<Note> notes_;  // by change index
   ByteArena notes_bytes_;
   IndexTable by_hash_;
   IndexTable by_actor_seq_;

@@ -60,7 +60,7 @@ std::vector<std::uint8_t> Document::save_snapshot() const {
 std::vector<std::uint8_t> Document::save_incremental() {
   std::vector<std::uint8_t> out;
   for (std::size_t i = state_->saved_count_; i < state_->history_.size(); ++i)
-    write_bytes(out, state_->change_bytes(i));
+    write_bytes(out, state_->history_.bytes(i));
   state_->saved_count_ = state_->history_.size();
   return out;
 }
@@ -115,7 +115,7 @@ std::vector<std::vector<std::uint8_t>> Document::get_changes_since(
     const std::vector<ChangeHash>& have_heads) const {
   std::vector<std::vector<std::uint8_t>> out;
   for (const auto i : change_positions_since(have_heads)) {
-    const auto bytes = state_->change_bytes(i);
+    const auto bytes = state_->history_.bytes(i);
     out.emplace_back(bytes.begin(), bytes.end());
   }
   return out;
@@ -125,7 +125,7 @@ std::optional<std::vector<std::uint8_t>> Document::get_change_by_hash(
     const ChangeHash& hash) const {
   const auto i = state_->history_.find(hash);
   if (i == ChangeHistory::kNone) return std::nullopt;
-  const auto bytes = state_->change_bytes(i);
+  const auto bytes = state_->history_.bytes(i);
   return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
@@ -159,7 +159,7 @@ std::span<const std::uint32_t> Document::change_deps(std::size_t position) const
 }
 
 std::span<const std::uint8_t> Document::change_chunk(std::size_t position) const {
-  return state_->change_bytes(position);
+  return state_->history_.bytes(position);
 }
 
 std::vector<ChangeHash> Document::missing_deps() const { return missing_deps({}); }

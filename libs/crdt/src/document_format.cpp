@@ -1046,30 +1046,7 @@ tavrel::Expected<void, CrdtError> DocumentState::load_document(std::span<const s
     rec.extra_bytes = row.extra;
     record_placed_change(rec, base[chunks->arena[i]] + chunks->at[i], chunks->size[i]);
   }
-  // Their hashes checked, the chunks go until they are read.
-  history_.release_chunks();
-  loaded_body_.assign(body.begin(), body.end());
   return {};
-}
-
-void DocumentState::restore_loaded_chunks() {
-  // The body loaded once decodes and rebuilds again, to the same chunks.
-  auto d = decode_document(loaded_body_);
-  if (!d) return;
-  auto chunks = rebuild_chunks(*d);
-  if (!chunks || chunks->at.size() != history_.released_count()) return;
-  ByteArena all;
-  std::vector<ByteArena::Position> base;
-  for (auto& arena : chunks->arenas) base.push_back(all.adopt(std::move(arena)));
-  std::vector<ByteArena::Position> at(chunks->at.size());
-  for (std::size_t i = 0; i < at.size(); ++i) at[i] = base[chunks->arena[i]] + chunks->at[i];
-  history_.restore_chunks(std::move(all), at);
-  loaded_body_ = {};
-}
-
-std::span<const std::uint8_t> DocumentState::change_bytes(std::size_t i) {
-  if (history_.chunk_released(i)) restore_loaded_chunks();
-  return history_.bytes(i);
 }
 
 template <class History>

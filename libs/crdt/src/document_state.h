@@ -69,11 +69,6 @@ class DocumentState {
   tavrel::Expected<std::vector<ParsedChange>, CrdtError> document_changes(
       std::span<const std::uint8_t> body) const;
 
-  // The chunk of the change at `i`: the chunks of a loaded document's
-  // changes are let go of after the load and rebuilt from its body, all at
-  // once, when one of them is first read.
-  std::span<const std::uint8_t> change_bytes(std::size_t i);
-
   // Reads.
   std::optional<Value> value_of(const OpRec& rec) const;
   // The ops of a map key from the first that may be visible; empty when
@@ -94,9 +89,6 @@ class DocumentState {
   // is recorded: the document it holds stays the current one until then
   // (a first sync sends it twice).
   mutable std::optional<std::vector<std::uint8_t>> snapshot_;
-  // The document chunk body loaded, kept while the history has let go of
-  // its changes' chunks (a long history's chunks are many times its size).
-  std::vector<std::uint8_t> loaded_body_;
 
   // The open transaction.
   bool txn_open_ = false;
@@ -106,8 +98,6 @@ class DocumentState {
  private:
   // Heads, max op and snapshot for a change about to be appended.
   void note_change(const ChangeRecord& rec);
-  // Gives the history back the chunks of the loaded document's changes.
-  void restore_loaded_chunks();
   tavrel::Expected<void, CrdtError> apply_change(const ParsedChange& pc, std::vector<DocOp>& done);
 };
 

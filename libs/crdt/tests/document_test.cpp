@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <map>
 #include <string>
 
@@ -548,62 +547,6 @@ TEST(Document, DocumentPastTheFixedOpBoundLoadsAgain) {
   EXPECT_EQ(reloaded->heads(), a.heads());
   const ObjId there = reloaded->get(kRoot, "notes").value()->id;
   EXPECT_EQ(reloaded->text(there).value(), a.text(notes).value());
-}
-
-// A loaded document lets go of its changes' chunks and rebuilds them when
-// one is first read, as they were made, whatever the document did in
-// between: nothing, a change of its own, a batch refused and rolled back.
-TEST(Document, LoadedChangeChunksAreRebuiltWhenFirstRead) {
-  Document a = testing::large_document();
-  const auto saved = a.save();
-  const auto made = a.get_changes_since({});
-  const auto made_meta = a.get_changes();
-  // A change on the document's heads by another actor, and a forged one in
-  // its place (same actor and seq, other content).
-  std::vector<std::vector<std::uint8_t>> other;
-  for (int value : {1, 2}) {
-    Document b = Document::load(saved, actor(8)).value();
-    auto tx = b.transaction();
-    ASSERT_TRUE(tx.put(kRoot, "after", ScalarValue::integer(value)));
-    tx.commit(5);
-    other.push_back(b.get_changes_since(a.heads()).at(0));
-  }
-  struct Case {
-    const char* name;
-    std::function<void(Document&)> between;
-    std::size_t added;
-  };
-  const Case cases[] = {
-      {"nothing", [](Document&) {}, 0},
-      {"own change",
-       [](Document& d) {
-         auto tx = d.transaction();
-         ASSERT_TRUE(tx.put(kRoot, "own", ScalarValue::str("x")));
-         tx.commit(9);
-       },
-       1},
-      {"refused batch",
-       [&](Document& d) {
-         auto r = d.apply_changes(other);
-         ASSERT_FALSE(r);
-         EXPECT_EQ(r.error(), CrdtError::kBadChange);
-       },
-       0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Document loaded = Document::load(saved, actor(7)).value();
-    c.between(loaded);
-    // One change read by its hash first, then all of them.
-    EXPECT_EQ(loaded.get_change_by_hash(made_meta[3].hash), made[3]);
-    auto all = loaded.get_changes_since({});
-    ASSERT_EQ(all.size(), made.size() + c.added);
-    all.resize(made.size());
-    EXPECT_EQ(all, made);
-    EXPECT_EQ(loaded.change_chunk(0).size(), made[0].size());
-    ASSERT_TRUE(loaded.apply_changes({other[0]}));
-    EXPECT_EQ(loaded.get_changes_since({}).back(), other[0]);
-  }
 }
 
 // A load rebuilds every change as it was made however the authors' op

@@ -7,8 +7,7 @@
 // Text positions and lengths count Unicode code points.
 //
 // Thread rules: a Document is not thread-safe; the caller serialises every
-// call, const ones too: the first read of a loaded document's change chunks
-// builds them (the documents layer holds one mutex per document). A
+// call (the documents layer holds one mutex per document). A
 // DocumentSnapshot taken from it is used on any thread without that lock.
 #pragma once
 
@@ -102,9 +101,6 @@ class Document {
   std::vector<ChangeHash> heads() const;
   // Every applied change, in history order.
   std::vector<ChangeMeta> get_changes() const;
-  // A loaded document holds the chunks of the changes it loaded only once
-  // one of them is read: the first read (here or by change_chunk()) rebuilds
-  // them all from the loaded document, in about the time of its load.
   // The change chunks not covered by `have_heads` (every change when
   // empty), in history order. Unknown hashes in `have_heads` are ignored.
   std::vector<std::vector<std::uint8_t>> get_changes_since(
