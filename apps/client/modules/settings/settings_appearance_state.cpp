@@ -1,6 +1,6 @@
 #include "client/modules/settings/settings_appearance_state.h"
 
-#include "client/modules/settings/settings_choice.h"
+#include "client/design_system/selection/choice_option.h"
 #include "client/modules/settings/settings_dialogs.h"
 #include "client/modules/settings/settings_texts.h"
 
@@ -61,7 +61,7 @@ int SettingsAppearanceState::zoom() const { return zoom_; }
 
 QVariantList SettingsAppearanceState::themeOptions() {
   const auto option = [](const char* value, const QString& label) {
-    return QVariant::fromValue(SettingsChoice{QString::fromLatin1(value), label});
+    return QVariant::fromValue(design_system::ChoiceOption{QString::fromLatin1(value), label});
   };
   return {option("light", texts::themeLight()), option("dark", texts::themeDark()),
           option("system", texts::themeSystem())};
@@ -70,7 +70,7 @@ QVariantList SettingsAppearanceState::themeOptions() {
 QVariantList SettingsAppearanceState::zoomOptions() {
   QVariantList options;
   for (const auto& [value, percent] : kZooms)
-    options << QVariant::fromValue(SettingsChoice{percent, zoomLabel(percent)});
+    options << QVariant::fromValue(design_system::ChoiceOption{percent, zoomLabel(percent)});
   return options;
 }
 

@@ -25,7 +25,7 @@ class SettingsAppearanceState : public QObject {
   // The stored name: "light", "dark" or "system".
   Q_PROPERTY(QString theme READ theme NOTIFY themeChanged FINAL)
   Q_PROPERTY(int zoom READ zoom NOTIFY zoomChanged FINAL)
-  // Each a SettingsChoice.
+  // Each a design_system::ChoiceOption.
   Q_PROPERTY(QVariantList themeOptions READ themeOptions CONSTANT FINAL)
   Q_PROPERTY(QVariantList zoomOptions READ zoomOptions CONSTANT FINAL)
 

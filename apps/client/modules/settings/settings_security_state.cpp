@@ -1,11 +1,11 @@
 #include "client/modules/settings/settings_security_state.h"
 
+#include "client/design_system/selection/choice_option.h"
 #include "client/foundation/async/future_steps.h"
 #include "client/foundation/preferences/auto_lock_controller.h"
 #include "client/l10n/app_localizations.h"
 #include "client/l10n/biometric_texts.h"
 #include "client/l10n/error_message.h"
-#include "client/modules/settings/settings_choice.h"
 #include "client/modules/settings/settings_dialogs.h"
 #include "client/modules/settings/settings_texts.h"
 
@@ -76,7 +76,8 @@ QString SettingsSecurityState::autoLockValue() const {
 QVariantList SettingsSecurityState::autoLockOptions() {
   QVariantList options;
   for (AutoLockPreference choice : kAutoLockChoices)
-    options << QVariant::fromValue(SettingsChoice{bridge::nameOf(choice), autoLockLabel(choice)});
+    options << QVariant::fromValue(
+        design_system::ChoiceOption{bridge::nameOf(choice), autoLockLabel(choice)});
   return options;
 }
 

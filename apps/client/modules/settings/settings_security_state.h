@@ -34,7 +34,7 @@ class SettingsSecurityState : public QObject {
   // The stored preference's name ("minutes5") and its hint change as one.
   Q_PROPERTY(QString autoLockValue READ autoLockValue NOTIFY autoLockChanged FINAL)
   Q_PROPERTY(QString autoLockHint READ autoLockHint NOTIFY autoLockChanged FINAL)
-  // Each a SettingsChoice.
+  // Each a design_system::ChoiceOption.
   Q_PROPERTY(QVariantList autoLockOptions READ autoLockOptions CONSTANT FINAL)
   // The biometric unlock as read from the device: the row, its texts and
   // the switch follow one read.

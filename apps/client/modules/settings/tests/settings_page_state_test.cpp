@@ -11,6 +11,7 @@
 #include <deque>
 
 #include "client/app/session/app_session.h"
+#include "client/design_system/selection/choice_option.h"
 #include "client/foundation/async/future_steps.h"
 #include "client/foundation/preferences/auto_lock_controller.h"
 #include "client/foundation/preferences/preferences_repository.h"
@@ -18,7 +19,6 @@
 #include "client/foundation/sync/lan_sync.h"
 #include "client/l10n/app_localizations.h"
 #include "client/l10n/error_message.h"
-#include "client/modules/settings/settings_choice.h"
 #include "client/modules/settings/settings_controller.h"
 #include "client/modules/settings/settings_texts.h"
 
@@ -398,12 +398,12 @@ TEST_F(SettingsFlowsTest, EachCardsStateTellsOnlyItsOwnChange) {
 TEST_F(SettingsFlowsTest, ZoomLabelsAndAutoLockChoices) {
   QStringList zooms;
   for (const QVariant& option : SettingsAppearanceState::zoomOptions())
-    zooms << option.value<SettingsChoice>().label;
+    zooms << option.value<design_system::ChoiceOption>().label;
   EXPECT_EQ(zooms, (QStringList{QStringLiteral("80\u00a0%"), QStringLiteral("90\u00a0%"),
                                 QStringLiteral("100\u00a0%"), QStringLiteral("110\u00a0%")}));
   QStringList delays;
   for (const QVariant& option : SettingsSecurityState::autoLockOptions())
-    delays << option.value<SettingsChoice>().label;
+    delays << option.value<design_system::ChoiceOption>().label;
   EXPECT_EQ(delays, (QStringList{QStringLiteral("30 secondes"), QStringLiteral("1 minute"),
                                  QStringLiteral("2 minutes"), QStringLiteral("5 minutes"),
                                  QStringLiteral("10 minutes"), QStringLiteral("15 minutes"),
