@@ -17,4 +17,8 @@ QtObject {
     readonly property string pickInCalendar: "Choisir dans le calendrier"
     readonly property string dateHint: "JJ/MM/AAAA"
     readonly property string durationHint: "ex.\u00a01\u00a0h\u00a030"
+    readonly property string invalidDate: "Date non valide."
+    readonly property string invalidDuration: "Durée non valide. Indiquez entre 1\u00a0min et 24\u00a0h."
+    readonly property string invalidAmount: "Montant non valide."
+    readonly property string invalidRate: "Saisissez un taux entre 0 et 100 %, avec deux décimales au plus."
 }

@@ -14,7 +14,7 @@ ValueField {
 
     kind: ValueInputModel.Date
     hint: DesignTexts.dateHint
-    invalidMessage: "Date non valide."
+    invalidMessage: DesignTexts.invalidDate
 
     suffix: AppIconButton {
         size: 30

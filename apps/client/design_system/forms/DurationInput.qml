@@ -9,5 +9,5 @@ ValueField {
 
     kind: ValueInputModel.Duration
     hint: DesignTexts.durationHint
-    invalidMessage: "Durée non valide. Indiquez entre 1\u00a0min et 24\u00a0h."
+    invalidMessage: DesignTexts.invalidDuration
 }

@@ -9,6 +9,6 @@ ValueField {
 
     kind: ValueInputModel.Money
     suffixText: "€"
-    invalidMessage: "Montant non valide."
+    invalidMessage: DesignTexts.invalidAmount
     horizontalAlignment: TextInput.AlignRight
 }

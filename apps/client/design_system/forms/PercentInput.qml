@@ -5,6 +5,6 @@ import DesignSystem
 ValueField {
     kind: ValueInputModel.Percent
     suffixText: "%"
-    invalidMessage: "Saisissez un taux entre 0 et 100 %, avec deux décimales au plus."
+    invalidMessage: DesignTexts.invalidRate
     horizontalAlignment: TextInput.AlignRight
 }
