@@ -87,12 +87,13 @@ class ComplianceController : public controllers::ControllerBase {
   QVariantMap trackingCard() const;
   // The stored profile's option is OPTAM or OPTAM-ACO.
   bool showsEngagement() const;
+  // Of engagementStepRow (compliance_rows.h).
   QVariantList engagementSteps() const;
   bool hasPaymentDelay() const { return paymentDelay_.has_value(); }
   QString paymentDelayText() const;
   int paymentDelayDays() const { return paymentDelay_ ? paymentDelay_->days() : 0; }
   int maxPaymentDelay() const { return paymentDelay_ ? paymentDelay_->maxDays() : 0; }
-  // [{title, rows: [{title, badge, body}]}]: "À venir", "À respecter",
+  // Of obligationSection (compliance_rows.h): "À venir", "À respecter",
   // "Possibilités", each only with a row.
   QVariantList obligationSections() const;
 

@@ -8,6 +8,7 @@
 #include "client/l10n/error_message.h"
 #include "client/modules/procedure_log/presentation/accounting/tests/held_calls.h"
 #include "client/modules/procedure_log/presentation/compliance/compliance_controller.h"
+#include "client/modules/procedure_log/presentation/compliance/compliance_rows.h"
 #include "client/modules/procedure_log/presentation/compliance/engagement_editor.h"
 #include "client/modules/procedure_log/presentation/compliance/obligation_labels.h"
 #include "client/modules/procedure_log/presentation/compliance/tracking_card_model.h"
@@ -409,15 +410,16 @@ TEST_F(ComplianceControllerTest, DatedObligationsAreOnlyUpcoming) {
   ASSERT_EQ(sections.size(), 3);
   const auto titles = [&](int i) {
     QStringList out;
-    for (const QVariant& row : sections[i].toMap()["rows"].toList()) {
-      out << row.toMap()["title"].toString();
+    for (const QVariant& row : sections[i].value<ObligationSection>().rows) {
+      out << row.value<ObligationRow>().title;
     }
-    return sections[i].toMap()["title"].toString() + ": " + out.join(", ");
+    return sections[i].value<ObligationSection>().title + ": " + out.join(", ");
   };
   EXPECT_EQ(titles(0), T(u"À venir: Devis préalable"));
   EXPECT_EQ(titles(1), T(u"À respecter: Affichage des honoraires, Tact et mesure"));
   EXPECT_EQ(titles(2), T(u"Possibilités: Option de pratique tarifaire maîtrisée"));
-  EXPECT_EQ(sections[0].toMap()["rows"].toList()[0].toMap()["badge"], T(u"À partir du 01/01/2027"));
+  EXPECT_EQ(sections[0].value<ObligationSection>().rows[0].value<ObligationRow>().badge,
+            T(u"À partir du 01/01/2027"));
 }
 
 TEST_F(ComplianceControllerTest, SavingTheEngagementReloadsEverythingAndTheDelayOnlyItself) {
