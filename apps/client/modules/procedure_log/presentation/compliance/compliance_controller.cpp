@@ -1,6 +1,7 @@
 #include "client/modules/procedure_log/presentation/compliance/compliance_controller.h"
 
 #include <QPromise>
+#include <utility>
 
 #include "client/foundation/formatting/app_formats.h"
 #include "client/l10n/error_message.h"
@@ -43,7 +44,9 @@ ComplianceController::ComplianceController(
     : ControllerBase(clock, parent),
       compliance_(std::move(compliance)),
       attention_(std::move(attention)),
-      profiles_(std::move(profiles)) {
+      profiles_(std::move(profiles)),
+      shown_(current()) {
+  connect(this, &ControllerBase::changed, this, &ComplianceController::announce);
   if (profiles_) {
     profileChanges_ = connect(profiles_.get(), &billing::BillingProfileStore::changed, this,
                               [this] { reload(); });
@@ -54,6 +57,22 @@ ComplianceController::ComplianceController(
 ComplianceController::~ComplianceController() { onDispose(); }
 
 void ComplianceController::onDispose() { disconnect(profileChanges_); }
+
+ComplianceController::Shown ComplianceController::current() const {
+  return Shown{loading_,          hasObligations(),  profileDefined(),    errorText(),
+               showsEngagement(), engagementSteps(), obligationSections()};
+}
+
+void ComplianceController::announce() {
+  const Shown was = std::exchange(shown_, current());
+  if (was.loading != shown_.loading) emit loadingChanged();
+  if (was.hasObligations != shown_.hasObligations || was.profileDefined != shown_.profileDefined ||
+      was.obligationSections != shown_.obligationSections)
+    emit obligationsChanged();
+  if (was.errorText != shown_.errorText) emit errorTextChanged();
+  if (was.showsEngagement != shown_.showsEngagement) emit showsEngagementChanged();
+  if (was.engagementSteps != shown_.engagementSteps) emit engagementChanged();
+}
 
 QObject* ComplianceController::profileStore() const { return profiles_.get(); }
 

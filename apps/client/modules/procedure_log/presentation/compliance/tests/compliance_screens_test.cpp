@@ -4,6 +4,9 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <functional>
+#include <string>
+#include <utility>
 
 #include "client/l10n/error_message.h"
 #include "client/modules/procedure_log/presentation/accounting/tests/held_calls.h"
@@ -13,6 +16,7 @@
 #include "client/modules/procedure_log/presentation/compliance/obligation_labels.h"
 #include "client/modules/procedure_log/presentation/compliance/tracking_card_model.h"
 #include "client/testing/gathered/test_main.h"
+#include "client/testing/signals/notified_properties.h"
 
 namespace tavrel::client::compliance {
 namespace {
@@ -169,6 +173,29 @@ TEST(EngagementEditor, TheLimitStopsNewRowsUntilOneIsRemoved) {
   EXPECT_EQ(editor.rows().size(), 24u);
   editor.removeRow(3);
   EXPECT_FALSE(editor.limitReached());
+}
+
+// Each change of the rows tells the properties whose value it changed:
+// the limit and the save with a new row, the duplicates with a date, the
+// save once the row is complete, the limit again when a row goes.
+TEST(EngagementEditor, EachChangeNotifiesOnlyWhatItChanged) {
+  EngagementEditor editor(
+      EngagementState(makeList<EngagementStep>({EngagementStep(day(2025, 1, 1), 2500, 5000)}), 2));
+  tavrel::testing::NotifiedProperties notified(&editor);
+  editor.addRow();
+  const int added = editor.rows().back().identity;
+  EXPECT_EQ(notified.take(), "limitReached canSave");
+  const std::pair<std::function<void()>, std::string> steps[] = {
+      {[&] { editor.setStart(added, QDate(2025, 1, 1)); }, "duplicateDates"},
+      {[&] { editor.setMaxOverFeeRate(added, 1250); }, ""},
+      {[&] { editor.setStart(added, QDate(2024, 6, 1)); }, "duplicateDates"},
+      {[&] { editor.setMinOpposableRate(added, 6000); }, "canSave"},
+      {[&] { editor.removeRow(0); }, "limitReached"},
+  };
+  for (const auto& [step, expected] : steps) {
+    step();
+    EXPECT_EQ(notified.take(), expected);
+  }
 }
 
 TEST(PaymentDelayEntry, OnlyWholeDaysUpToTheMaximum) {
@@ -337,6 +364,28 @@ TEST_F(ComplianceControllerTest, AFailedFirstLoadShowsItsErrorAndALaterOneIsSile
   // The page keeps what it showed.
   EXPECT_TRUE(controller->profileDefined());
   EXPECT_EQ(controller->paymentDelayDays(), 30);
+}
+
+// A load tells what it changed: the first one the states it filled, the
+// same answers again only the card and the delay (told with every load),
+// a failed one its error as well.
+TEST_F(ComplianceControllerTest, ALoadNotifiesWhatItChanged) {
+  auto controller = open();
+  tavrel::testing::NotifiedProperties notified(controller.get());
+  const std::string trackingAndDelay =
+      "selectedWindow showsTracking trackingCard hasPaymentDelay paymentDelayText paymentDelay "
+      "maxPaymentDelay";
+  answerLoad();
+  EXPECT_EQ(notified.take(),
+            "loading hasObligations profileDefined selectedWindow showsTracking trackingCard "
+            "engagementSteps hasPaymentDelay paymentDelayText paymentDelay maxPaymentDelay "
+            "obligationSections");
+  controller->reload();
+  answerLoad();
+  EXPECT_EQ(notified.take(), trackingAndDelay);
+  controller->reload();
+  compliance_->obligationCalls.answerLast(failed<ObligationsState>(CoreErrorCode::locked));
+  EXPECT_EQ(notified.take(), "errorText " + trackingAndDelay);
 }
 
 TEST_F(ComplianceControllerTest, TheLatestLoadWins) {
