@@ -72,8 +72,13 @@ void AttentionStore::onAccessChanged() {
 
 void AttentionStore::setBadge(std::optional<shell::DestinationBadge> badge) {
   if (badge == badge_) return;
+  const int count = this->count();
+  const QString tone = this->tone();
   badge_ = badge;
   notify();
+  if (disposed()) return;
+  if (this->count() != count) emit countChanged();
+  if (this->tone() != tone) emit toneChanged();
 }
 
 }  // namespace tavrel::client::todo

@@ -35,9 +35,9 @@ namespace tavrel::client::todo {
 class AttentionStore : public controllers::ControllerBase {
   Q_OBJECT
   // 0 while there is no badge.
-  Q_PROPERTY(int count READ count NOTIFY changed FINAL)
+  Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
   // "warning" or "danger"; "warning" while there is no badge.
-  Q_PROPERTY(QString tone READ tone NOTIFY changed FINAL)
+  Q_PROPERTY(QString tone READ tone NOTIFY toneChanged FINAL)
 
  public:
   static constexpr timing::Millis kRecountDelay{400};
@@ -58,6 +58,12 @@ class AttentionStore : public controllers::ControllerBase {
   void refresh();
   // Counts 400 ms after the last call.
   void refreshLater();
+
+ signals:
+  // Each with `changed`, when its value changed: a new count may keep the
+  // tone, and a worse open point may keep the count.
+  void countChanged();
+  void toneChanged();
 
  private:
   void onAccessChanged();

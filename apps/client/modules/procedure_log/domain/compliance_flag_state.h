@@ -24,6 +24,9 @@ class ComplianceFlagState {
 
  public:
   ComplianceFlagState() = default;
+  // A shown flag from its mark and its lines.
+  ComplianceFlagState(bool danger, QString text)
+      : shown_(true), danger_(danger), text_(std::move(text)) {}
   static ComplianceFlagState of(const bridge::List<bridge::ComplianceFinding>& findings);
 
   bool shown() const { return shown_; }

@@ -113,7 +113,7 @@ Column {
             model: root.model ? root.model.suggestions : []
             AppChip {
                 id: chip
-                required property var modelData
+                required property actPickerSuggestion modelData
                 required property int index
                 width: Math.min(implicitWidth, 260)
                 label: chip.modelData.label
@@ -168,7 +168,10 @@ Column {
             id: panel
             objectName: "actOptions"
             maxWidth: field.width
-            options: root.rows.map(o => o.source === "custom" ? Object.assign({ icon: AppIcons.add }, o) : o)
+            options: root.rows.map(o => o.source !== "custom" ? o : {
+                id: o.id, label: o.label, code: o.code, secondary: o.secondary, trailing: o.trailing,
+                section: o.section, source: o.source, typed: o.typed, icon: AppIcons.add
+            })
             highlighted: root.highlighted
             onSelected: option => root.choose(root.rows.findIndex(o => o.id === option.id && o.source === option.source))
             onHeightChanged: overlay.place()

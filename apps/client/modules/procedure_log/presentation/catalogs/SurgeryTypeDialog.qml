@@ -75,7 +75,7 @@ AppDialog {
             Repeater {
                 model: draft.rows
                 delegate: Item {
-                    required property var modelData
+                    required property linkedActRow modelData
                     required property int index
                     width: parent ? parent.width : 0
                     height: 32

@@ -1,8 +1,7 @@
 #include "client/modules/procedure_log/presentation/catalogs/acts_picker_model.h"
 
-#include <QVariantMap>
-
 #include "client/l10n/error_message.h"
+#include "client/modules/procedure_log/presentation/catalogs/act_rows.h"
 
 namespace tavrel::client::catalogs {
 namespace {
@@ -140,14 +139,9 @@ void ActsPickerModel::refreshSuggestions() {
 QVariantList ActsPickerModel::options() const {
   QVariantList out;
   for (const ActOption& option : options_) {
-    out.append(QVariantMap{{QStringLiteral("id"), option.value},
-                           {QStringLiteral("label"), option.label},
-                           {QStringLiteral("code"), option.code},
-                           {QStringLiteral("secondary"), option.note},
-                           {QStringLiteral("trailing"), option.price},
-                           {QStringLiteral("section"), option.group},
-                           {QStringLiteral("source"), sourceName(option.source)},
-                           {QStringLiteral("typed"), option.typed}});
+    out.append(QVariant::fromValue(ActPickerOption{option.value, option.label, option.code,
+                                                   option.note, option.price, option.group,
+                                                   sourceName(option.source), option.typed}));
   }
   return out;
 }
@@ -155,9 +149,7 @@ QVariantList ActsPickerModel::options() const {
 QVariantList ActsPickerModel::suggestions() const {
   QVariantList out;
   for (const CatalogItem& act : suggested_) {
-    out.append(QVariantMap{{QStringLiteral("id"), act.id()},
-                           {QStringLiteral("label"), act.display()},
-                           {QStringLiteral("tooltip"), act.label()}});
+    out.append(QVariant::fromValue(ActPickerSuggestion{act.id(), act.display(), act.label()}));
   }
   return out;
 }

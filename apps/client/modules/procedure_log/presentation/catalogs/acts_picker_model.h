@@ -35,9 +35,8 @@ class ActsPickerModel : public QObject {
   Q_PROPERTY(QDate date READ date WRITE setDate NOTIFY dateChanged FINAL)
   Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged FINAL)
   Q_PROPERTY(bool focused READ focused WRITE setFocused NOTIFY focusedChanged FINAL)
-  // [{ id, label, code, secondary, trailing, section, icon, source }]
+  // Of actPickerOption and of actPickerSuggestion (act_rows.h).
   Q_PROPERTY(QVariantList options READ options NOTIFY optionsChanged FINAL)
-  // [{ id, label, tooltip }]
   Q_PROPERTY(QVariantList suggestions READ suggestions NOTIFY suggestionsChanged FINAL)
   Q_PROPERTY(QString errorText READ errorText NOTIFY failed FINAL)
 

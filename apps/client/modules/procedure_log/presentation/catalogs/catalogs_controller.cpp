@@ -5,6 +5,7 @@
 #include <QVariantMap>
 #include <algorithm>
 
+#include "client/design_system/selection/choice_option.h"
 #include "client/foundation/async/future_steps.h"
 #include "client/foundation/formatting/app_formats.h"
 #include "client/foundation/formatting/search_folding.h"
@@ -55,12 +56,11 @@ CatalogsController::CatalogsController(std::shared_ptr<repositories::CatalogRepo
       store_(std::move(store)),
       profiles_(std::move(profiles)) {
   storeConnection_ =
-      connect(store_.get(), &CatalogStore::changed, this, &CatalogsController::notify);
+      connect(store_.get(), &CatalogStore::changed, this, &CatalogsController::onStoreChanged);
   store_->refresh();
   resume(repository_->referenceInfo(), [this](Result<bridge::ReferenceInfo> info) {
     if (disposed() || !info) return;
-    reference_ = std::move(*info);
-    notify();
+    setReference(std::move(*info));
   });
 }
 
@@ -101,9 +101,31 @@ std::vector<CatalogItem> CatalogsController::mergeTargets(const CatalogItem& ite
   return out;
 }
 
+void CatalogsController::onStoreChanged() {
+  if (disposed()) return;
+  emit valuesChanged();
+  emit rowsChanged();
+  notify();
+}
+
+void CatalogsController::setReference(bridge::ReferenceInfo info) {
+  reference_ = std::move(info);
+  if (disposed()) return;
+  emit referenceChanged();
+  notify();
+}
+
 void CatalogsController::selectKind(CatalogKind kind) {
+  const bool otherKind = kind != kind_;
+  const bool filtered = !filter_.isEmpty();
   kind_ = kind;
   filter_.clear();
+  if (!disposed()) {
+    if (otherKind) emit kindChanged();
+    if (filtered) emit filterChanged();
+    if (otherKind) emit valuesChanged();
+    if (otherKind || filtered) emit rowsChanged();
+  }
   notify();
 }
 
@@ -113,12 +135,22 @@ void CatalogsController::selectKindAt(int kind) {
 }
 
 void CatalogsController::setFilter(const QString& text) {
+  if (text == filter_) return;
   filter_ = text;
+  if (!disposed()) {
+    emit filterChanged();
+    emit rowsChanged();
+  }
   notify();
 }
 
 void CatalogsController::setShowArchived(bool show) {
+  if (show == showArchived_) return;
   showArchived_ = show;
+  if (!disposed()) {
+    emit showArchivedChanged();
+    emit rowsChanged();
+  }
   notify();
 }
 
@@ -241,7 +273,7 @@ QFuture<Result<void>> CatalogsController::resetReference() {
   whenDone(repository_->resetReference(), [self, promise](Result<bridge::ReferenceInfo> info) {
     if (!self)
       return promise.resolve(info ? Result<void>() : Result<void>(Unexpected(info.error())));
-    if (info && !self->disposed()) self->reference_ = *info;
+    if (info && !self->disposed()) self->setReference(*info);
     Result<void> outcome = info ? Result<void>() : Result<void>(Unexpected(info.error()));
     whenDone(self->refreshed(std::move(outcome)),
              [promise](Result<void> result) { promise.resolve(std::move(result)); });
@@ -353,8 +385,7 @@ QVariantList CatalogsController::mergeOptions(const QString& id) const {
   const auto item = cached(id);
   if (!item) return out;
   for (const auto& target : mergeTargets(*item))
-    out << QVariantMap{{QStringLiteral("value"), target.id()},
-                       {QStringLiteral("label"), target.display()}};
+    out << QVariant::fromValue(design_system::ChoiceOption{target.id(), target.display()});
   return out;
 }
 

@@ -55,19 +55,19 @@ class CatalogsController : public controllers::ControllerBase {
   QML_ELEMENT
   QML_UNCREATABLE("One per visit of the catalogs page")
 
-  Q_PROPERTY(int kind READ kindIndex NOTIFY changed FINAL)
-  Q_PROPERTY(QString kindLabel READ kindLabel NOTIFY changed FINAL)
-  Q_PROPERTY(QString filter READ filter NOTIFY changed FINAL)
-  Q_PROPERTY(bool showArchived READ showArchived NOTIFY changed FINAL)
-  Q_PROPERTY(bool hasArchived READ hasArchived NOTIFY changed FINAL)
+  Q_PROPERTY(int kind READ kindIndex NOTIFY kindChanged FINAL)
+  Q_PROPERTY(QString kindLabel READ kindLabel NOTIFY kindChanged FINAL)
+  Q_PROPERTY(QString filter READ filter NOTIFY filterChanged FINAL)
+  Q_PROPERTY(bool showArchived READ showArchived NOTIFY showArchivedChanged FINAL)
+  Q_PROPERTY(bool hasArchived READ hasArchived NOTIFY valuesChanged FINAL)
   // Of catalogKindChip and of catalogValueRow (catalog_rows.h).
-  Q_PROPERTY(QVariantList chips READ chips NOTIFY changed FINAL)
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed FINAL)
-  Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed FINAL)
-  Q_PROPERTY(bool referenceLoaded READ referenceLoaded NOTIFY changed FINAL)
-  Q_PROPERTY(QString referenceHeading READ referenceHeading NOTIFY changed FINAL)
-  Q_PROPERTY(QString referenceCaption READ referenceCaption NOTIFY changed FINAL)
-  Q_PROPERTY(bool referenceImported READ referenceImported NOTIFY changed FINAL)
+  Q_PROPERTY(QVariantList chips READ chips NOTIFY valuesChanged FINAL)
+  Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged FINAL)
+  Q_PROPERTY(QString emptyText READ emptyText NOTIFY filterChanged FINAL)
+  Q_PROPERTY(bool referenceLoaded READ referenceLoaded NOTIFY referenceChanged FINAL)
+  Q_PROPERTY(QString referenceHeading READ referenceHeading NOTIFY referenceChanged FINAL)
+  Q_PROPERTY(QString referenceCaption READ referenceCaption NOTIFY referenceChanged FINAL)
+  Q_PROPERTY(bool referenceImported READ referenceImported NOTIFY referenceChanged FINAL)
   Q_PROPERTY(QObject* store READ storeObject CONSTANT FINAL)
   Q_PROPERTY(QObject* profiles READ profilesObject CONSTANT FINAL)
 
@@ -121,6 +121,7 @@ class CatalogsController : public controllers::ControllerBase {
   // `newValueRequested`.
   Q_INVOKABLE void requestNewValue();
   Q_INVOKABLE QVariantMap itemMap(const QString& id) const;
+  // Of choiceOption: the targets' ids and display texts.
   Q_INVOKABLE QVariantList mergeOptions(const QString& id) const;
 
   int kindIndex() const { return static_cast<int>(kind_); }
@@ -136,6 +137,17 @@ class CatalogsController : public controllers::ControllerBase {
   QObject* profilesObject() const;
 
  signals:
+  // Each with `changed`, for the properties it notifies. Shared: the kind
+  // and its label (one kind); the filter and the empty list's text, which
+  // follows it; the chips and whether the kind has archived values (the
+  // store's values of the kinds, and the kind); the four texts of the
+  // reference (one reference).
+  void kindChanged();
+  void filterChanged();
+  void showArchivedChanged();
+  void valuesChanged();
+  void rowsChanged();
+  void referenceChanged();
   // A transient message for the page.
   void message(const QString& text);
   // The new-value dialog: for surgery types (`surgeryType`), else the value
@@ -148,6 +160,9 @@ class CatalogsController : public controllers::ControllerBase {
 
  private:
   std::optional<CatalogItem> cached(const QString& id) const;
+  // The store's values changed: every kind's chips and rows.
+  void onStoreChanged();
+  void setReference(bridge::ReferenceInfo info);
   template <class T>
   QFuture<Result<T>> refreshed(Result<T> outcome);
   // Shows the failure of `outcome`, if any, as a message.

@@ -1,8 +1,7 @@
 #include "client/modules/procedure_log/presentation/catalogs/surgery_type_draft.h"
 
-#include <QVariantMap>
-
 #include "client/modules/procedure_log/data/catalog_store.h"
+#include "client/modules/procedure_log/presentation/catalogs/act_rows.h"
 #include "client/modules/procedure_log/presentation/catalogs/acts_picker_model.h"
 
 namespace tavrel::client::catalogs {
@@ -18,10 +17,9 @@ QVariantList SurgeryTypeDraft::rows() const {
   QVariantList out;
   for (const auto& id : actIds_) {
     const auto act = store_ ? store_->byId(id) : std::nullopt;
-    out << QVariantMap{
-        {QStringLiteral("id"), id},
-        {QStringLiteral("label"), act ? act->label() : QString()},
-        {QStringLiteral("code"), act && act->code() ? *act->code() : QStringLiteral("—")}};
+    out << QVariant::fromValue(
+        LinkedActRow{id, act ? act->label() : QString(),
+                     act && act->code() ? *act->code() : QStringLiteral("—")});
   }
   return out;
 }
@@ -38,27 +36,28 @@ void SurgeryTypeDraft::start(QObject* store, QObject* picker, const QString& ite
       if (model) model->rankFor({itemId});
     }
   }
-  emit changed();
+  emit actsChanged();
 }
 
 void SurgeryTypeDraft::addAct(const QString& id) {
   if (actIds_.count(id) >= kMaxCopies) return;
   actIds_ << id;
-  error_.clear();
-  emit changed();
+  emit actsChanged();
+  setError(QString());
 }
 
 void SurgeryTypeDraft::removeAt(int index) {
   if (index < 0 || index >= actIds_.size()) return;
   actIds_.removeAt(index);
-  emit changed();
+  emit actsChanged();
 }
 
 void SurgeryTypeDraft::removeLast() { removeAt(static_cast<int>(actIds_.size()) - 1); }
 
 void SurgeryTypeDraft::setError(const QString& text) {
+  if (text == error_) return;
   error_ = text;
-  emit changed();
+  emit errorTextChanged();
 }
 
 }  // namespace tavrel::client::catalogs

@@ -24,9 +24,10 @@ class SurgeryTypeDraft : public QObject {
   Q_OBJECT
   QML_ELEMENT
 
-  Q_PROPERTY(QStringList actIds READ actIds NOTIFY changed FINAL)
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed FINAL)
-  Q_PROPERTY(QString errorText READ errorText NOTIFY changed FINAL)
+  Q_PROPERTY(QStringList actIds READ actIds NOTIFY actsChanged FINAL)
+  // Of linkedActRow (act_rows.h), one per linked id.
+  Q_PROPERTY(QVariantList rows READ rows NOTIFY actsChanged FINAL)
+  Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged FINAL)
   Q_PROPERTY(QDate openedOn READ openedOn CONSTANT FINAL)
 
  public:
@@ -47,7 +48,9 @@ class SurgeryTypeDraft : public QObject {
   Q_INVOKABLE void setError(const QString& text);
 
  signals:
-  void changed();
+  // The ids and their rows, one list.
+  void actsChanged();
+  void errorTextChanged();
 
  private:
   QPointer<CatalogStore> store_;

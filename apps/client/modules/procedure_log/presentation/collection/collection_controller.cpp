@@ -3,7 +3,6 @@
 #include <QJSEngine>
 #include <QMetaProperty>
 #include <QQuickItem>
-#include <QVariantMap>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "client/foundation/procedure_log/patient_name.h"
 #include "client/l10n/error_message.h"
 #include "client/l10n/report_texts.h"
+#include "client/modules/procedure_log/presentation/collection/collection_rows.h"
 #include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 
 namespace tavrel::client::collection {
@@ -130,10 +130,9 @@ QVariantList CollectionController::recordedRows() const {
   QVariantList out;
   for (int i = static_cast<int>(recorded_.size()) - 1; i >= 0; --i) {
     const RecordedPayment& payment = recorded_[static_cast<std::size_t>(i)];
-    out.append(QVariantMap{
-        {QStringLiteral("name"), procedure_log::patientName(payment.lastName, payment.firstName)},
-        {QStringLiteral("amount"), formats.money(payment.amountCents)},
-        {QStringLiteral("index"), i}});
+    out.append(QVariant::fromValue(
+        RecordedPaymentRow{procedure_log::patientName(payment.lastName, payment.firstName),
+                           formats.money(payment.amountCents), i}));
   }
   return out;
 }
@@ -187,21 +186,17 @@ QVariantList CollectionController::actRows() const {
   if (!acts_) return out;
   const formatting::AppFormats formats;
   for (const PricedAct& act : *acts_) {
-    QVariantList modifiers;
-    for (const bridge::AppliedModifier& modifier : *act.modifiers()) {
-      modifiers.append(QVariantMap{{QStringLiteral("code"), modifier.code()},
-                                   {QStringLiteral("label"), modifier.label()}});
-    }
-    out.append(
-        QVariantMap{{QStringLiteral("code"), act.code().value_or(QString())},
-                    {QStringLiteral("label"), act.label()},
-                    {QStringLiteral("side"), act.side() ? l10n::limbSide(*act.side()) : QString()},
-                    {QStringLiteral("modifiers"), modifiers},
-                    {QStringLiteral("amount"),
-                     act.amount() ? formats.money(*act.amount()) : QStringLiteral("\u2014")},
-                    {QStringLiteral("priced"), act.amount().has_value()},
-                    {QStringLiteral("amountTooltip"),
-                     act.amount() ? QString() : QString::fromUtf16(kUnpricedActTooltip)}});
+    CollectionActRow row;
+    for (const bridge::AppliedModifier& modifier : *act.modifiers())
+      row.modifiers.append(
+          QVariant::fromValue(AppliedModifierBadge{modifier.code(), modifier.label()}));
+    row.code = act.code().value_or(QString());
+    row.label = act.label();
+    if (act.side()) row.side = l10n::limbSide(*act.side());
+    row.amount = act.amount() ? formats.money(*act.amount()) : QStringLiteral("\u2014");
+    row.priced = act.amount().has_value();
+    if (!act.amount()) row.amountTooltip = QString::fromUtf16(kUnpricedActTooltip);
+    out.append(QVariant::fromValue(row));
   }
   return out;
 }

@@ -67,6 +67,7 @@ class CollectionController : public controllers::ControllerBase {
   Q_PROPERTY(bool hasDraft READ hasDraft NOTIFY hasDraftChanged FINAL)
   Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY canSubmitChanged FINAL)
   Q_PROPERTY(int composerRevision READ composerRevision NOTIFY composerRevisionChanged FINAL)
+  // Of recordedPaymentRow (collection_rows.h), newest first.
   Q_PROPERTY(QVariantList recordedRows READ recordedRows NOTIFY recordedChanged FINAL)
   Q_PROPERTY(int recordedCount READ recordedCount NOTIFY recordedChanged FINAL)
   Q_PROPERTY(QString sessionChipText READ sessionChipText NOTIFY recordedChanged FINAL)
@@ -78,6 +79,7 @@ class CollectionController : public controllers::ControllerBase {
       tavrel::client::payments::PaymentSummaryView summary READ summary NOTIFY summaryChanged FINAL)
   Q_PROPERTY(
       bool paymentLimitReached READ paymentLimitReached NOTIFY paymentLimitReachedChanged FINAL)
+  // Of collectionActRow (collection_rows.h).
   Q_PROPERTY(QVariantList actRows READ actRows NOTIFY actsChanged FINAL)
   Q_PROPERTY(QString actsErrorText READ actsErrorText NOTIFY actsChanged FINAL)
   Q_PROPERTY(QString overFeeText READ overFeeText NOTIFY actsChanged FINAL)

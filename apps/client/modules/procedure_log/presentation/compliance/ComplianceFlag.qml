@@ -5,13 +5,14 @@ import OrvaneProcedureLog
 // The small mark beside a procedure whose compliance findings need the
 // user's attention: the danger glyph when one forbids the fee, else the
 // warning glyph; the finding lines are its tooltip and accessible name.
-// `flag` is the procedure's complianceFlagState; nothing shows without one.
+// `flag` is the procedure's complianceFlagState; nothing shows for an
+// empty one (ComplianceFlags.none).
 Item {
     id: root
 
-    property var flag: null
+    property complianceFlagState flag
     property real size: 16
-    readonly property bool shown: root.flag !== null && root.flag !== undefined && root.flag.shown
+    readonly property bool shown: root.flag.shown
 
     visible: root.shown
     implicitWidth: root.shown ? root.size : 0

@@ -112,7 +112,7 @@ Item {
                 Repeater {
                     model: page.controller ? page.controller.obligationSections : []
                     delegate: ObligationCard {
-                        required property var modelData
+                        required property obligationSection modelData
                         width: column.width
                         title: modelData.title
                         rows: modelData.rows

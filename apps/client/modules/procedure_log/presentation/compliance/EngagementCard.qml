@@ -32,7 +32,7 @@ AppCard {
         Repeater {
             model: root.steps
             delegate: Column {
-                required property var modelData
+                required property engagementStepRow modelData
                 required property int index
                 width: parent.width
                 spacing: 4

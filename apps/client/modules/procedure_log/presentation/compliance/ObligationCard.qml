@@ -1,12 +1,13 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // One section of obligations: each row's title (with the date it applies
 // from), then its text.
 AppCard {
     id: root
 
-    // [{title, badge, body}]
+    // Of obligationRow.
     property var rows: []
 
     Column {
@@ -15,7 +16,7 @@ AppCard {
         Repeater {
             model: root.rows
             delegate: Column {
-                required property var modelData
+                required property obligationRow modelData
                 required property int index
                 width: parent.width
                 spacing: 4

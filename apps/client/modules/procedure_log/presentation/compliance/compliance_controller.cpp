@@ -1,11 +1,13 @@
 #include "client/modules/procedure_log/presentation/compliance/compliance_controller.h"
 
 #include <QPromise>
+#include <utility>
 
 #include "client/foundation/formatting/app_formats.h"
 #include "client/l10n/error_message.h"
 #include "client/l10n/report_texts.h"
 #include "client/modules/procedure_log/data/billing_profile_store.h"
+#include "client/modules/procedure_log/presentation/compliance/compliance_rows.h"
 #include "client/modules/procedure_log/presentation/compliance/engagement_editor.h"
 #include "client/modules/procedure_log/presentation/compliance/obligation_labels.h"
 #include "client/modules/procedure_log/presentation/compliance/tracking_card_model.h"
@@ -23,13 +25,14 @@ struct Loaded {
   std::optional<TrackingReport> tracking;
 };
 
-QVariantMap obligationRow(const bridge::ComplianceObligation& obligation) {
+QVariant obligationRow(const bridge::ComplianceObligation& obligation) {
   const formatting::AppFormats formats;
-  return {{QStringLiteral("title"), obligationTitle(obligation.id())},
-          {QStringLiteral("badge"),
-           obligation.from() ? l10n::complianceObligationFrom(formats.date(*obligation.from()))
-                             : QString()},
-          {QStringLiteral("body"), obligationBody(obligation)}};
+  ObligationRow row;
+  row.title = obligationTitle(obligation.id());
+  if (obligation.from())
+    row.badge = l10n::complianceObligationFrom(formats.date(*obligation.from()));
+  row.body = obligationBody(obligation);
+  return QVariant::fromValue(row);
 }
 
 }  // namespace
@@ -41,7 +44,9 @@ ComplianceController::ComplianceController(
     : ControllerBase(clock, parent),
       compliance_(std::move(compliance)),
       attention_(std::move(attention)),
-      profiles_(std::move(profiles)) {
+      profiles_(std::move(profiles)),
+      shown_(current()) {
+  connect(this, &ControllerBase::changed, this, &ComplianceController::announce);
   if (profiles_) {
     profileChanges_ = connect(profiles_.get(), &billing::BillingProfileStore::changed, this,
                               [this] { reload(); });
@@ -52,6 +57,22 @@ ComplianceController::ComplianceController(
 ComplianceController::~ComplianceController() { onDispose(); }
 
 void ComplianceController::onDispose() { disconnect(profileChanges_); }
+
+ComplianceController::Shown ComplianceController::current() const {
+  return Shown{loading_,          hasObligations(),  profileDefined(),    errorText(),
+               showsEngagement(), engagementSteps(), obligationSections()};
+}
+
+void ComplianceController::announce() {
+  const Shown was = std::exchange(shown_, current());
+  if (was.loading != shown_.loading) emit loadingChanged();
+  if (was.hasObligations != shown_.hasObligations || was.profileDefined != shown_.profileDefined ||
+      was.obligationSections != shown_.obligationSections)
+    emit obligationsChanged();
+  if (was.errorText != shown_.errorText) emit errorTextChanged();
+  if (was.showsEngagement != shown_.showsEngagement) emit showsEngagementChanged();
+  if (was.engagementSteps != shown_.engagementSteps) emit engagementChanged();
+}
 
 QObject* ComplianceController::profileStore() const { return profiles_.get(); }
 
@@ -155,14 +176,13 @@ QVariantList ComplianceController::engagementSteps() const {
   if (!engagement_) return out;
   const formatting::AppFormats formats;
   for (const bridge::EngagementStep& step : *engagement_->steps()) {
-    out.append(QVariantMap{
-        {QStringLiteral("start"), l10n::complianceObligationFrom(formats.date(step.from()))},
-        {QStringLiteral("overFee"), QStringLiteral("Taux de dépassement\u202F: ") +
-                                        formats.basisPoints(step.maxOverFeeRate()) +
-                                        QStringLiteral(" au plus")},
-        {QStringLiteral("opposable"), QStringLiteral("Activité à tarif opposable\u202F: ") +
-                                          formats.basisPoints(step.minOpposableRate()) +
-                                          QStringLiteral(" au moins")}});
+    EngagementStepRow row;
+    row.start = l10n::complianceObligationFrom(formats.date(step.from()));
+    row.overFee = QStringLiteral("Taux de dépassement\u202F: ") +
+                  formats.basisPoints(step.maxOverFeeRate()) + QStringLiteral(" au plus");
+    row.opposable = QStringLiteral("Activité à tarif opposable\u202F: ") +
+                    formats.basisPoints(step.minOpposableRate()) + QStringLiteral(" au moins");
+    out.append(QVariant::fromValue(row));
   }
   return out;
 }
@@ -187,8 +207,7 @@ QVariantList ComplianceController::obligationSections() const {
   QVariantList sections;
   const auto add = [&sections](const char16_t* title, const QVariantList& rows) {
     if (rows.isEmpty()) return;
-    sections.append(QVariantMap{{QStringLiteral("title"), QString::fromUtf16(title)},
-                                {QStringLiteral("rows"), rows}});
+    sections.append(QVariant::fromValue(ObligationSection{QString::fromUtf16(title), rows}));
   };
   add(u"À venir", upcoming);
   add(u"À respecter", rules);

@@ -42,22 +42,23 @@ class ComplianceController : public controllers::ControllerBase {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Made by the compliance route.")
-  Q_PROPERTY(bool loading READ loading NOTIFY changed FINAL)
+  Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged FINAL)
   // The billing profile store, for the profile and redevance dialogs.
   Q_PROPERTY(QObject* profileStore READ profileStore CONSTANT FINAL)
-  Q_PROPERTY(bool hasObligations READ hasObligations NOTIFY changed FINAL)
-  Q_PROPERTY(bool profileDefined READ profileDefined NOTIFY changed FINAL)
-  Q_PROPERTY(QString errorText READ errorText NOTIFY changed FINAL)
+  Q_PROPERTY(bool hasObligations READ hasObligations NOTIFY obligationsChanged FINAL)
+  Q_PROPERTY(bool profileDefined READ profileDefined NOTIFY obligationsChanged FINAL)
+  Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged FINAL)
   Q_PROPERTY(int selectedWindow READ selectedWindowIndex NOTIFY trackingChanged FINAL)
   Q_PROPERTY(bool showsTracking READ showsTracking NOTIFY trackingChanged FINAL)
   Q_PROPERTY(QVariantMap trackingCard READ trackingCard NOTIFY trackingChanged FINAL)
-  Q_PROPERTY(bool showsEngagement READ showsEngagement NOTIFY changed FINAL)
-  Q_PROPERTY(QVariantList engagementSteps READ engagementSteps NOTIFY changed FINAL)
+  Q_PROPERTY(bool showsEngagement READ showsEngagement NOTIFY showsEngagementChanged FINAL)
+  Q_PROPERTY(QVariantList engagementSteps READ engagementSteps NOTIFY engagementChanged FINAL)
   Q_PROPERTY(bool hasPaymentDelay READ hasPaymentDelay NOTIFY paymentDelayChanged FINAL)
   Q_PROPERTY(QString paymentDelayText READ paymentDelayText NOTIFY paymentDelayChanged FINAL)
   Q_PROPERTY(int paymentDelay READ paymentDelayDays NOTIFY paymentDelayChanged FINAL)
   Q_PROPERTY(int maxPaymentDelay READ maxPaymentDelay NOTIFY paymentDelayChanged FINAL)
-  Q_PROPERTY(QVariantList obligationSections READ obligationSections NOTIFY changed FINAL)
+  Q_PROPERTY(
+      QVariantList obligationSections READ obligationSections NOTIFY obligationsChanged FINAL)
 
  public:
   // Listens to the billing profile and starts the first load. `profiles`
@@ -87,12 +88,13 @@ class ComplianceController : public controllers::ControllerBase {
   QVariantMap trackingCard() const;
   // The stored profile's option is OPTAM or OPTAM-ACO.
   bool showsEngagement() const;
+  // Of engagementStepRow (compliance_rows.h).
   QVariantList engagementSteps() const;
   bool hasPaymentDelay() const { return paymentDelay_.has_value(); }
   QString paymentDelayText() const;
   int paymentDelayDays() const { return paymentDelay_ ? paymentDelay_->days() : 0; }
   int maxPaymentDelay() const { return paymentDelay_ ? paymentDelay_->maxDays() : 0; }
-  // [{title, rows: [{title, badge, body}]}]: "À venir", "À respecter",
+  // Of obligationSection (compliance_rows.h): "À venir", "À respecter",
   // "Possibilités", each only with a row.
   QVariantList obligationSections() const;
 
@@ -118,8 +120,16 @@ class ComplianceController : public controllers::ControllerBase {
  signals:
   void saveFailed(const QString& message);
   // The tracking card, its window and whether it shows: with a load or
-  // another window. The other states change with a load (`changed`).
+  // another window.
   void trackingChanged();
+  // Each after `changed`, the end of a load, when a value it notifies
+  // changed. Shared: the obligations, the profile's presence and the
+  // sections, which the one obligations' answer gives.
+  void loadingChanged();
+  void obligationsChanged();
+  void errorTextChanged();
+  void showsEngagementChanged();
+  void engagementChanged();
   // The payment delay: with a load or a saved delay.
   void paymentDelayChanged();
 
@@ -127,6 +137,19 @@ class ComplianceController : public controllers::ControllerBase {
   void onDispose() override;
 
  private:
+  // What the load's signals tell, as last told.
+  struct Shown {
+    bool loading = true;
+    bool hasObligations = false;
+    bool profileDefined = false;
+    QString errorText;
+    bool showsEngagement = false;
+    QVariantList engagementSteps;
+    QVariantList obligationSections;
+  };
+  Shown current() const;
+  // On `changed`: notifies each property whose value changed since.
+  void announce();
   std::optional<bridge::PracticeOption> practiceOption() const;
 
   const std::shared_ptr<repositories::ComplianceRepository> compliance_;
@@ -141,6 +164,7 @@ class ComplianceController : public controllers::ControllerBase {
   bool loading_ = true;
   controllers::Generation loads_;
   QMetaObject::Connection profileChanges_;
+  Shown shown_;
 };
 
 }  // namespace tavrel::client::compliance

@@ -35,6 +35,24 @@ std::vector<EngagementRow> rowsOf(const bridge::EngagementState& state) {
 EngagementEditor::EngagementEditor(const bridge::EngagementState& state, QObject* parent)
     : QObject(parent), rows_(new EngagementRows(rowsOf(state), this)), maxRows_(state.maxSteps()) {
   nextIdentity_ = static_cast<int>(rows().size());
+  duplicateDates_ = duplicateDates();
+  limitReached_ = limitReached();
+  canSave_ = canSave();
+}
+
+void EngagementEditor::announce() {
+  if (const bool now = duplicateDates(); now != duplicateDates_) {
+    duplicateDates_ = now;
+    emit duplicateDatesChanged();
+  }
+  if (const bool now = limitReached(); now != limitReached_) {
+    limitReached_ = now;
+    emit limitReachedChanged();
+  }
+  if (const bool now = canSave(); now != canSave_) {
+    canSave_ = now;
+    emit canSaveChanged();
+  }
 }
 
 bool EngagementEditor::duplicateDates() const {
@@ -64,29 +82,29 @@ std::optional<std::vector<bridge::EngagementStep>> EngagementEditor::result() co
 void EngagementEditor::addRow() {
   if (limitReached()) return;
   rows_->append({nextIdentity_++, std::nullopt, std::nullopt, std::nullopt});
-  emit changed();
+  announce();
 }
 
 void EngagementEditor::removeRow(int identity) {
-  if (rows_->remove(identity)) emit changed();
+  if (rows_->remove(identity)) announce();
 }
 
 void EngagementEditor::setStart(int identity, const QDate& day) {
   const std::optional<bridge::CalendarDate> start =
       day.isValid() ? std::optional(formatting::calendarDateOf(QDateTime(day, {}))) : std::nullopt;
-  if (rows_->change(identity, [&](EngagementRow& row) { row.start = start; })) emit changed();
+  if (rows_->change(identity, [&](EngagementRow& row) { row.start = start; })) announce();
 }
 
 void EngagementEditor::setMaxOverFeeRate(int identity, int basisPoints) {
   if (rows_->change(identity,
                     [&](EngagementRow& row) { row.maxOverFeeRate = rateOf(basisPoints); }))
-    emit changed();
+    announce();
 }
 
 void EngagementEditor::setMinOpposableRate(int identity, int basisPoints) {
   if (rows_->change(identity,
                     [&](EngagementRow& row) { row.minOpposableRate = rateOf(basisPoints); }))
-    emit changed();
+    announce();
 }
 
 std::optional<quint16> PaymentDelayEntry::valueOf(const QString& text) const {

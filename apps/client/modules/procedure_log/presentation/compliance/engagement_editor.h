@@ -27,10 +27,10 @@ class EngagementEditor : public QObject {
   // The rows, changed in place, so that the dialog keeps each row's fields
   // while they are typed into.
   Q_PROPERTY(tavrel::client::compliance::EngagementRows* rows READ rowModel CONSTANT FINAL)
-  Q_PROPERTY(bool duplicateDates READ duplicateDates NOTIFY changed FINAL)
-  Q_PROPERTY(bool limitReached READ limitReached NOTIFY changed FINAL)
+  Q_PROPERTY(bool duplicateDates READ duplicateDates NOTIFY duplicateDatesChanged FINAL)
+  Q_PROPERTY(bool limitReached READ limitReached NOTIFY limitReachedChanged FINAL)
   Q_PROPERTY(QString limitText READ limitText CONSTANT FINAL)
-  Q_PROPERTY(bool canSave READ canSave NOTIFY changed FINAL)
+  Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged FINAL)
 
  public:
   explicit EngagementEditor(const bridge::EngagementState& state, QObject* parent = nullptr);
@@ -51,13 +51,24 @@ class EngagementEditor : public QObject {
   Q_INVOKABLE void setMinOpposableRate(int identity, int basisPoints);
 
  signals:
-  void changed();
+  // Each when a change of the rows changed its value.
+  void duplicateDatesChanged();
+  void limitReachedChanged();
+  void canSaveChanged();
 
  private:
+  // After a change of the rows: notifies each property whose value it
+  // changed.
+  void announce();
+
   // A child of the editor.
   EngagementRows* const rows_;
   std::size_t maxRows_;
   int nextIdentity_;
+  // The values last told.
+  bool duplicateDates_ = false;
+  bool limitReached_ = false;
+  bool canSave_ = false;
 };
 
 // The payment-delay dialog's entry: valid when it reads as a whole number

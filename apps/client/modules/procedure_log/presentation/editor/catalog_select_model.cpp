@@ -10,12 +10,15 @@ namespace {
 
 using namespace bridge;
 
+int colorIndexOf(const CatalogItem& item) {
+  return item.kind() == CatalogKind::tag && item.color() ? static_cast<int>(*item.color()) : -1;
+}
+
+// The kit's search select reads its options as maps.
 QVariantMap optionOf(const CatalogItem& item) {
-  const int color =
-      item.kind() == CatalogKind::tag && item.color() ? static_cast<int>(*item.color()) : -1;
   return {{QStringLiteral("id"), item.id()},
           {QStringLiteral("label"), item.label()},
-          {QStringLiteral("colorIndex"), color}};
+          {QStringLiteral("colorIndex"), colorIndexOf(item)}};
 }
 
 static_assert(static_cast<int>(EditorCatalogKindValues::adverseEventType) ==
@@ -32,35 +35,37 @@ void CatalogSelectModel::setStore(QObject* store) {
   disconnect(storeConnection_);
   store_ = typed;
   if (store_) {
-    storeConnection_ =
-        connect(store_, &catalogs::CatalogStore::changed, this, &CatalogSelectModel::changed);
+    storeConnection_ = connect(store_, &catalogs::CatalogStore::changed, this, [this] {
+      emit selectedChanged();
+      emit optionsChanged();
+    });
   }
   emit storeChanged();
-  emit changed();
+  emit selectedChanged();
+  emit optionsChanged();
 }
 
 void CatalogSelectModel::setKind(int kind) {
   if (kind == kind_ || !isCatalogKindIndex(kind)) return;
   kind_ = kind;
   emit kindChanged();
-  emit changed();
+  emit optionsChanged();
 }
 
 void CatalogSelectModel::setSelectedIds(const QStringList& ids) {
   if (ids == selectedIds_) return;
   selectedIds_ = ids;
   emit selectedIdsChanged();
-  emit changed();
+  emit selectedChanged();
 }
 
 QVariantList CatalogSelectModel::selected() const {
   QVariantList list;
   for (const QString& id : selectedIds_) {
     const auto item = store_ ? store_->byId(id) : std::nullopt;
-    list.append(QVariantMap{{QStringLiteral("id"), id},
-                            {QStringLiteral("label"), item ? item->label() : QString()},
-                            {QStringLiteral("colorIndex"),
-                             item ? optionOf(*item).value(QStringLiteral("colorIndex")) : -1}});
+    list.append(
+        QVariant::fromValue(item ? CatalogSelectOption{id, item->label(), colorIndexOf(*item)}
+                                 : CatalogSelectOption{id, QString(), -1}));
   }
   return list;
 }

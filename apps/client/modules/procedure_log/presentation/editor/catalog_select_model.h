@@ -5,6 +5,7 @@
 #include <QJSValue>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QStringList>
 #include <QVariant>
 
@@ -16,9 +17,9 @@ class CatalogStore;
 // selected ids as options (labelled from the cache, empty when the store
 // lacks an id), the kind's active values as options, the first five of
 // them already in use as suggestions, and the creation of a typed value
-// (`ensure`, through the store and the core). Options are objects
-// { id, label, colorIndex } (colorIndex: the tag colour's index, -1 for
-// none or for other kinds).
+// (`ensure`, through the store and the core). The selected ids are
+// `catalogSelectOption` values; the options and suggestions, which the
+// kit's search select matches, are maps of the same fields.
 //
 // Thread rules: the application's thread only; the store is borrowed and
 // must outlive the model.
@@ -36,6 +37,24 @@ struct EditorCatalogKindValues {
   Q_ENUM(Value)
 };
 
+// One value as the select shows it: its id, its label (empty when the
+// store lacks the id) and its tag colour's wire index, -1 for none or for
+// other kinds.
+struct CatalogSelectOption {
+  Q_GADGET
+  QML_VALUE_TYPE(catalogSelectOption)
+  Q_PROPERTY(QString id MEMBER id FINAL)
+  Q_PROPERTY(QString label MEMBER label FINAL)
+  Q_PROPERTY(int colorIndex MEMBER colorIndex FINAL)
+
+ public:
+  QString id;
+  QString label;
+  int colorIndex = -1;
+
+  friend bool operator==(const CatalogSelectOption&, const CatalogSelectOption&) = default;
+};
+
 class CatalogSelectModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -44,9 +63,11 @@ class CatalogSelectModel : public QObject {
   Q_PROPERTY(int kind READ kind WRITE setKind NOTIFY kindChanged FINAL)
   Q_PROPERTY(
       QStringList selectedIds READ selectedIds WRITE setSelectedIds NOTIFY selectedIdsChanged FINAL)
-  Q_PROPERTY(QVariantList selected READ selected NOTIFY changed FINAL)
-  Q_PROPERTY(QVariantList options READ options NOTIFY changed FINAL)
-  Q_PROPERTY(QVariantList suggestions READ suggestions NOTIFY changed FINAL)
+  // Of catalogSelectOption; the options and suggestions as maps
+  // { id, label, colorIndex }.
+  Q_PROPERTY(QVariantList selected READ selected NOTIFY selectedChanged FINAL)
+  Q_PROPERTY(QVariantList options READ options NOTIFY optionsChanged FINAL)
+  Q_PROPERTY(QVariantList suggestions READ suggestions NOTIFY optionsChanged FINAL)
 
  public:
   static constexpr int kSuggestions = 5;
@@ -73,7 +94,11 @@ class CatalogSelectModel : public QObject {
   void storeChanged();
   void kindChanged();
   void selectedIdsChanged();
-  void changed();
+  // The selected ids' options: with the ids, the store or its values.
+  void selectedChanged();
+  // The kind's options and suggestions, one list: with the kind, the
+  // store or its values.
+  void optionsChanged();
   void failed(const QString& message);
 
  private:

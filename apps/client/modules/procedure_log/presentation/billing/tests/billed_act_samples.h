@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include "client/modules/procedure_log/domain/billed_act_view.h"
+#include "client/modules/procedure_log/domain/compliance_flag_state.h"
 
 // The billed acts' views the Quick Tests lay out, made as the card makes
 // them: the tests' QML module BillingTesting names the singleton
@@ -29,6 +30,11 @@ class BilledActSamples : public QObject {
     pricing.amount = 12345;
     return BilledActView::of(QStringLiteral("NFFC004"), QStringLiteral("Arthroscopie du genou"),
                              selection, pricing, true, false, std::nullopt, {});
+  }
+
+  // The danger flag of a fee the rules forbid, with one line.
+  Q_INVOKABLE compliance::ComplianceFlagState forbiddenFeeFlag() const {
+    return compliance::ComplianceFlagState(true, QStringLiteral("Non autorisé"));
   }
 };
 

@@ -44,7 +44,7 @@ Item {
             BillingCard { width: 500 }
             BilledActsList { width: 500 }
             BillingProfileSummaryCard { width: 500 }
-            ComplianceFlag { id: flag; flag: ({ shown: true, danger: true, text: "Non autorisé" }) }
+            ComplianceFlag { id: flag; flag: BilledActSamples.forbiddenFeeFlag() }
         }
     }
 

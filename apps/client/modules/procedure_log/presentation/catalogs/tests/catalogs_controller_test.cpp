@@ -5,12 +5,16 @@
 #include "client/modules/procedure_log/presentation/catalogs/catalogs_controller.h"
 
 #include <QCoreApplication>
+#include <functional>
+#include <string>
 
+#include "client/design_system/selection/choice_option.h"
 #include "client/modules/procedure_log/data/catalog_store.h"
 #include "client/modules/procedure_log/presentation/catalogs/catalog_rows.h"
 #include "client/modules/procedure_log/presentation/ccam/tests/ccam_fixture.h"
 #include "client/modules/procedure_log/presentation/editor/procedure_input_fields.h"
 #include "client/testing/gathered/test_main.h"
+#include "client/testing/signals/notified_properties.h"
 
 namespace tavrel::client::catalogs {
 namespace {
@@ -203,6 +207,43 @@ TEST_F(CatalogsTest, TheShippedNomenclatureCard) {
   ASSERT_EQ(controller_->items().size(), 1u);
   EXPECT_EQ(controller_->linkedCodes(controller_->items()[0]),
             (QStringList{QStringLiteral("NFFC004"), QStringLiteral("NFFC004")}));
+}
+
+// Each step tells the properties it changes and no others: a filter its
+// text, the rows and the empty text; the same filter again nothing; a kind
+// everything of the kind's list; a new value the chips and rows; a reset
+// of the nomenclature its card as well.
+TEST_F(CatalogsTest, EachStepNotifiesOnlyWhatItChanges) {
+  const auto gonarthrose = added(CatalogKind::pathology, QStringLiteral("Gonarthrose"));
+  tavrel::testing::NotifiedProperties notified(controller_.get());
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    std::string expected;
+  };
+  const Step steps[] = {
+      {"filter", [&] { controller_->setFilter(QStringLiteral("gon")); }, "filter rows emptyText"},
+      {"same filter", [&] { controller_->setFilter(QStringLiteral("gon")); }, ""},
+      {"archived shown", [&] { controller_->setShowArchived(true); }, "showArchived rows"},
+      {"archived shown again", [&] { controller_->setShowArchived(true); }, ""},
+      {"other kind", [&] { controller_->selectKind(CatalogKind::tag); },
+       "kind kindLabel filter hasArchived chips rows emptyText"},
+      {"new value", [&] { ASSERT_TRUE(await(controller_->add(QStringLiteral("Urgent")))); },
+       "hasArchived chips rows"},
+      {"reset reference", [&] { ASSERT_TRUE(await(controller_->resetReference())); },
+       "hasArchived chips rows referenceLoaded referenceHeading referenceCaption "
+       "referenceImported"},
+  };
+  for (const Step& step : steps) {
+    step.run();
+    EXPECT_EQ(notified.take(), step.expected) << step.what;
+  }
+  // The merge targets are the kit's choice options: the id and the text.
+  const auto merged = added(CatalogKind::pathology, QStringLiteral("Arthrose du genou"));
+  const QVariantList options = controller_->mergeOptions(merged.id());
+  ASSERT_EQ(options.size(), 1);
+  EXPECT_EQ(options[0].value<design_system::ChoiceOption>(),
+            (design_system::ChoiceOption{gonarthrose.id(), gonarthrose.display()}));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "client/foundation/sync/sync_repository.h"
 #include "client/modules/procedure_log/presentation/accounting/tests/page_host.h"
 #include "client/modules/procedure_log/presentation/collection/collection_controller.h"
+#include "client/modules/procedure_log/presentation/collection/collection_rows.h"
 #include "client/testing/screen_check/screen_check.h"
 #include "seeded_core.h"
 
@@ -144,10 +145,10 @@ TEST_F(CollectionShippedPageTest, AnActNoGridPricesReadsUncalculatedAndTheModifi
   EXPECT_EQ(badge->property("label").toString(), QStringLiteral("K"));
   QString name;
   for (const QVariant& act : desk->actRows()) {
-    const QVariantMap row = act.toMap();
-    if (row.value(QStringLiteral("code")) != QStringLiteral("NFFC004")) continue;
-    for (const QVariant& modifier : row.value(QStringLiteral("modifiers")).toList())
-      name = modifier.toMap().value(QStringLiteral("label")).toString();
+    const auto row = act.value<CollectionActRow>();
+    if (row.code != QStringLiteral("NFFC004")) continue;
+    for (const QVariant& modifier : row.modifiers)
+      name = modifier.value<AppliedModifierBadge>().label;
   }
   EXPECT_TRUE(name.startsWith(T(u"Majoration pour les actes d’accouchement")) ||
               name.startsWith(T(u"Majoration pour les actes d'accouchement")))

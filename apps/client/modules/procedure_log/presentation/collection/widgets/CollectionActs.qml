@@ -27,7 +27,7 @@ Column {
         Repeater {
             model: root.acts
             delegate: ListRow {
-                required property var modelData
+                required property collectionActRow modelData
                 dense: true
                 inset: true
                 focusable: false
@@ -41,7 +41,7 @@ Column {
                             model: modelData.modifiers
                             delegate: AppBadge {
                                 id: modifierBadge
-                                required property var modelData
+                                required property appliedModifierBadge modelData
                                 objectName: "collectionModifierBadge"
                                 tone: "info"
                                 label: modifierBadge.modelData.code

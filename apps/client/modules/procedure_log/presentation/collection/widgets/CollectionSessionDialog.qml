@@ -21,7 +21,7 @@ AppDialog {
         Repeater {
             model: root.rows
             delegate: Item {
-                required property var modelData
+                required property recordedPaymentRow modelData
                 width: parent.width
                 height: Math.max(name.height, undo.height)
                 StyledText {

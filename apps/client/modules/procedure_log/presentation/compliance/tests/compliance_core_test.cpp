@@ -19,6 +19,7 @@
 #include "client/foundation/sync/sync_repository.h"
 #include "client/modules/procedure_log/data/billing_profile_store.h"
 #include "client/modules/procedure_log/presentation/compliance/compliance_controller.h"
+#include "client/modules/procedure_log/presentation/compliance/compliance_rows.h"
 #include "seeded_core.h"
 
 namespace tavrel::client::compliance {
@@ -90,9 +91,9 @@ TEST_F(ComplianceCoreTest, TheRollingWindowAndThePreviousYear) {
 
   QStringList titles;
   for (const QVariant& section : controller->obligationSections()) {
-    titles << section.toMap()["title"].toString() + ":";
-    for (const QVariant& row : section.toMap()["rows"].toList())
-      titles << row.toMap()["title"].toString();
+    titles << section.value<ObligationSection>().title + ":";
+    for (const QVariant& row : section.value<ObligationSection>().rows)
+      titles << row.value<ObligationRow>().title;
   }
   // Nothing dated is still to come on 2025-06-15; the engagement's own
   // obligations are there under OPTAM.

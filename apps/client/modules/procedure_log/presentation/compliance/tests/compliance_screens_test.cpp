@@ -4,14 +4,19 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <functional>
+#include <string>
+#include <utility>
 
 #include "client/l10n/error_message.h"
 #include "client/modules/procedure_log/presentation/accounting/tests/held_calls.h"
 #include "client/modules/procedure_log/presentation/compliance/compliance_controller.h"
+#include "client/modules/procedure_log/presentation/compliance/compliance_rows.h"
 #include "client/modules/procedure_log/presentation/compliance/engagement_editor.h"
 #include "client/modules/procedure_log/presentation/compliance/obligation_labels.h"
 #include "client/modules/procedure_log/presentation/compliance/tracking_card_model.h"
 #include "client/testing/gathered/test_main.h"
+#include "client/testing/signals/notified_properties.h"
 
 namespace tavrel::client::compliance {
 namespace {
@@ -168,6 +173,29 @@ TEST(EngagementEditor, TheLimitStopsNewRowsUntilOneIsRemoved) {
   EXPECT_EQ(editor.rows().size(), 24u);
   editor.removeRow(3);
   EXPECT_FALSE(editor.limitReached());
+}
+
+// Each change of the rows tells the properties whose value it changed:
+// the limit and the save with a new row, the duplicates with a date, the
+// save once the row is complete, the limit again when a row goes.
+TEST(EngagementEditor, EachChangeNotifiesOnlyWhatItChanged) {
+  EngagementEditor editor(
+      EngagementState(makeList<EngagementStep>({EngagementStep(day(2025, 1, 1), 2500, 5000)}), 2));
+  tavrel::testing::NotifiedProperties notified(&editor);
+  editor.addRow();
+  const int added = editor.rows().back().identity;
+  EXPECT_EQ(notified.take(), "limitReached canSave");
+  const std::pair<std::function<void()>, std::string> steps[] = {
+      {[&] { editor.setStart(added, QDate(2025, 1, 1)); }, "duplicateDates"},
+      {[&] { editor.setMaxOverFeeRate(added, 1250); }, ""},
+      {[&] { editor.setStart(added, QDate(2024, 6, 1)); }, "duplicateDates"},
+      {[&] { editor.setMinOpposableRate(added, 6000); }, "canSave"},
+      {[&] { editor.removeRow(0); }, "limitReached"},
+  };
+  for (const auto& [step, expected] : steps) {
+    step();
+    EXPECT_EQ(notified.take(), expected);
+  }
 }
 
 TEST(PaymentDelayEntry, OnlyWholeDaysUpToTheMaximum) {
@@ -338,6 +366,28 @@ TEST_F(ComplianceControllerTest, AFailedFirstLoadShowsItsErrorAndALaterOneIsSile
   EXPECT_EQ(controller->paymentDelayDays(), 30);
 }
 
+// A load tells what it changed: the first one the states it filled, the
+// same answers again only the card and the delay (told with every load),
+// a failed one its error as well.
+TEST_F(ComplianceControllerTest, ALoadNotifiesWhatItChanged) {
+  auto controller = open();
+  tavrel::testing::NotifiedProperties notified(controller.get());
+  const std::string trackingAndDelay =
+      "selectedWindow showsTracking trackingCard hasPaymentDelay paymentDelayText paymentDelay "
+      "maxPaymentDelay";
+  answerLoad();
+  EXPECT_EQ(notified.take(),
+            "loading hasObligations profileDefined selectedWindow showsTracking trackingCard "
+            "engagementSteps hasPaymentDelay paymentDelayText paymentDelay maxPaymentDelay "
+            "obligationSections");
+  controller->reload();
+  answerLoad();
+  EXPECT_EQ(notified.take(), trackingAndDelay);
+  controller->reload();
+  compliance_->obligationCalls.answerLast(failed<ObligationsState>(CoreErrorCode::locked));
+  EXPECT_EQ(notified.take(), "errorText " + trackingAndDelay);
+}
+
 TEST_F(ComplianceControllerTest, TheLatestLoadWins) {
   auto controller = open();
   controller->reload();
@@ -409,15 +459,16 @@ TEST_F(ComplianceControllerTest, DatedObligationsAreOnlyUpcoming) {
   ASSERT_EQ(sections.size(), 3);
   const auto titles = [&](int i) {
     QStringList out;
-    for (const QVariant& row : sections[i].toMap()["rows"].toList()) {
-      out << row.toMap()["title"].toString();
+    for (const QVariant& row : sections[i].value<ObligationSection>().rows) {
+      out << row.value<ObligationRow>().title;
     }
-    return sections[i].toMap()["title"].toString() + ": " + out.join(", ");
+    return sections[i].value<ObligationSection>().title + ": " + out.join(", ");
   };
   EXPECT_EQ(titles(0), T(u"À venir: Devis préalable"));
   EXPECT_EQ(titles(1), T(u"À respecter: Affichage des honoraires, Tact et mesure"));
   EXPECT_EQ(titles(2), T(u"Possibilités: Option de pratique tarifaire maîtrisée"));
-  EXPECT_EQ(sections[0].toMap()["rows"].toList()[0].toMap()["badge"], T(u"À partir du 01/01/2027"));
+  EXPECT_EQ(sections[0].value<ObligationSection>().rows[0].value<ObligationRow>().badge,
+            T(u"À partir du 01/01/2027"));
 }
 
 TEST_F(ComplianceControllerTest, SavingTheEngagementReloadsEverythingAndTheDelayOnlyItself) {

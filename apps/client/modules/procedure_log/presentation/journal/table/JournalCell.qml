@@ -50,7 +50,7 @@ Item {
         ComplianceFlag {
             objectName: "journalComplianceFlag"
             size: 15
-            flag: root.kind === "overFee" ? root.cell.complianceFlag : null
+            flag: root.kind === "overFee" ? root.cell.complianceFlag : ComplianceFlags.none
         }
     }
 

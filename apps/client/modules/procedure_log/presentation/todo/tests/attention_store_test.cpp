@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/testing/signals/notified_properties.h"
 #include "todo_test_world.h"
 
 namespace tavrel::client::todo::testing {
@@ -104,6 +105,28 @@ TEST_F(AttentionStoreTest, ALockClearsTheBadgeAndDropsACountInFlight) {
   unlock();
   EXPECT_EQ(attention_->countCalls, before + 1);
   waitForCount(*store, 2);
+}
+
+// A count that keeps the tone tells the count alone, a lock that empties
+// a warning badge too, and a count of the same number nothing.
+TEST_F(AttentionStoreTest, ANewCountNotifiesTheCountAndKeepsTheTone) {
+  auto store = makeStore();
+  const auto answered = [&] {
+    const QFuture<void> last = attention_->inFlight.back();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return last.isFinished(); }, 30000));
+    handlePostedEvents();
+  };
+  answered();
+  tavrel::testing::NotifiedProperties notified(store.get());
+  addOneToDo(QStringLiteral("DURAND"));
+  store->refresh();
+  waitForCount(*store, 1);
+  EXPECT_EQ(notified.take(), "count");
+  store->refresh();
+  answered();
+  EXPECT_EQ(notified.take(), "");
+  lock();
+  EXPECT_EQ(notified.take(), "count");
 }
 
 TEST_F(AttentionStoreTest, ALockWhileLockedAndItsNotificationsKeepTheBadgeEmpty) {
