@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "todo_test_world.h"
+#include "client/testing/shell/todo_test_world.h"
 
 namespace tavrel::client::todo::testing {
 namespace {
