@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Checks the quoted #include lines against the layers of the code and the
 libraries' prefixes (the prefix rule lives in check_include_prefixes.py):
-the core's foundation, the client's layers (its product code, not its
-tests), no two folders of the client including each other, and the
-runner's prefix.
+the core's foundation, the client's layers (its product code), the shell
+in the client's tests, no two folders of the client including each other,
+and the runner's prefix.
 
 Each check reads the files it cares about and gives the offending lines as
 "path:line: text: why". The script prints them all and exits 1 when any
@@ -43,6 +43,9 @@ CLIENT_PREFIX = "client/"
 # and test support (`testing/`).
 CLIENT_TEST_FOLDERS = ("tests", "fuzz")
 CLIENT_TEST_ROOTS = ("testing/",)
+# The test code that may include the shell: the shell's own tests, and the
+# fixtures of `testing/` that bring it to the other folders' tests.
+SHELL_TEST_ROOTS = ("app/", "testing/")
 SCREENS = "modules/procedure_log/presentation/"
 # The folders of presentation/ that hold no screen: the labels the screens share.
 SHARED_PRESENTATION = ("labels",)
@@ -66,25 +69,38 @@ RUNNER = "runner"
 RUNNER_FOLDERS = ("services/", "platform/", "log/")
 
 
-def client_product_files(root=ROOT):
-    """The client's product files, as paths relative to apps/client."""
-    out = []
+def _client_files(root):
+    """The client's files, as (path relative to apps/client, whether it is test code)."""
     for path in source_files(root, CLIENT):
         rel = path[len(CLIENT) + 1:]
         parts = rel.split("/")
-        if rel.startswith(CLIENT_TEST_ROOTS) or any(p in CLIENT_TEST_FOLDERS for p in parts[:-1]):
-            continue
-        out.append(rel)
-    return out
+        test = rel.startswith(CLIENT_TEST_ROOTS) or any(p in CLIENT_TEST_FOLDERS for p in parts[:-1])
+        yield rel, test
+
+
+def client_product_files(root=ROOT):
+    """The client's product files, as paths relative to apps/client."""
+    return [rel for rel, test in _client_files(root) if not test]
+
+
+def client_test_files(root=ROOT):
+    """The client's tests, fuzz targets and their fixtures outside the shell
+    and `testing/`, as paths relative to apps/client."""
+    return [rel for rel, test in _client_files(root)
+            if test and not rel.startswith(SHELL_TEST_ROOTS)]
+
+
+def _client_includes_of(root, files):
+    for rel in files:
+        for number, name in quoted_includes(root, f"{CLIENT}/{rel}"):
+            if name.startswith(CLIENT_PREFIX):
+                yield rel, number, name[len(CLIENT_PREFIX):]
 
 
 def client_includes(root=ROOT):
     """(file relative to apps/client, line, include relative to apps/client)
     for each quoted include of a client product file that names a client file."""
-    for rel in client_product_files(root):
-        for number, name in quoted_includes(root, f"{CLIENT}/{rel}"):
-            if name.startswith(CLIENT_PREFIX):
-                yield rel, number, name[len(CLIENT_PREFIX):]
+    return _client_includes_of(root, client_product_files(root))
 
 
 def client_folder(rel):
@@ -109,6 +125,15 @@ def check_client_app_layer(root=ROOT):
     return [f"{CLIENT}/{rel}:{number}: \"client/{name}\": only the shell includes app/"
             for rel, number, name in client_includes(root)
             if name.startswith("app/") and not rel.startswith("app/")]
+
+
+def check_client_test_app_layer(root=ROOT):
+    """No test of the client outside app/ and testing/ includes app/: one that
+    needs the shell reaches it through a fixture of testing/."""
+    return [f"{CLIENT}/{rel}:{number}: \"client/{name}\": only the shell's tests and "
+            f"the fixtures of testing/ include app/"
+            for rel, number, name in _client_includes_of(root, client_test_files(root))
+            if name.startswith("app/")]
 
 
 def check_client_foundation_layer(root=ROOT):
@@ -226,6 +251,7 @@ CHECKS = [
     check_foundation_layer,
     check_library_prefixes,
     check_client_app_layer,
+    check_client_test_app_layer,
     check_client_foundation_layer,
     check_client_screens,
     check_client_knots,

@@ -10,8 +10,8 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
 from check_include_prefixes import source_files  # noqa: E402
 from check_includes import (  # noqa: E402
     CLIENT, FOUNDATION, ROOT, check_client_app_layer, check_client_foundation_layer,
-    check_client_knots, check_client_screens, check_foundation_layer, check_runner_prefix,
-    client_includes, client_knots, client_product_files)
+    check_client_knots, check_client_screens, check_client_test_app_layer, check_foundation_layer,
+    check_runner_prefix, client_includes, client_knots, client_product_files, client_test_files)
 
 # (include line in a foundation file, reported?)
 CASES = [
@@ -87,6 +87,26 @@ CLIENT_CASES = [
      '#include "client/app/app_module.h"', False),
     (check_client_app_layer, "modules/vault/vault_module.cpp",
      '#include "client/foundation/lifecycle/vault_session.h"', False),
+    # A test outside the shell and testing/ reaches the shell through a fixture.
+    (check_client_test_app_layer, "modules/vault/tests/vault_gate_test.cpp",
+     '#include "client/app/session/inactivity_lock.h"', True),
+    (check_client_test_app_layer, f"{SCREENS}/journal/tests/journal_page_world.h",
+     '#include "client/app/startup/startup.h"', True),
+    (check_client_test_app_layer, "foundation/bridge/fuzz/codec_fuzz.cpp",
+     '#if __has_include("client/app/app_module.h")\n#endif', True),
+    (check_client_test_app_layer, "testing/shell/gate_fixture.h",
+     '#include "client/app/startup/startup.h"', False),
+    (check_client_test_app_layer, "app/session/tests/app_session_test.cpp",
+     '#include "client/app/session/app_session.h"', False),
+    (check_client_test_app_layer, "app/tests/app_shell_test.cpp",
+     '#include "client/app/app_module.h"', False),
+    (check_client_test_app_layer, "modules/vault/tests/vault_gate_test.cpp",
+     '#include "client/testing/shell/gate_fixture.h"', False),
+    (check_client_test_app_layer, "modules/settings/tests/two_devices_test.cpp",
+     '// #include "client/app/session/app_session.h"', False),
+    # The product code is the other rule's.
+    (check_client_test_app_layer, "modules/vault/vault_module.cpp",
+     '#include "client/app/session/app_session.h"', False),
     # The foundation includes neither the texts nor a module.
     (check_client_foundation_layer, "foundation/formatting/app_formats.cpp",
      '#include "client/l10n/app_localizations.h"', True),
@@ -169,6 +189,28 @@ class ClientKnotsTest(unittest.TestCase):
         self.assertEqual((knots, problems), ([], []))
 
 
+class ClientShellInTestsTest(unittest.TestCase):
+    def test_the_two_rules_split_the_client_between_them(self):
+        # A fixture of testing/ brings the shell to a screen's test; the
+        # lines that include app/ around it are each reported by one rule.
+        with tempfile.TemporaryDirectory() as d:
+            write_tree(d, {f"{CLIENT}/{path}": text for path, text in {
+                "testing/shell/gate_fixture.h": '#include "client/app/startup/startup.h"\n',
+                "modules/vault/tests/vault_gate_test.cpp":
+                    '#include "client/testing/shell/gate_fixture.h"\n'
+                    '#include "client/app/session/inactivity_lock.h"\n',
+                "app/tests/app_shell_test.cpp": '#include "client/app/app_module.h"\n',
+                "app/session/inactivity_lock.cpp": '#include "client/app/session/inactivity_lock.h"\n',
+                "modules/vault/vault_module.cpp": '#include "client/app/app_navigator.h"\n',
+            }.items()})
+            self.assertEqual(client_test_files(d), ["modules/vault/tests/vault_gate_test.cpp"])
+            tests, product = check_client_test_app_layer(d), check_client_app_layer(d)
+        self.assertEqual(len(tests), 1, tests)
+        self.assertTrue(tests[0].startswith(f"{CLIENT}/modules/vault/tests/vault_gate_test.cpp:2: "))
+        self.assertEqual(len(product), 1, product)
+        self.assertTrue(product[0].startswith(f"{CLIENT}/modules/vault/vault_module.cpp:1: "))
+
+
 class RunnerPrefixTest(unittest.TestCase):
     RUNNER_FILES = {
         "runner/services/file_dialog_service.h": "#pragma once\n",
@@ -203,6 +245,7 @@ class RunnerPrefixTest(unittest.TestCase):
 class RealTreeTest(unittest.TestCase):
     def test_the_client_keeps_its_layers(self):
         self.assertEqual(check_client_app_layer(), [])
+        self.assertEqual(check_client_test_app_layer(), [])
         self.assertEqual(check_client_foundation_layer(), [])
         self.assertEqual(check_client_screens(), [])
         self.assertEqual(client_knots(), [])
@@ -218,6 +261,9 @@ class RealTreeTest(unittest.TestCase):
                   if rel.startswith(SCREENS) and name.startswith(SCREENS)
                   and rel.split("/")[3] != name.split("/")[3]]
         self.assertGreater(len(embeds), 5)
+
+    def test_the_real_client_tests_are_read(self):
+        self.assertGreater(len(client_test_files()), 100)
 
 
 if __name__ == "__main__":

@@ -6,11 +6,13 @@
 #include <type_traits>
 #include <utility>
 
+#include "expected/expected.h"
+
 // The interface's promise plumbing: a completion resolved later by hand, a
-// ready one, and the steps of an operation made of several asynchronous
-// calls. Each step runs when the future before it completes, on the thread
-// that completes it (the application's thread for every future of the
-// interface).
+// ready one, a failed answer, and the steps of an operation made of several
+// asynchronous calls. Each step runs when the future before it completes, on
+// the thread that completes it (the application's thread for every future of
+// the interface).
 //
 // Thread rules: the application's thread only.
 namespace tavrel::client::async {
@@ -43,6 +45,13 @@ inline QFuture<void> readyVoid() {
   promise.start();
   promise.finish();
   return promise.future();
+}
+
+// The answer of type T that failed with `error`: a bridge::Result<T> for a
+// call's error, an Expected<T, E> of the error's own type otherwise.
+template <class T, class E>
+Expected<T, std::decay_t<E>> failure(E&& error) {
+  return make_unexpected(std::forward<E>(error));
 }
 
 template <class>

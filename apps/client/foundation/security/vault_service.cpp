@@ -7,6 +7,7 @@ namespace tavrel::client::security {
 namespace {
 
 using async::andThen;
+using async::failure;
 using async::mapped;
 using async::readyFuture;
 using bridge::ByteList;
@@ -18,16 +19,6 @@ using bridge::Result;
 CallError deviceSecretInvalid() {
   return CallError(
       CoreError(CoreErrorCode::deviceSecretInvalid, std::nullopt, std::nullopt, std::nullopt));
-}
-
-template <class T>
-Result<T> failure(CallError error) {
-  return Result<T>(tavrel::make_unexpected(std::move(error)));
-}
-
-template <class T>
-BiometricResult<T> biometricFailure(BiometricError error) {
-  return BiometricResult<T>(tavrel::make_unexpected(std::move(error)));
 }
 
 bool isCoreError(const CallError& error, CoreErrorCode code) {
@@ -253,7 +244,7 @@ QFuture<BiometricResult<void>> VaultService::enableBiometricUnlock(const QString
     return repository->enableBiometricUnlock(pin, secret);
   });
   return andThen(std::move(added), [shared, prompt](Result<ByteList> key) {
-    if (!key) return readyFuture(biometricFailure<void>(BiometricError(std::move(key).error())));
+    if (!key) return readyFuture(failure<void>(BiometricError(std::move(key).error())));
     const ByteList held = *key;
     return andThen(shared->biometrics_->write(held, prompt), [shared,
                                                               held](BiometricResult<void> written) {
@@ -279,22 +270,21 @@ QFuture<BiometricResult<void>> VaultService::unlockWithBiometrics(const Biometri
       BiometricError error = std::move(key).error();
       const auto* failed = std::get_if<BiometricFailure>(&error);
       if (failed == nullptr || failed->reason != BiometricFailureReason::invalidated)
-        return readyFuture(biometricFailure<void>(std::move(error)));
+        return readyFuture(failure<void>(std::move(error)));
       return mapped(shared->disableBiometricUnlock(),
-                    [error](Result<void>) { return biometricFailure<void>(error); });
+                    [error](Result<void>) { return failure<void>(error); });
     }
     const ByteList held = *key;
-    return andThen(shared->repository_->unlockWithBiometrics(held),
-                   [shared, held](Result<void> opened) {
-                     wipe(held);
-                     if (opened) return readyFuture(BiometricResult<void>());
-                     if (!isCoreError(opened.error(), CoreErrorCode::biometricKeyRejected))
-                       return readyFuture(biometricFailure<void>(BiometricError(opened.error())));
-                     return mapped(shared->disableBiometricUnlock(), [](Result<void>) {
-                       return biometricFailure<void>(
-                           BiometricError(BiometricFailure{BiometricFailureReason::invalidated}));
-                     });
-                   });
+    return andThen(shared->repository_->unlockWithBiometrics(held), [shared,
+                                                                     held](Result<void> opened) {
+      wipe(held);
+      if (opened) return readyFuture(BiometricResult<void>());
+      if (!isCoreError(opened.error(), CoreErrorCode::biometricKeyRejected))
+        return readyFuture(failure<void>(BiometricError(opened.error())));
+      return mapped(shared->disableBiometricUnlock(), [](Result<void>) {
+        return failure<void>(BiometricError(BiometricFailure{BiometricFailureReason::invalidated}));
+      });
+    });
   });
 }
 

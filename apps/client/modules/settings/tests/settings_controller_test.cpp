@@ -9,11 +9,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "client/app/session/app_session.h"
 #include "client/foundation/async/future_steps.h"
 #include "client/foundation/security/tests/vault_fixture.h"
 #include "client/l10n/error_message.h"
 #include "client/modules/settings/linked_device_row.h"
+#include "client/testing/shell/shell_session.h"
 
 namespace tavrel::client::settings {
 namespace {

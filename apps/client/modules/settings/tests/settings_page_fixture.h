@@ -18,8 +18,8 @@
 #include "client/modules/settings/settings_module.h"
 #include "client/modules/settings/settings_page_state.h"
 #include "client/modules/settings/settings_texts.h"
-#include "client/modules/vault/tests/gate_fixture.h"
 #include "client/testing/screen_check/screen_check.h"
+#include "client/testing/shell/gate_fixture.h"
 
 void qml_register_types_OrvaneApp();
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)

@@ -10,7 +10,6 @@
 #include <QTest>
 #include <deque>
 
-#include "client/app/session/app_session.h"
 #include "client/design_system/selection/choice_option.h"
 #include "client/foundation/async/future_steps.h"
 #include "client/foundation/preferences/auto_lock_controller.h"
@@ -21,6 +20,7 @@
 #include "client/l10n/error_message.h"
 #include "client/modules/settings/settings_controller.h"
 #include "client/modules/settings/settings_texts.h"
+#include "client/testing/shell/shell_session.h"
 
 namespace tavrel::client::settings {
 namespace {

@@ -9,7 +9,6 @@
 #include <QTest>
 
 #include "bed_device.h"
-#include "client/app/session/app_session.h"
 #include "client/foundation/security/tests/vault_fixture.h"
 #include "client/foundation/sync/lan_sync.h"
 #include "client/l10n/error_message.h"
@@ -17,6 +16,7 @@
 #include "client/modules/settings/settings_controller.h"
 #include "client/modules/settings/settings_page_state.h"
 #include "client/modules/settings/settings_texts.h"
+#include "client/testing/shell/shell_session.h"
 
 namespace tavrel::client::settings {
 namespace {

@@ -12,10 +12,10 @@
 #include <memory>
 #include <vector>
 
-#include "client/app/session/app_session.h"
 #include "client/foundation/async/future_steps.h"
 #include "client/foundation/security/tests/vault_fixture.h"
 #include "client/foundation/timing/manual_clock.h"
+#include "client/testing/shell/shell_session.h"
 #include "client/testing/signals/notified_properties.h"
 
 namespace tavrel::client::vault {

@@ -8,12 +8,12 @@
 #include <QDirIterator>
 #include <QMimeData>
 
-#include "client/app/session/inactivity_lock.h"
 #include "client/design_system/data/secret_clipboard.h"
 #include "client/foundation/bridge/client_calls.h"
 #include "client/foundation/preferences/auto_lock_controller.h"
 #include "client/foundation/security/tests/vault_fixture.h"
-#include "client/modules/vault/tests/gate_fixture.h"
+#include "client/testing/shell/gate_fixture.h"
+#include "client/testing/shell/shell_session.h"
 #include "restart_phases.h"
 
 void qml_register_types_OrvaneApp();

@@ -13,8 +13,8 @@
 #include "client/foundation/security/tests/vault_fixture.h"
 #include "client/modules/procedure_log/data/catalog_store.h"
 #include "client/modules/procedure_log/presentation/catalogs/catalogs_controller.h"
-#include "client/modules/vault/tests/gate_fixture.h"
 #include "client/testing/screen_check/screen_check.h"
+#include "client/testing/shell/gate_fixture.h"
 #include "seeded_vault.h"
 
 void qml_register_types_OrvaneApp();

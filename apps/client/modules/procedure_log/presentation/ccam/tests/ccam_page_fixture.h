@@ -15,8 +15,8 @@
 #include "client/modules/procedure_log/data/billing_profile_store.h"
 #include "client/modules/procedure_log/presentation/ccam/ccam_page_model.h"
 #include "client/modules/procedure_log/presentation/ccam/simulator/simulation_controller.h"
-#include "client/modules/vault/tests/gate_fixture.h"
 #include "client/testing/screen_check/screen_check.h"
+#include "client/testing/shell/gate_fixture.h"
 #include "seeded_vault.h"
 
 void qml_register_types_OrvaneApp();

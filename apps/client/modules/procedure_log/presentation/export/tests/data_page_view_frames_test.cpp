@@ -3,7 +3,7 @@
 // encrypted backup imported and an erase of the filled logbook, compared
 // with tests/reference/. Only the optimised build compares frames.
 
-#include "data_page_view_fixture.h"
+#include "client/testing/shell/data_page_view_fixture.h"
 
 namespace tavrel::client::data_page {
 namespace {

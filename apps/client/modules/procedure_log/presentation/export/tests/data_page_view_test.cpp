@@ -7,7 +7,7 @@
 //
 // Its frame comparisons are in data_page_view_frames_test.cpp.
 
-#include "data_page_view_fixture.h"
+#include "client/testing/shell/data_page_view_fixture.h"
 
 namespace tavrel::client::data_page {
 namespace {

@@ -6,9 +6,9 @@
 #include <QSignalSpy>
 
 #include "client/foundation/timing/manual_clock.h"
+#include "client/modules/procedure_log/presentation/journal/tests/journal_fixture.h"
 #include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 #include "client/testing/gathered/test_main.h"
-#include "journal_fixture.h"
 
 namespace tavrel::client::journal {
 namespace {

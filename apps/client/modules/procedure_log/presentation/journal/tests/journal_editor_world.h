@@ -16,7 +16,7 @@
 #include "client/modules/procedure_log/presentation/editor/procedure_input_fields.h"
 #include "client/modules/procedure_log/presentation/journal/journal_controller.h"
 #include "client/modules/procedure_log/presentation/journal/procedure_editor_handle.h"
-#include "journal_fixture.h"
+#include "client/modules/procedure_log/presentation/journal/tests/journal_fixture.h"
 
 namespace tavrel::client::journal::testing {
 

@@ -8,7 +8,7 @@
 // the test runs.
 #include "client/foundation/lifecycle/restored_vault.h"
 #include "client/testing/screen_check/screen_check.h"
-#include "journal_page_world.h"
+#include "client/testing/shell/journal_page_world.h"
 
 namespace tavrel::client::journal {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "client/foundation/bridge/record_list.h"
 #include "client/testing/gathered/test_main.h"
-#include "journal_page_world.h"
+#include "client/testing/shell/journal_page_world.h"
 
 namespace tavrel::client::journal {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "client/modules/procedure_log/presentation/journal/journal_facets_model.h"
 #include "client/testing/gathered/test_main.h"
-#include "journal_page_world.h"
+#include "client/testing/shell/journal_page_world.h"
 
 namespace tavrel::client::journal {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "client/testing/shell/todo_test_world.h"
 #include "client/testing/signals/notified_properties.h"
-#include "todo_test_world.h"
 
 namespace tavrel::client::todo::testing {
 namespace {

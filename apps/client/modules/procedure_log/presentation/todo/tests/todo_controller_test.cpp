@@ -15,7 +15,7 @@
 
 #include "client/modules/procedure_log/presentation/editor/procedure_editor_controller.h"
 #include "client/modules/procedure_log/presentation/todo/todo_view_model.h"
-#include "todo_test_world.h"
+#include "client/testing/shell/todo_test_world.h"
 
 namespace tavrel::client::todo::testing {
 namespace {

@@ -7,8 +7,8 @@
 // pair, LEROY with an 80 € over-fee and no estimate. The target defines
 // TAVREL_SEED_REFERENCE (the seeder's path).
 #include "client/modules/procedure_log/data/billing_profile_store.h"
+#include "client/testing/shell/todo_test_world.h"
 #include "seed_reference/seeded_vault.h"
-#include "todo_test_world.h"
 
 namespace tavrel::client::todo::testing {
 

@@ -17,7 +17,7 @@
 #include "client/app/startup/startup.h"
 #include "client/modules/procedure_log/presentation/journal/journal_columns_controller.h"
 #include "client/modules/procedure_log/presentation/journal/journal_controller.h"
-#include "journal_fixture.h"
+#include "client/modules/procedure_log/presentation/journal/tests/journal_fixture.h"
 
 void qml_register_types_OrvaneApp();
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)

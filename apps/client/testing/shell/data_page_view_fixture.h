@@ -16,8 +16,8 @@
 #include "client/foundation/security/tests/vault_fixture.h"
 #include "client/modules/procedure_log/presentation/export/data_page_texts.h"
 #include "client/modules/procedure_log/presentation/export/export_controller.h"
-#include "client/modules/vault/tests/gate_fixture.h"
 #include "client/testing/screen_check/screen_check.h"
+#include "client/testing/shell/gate_fixture.h"
 #include "runner/services/file_dialog_service.h"
 
 void qml_register_types_OrvaneApp();
