@@ -10,7 +10,7 @@ Rectangle {
     id: root
 
     required property string procedureId
-    required property var card
+    required property journalCardView card
     required property bool overdue
     signal open(string id)
 
@@ -52,8 +52,8 @@ Rectangle {
                 spacing: 4
                 AppBadge {
                     visible: root.card.adverse.shown
-                    label: root.card.adverse.text ?? ""
-                    tone: root.card.adverse.tone ?? "neutral"
+                    label: root.card.adverse.text
+                    tone: root.card.adverse.shown ? root.card.adverse.tone : "neutral"
                     icon: root.card.adverse.icon ? AppIcons.warning : ""
                 }
                 AppBadge {

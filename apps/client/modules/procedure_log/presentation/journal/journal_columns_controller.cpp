@@ -1,5 +1,7 @@
 #include "client/modules/procedure_log/presentation/journal/journal_columns_controller.h"
 
+#include <utility>
+
 #include "client/l10n/error_message.h"
 #include "client/modules/procedure_log/presentation/journal/column_widths.h"
 #include "client/modules/procedure_log/presentation/journal/journal_query.h"
@@ -17,6 +19,13 @@ JournalColumnsController::Completion done() {
   promise.addResult(bridge::Result<void>{});
   promise.finish();
   return promise.future();
+}
+
+QList<double> shownWidthsOf(const procedure_log::JournalTableLayout& layout) {
+  QList<double> widths;
+  widths.reserve(static_cast<qsizetype>(layout.columns().size()));
+  for (auto column : layout.columns()) widths << layout.widthOf(column).value_or(-1);
+  return widths;
 }
 
 }  // namespace
@@ -55,8 +64,7 @@ JournalColumnsController::Completion JournalColumnsController::reset() {
 
 JournalColumnsController::Completion JournalColumnsController::apply(const Layout& next) {
   if (next == current_) return done();
-  current_ = next;
-  emit changed();
+  show(next);
   // The running write picks the newer layout up when it returns.
   if (pending_) return pending_->future();
   pending_ = std::make_shared<QPromise<bridge::Result<void>>>();
@@ -82,12 +90,23 @@ void JournalColumnsController::writeNext() {
     }
     // Whatever was not stored is dropped, so the screen shows what the
     // device holds.
-    current_ = persisted_;
-    if (!disposed_) emit changed();
+    if (disposed_) {
+      current_ = persisted_;
+    } else {
+      show(persisted_);
+    }
     auto promise = std::move(pending_);
     promise->addResult(std::move(result));
     promise->finish();
   });
+}
+
+void JournalColumnsController::show(const Layout& next) {
+  const Layout before = std::exchange(current_, next);
+  if (before.columns() != next.columns()) emit shownColumnsChanged();
+  if (before.hidden() != next.hidden()) emit hiddenColumnsChanged();
+  if (shownWidthsOf(before) != shownWidthsOf(next)) emit shownWidthsChanged();
+  if (before.isStandard() != next.isStandard()) emit isStandardChanged();
 }
 
 void JournalColumnsController::dispose() { disposed_ = true; }
@@ -103,6 +122,8 @@ QStringList JournalColumnsController::hiddenColumns() const {
   for (Column column : current_.hidden()) keys << storageKey(column);
   return keys;
 }
+
+QList<double> JournalColumnsController::shownWidths() const { return shownWidthsOf(current_); }
 
 void JournalColumnsController::report(Completion completion) {
   completion.then(this, [this](bridge::Result<void> result) {
@@ -126,28 +147,27 @@ void JournalColumnsController::autoWidthColumn(const QString& key) {
 
 void JournalColumnsController::resetColumns() { report(reset()); }
 
-QVariantMap JournalColumnsController::resolve(double available, const QString& previewKey,
-                                              double previewWidth) const {
+JournalColumnsLayout JournalColumnsController::resolve(double available, const QString& previewKey,
+                                                       double previewWidth) const {
   Layout layout = current_;
   if (const auto previewed = columnForStorageKey(previewKey); previewed && previewWidth >= 0) {
     layout = layout.withWidth(*previewed, previewWidth);
   }
   const auto resolved = resolveColumnWidths(sizingOf(layout.columns()), layout, available);
-  QVariantList columns;
+  JournalColumnsLayout laidOut{.columns = {}, .total = resolved.total};
+  laidOut.columns.reserve(static_cast<qsizetype>(layout.columns().size()));
   for (size_t i = 0; i < layout.columns().size(); ++i) {
     const JournalColumnDef& def = columnDef(layout.columns()[i]);
-    columns << QVariantMap{
-        {QStringLiteral("key"), storageKey(def.column)},
-        {QStringLiteral("title"), def.label},
-        {QStringLiteral("width"), resolved.widths[i]},
-        {QStringLiteral("sort"),
-         static_cast<int>(def.sort ? static_cast<JournalQuery::Sort>(*def.sort)
-                                   : JournalQuery::NoSort)},
-        {QStringLiteral("filter"), def.filter ? nameOf(*def.filter) : QString()},
-        {QStringLiteral("numeric"), def.numeric},
-    };
+    laidOut.columns << QVariant::fromValue(JournalColumnView{
+        .key = storageKey(def.column),
+        .title = def.label,
+        .width = resolved.widths[i],
+        .sort = def.sort ? static_cast<JournalQuery::Sort>(*def.sort) : JournalQuery::NoSort,
+        .filter = def.filter ? nameOf(*def.filter) : QString(),
+        .numeric = def.numeric,
+    });
   }
-  return {{QStringLiteral("columns"), columns}, {QStringLiteral("total"), resolved.total}};
+  return laidOut;
 }
 
 QString JournalColumnsController::titleOf(const QString& key) const {

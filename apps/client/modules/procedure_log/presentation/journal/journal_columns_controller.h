@@ -3,16 +3,17 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <QFuture>
+#include <QList>
 #include <QObject>
 #include <QPromise>
 #include <QStringList>
-#include <QVariantMap>
 #include <memory>
 
 #include "client/foundation/bridge/call_error.h"
 #include "client/foundation/procedure_log/journal_table_layout.h"
 #include "client/foundation/repositories/journal_layout_repository.h"
 #include "client/foundation/routing/container.h"
+#include "client/modules/procedure_log/presentation/journal/journal_column_view.h"
 
 // The journal table's column layout for one visit of the journal: loaded
 // once from the device's preference when the controller is made (a
@@ -35,10 +36,13 @@ class JournalColumnsController : public QObject, public routing::Disposable {
   QML_UNCREATABLE("Made by the journal route")
 
   // Storage keys of the shown columns, in order, and of the hidden ones,
-  // in their fixed order.
-  Q_PROPERTY(QStringList shownColumns READ shownColumns NOTIFY changed FINAL)
-  Q_PROPERTY(QStringList hiddenColumns READ hiddenColumns NOTIFY changed FINAL)
-  Q_PROPERTY(bool isStandard READ isStandard NOTIFY changed FINAL)
+  // in their fixed order; a reorder changes the first alone.
+  Q_PROPERTY(QStringList shownColumns READ shownColumns NOTIFY shownColumnsChanged FINAL)
+  Q_PROPERTY(QStringList hiddenColumns READ hiddenColumns NOTIFY hiddenColumnsChanged FINAL)
+  // The stored widths of the shown columns, in their order (-1 for an
+  // automatic one): what a resize changes alone.
+  Q_PROPERTY(QList<double> shownWidths READ shownWidths NOTIFY shownWidthsChanged FINAL)
+  Q_PROPERTY(bool isStandard READ isStandard NOTIFY isStandardChanged FINAL)
 
  public:
   using Layout = procedure_log::JournalTableLayout;
@@ -64,6 +68,7 @@ class JournalColumnsController : public QObject, public routing::Disposable {
 
   QStringList shownColumns() const;
   QStringList hiddenColumns() const;
+  QList<double> shownWidths() const;
   bool isStandard() const { return current_.isStandard(); }
 
   // For the views: the same requests by storage key (an unknown key does
@@ -75,22 +80,25 @@ class JournalColumnsController : public QObject, public routing::Disposable {
   Q_INVOKABLE void resetColumns();
   // The shown columns laid out in `available` pixels (infinite for an
   // unconstrained parent), with `previewKey`'s width previewed at
-  // `previewWidth` (clamped and rounded as a stored one) when given: the
-  // list `columns` of {key, title, width, sort (a JournalQuery::Sort,
-  // NoSort for none), filter (a filter name or empty), numeric}, and `total`.
-  Q_INVOKABLE QVariantMap resolve(double available, const QString& previewKey = QString(),
-                                  double previewWidth = -1) const;
+  // `previewWidth` (clamped and rounded as a stored one) when given.
+  Q_INVOKABLE tavrel::client::journal::JournalColumnsLayout resolve(
+      double available, const QString& previewKey = QString(), double previewWidth = -1) const;
   // The French title of a column ("Naissance"), or empty.
   Q_INVOKABLE QString titleOf(const QString& key) const;
   // The stored width of a column, or -1 when it has none.
   Q_INVOKABLE double storedWidth(const QString& key) const;
 
  signals:
-  void changed();
+  void shownColumnsChanged();
+  void hiddenColumnsChanged();
+  void shownWidthsChanged();
+  void isStandardChanged();
   void changeFailed(const QString& message);
 
  private:
   Completion apply(const Layout& next);
+  // Shows `next`, telling of each property it changes.
+  void show(const Layout& next);
   void writeNext();
   void report(Completion completion);
 

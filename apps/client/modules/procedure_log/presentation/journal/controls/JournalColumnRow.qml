@@ -14,7 +14,7 @@ Item {
     required property JournalColumnsController columnsController
     required property ListView list
     required property var visualModel
-    readonly property real storedWidth: (root.columnsController.shownColumns,
+    readonly property real storedWidth: (root.columnsController.shownWidths,
                                          root.columnsController.storedWidth(root.modelData))
     property int startIndex: -1
 

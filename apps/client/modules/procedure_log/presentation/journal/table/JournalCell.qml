@@ -2,31 +2,30 @@ import QtQuick
 import DesignSystem
 import OrvaneProcedureLog
 
-// One cell of a journal row, laid out from the map the rows model made
+// One cell of a journal row, laid out from the value the rows model made
 // for it: a one-line text with an ellipsis (muted "—" for no value), or
 // the tags, a badge, or the over-fee with its markers. Its tooltip shows
 // on hover only.
 Item {
     id: root
 
-    required property var cell
-    readonly property string kind: root.cell ? root.cell.kind : "text"
+    required property journalCellView cell
+    readonly property int kind: root.cell.kind
 
     clip: true
 
     StyledText {
         id: label
-        visible: root.kind === "text" || root.kind === "overFee"
+        visible: root.kind === JournalCellKind.Text || root.kind === JournalCellKind.OverFee
         anchors.verticalCenter: parent.verticalCenter
-        anchors.left: root.cell && root.cell.alignEnd ? undefined : parent.left
-        anchors.right: root.cell && root.cell.alignEnd ? parent.right : undefined
+        anchors.left: root.cell.alignEnd ? undefined : parent.left
+        anchors.right: root.cell.alignEnd ? parent.right : undefined
         width: Math.min(implicitWidth, root.width - markers.width)
-        textStyle: !root.cell ? JournalTableStyle.text
-                 : root.cell.strong ? JournalTableStyle.strong
+        textStyle: root.cell.strong ? JournalTableStyle.strong
                  : root.cell.numeric ? (root.cell.muted ? JournalTableStyle.numericMuted
                                                         : JournalTableStyle.numeric)
                  : root.cell.muted ? JournalTableStyle.muted : JournalTableStyle.text
-        text: root.cell ? root.cell.text : ""
+        text: root.cell.text
         elide: Text.ElideRight
         maximumLineCount: 1
         Accessible.ignored: !label.visible
@@ -36,13 +35,13 @@ Item {
 
     Row {
         id: markers
-        visible: root.kind === "overFee"
+        visible: root.kind === JournalCellKind.OverFee
         spacing: 6
         anchors.verticalCenter: parent.verticalCenter
         anchors.right: label.left
         anchors.rightMargin: visible && width > 0 ? 6 : 0
         Icon {
-            visible: root.kind === "overFee" && root.cell.billingIncomplete
+            visible: root.kind === JournalCellKind.OverFee && root.cell.billingIncomplete
             size: 15
             color: AppPalette.warning
             text: JournalIcons.warning
@@ -50,24 +49,25 @@ Item {
         ComplianceFlag {
             objectName: "journalComplianceFlag"
             size: 15
-            flag: root.kind === "overFee" ? root.cell.complianceFlag : ComplianceFlags.none
+            flag: root.kind === JournalCellKind.OverFee ? root.cell.complianceFlag : ComplianceFlags.none
         }
     }
 
     Loader {
-        active: root.kind === "tags"
+        active: root.kind === JournalCellKind.Tags
         anchors.verticalCenter: parent.verticalCenter
         width: root.width
         sourceComponent: JournalTagChips { tags: root.cell.tags }
     }
 
     Loader {
-        active: root.kind === "followUp" || root.kind === "adverse" || root.kind === "payment"
+        active: root.kind === JournalCellKind.FollowUp || root.kind === JournalCellKind.Adverse
+                || root.kind === JournalCellKind.Payment
         anchors.verticalCenter: parent.verticalCenter
         sourceComponent: AppBadge {
             label: root.cell.text
-            tone: root.kind === "payment" ? JournalTexts.paymentTones[root.cell.status]
-                                           : root.cell.tone
+            tone: root.kind === JournalCellKind.Payment ? JournalTexts.paymentTones[root.cell.status]
+                                                        : root.cell.tone
             icon: root.cell.icon ? AppIcons.warning : ""
         }
     }
@@ -75,9 +75,9 @@ Item {
     HoverHandler { id: hover }
 
     Loader {
-        active: hover.hovered && root.cell && tooltipText !== ""
-        readonly property string tooltipText: !root.cell ? ""
-            : root.kind === "overFee" ? (root.cell.billingIncomplete ? root.cell.billingIncompleteTooltip : "")
+        active: hover.hovered && tooltipText !== ""
+        readonly property string tooltipText: root.kind === JournalCellKind.OverFee
+            ? (root.cell.billingIncomplete ? root.cell.billingIncompleteTooltip : "")
             : root.cell.tooltip
         sourceComponent: AppToolTip {
             target: root

@@ -8,7 +8,7 @@ import OrvaneProcedureLog
 Item {
     id: root
 
-    required property var column      // {key, title, width, sort, filter, numeric}
+    required property journalColumnView column
     required property JournalController controller
     required property bool headerHovered
     readonly property bool sorted: root.column.sort !== JournalQuery.NoSort && root.controller

@@ -36,7 +36,7 @@ Rectangle {
             delegate: Item {
                 id: slot
                 required property int index
-                readonly property var modelData: root.columns[slot.index]
+                readonly property journalColumnView modelData: root.columns[slot.index]
                 width: slot.modelData.width
                 height: parent.height
                 JournalHeaderCell {

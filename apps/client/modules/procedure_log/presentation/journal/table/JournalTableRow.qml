@@ -44,13 +44,15 @@ Rectangle {
             delegate: Item {
                 id: slot
                 required property int index
+                // An empty text cell while the cells lag the columns.
+                property journalCellView blank
                 width: root.columns[slot.index].width
                 height: parent.height
                 // 12 of space on the right of every cell.
                 JournalCell {
                     width: parent.width - 12
                     height: parent.height
-                    cell: root.cells[slot.index] ?? null
+                    cell: root.cells[slot.index] ?? slot.blank
                 }
             }
         }

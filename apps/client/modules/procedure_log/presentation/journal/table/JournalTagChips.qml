@@ -15,7 +15,7 @@ Row {
     Repeater {
         model: root.tags
         delegate: AppTag {
-            required property var modelData
+            required property journalTagChip modelData
             required property int index
             label: modelData.label
             // The palette's hues follow the tag colours' order.

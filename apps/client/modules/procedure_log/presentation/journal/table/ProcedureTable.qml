@@ -17,15 +17,16 @@ FocusScope {
 
     property string previewKey: ""
     property real previewWidth: -1
-    // Laid out again for a new layout: its shown columns are an input
-    // (the widths change with the same signal).
-    readonly property var resolved: root.layOut(root.columnsController.shownColumns, root.width,
-                                                root.previewKey, root.previewWidth)
+    // Laid out again for a new layout: its shown columns and their stored
+    // widths are inputs.
+    readonly property journalColumnsLayout resolved: root.layOut(
+        root.columnsController.shownColumns, root.columnsController.shownWidths, root.width,
+        root.previewKey, root.previewWidth)
     readonly property alias list: rows
 
     activeFocusOnTab: true
 
-    function layOut(shown, width, previewKey, previewWidth) {
+    function layOut(shown, widths, width, previewKey, previewWidth) {
         return root.columnsController.resolve(Math.max(0, width), previewKey, previewWidth);
     }
     function preview(key, width) {
@@ -64,7 +65,7 @@ FocusScope {
     Connections {
         target: root.columnsController
         // A previewed column that was hidden meanwhile drops its preview.
-        function onChanged() {
+        function onShownColumnsChanged() {
             if (root.previewKey !== "" && root.columnsController.shownColumns.indexOf(root.previewKey) < 0) {
                 root.previewKey = "";
                 root.previewWidth = -1;

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QVariantList>
+#include <utility>
 
 #include "client/foundation/formatting/app_formats.h"
 #include "client/foundation/procedure_log/patient_name.h"
@@ -21,25 +22,25 @@ const formatting::AppFormats kFormats;
 QString text(const char16_t* value) { return QString::fromUtf16(value); }
 
 // An absent or empty value reads "—", always muted.
-QVariantMap textCell(const QString& value, bool numeric = false, bool muted = false,
-                     bool alignEnd = false) {
+JournalCellView textCell(const QString& value, bool numeric = false, bool muted = false,
+                         bool alignEnd = false) {
   const bool empty = value.isEmpty();
-  return {{QStringLiteral("kind"), QStringLiteral("text")},
-          {QStringLiteral("text"), empty ? text(cell_texts::kNoValue) : value},
-          {QStringLiteral("muted"), muted || empty},
-          {QStringLiteral("numeric"), numeric},
-          {QStringLiteral("alignEnd"), alignEnd},
-          {QStringLiteral("tooltip"), QString()}};
+  JournalCellView cell;
+  cell.text = empty ? text(cell_texts::kNoValue) : value;
+  cell.muted = muted || empty;
+  cell.numeric = numeric;
+  cell.alignEnd = alignEnd;
+  return cell;
 }
 
-QVariantMap numberCell(const QString& value, bool muted = false) {
+JournalCellView numberCell(const QString& value, bool muted = false) {
   return textCell(value, true, muted, true);
 }
 
-QVariantMap amountCell(const std::optional<qint64>& cents) {
+JournalCellView amountCell(const std::optional<qint64>& cents) {
   if (!cents) {
     auto cell = numberCell(QString());
-    cell[QStringLiteral("tooltip")] = text(cell_texts::kNoProfileTooltip);
+    cell.tooltip = text(cell_texts::kNoProfileTooltip);
     return cell;
   }
   return numberCell(kFormats.exactMoney(*cents), *cents == 0);
@@ -72,68 +73,70 @@ QString tagColorName(const std::optional<bridge::TagColor>& color) {
   return QString::fromLatin1(names[static_cast<int>(color.value_or(bridge::TagColor::gray))]);
 }
 
-QVariantMap tagsCell(const ProcedureRecord& record) {
+JournalCellView tagsCell(const ProcedureRecord& record) {
   const auto& tags = record.labels().tags();
   if (!tags || tags->empty()) return textCell(QString());
   QVariantList chips;
+  chips.reserve(static_cast<qsizetype>(tags->size()));
   QStringList labels;
   for (const auto& tag : *tags) {
-    chips << QVariantMap{
-        {QStringLiteral("label"), tag.label()},
-        {QStringLiteral("color"), tagColorName(tag.color())},
-        {QStringLiteral("hue"), static_cast<int>(tag.color().value_or(bridge::TagColor::gray))}};
+    const auto color = tag.color().value_or(bridge::TagColor::gray);
+    chips << QVariant::fromValue(
+        JournalTagChip{tag.label(), tagColorName(color), static_cast<int>(color)});
     labels << tag.label();
   }
   auto cell = textCell(labels.join(QStringLiteral(", ")));
-  cell[QStringLiteral("kind")] = QStringLiteral("tags");
-  cell[QStringLiteral("tags")] = chips;
-  cell[QStringLiteral("tooltip")] = labels.join(QStringLiteral(", "));
+  cell.kind = JournalCellView::Tags;
+  cell.tags = std::move(chips);
+  cell.tooltip = labels.join(QStringLiteral(", "));
   return cell;
 }
 
-QVariantMap overFeeCell(const ProcedureRecord& record) {
+JournalCellView overFeeCell(const ProcedureRecord& record) {
   const auto& overFee = record.input().overFee();
   auto cell = numberCell(overFee ? kFormats.money(*overFee) : QString());
-  cell[QStringLiteral("kind")] = QStringLiteral("overFee");
-  cell[QStringLiteral("billingIncomplete")] = record.billingDue();
-  cell[QStringLiteral("billingIncompleteTooltip")] = text(cell_texts::kBillingIncomplete);
-  cell[QStringLiteral("complianceFlag")] = complianceFlag(record);
+  cell.kind = JournalCellView::OverFee;
+  cell.billingIncomplete = record.billingDue();
+  cell.billingIncompleteTooltip = text(cell_texts::kBillingIncomplete);
+  cell.complianceFlag = complianceFlag(record);
   return cell;
 }
 
-QVariantMap paymentCell(const ProcedureRecord& record) {
+JournalCellView paymentCell(const ProcedureRecord& record) {
   const auto& payment = record.payment();
   auto cell = textCell(l10n::paymentStatus(payment.status()));
-  cell[QStringLiteral("kind")] = QStringLiteral("payment");
-  cell[QStringLiteral("status")] = static_cast<int>(payment.status());
+  cell.kind = JournalCellView::Payment;
+  cell.status = static_cast<int>(payment.status());
   if (payment.outstanding() >= 1) {
-    cell[QStringLiteral("tooltip")] =
-        l10n::paymentOutstandingTooltip(kFormats.money(payment.outstanding()));
+    cell.tooltip = l10n::paymentOutstandingTooltip(kFormats.money(payment.outstanding()));
   }
   return cell;
 }
 
-QVariantMap badgeCell(const QString& kind, const QVariantMap& badge) {
-  auto cell = textCell(badge.value(QStringLiteral("text")).toString());
-  cell.insert(badge);
-  cell[QStringLiteral("kind")] = kind;
+JournalCellView badgeCell(JournalCellView::Kind kind, const JournalBadge& badge) {
+  auto cell = textCell(badge.text);
+  cell.kind = kind;
+  cell.tone = badge.tone;
+  cell.icon = badge.icon;
+  cell.tooltip = badge.tooltip;
   return cell;
 }
 
 }  // namespace
 
-QVariantMap followUpBadge(bridge::FollowUpStatus status) {
+JournalBadge followUpBadge(bridge::FollowUpStatus status) {
   static const char* const tones[] = {"success", "neutral", "warning"};
   const bool overdue = status == bridge::FollowUpStatus::overdue;
-  return {{QStringLiteral("text"), l10n::followUp(status)},
-          {QStringLiteral("tone"), QString::fromLatin1(tones[static_cast<int>(status)])},
-          {QStringLiteral("icon"), overdue},
-          {QStringLiteral("tooltip"), overdue ? text(cell_texts::kOverdueTooltip) : QString()}};
+  return {.shown = true,
+          .text = l10n::followUp(status),
+          .tone = QString::fromLatin1(tones[static_cast<int>(status)]),
+          .icon = overdue,
+          .tooltip = overdue ? text(cell_texts::kOverdueTooltip) : QString()};
 }
 
-QVariantMap adverseEventBadge(const ProcedureRecord& record, bool compact) {
+JournalBadge adverseEventBadge(const ProcedureRecord& record, bool compact) {
   const auto& input = record.input();
-  if (!input.adverseEvent()) return {{QStringLiteral("shown"), false}};
+  if (!input.adverseEvent()) return {};
   const auto& severity = input.adverseEventSeverity();
   QString label;
   if (severity) {
@@ -142,18 +145,18 @@ QVariantMap adverseEventBadge(const ProcedureRecord& record, bool compact) {
   } else {
     label = text(compact ? cell_texts::kAdverseShort : cell_texts::kReported);
   }
-  return {{QStringLiteral("shown"), true},
-          {QStringLiteral("text"), label},
-          {QStringLiteral("tone"), severity ? tone(*severity) : QStringLiteral("warning")},
-          {QStringLiteral("icon"), severity == bridge::AdverseEventSeverity::critical},
-          {QStringLiteral("tooltip"), record.labels().adverseEventType().value_or(QString())}};
+  return {.shown = true,
+          .text = label,
+          .tone = severity ? tone(*severity) : QStringLiteral("warning"),
+          .icon = severity == bridge::AdverseEventSeverity::critical,
+          .tooltip = record.labels().adverseEventType().value_or(QString())};
 }
 
-QVariant complianceFlag(const ProcedureRecord& record) {
-  return QVariant::fromValue(compliance::ComplianceFlagState::of(record.findings()));
+compliance::ComplianceFlagState complianceFlag(const ProcedureRecord& record) {
+  return compliance::ComplianceFlagState::of(record.findings());
 }
 
-QVariantMap journalCell(JournalTableColumn column, const ProcedureRecord& record) {
+JournalCellView journalCell(JournalTableColumn column, const ProcedureRecord& record) {
   const auto& input = record.input();
   const auto& labels = record.labels();
   const auto& payment = record.payment();
@@ -165,7 +168,7 @@ QVariantMap journalCell(JournalTableColumn column, const ProcedureRecord& record
           input.lastName().trimmed().isEmpty() && input.firstName().trimmed().isEmpty();
       auto cell =
           textCell(procedure_log::patientName(input.lastName(), input.firstName()), false, blank);
-      cell[QStringLiteral("strong")] = !blank;
+      cell.strong = !blank;
       return cell;
     }
     case C::birthDate:
@@ -202,11 +205,11 @@ QVariantMap journalCell(JournalTableColumn column, const ProcedureRecord& record
       // Nothing is outstanding on an amount the core could not price.
       return payment.total() ? amountCell(payment.outstanding()) : numberCell(QString());
     case C::followUp:
-      return badgeCell(QStringLiteral("followUp"), followUpBadge(record.followUp()));
+      return badgeCell(JournalCellView::FollowUp, followUpBadge(record.followUp()));
     case C::adverseEvent: {
       const auto badge = adverseEventBadge(record, false);
-      if (!badge.value(QStringLiteral("shown")).toBool()) return textCell(QString());
-      return badgeCell(QStringLiteral("adverse"), badge);
+      if (!badge.shown) return textCell(QString());
+      return badgeCell(JournalCellView::Adverse, badge);
     }
   }
   return textCell(QString());

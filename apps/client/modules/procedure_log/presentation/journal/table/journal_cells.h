@@ -1,18 +1,15 @@
 #pragma once
 
 #include <QString>
-#include <QVariant>
-#include <QVariantMap>
 
 #include "client/foundation/bridge/client_records.h"
 #include "client/foundation/procedure_log/journal_table_column.h"
+#include "client/modules/procedure_log/domain/compliance_flag_state.h"
+#include "client/modules/procedure_log/presentation/journal/table/journal_cell_view.h"
 
-// How one journal row reads in one column: a small map the cell delegate
-// lays out. Every cell has a `kind` ("text", "tags", "overFee",
-// "payment", "followUp", "adverse"), a `text` ("—" for no value), `muted`,
-// `numeric` (tabular figures), `alignEnd` and a `tooltip` (empty for none);
-// the other kinds add what they draw (tags, badge tone and icon, markers).
-// Every figure and label comes from the record the core sent.
+// How one journal row reads in one column (see journal_cell_view.h), and
+// the badges the compact list's cards share with the table. Every figure
+// and label comes from the record the core sent.
 //
 // Thread rules: pure functions; any thread.
 namespace tavrel::client::journal {
@@ -29,18 +26,19 @@ inline constexpr char16_t kReported[] = u"Signalé";
 inline constexpr char16_t kAdverseShort[] = u"EI";
 }  // namespace cell_texts
 
-QVariantMap journalCell(procedure_log::JournalTableColumn column,
-                        const bridge::ProcedureRecord& record);
+JournalCellView journalCell(procedure_log::JournalTableColumn column,
+                            const bridge::ProcedureRecord& record);
 
-// The adverse-event badge of a record: {shown, text, tone, icon, tooltip};
-// `compact` gives the list's "EI · Majeur" form, else the table's.
-QVariantMap adverseEventBadge(const bridge::ProcedureRecord& record, bool compact);
+// The adverse-event badge of a record, not shown without one; `compact`
+// gives the list's "EI · Majeur" form, else the table's.
+JournalBadge adverseEventBadge(const bridge::ProcedureRecord& record, bool compact);
 
-// The follow-up badge: {text, tone}.
-QVariantMap followUpBadge(bridge::FollowUpStatus status);
+// The follow-up badge, always shown; the overdue one has the icon and a
+// tooltip.
+JournalBadge followUpBadge(bridge::FollowUpStatus status);
 
 // The compliance flag of a record, as the table's over-fee cell and the
-// compact list's card show it: a complianceFlagState value.
-QVariant complianceFlag(const bridge::ProcedureRecord& record);
+// compact list's card show it.
+compliance::ComplianceFlagState complianceFlag(const bridge::ProcedureRecord& record);
 
 }  // namespace tavrel::client::journal

@@ -60,17 +60,17 @@ QVariant JournalRowsModel::data(const QModelIndex& index, int role) const {
     case CellsRole: {
       QVariantList cells;
       cells.reserve(static_cast<qsizetype>(columns_.size()));
-      for (auto column : columns_) cells << journalCell(column, record);
+      for (auto column : columns_) cells << QVariant::fromValue(journalCell(column, record));
       return cells;
     }
     case CardRole:
-      return card(record);
+      return QVariant::fromValue(card(record));
     default:
       return {};
   }
 }
 
-QVariantMap JournalRowsModel::card(const bridge::ProcedureRecord& record) const {
+JournalCardView JournalRowsModel::card(const bridge::ProcedureRecord& record) const {
   static const formatting::AppFormats formats;
   const auto& input = record.input();
   const auto& labels = record.labels();
@@ -86,15 +86,15 @@ QVariantMap JournalRowsModel::card(const bridge::ProcedureRecord& record) const 
   if (!pathologies.isEmpty()) summary << pathologies.join(QStringLiteral(", "));
   if (!surgeries.isEmpty()) summary << surgeries.join(QStringLiteral(", "));
   return {
-      {QStringLiteral("date"), formats.date(input.surgeryDate())},
-      {QStringLiteral("name"), procedure_log::patientName(input.lastName(), input.firstName())},
-      {QStringLiteral("summary"), summary.join(QStringLiteral(" · "))},
-      {QStringLiteral("overFee"), input.overFee() ? formats.money(*input.overFee()) : QString()},
-      {QStringLiteral("complianceFlag"), complianceFlag(record)},
-      {QStringLiteral("paymentStatus"), static_cast<int>(record.payment().status())},
-      {QStringLiteral("paymentText"), l10n::paymentStatus(record.payment().status())},
-      {QStringLiteral("followUp"), followUpBadge(record.followUp())},
-      {QStringLiteral("adverse"), adverseEventBadge(record, true)},
+      .date = formats.date(input.surgeryDate()),
+      .name = procedure_log::patientName(input.lastName(), input.firstName()),
+      .summary = summary.join(QStringLiteral(" · ")),
+      .overFee = input.overFee() ? formats.money(*input.overFee()) : QString(),
+      .complianceFlag = complianceFlag(record),
+      .paymentStatus = static_cast<int>(record.payment().status()),
+      .paymentText = l10n::paymentStatus(record.payment().status()),
+      .followUp = followUpBadge(record.followUp()),
+      .adverse = adverseEventBadge(record, true),
   };
 }
 

@@ -9,6 +9,7 @@
 
 #include "client/foundation/bridge/client_records.h"
 #include "client/foundation/procedure_log/journal_table_column.h"
+#include "client/modules/procedure_log/presentation/journal/table/journal_cell_view.h"
 
 namespace tavrel::client::journal {
 class JournalController;
@@ -32,10 +33,10 @@ class JournalRowsModel : public QAbstractListModel {
  public:
   enum Role {
     IdRole = Qt::UserRole + 1,
+    // The JournalCellView values of the shown columns, in order.
     CellsRole,
     OverdueRole,
-    // The compact list's card: {date, name, nameMuted, summary, overFee,
-    // compliance tone and text, payment status, follow-up and adverse badges}.
+    // The compact list's card, a JournalCardView.
     CardRole,
   };
 
@@ -61,7 +62,7 @@ class JournalRowsModel : public QAbstractListModel {
 
  private:
   void takeListing();
-  QVariantMap card(const bridge::ProcedureRecord& record) const;
+  JournalCardView card(const bridge::ProcedureRecord& record) const;
 
   QPointer<JournalController> controller_;
   QMetaObject::Connection listening_;

@@ -50,11 +50,9 @@ ProcedureRecord record(const Made& m) {
                          0);
 }
 
-QString text(const QVariantMap& cell) { return cell.value(QStringLiteral("text")).toString(); }
-bool muted(const QVariantMap& cell) { return cell.value(QStringLiteral("muted")).toBool(); }
-QString tooltip(const QVariantMap& cell) {
-  return cell.value(QStringLiteral("tooltip")).toString();
-}
+QString text(const JournalCellView& cell) { return cell.text; }
+bool muted(const JournalCellView& cell) { return cell.muted; }
+QString tooltip(const JournalCellView& cell) { return cell.tooltip; }
 
 TEST(JournalCells, ValuesReadAsTheJournalShowsThem) {
   const QString noProfile =
@@ -151,9 +149,8 @@ TEST(JournalCells, OverFeeMarkersAndBadgeForms) {
   made.findings = {ComplianceFinding(ComplianceRule::writtenEstimate, ComplianceSeverity::warning,
                                      std::nullopt)};
   const auto both = journalCell(C::overFee, record(made));
-  EXPECT_TRUE(both.value(QStringLiteral("billingIncomplete")).toBool());
-  const auto flag =
-      both.value(QStringLiteral("complianceFlag")).value<compliance::ComplianceFlagState>();
+  EXPECT_TRUE(both.billingIncomplete);
+  const auto flag = both.complianceFlag;
   EXPECT_TRUE(flag.shown());
   EXPECT_FALSE(flag.danger()) << "a warning alone gives the warning mark";
   EXPECT_EQ(flag, compliance::ComplianceFlagState::of(record(made).findings()))
@@ -163,10 +160,8 @@ TEST(JournalCells, OverFeeMarkersAndBadgeForms) {
       ComplianceFinding(ComplianceRule::writtenEstimate, ComplianceSeverity::info, std::nullopt)};
   made.billingDue = false;
   const auto none = journalCell(C::overFee, record(made));
-  EXPECT_FALSE(none.value(QStringLiteral("complianceFlag"))
-                   .value<compliance::ComplianceFlagState>()
-                   .shown());
-  EXPECT_FALSE(none.value(QStringLiteral("billingIncomplete")).toBool());
+  EXPECT_FALSE(none.complianceFlag.shown());
+  EXPECT_FALSE(none.billingIncomplete);
 
   struct Badge {
     std::optional<AdverseEventSeverity> severity;
@@ -183,19 +178,72 @@ TEST(JournalCells, OverFeeMarkersAndBadgeForms) {
   };
   for (const Badge& b : badges) {
     const auto r = record({.adverseEvent = true, .severity = b.severity});
-    EXPECT_EQ(adverseEventBadge(r, false).value(QStringLiteral("text")).toString(), b.table);
-    EXPECT_EQ(adverseEventBadge(r, true).value(QStringLiteral("text")).toString(), b.compact);
-    EXPECT_EQ(adverseEventBadge(r, true).value(QStringLiteral("tone")).toString(), b.tone);
+    EXPECT_EQ(adverseEventBadge(r, false).text, b.table);
+    EXPECT_EQ(adverseEventBadge(r, true).text, b.compact);
+    EXPECT_EQ(adverseEventBadge(r, true).tone, b.tone);
   }
 
   // A tag without colour takes the grey hue.
   const auto tags =
       journalCell(C::tags, record({.tags = {TagLabel(QStringLiteral("Urgent"), std::nullopt),
                                             TagLabel(QStringLiteral("Suivi"), TagColor::red)}}));
-  const auto chips = tags.value(QStringLiteral("tags")).toList();
+  const auto chips = tags.tags;
   ASSERT_EQ(chips.size(), 2);
-  EXPECT_EQ(chips[0].toMap().value(QStringLiteral("color")).toString(), QStringLiteral("gray"));
+  EXPECT_EQ(chips[0].value<JournalTagChip>().color, QStringLiteral("gray"));
   EXPECT_EQ(tooltip(tags), QStringLiteral("Urgent, Suivi"));
+}
+
+// What each column's cell draws, and what its delegate reads besides the
+// text: the chips' hues, the payment status, the badges' tone and icon.
+TEST(JournalCells, EachColumnGivesTheKindItsDelegateDraws) {
+  using K = JournalCellView::Kind;
+  struct Case {
+    const char* name;
+    Made made;
+    C column;
+    K kind;
+  };
+  const std::vector<Case> cases = {
+      {"a date", {}, C::date, K::Text},
+      {"an amount", {.ccamTotal = 100}, C::ccamTotal, K::Text},
+      {"no tags: a dash", {}, C::tags, K::Text},
+      {"tags", {.tags = {TagLabel(QStringLiteral("Urgent"), TagColor::teal)}}, C::tags, K::Tags},
+      {"no over-fee keeps its markers", {}, C::overFee, K::OverFee},
+      {"payment", {}, C::payment, K::Payment},
+      {"follow-up", {}, C::followUp, K::FollowUp},
+      {"no adverse event: a dash", {}, C::adverseEvent, K::Text},
+      {"adverse event", {.adverseEvent = true}, C::adverseEvent, K::Adverse},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(journalCell(c.column, record(c.made)).kind, c.kind);
+  }
+
+  const auto tags =
+      journalCell(C::tags, record({.tags = {TagLabel(QStringLiteral("Suivi"), TagColor::red),
+                                            TagLabel(QStringLiteral("Urgent"), std::nullopt)}}));
+  ASSERT_EQ(tags.tags.size(), 2);
+  const auto red = tags.tags[0].value<JournalTagChip>();
+  EXPECT_EQ(red, (JournalTagChip{QStringLiteral("Suivi"), QStringLiteral("red"),
+                                 static_cast<int>(TagColor::red)}));
+  EXPECT_EQ(tags.tags[1].value<JournalTagChip>().hue, static_cast<int>(TagColor::gray));
+
+  EXPECT_EQ(journalCell(C::payment, record({.status = PaymentStatus::partial})).status,
+            static_cast<int>(PaymentStatus::partial));
+  const auto overdue = journalCell(C::followUp, record({.followUp = FollowUpStatus::overdue}));
+  EXPECT_EQ(overdue.tone, QStringLiteral("warning"));
+  EXPECT_TRUE(overdue.icon);
+  const auto critical = journalCell(
+      C::adverseEvent, record({.adverseEvent = true, .severity = AdverseEventSeverity::critical}));
+  EXPECT_EQ(critical.tone, QStringLiteral("danger"));
+  EXPECT_TRUE(critical.icon);
+
+  // The table's rows stand in a default cell while their cells lag a new
+  // column list: an empty, plain text cell.
+  const JournalCellView blank;
+  EXPECT_EQ(blank.kind, K::Text);
+  EXPECT_TRUE(blank.text.isEmpty());
+  EXPECT_FALSE(blank.muted || blank.numeric || blank.strong || blank.alignEnd);
 }
 
 }  // namespace

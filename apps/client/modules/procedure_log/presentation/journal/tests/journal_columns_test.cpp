@@ -2,12 +2,16 @@
 // the real preference: one write in flight, the latest layout written
 // next, and a failed write falling back to what the core holds.
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <map>
+#include <string>
 
 #include "client/modules/procedure_log/presentation/journal/column_widths.h"
 #include "client/modules/procedure_log/presentation/journal/journal_columns_controller.h"
 #include "client/modules/procedure_log/presentation/journal/table/journal_column_defs.h"
 #include "client/testing/gathered/test_main.h"
+#include "client/testing/signals/notified_properties.h"
 #include "journal_test_support.h"
 
 namespace tavrel::client::journal {
@@ -119,7 +123,8 @@ TEST_F(JournalColumnsControllerTest, DamagedOrForeignPreferencesOpenOnTheStandar
 TEST_F(JournalColumnsControllerTest, ChangesDuringAWriteCostOneMoreWriteOfTheLatestLayout) {
   JournalColumnsController controller(layouts_);
   int notified = 0;
-  QObject::connect(&controller, &JournalColumnsController::changed, [&] { ++notified; });
+  QObject::connect(&controller, &JournalColumnsController::shownColumnsChanged,
+                   [&] { ++notified; });
   layouts_->holdSaves = true;
   auto first = controller.toggle(C::age);
   auto second = controller.toggle(C::sex);
@@ -169,6 +174,71 @@ TEST_F(JournalColumnsControllerTest, AFailedSecondWriteFallsBackToTheFirstWrites
   EXPECT_TRUE(await(controller.reset()));
   EXPECT_TRUE(controller.layout().isStandard());
   EXPECT_EQ(layouts_->saves, 3);
+}
+
+// Each request tells of the properties it changes and of no other, the
+// return to the stored layout after a failed write included.
+TEST_F(JournalColumnsControllerTest, EachChangeTellsOfWhatItChanges) {
+  JournalColumnsController controller(layouts_);
+  tavrel::testing::NotifiedProperties notified(&controller);
+  const std::string all = "shownColumns hiddenColumns shownWidths isStandard";
+  struct Step {
+    const char* name;
+    std::function<JournalColumnsController::Completion()> request;
+    std::string notified;
+  };
+  const std::vector<Step> steps = {
+      {"show a column", [&] { return controller.toggle(C::age); }, all},
+      {"move a column", [&] { return controller.reorder(0, 1); }, "shownColumns"},
+      {"size a column", [&] { return controller.resize(C::date, 150); }, "shownWidths"},
+      {"the same size", [&] { return controller.resize(C::date, 150); }, ""},
+      {"automatic width", [&] { return controller.useAutoWidth(C::date); }, "shownWidths"},
+      {"back to the standard", [&] { return controller.reset(); }, all},
+      {"size in the standard layout", [&] { return controller.resize(C::date, 150); },
+       "shownWidths isStandard"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    EXPECT_TRUE(await(step.request()));
+    EXPECT_EQ(notified.take(), step.notified);
+  }
+  EXPECT_EQ(controller.shownWidths().front(), 150);
+  EXPECT_EQ(controller.shownWidths().size(), controller.shownColumns().size());
+
+  // A refused width: shown at once, then the stored one again.
+  layouts_->refuse = {layouts_->saves + 1};
+  EXPECT_FALSE(await(controller.resize(C::date, 200)));
+  EXPECT_EQ(notified.take(), "shownWidths");
+  EXPECT_EQ(controller.shownWidths().front(), 150);
+}
+
+// The shown columns laid out as the header and the rows read them.
+TEST_F(JournalColumnsControllerTest, TheLayoutNamesEachShownColumnsSortAndFilter) {
+  JournalColumnsController controller(layouts_);
+  ASSERT_TRUE(await(controller.resize(C::date, 130)));
+  if (!controller.layout().isShown(C::overFee)) {
+    ASSERT_TRUE(await(controller.toggle(C::overFee)));
+  }
+  const double inf = std::numeric_limits<double>::infinity();
+  const auto plain = controller.resolve(inf);
+  const auto laidOut = controller.resolve(inf, QStringLiteral("patient"), 250.4);
+  ASSERT_EQ(laidOut.columns.size(), controller.shownColumns().size());
+  std::map<QString, JournalColumnView> byKey;
+  for (const QVariant& column : laidOut.columns) {
+    const auto view = column.value<JournalColumnView>();
+    byKey[view.key] = view;
+  }
+  EXPECT_EQ(
+      byKey[QStringLiteral("date")],
+      (JournalColumnView{QStringLiteral("date"), controller.titleOf(QStringLiteral("date")), 130,
+                         JournalQuery::SurgeryDate, nameOf(JournalFilter::date), false}));
+  EXPECT_DOUBLE_EQ(byKey[QStringLiteral("patient")].width, 250) << "the preview, rounded";
+  EXPECT_DOUBLE_EQ(laidOut.total - plain.total,
+                   250 - plain.columns[1].value<JournalColumnView>().width);
+  EXPECT_EQ(byKey[procedure_log::storageKey(C::overFee)].sort, JournalQuery::OverFee);
+  EXPECT_TRUE(byKey[procedure_log::storageKey(C::overFee)].numeric);
+  EXPECT_EQ(byKey[QStringLiteral("tags")].sort, JournalQuery::NoSort);
+  EXPECT_EQ(byKey[QStringLiteral("tags")].filter, nameOf(JournalFilter::tags));
 }
 
 TEST_F(JournalColumnsControllerTest, TheViewsLearnOfAFailureInFrench) {

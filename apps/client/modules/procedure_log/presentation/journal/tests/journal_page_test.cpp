@@ -99,11 +99,10 @@ TEST_F(JournalPageTest, ARowsListMakesOnlyTheRowsInView) {
 // The date column's resolved width as the table lays it out now (the
 // preview included).
 double shownWidth(QQuickItem* table, const QString& key) {
-  const QVariantMap resolved = table->property("resolved").toMap();
-  for (const QVariant& column : resolved.value(QStringLiteral("columns")).toList()) {
-    const QVariantMap map = column.toMap();
-    if (map.value(QStringLiteral("key")).toString() == key)
-      return map.value(QStringLiteral("width")).toDouble();
+  const auto resolved = table->property("resolved").value<JournalColumnsLayout>();
+  for (const QVariant& column : resolved.columns) {
+    const auto view = column.value<JournalColumnView>();
+    if (view.key == key) return view.width;
   }
   return -1;
 }
@@ -316,7 +315,7 @@ TEST_F(JournalPageTest, AMoveBringsTheSelectedRowIntoView) {
 void headerCells(QQuickItem* item, std::map<QString, QQuickItem*>& out) {
   if (!item->isVisible()) return;
   if (QByteArray(item->metaObject()->className()).startsWith("JournalHeaderCell")) {
-    out[item->property("column").toMap().value(QStringLiteral("key")).toString()] = item;
+    out[item->property("column").value<JournalColumnView>().key] = item;
   }
   for (QQuickItem* child : item->childItems()) headerCells(child, out);
 }
