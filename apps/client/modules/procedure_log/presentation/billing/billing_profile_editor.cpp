@@ -1,7 +1,6 @@
 #include "client/modules/procedure_log/presentation/billing/billing_profile_editor.h"
 
-#include <QVariantMap>
-
+#include "client/design_system/selection/choice_option.h"
 #include "client/l10n/error_message.h"
 #include "client/modules/procedure_log/presentation/billing/profile_options.h"
 #include "client/modules/procedure_log/presentation/labels/billing_texts.h"
@@ -67,8 +66,8 @@ void BillingProfileEditor::setOption(const QVariant& option) {
 QVariantList BillingProfileEditor::specialties() const {
   QVariantList out;
   for (qint32 i = 0; bridge::isSpecialtyIndex(i); ++i) {
-    out.append(QVariantMap{{QStringLiteral("value"), i},
-                           {QStringLiteral("label"), l10n::specialty(static_cast<Specialty>(i))}});
+    out.append(QVariant::fromValue(
+        design_system::ChoiceOption{i, l10n::specialty(static_cast<Specialty>(i))}));
   }
   return out;
 }
@@ -76,9 +75,8 @@ QVariantList BillingProfileEditor::specialties() const {
 QVariantList BillingProfileEditor::sectors() const {
   QVariantList out;
   for (qint32 i = 0; bridge::isConventionSectorIndex(i); ++i) {
-    out.append(
-        QVariantMap{{QStringLiteral("value"), i},
-                    {QStringLiteral("label"), l10n::sector(static_cast<ConventionSector>(i))}});
+    out.append(QVariant::fromValue(
+        design_system::ChoiceOption{i, l10n::sector(static_cast<ConventionSector>(i))}));
   }
   return out;
 }
@@ -86,8 +84,8 @@ QVariantList BillingProfileEditor::sectors() const {
 QVariantList BillingProfileEditor::options() const {
   QVariantList out;
   for (PracticeOption option : allowedOptions(specialty_, sector_)) {
-    out.append(QVariantMap{{QStringLiteral("value"), static_cast<int>(option)},
-                           {QStringLiteral("label"), l10n::practiceOption(option)}});
+    out.append(QVariant::fromValue(
+        design_system::ChoiceOption{static_cast<int>(option), l10n::practiceOption(option)}));
   }
   return out;
 }

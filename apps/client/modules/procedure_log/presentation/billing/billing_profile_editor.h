@@ -26,7 +26,7 @@ class BillingProfileEditor : public QObject {
   Q_PROPERTY(int specialty READ specialty WRITE setSpecialty NOTIFY changed FINAL)
   Q_PROPERTY(int sector READ sector WRITE setSector NOTIFY changed FINAL)
   Q_PROPERTY(int option READ option NOTIFY changed FINAL)
-  // [{ value, label }] in the dialog's order.
+  // Of choiceOption, in the dialog's order.
   Q_PROPERTY(QVariantList specialties READ specialties CONSTANT FINAL)
   Q_PROPERTY(QVariantList sectors READ sectors CONSTANT FINAL)
   Q_PROPERTY(QVariantList options READ options NOTIFY changed FINAL)

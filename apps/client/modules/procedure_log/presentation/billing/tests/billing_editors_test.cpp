@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 
+#include "client/design_system/selection/choice_option.h"
 #include "client/modules/procedure_log/presentation/billing/billing_profile_editor.h"
 #include "client/modules/procedure_log/presentation/billing/redevance_editor.h"
 #include "client/testing/gathered/test_main.h"
@@ -18,7 +19,8 @@ using bridge::Specialty;
 
 QList<int> optionValues(const BillingProfileEditor& editor) {
   QList<int> out;
-  for (const QVariant& o : editor.options()) out.append(o.toMap().value("value").toInt());
+  for (const QVariant& o : editor.options())
+    out.append(o.value<design_system::ChoiceOption>().value.toInt());
   return out;
 }
 
