@@ -158,6 +158,32 @@ TEST(RedevanceEditor, SavesOnlyACompleteScheduleWithDistinctDates) {
   EXPECT_NE(editor.rowList()[1].id, first);
 }
 
+TEST(RedevanceEditor, EachStepNotifiesOnlyWhatItChanged) {
+  RedevanceEditor editor;
+  editor.start(stateWith(1000, {}, 1));
+  tavrel::testing::NotifiedProperties notifications(&editor);
+  const auto firstRow = [&] { return editor.rowList()[0].id; };
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    std::string notified;
+  };
+  const std::vector<Step> steps{
+      {"the same base rate", [&] { editor.setBaseRate(1000); }, ""},
+      {"an emptied base rate", [&] { editor.setBaseRate(QVariant()); }, "baseRate canSave"},
+      {"a base rate again", [&] { editor.setBaseRate(1250); }, "baseRate canSave"},
+      {"a row at the limit", [&] { editor.addRow(); }, "atLimit canSave"},
+      {"its rate", [&] { editor.setRowRate(firstRow(), 300); }, ""},
+      {"its date", [&] { editor.setRowDate(firstRow(), QDate(2025, 9, 1)); }, "canSave"},
+      {"its removal", [&] { editor.removeRow(firstRow()); }, "atLimit"},
+      {"another limit", [&] { editor.start(stateWith(1250, {}, 3)); }, "maxChanges"},
+  };
+  for (const auto& step : steps) {
+    step.run();
+    EXPECT_EQ(notifications.take(), step.notified) << step.what;
+  }
+}
+
 TEST(RedevanceEditor, OpensOnTheStoredChangesInTheirOrder) {
   RedevanceEditor editor;
   editor.start(stateWith(500,
