@@ -4,7 +4,9 @@
 #include "client/modules/procedure_log/presentation/ccam/act_sheet_model.h"
 
 #include <QCoreApplication>
+#include <QJSValue>
 #include <QMetaProperty>
+#include <QQmlEngine>
 
 #include "client/modules/procedure_log/presentation/ccam/tests/ccam_fixture.h"
 #include "client/testing/gathered/test_main.h"
@@ -154,6 +156,26 @@ TEST(ActSheet, PhasesVersionsAndTheUsersGrid) {
             QStringList{"NDCA002"});
   EXPECT_EQ(texts(filteredRelatedActs(acts, QStringLiteral("MENISC")), "code"),
             QStringList{"NFFC004"});
+}
+
+// The related-acts dialog hands a card's acts, as QML read them off the
+// sheet, back to the filter: the acts must come back as acts.
+TEST(ActSheet, TheRelatedActsReadInQmlFilterBackInCpp) {
+  ActSheet sheet;
+  sheet.related << QVariant::fromValue(RelatedActsCard{
+      QStringLiteral("Actes incompatibles"),
+      {QVariant::fromValue(RelatedAct{QStringLiteral("NDCA002"), QStringLiteral("Ostéotomie")}),
+       QVariant::fromValue(
+           RelatedAct{QStringLiteral("NFFC004"), QStringLiteral("Méniscectomie")})}});
+  QQmlEngine engine;
+  engine.globalObject().setProperty(QStringLiteral("sheet"), engine.toScriptValue(sheet));
+  const QJSValue acts = engine.evaluate(QStringLiteral("sheet.related[0].acts.slice(0)"));
+  ASSERT_FALSE(acts.isError()) << acts.toString().toStdString();
+  EXPECT_EQ(engine.evaluate(QStringLiteral("sheet.related[0].acts[1].label")).toString(),
+            QStringLiteral("Méniscectomie"));
+  const auto filtered =
+      filteredRelatedActs(engine.fromScriptValue<QVariantList>(acts), QStringLiteral("menisc"));
+  EXPECT_EQ(texts(filtered, "code"), QStringList{QStringLiteral("NFFC004")});
 }
 
 }  // namespace
