@@ -48,6 +48,8 @@ class BilledActRow {
   const BilledActView& view() const { return view_; }
   const QVariantList& suggestions() const { return suggestions_; }
 
+  friend bool operator==(const BilledActRow&, const BilledActRow&) = default;
+
  private:
   int position_ = 0;
   BilledActView view_;

@@ -1,9 +1,9 @@
 #include "client/modules/procedure_log/domain/billed_act_view.h"
 
 #include <QStringList>
-#include <QVariantMap>
 #include <cmath>
 
+#include "client/design_system/selection/choice_option.h"
 #include "client/foundation/formatting/app_formats.h"
 #include "client/l10n/procedure_texts.h"
 #include "client/modules/procedure_log/presentation/labels/billing_texts.h"
@@ -31,9 +31,9 @@ QVariantList numbered(const bridge::List<bridge::NumberedChoice>& choices, bool 
   QVariantList out;
   if (!choices || choices->size() < 2) return out;
   for (const auto& c : *choices) {
-    out.append(QVariantMap{{QStringLiteral("value"), static_cast<int>(c.number())},
-                           {QStringLiteral("label"),
-                            activities ? activityLabel(c.number()) : QString::number(c.number())}});
+    out.append(QVariant::fromValue(design_system::ChoiceOption{
+        static_cast<int>(c.number()),
+        activities ? activityLabel(c.number()) : QString::number(c.number())}));
   }
   return out;
 }
@@ -42,9 +42,7 @@ void addIssues(QVariantList& out, const bridge::List<BillingIssue>& issues,
                const formatting::AppFormats& formats) {
   if (!issues) return;
   for (const auto& issue : *issues) {
-    out.append(QVariantMap{{QStringLiteral("text"), l10n::billingIssue(issue, formats)},
-                           {QStringLiteral("tone"), issue.severe() ? QStringLiteral("danger")
-                                                                   : QStringLiteral("warning")}});
+    out.append(QVariant::fromValue(issueNotice(issue, formats)));
   }
 }
 
@@ -60,6 +58,12 @@ bool saysNotInReference(const bridge::List<BillingIssue>& issues) {
 
 ActSelection ActSelection::of(const bridge::BilledActInput& act) {
   return ActSelection{act.activity(), act.association(), act.modifiers(), act.phase(), act.side()};
+}
+
+design_system::ToneNotice issueNotice(const BillingIssue& issue,
+                                      const formatting::AppFormats& formats) {
+  return {l10n::billingIssue(issue, formats),
+          issue.severe() ? QStringLiteral("danger") : QStringLiteral("warning")};
 }
 
 QString amountTooltip(const ActPricing& pricing, const formatting::AppFormats& formats) {
@@ -102,8 +106,7 @@ BilledActView BilledActView::of(const std::optional<QString>& code, const QStrin
 
   if (pricing.has_value() && pricing->modifiers) {
     for (const auto& m : *pricing->modifiers) {
-      view.modifiers_.append(
-          QVariantMap{{QStringLiteral("letter"), m.code()}, {QStringLiteral("label"), m.label()}});
+      view.modifiers_.append(QVariant::fromValue(ModifierChoice{m.code(), m.label()}));
     }
   }
   for (QChar c : selection.modifiers) view.modifierLetters_.append(QString(c));

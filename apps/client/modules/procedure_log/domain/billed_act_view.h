@@ -6,6 +6,7 @@
 #include <QVariantList>
 #include <optional>
 
+#include "client/design_system/feedback/tone_notice.h"
 #include "client/foundation/bridge/client_records.h"
 #include "client/foundation/formatting/app_formats.h"
 #include "client/modules/procedure_log/domain/act_pricing.h"
@@ -18,6 +19,20 @@
 //
 // Thread rules: a plain value and pure functions; any thread.
 namespace tavrel::client::billing {
+
+// A modifier's chip: its letter, and its label as the chip's tooltip.
+struct ModifierChoice {
+  Q_GADGET
+  QML_VALUE_TYPE(modifierChoice)
+  Q_PROPERTY(QString letter MEMBER letter FINAL)
+  Q_PROPERTY(QString label MEMBER label FINAL)
+
+ public:
+  QString letter;
+  QString label;
+
+  friend bool operator==(const ModifierChoice&, const ModifierChoice&) = default;
+};
 
 // The user's own choices for one act; none means automatic.
 struct ActSelection {
@@ -42,9 +57,10 @@ class BilledActView {
   Q_PROPERTY(bool showSide READ showSide CONSTANT FINAL)
   Q_PROPERTY(QVariant side READ side CONSTANT FINAL)
   Q_PROPERTY(QString sideHint READ sideHint CONSTANT FINAL)
-  // [{ value, label }] for the modifier chips; the selected letters.
+  // Of modifierChoice for the modifier chips; the selected letters.
   Q_PROPERTY(QVariantList modifiers READ modifiers CONSTANT FINAL)
   Q_PROPERTY(QStringList modifierLetters READ modifierLetters CONSTANT FINAL)
+  // Of choiceOption, as are the phases; empty under two choices.
   Q_PROPERTY(QVariantList activities READ activities CONSTANT FINAL)
   Q_PROPERTY(QVariant activity READ activity CONSTANT FINAL)
   Q_PROPERTY(QVariantList phases READ phases CONSTANT FINAL)
@@ -54,7 +70,7 @@ class BilledActView {
   Q_PROPERTY(QString associationHint READ associationHint CONSTANT FINAL)
   Q_PROPERTY(bool hasControls READ hasControls CONSTANT FINAL)
   Q_PROPERTY(bool notInReferenceWarning READ notInReferenceWarning CONSTANT FINAL)
-  // [{ text, tone }] in order: the line's issues, then the extra ones.
+  // Of toneNotice, in order: the line's issues, then the extra ones.
   Q_PROPERTY(QVariantList notices READ notices CONSTANT FINAL)
 
  public:
@@ -92,6 +108,9 @@ class BilledActView {
   bool notInReferenceWarning() const { return notInReferenceWarning_; }
   QVariantList notices() const { return notices_; }
 
+  // Equal views keep their tiles when the rows are read again.
+  friend bool operator==(const BilledActView&, const BilledActView&) = default;
+
  private:
   QString code_;
   QString label_;
@@ -114,6 +133,10 @@ class BilledActView {
   bool notInReferenceWarning_ = false;
   QVariantList notices_;
 };
+
+// A billing issue as a notice: "danger" when severe, else "warning".
+design_system::ToneNotice issueNotice(const bridge::BillingIssue& issue,
+                                      const formatting::AppFormats& formats);
 
 // The amount's tooltip lines: the base tariff, then the association's
 // label, or the association rate when it is not 100 %.

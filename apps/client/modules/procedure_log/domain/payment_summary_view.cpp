@@ -1,7 +1,5 @@
 #include "client/modules/procedure_log/domain/payment_summary_view.h"
 
-#include <QVariantMap>
-
 #include "client/foundation/formatting/app_formats.h"
 #include "client/modules/procedure_log/presentation/labels/payment_texts.h"
 #include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
@@ -45,10 +43,9 @@ PaymentSummaryView PaymentSummaryView::of(const bridge::PaymentSummary& summary)
   }
   if (summary.suggestions()) {
     for (const auto& s : *summary.suggestions()) {
-      view.suggestions_.append(
-          QVariantMap{{QStringLiteral("kind"), s.kind() ? static_cast<int>(*s.kind()) : -1},
-                      {QStringLiteral("amount"), s.amount()},
-                      {QStringLiteral("label"), l10n::paymentSuggestion(s, formats)}});
+      view.suggestions_.append(QVariant::fromValue(
+          PaymentSuggestionView{s.kind() ? static_cast<int>(*s.kind()) : -1, s.amount(),
+                                l10n::paymentSuggestion(s, formats)}));
     }
   }
   return view;

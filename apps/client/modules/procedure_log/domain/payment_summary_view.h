@@ -17,6 +17,23 @@
 // Thread rules: a plain value; any thread.
 namespace tavrel::client::payments {
 
+// An amount the core proposes to record: the payment kind's wire index, or
+// -1 for the balance; the amount in cents; the chip's text.
+struct PaymentSuggestionView {
+  Q_GADGET
+  QML_VALUE_TYPE(paymentSuggestionView)
+  Q_PROPERTY(int kind MEMBER kind FINAL)
+  Q_PROPERTY(qint64 amount MEMBER amount FINAL)
+  Q_PROPERTY(QString label MEMBER label FINAL)
+
+ public:
+  int kind = -1;
+  qint64 amount = 0;
+  QString label;
+
+  friend bool operator==(const PaymentSuggestionView&, const PaymentSuggestionView&) = default;
+};
+
 class PaymentSummaryView {
   Q_GADGET
   QML_VALUE_TYPE(paymentSummaryView)
@@ -51,7 +68,7 @@ class PaymentSummaryView {
   QString statusLabel() const { return statusLabel_; }
   // "primary" unpaid, "warning" partial, "success" paid.
   QString tone() const { return tone_; }
-  // [{ kind (wire index, or -1 for the balance), amount, label }]
+  // Of paymentSuggestionView, in the core's order.
   QVariantList suggestions() const { return suggestions_; }
   // The positive balance, or 0.
   qint64 positiveBalance() const { return positiveBalance_; }

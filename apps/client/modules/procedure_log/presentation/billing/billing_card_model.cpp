@@ -1,8 +1,9 @@
 #include "client/modules/procedure_log/presentation/billing/billing_card_model.h"
 
 #include <QDate>
-#include <QVariantMap>
 
+#include "client/design_system/feedback/tone_notice.h"
+#include "client/design_system/selection/choice_option.h"
 #include "client/foundation/formatting/app_formats.h"
 #include "client/l10n/error_message.h"
 #include "client/l10n/procedure_texts.h"
@@ -101,9 +102,8 @@ void BillingCardModel::refresh() {
   if (quote) {
     if (quote->findings()) {
       for (const auto& f : *quote->findings()) {
-        findings_.append(QVariantMap{
-            {QStringLiteral("text"), compliance::ComplianceLabels::complianceFinding(f, formats)},
-            {QStringLiteral("tone"), toneOf(f.severity())}});
+        findings_.append(QVariant::fromValue(design_system::ToneNotice{
+            compliance::ComplianceLabels::complianceFinding(f, formats), toneOf(f.severity())}));
       }
     }
     if (quote->issues()) {
@@ -112,10 +112,7 @@ void BillingCardModel::refresh() {
           profileMissing_ = true;
           continue;
         }
-        issues_.append(
-            QVariantMap{{QStringLiteral("text"), l10n::billingIssue(issue, formats)},
-                        {QStringLiteral("tone"),
-                         issue.severe() ? QStringLiteral("danger") : QStringLiteral("warning")}});
+        issues_.append(QVariant::fromValue(issueNotice(issue, formats)));
       }
     }
   }
@@ -172,9 +169,8 @@ QString BillingCardModel::total() const {
 QVariantList BillingCardModel::beneficiaries() const {
   QVariantList out;
   for (qint32 i = 0; bridge::isBeneficiaryIndex(i); ++i) {
-    out.append(QVariantMap{
-        {QStringLiteral("value"), i},
-        {QStringLiteral("label"), l10n::beneficiary(static_cast<bridge::Beneficiary>(i))}});
+    out.append(QVariant::fromValue(
+        design_system::ChoiceOption{i, l10n::beneficiary(static_cast<bridge::Beneficiary>(i))}));
   }
   return out;
 }
@@ -182,9 +178,8 @@ QVariantList BillingCardModel::beneficiaries() const {
 QVariantList BillingCardModel::reasons() const {
   QVariantList out;
   for (qint32 i = 0; bridge::isOverFeeReasonIndex(i); ++i) {
-    out.append(QVariantMap{
-        {QStringLiteral("value"), i},
-        {QStringLiteral("label"), l10n::overFeeReason(static_cast<bridge::OverFeeReason>(i))}});
+    out.append(QVariant::fromValue(design_system::ChoiceOption{
+        i, l10n::overFeeReason(static_cast<bridge::OverFeeReason>(i))}));
   }
   return out;
 }

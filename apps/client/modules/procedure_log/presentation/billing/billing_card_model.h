@@ -37,7 +37,7 @@ class BillingCardModel : public QObject {
   Q_PROPERTY(bool showReason READ showReason NOTIFY changed FINAL)
   Q_PROPERTY(QVariant overFeeReason READ overFeeReason NOTIFY changed FINAL)
   Q_PROPERTY(bool estimateGiven READ estimateGiven NOTIFY changed FINAL)
-  // [{ text, tone }]
+  // Of toneNotice, as are the issues.
   Q_PROPERTY(QVariantList findings READ findings NOTIFY changed FINAL)
   Q_PROPERTY(bool profileMissing READ profileMissing NOTIFY changed FINAL)
   Q_PROPERTY(QVariantList issues READ issues NOTIFY changed FINAL)
@@ -45,7 +45,7 @@ class BillingCardModel : public QObject {
   Q_PROPERTY(QString grid READ grid NOTIFY changed FINAL)
   Q_PROPERTY(QString overFeeAmount READ overFeeAmount NOTIFY changed FINAL)
   Q_PROPERTY(QString total READ total NOTIFY changed FINAL)
-  // [{ value, label }] of the coverage and over-fee reason choices.
+  // Of choiceOption: the coverage and over-fee reason choices.
   Q_PROPERTY(QVariantList beneficiaries READ beneficiaries CONSTANT FINAL)
   Q_PROPERTY(QVariantList reasons READ reasons CONSTANT FINAL)
 

@@ -1,7 +1,6 @@
 #include "client/modules/procedure_log/presentation/billing/billing_profile_editor.h"
 
-#include <QVariantMap>
-
+#include "client/design_system/selection/choice_option.h"
 #include "client/l10n/error_message.h"
 #include "client/modules/procedure_log/presentation/billing/profile_options.h"
 #include "client/modules/procedure_log/presentation/labels/billing_texts.h"
@@ -21,12 +20,25 @@ void BillingProfileEditor::setStore(BillingProfileStore* store) {
   emit storeChanged();
 }
 
+void BillingProfileEditor::apply(Specialty specialty, std::optional<ConventionSector> sector,
+                                 PracticeOption option) {
+  option = reconciledOption(option, specialty, sector);
+  const bool specialtyMoved = specialty != specialty_;
+  const bool sectorMoved = sector != sector_;
+  const bool optionMoved = option != option_;
+  specialty_ = specialty;
+  sector_ = sector;
+  option_ = option;
+  if (specialtyMoved) emit specialtyChanged();
+  if (sectorMoved) emit sectorChanged();
+  if (optionMoved) emit optionChanged();
+  if (specialtyMoved || sectorMoved) emit allowedChanged();
+}
+
 void BillingProfileEditor::start(const std::optional<BillingProfile>& initial) {
-  specialty_ = initial ? initial->specialty() : Specialty::surgeryObstetrics;
-  sector_ = initial ? std::optional(initial->sector()) : std::nullopt;
-  option_ = initial ? reconciledOption(initial->practiceOption(), specialty_, sector_)
-                    : PracticeOption::none;
-  emit changed();
+  apply(initial ? initial->specialty() : Specialty::surgeryObstetrics,
+        initial ? std::optional(initial->sector()) : std::nullopt,
+        initial ? initial->practiceOption() : PracticeOption::none);
 }
 
 void BillingProfileEditor::load() {
@@ -36,39 +48,30 @@ void BillingProfileEditor::load() {
 }
 
 void BillingProfileEditor::setSpecialty(int specialty) {
-  if (!bridge::isSpecialtyIndex(specialty) || specialty == this->specialty()) return;
-  specialty_ = static_cast<Specialty>(specialty);
-  option_ = reconciledOption(option_, specialty_, sector_);
-  emit changed();
+  if (!bridge::isSpecialtyIndex(specialty)) return;
+  apply(static_cast<Specialty>(specialty), sector_, option_);
 }
 
 void BillingProfileEditor::setSector(int sector) {
   const std::optional<ConventionSector> next =
       bridge::isConventionSectorIndex(sector) ? std::optional(static_cast<ConventionSector>(sector))
                                               : std::nullopt;
-  if (next == sector_) return;
-  sector_ = next;
-  option_ = reconciledOption(option_, specialty_, sector_);
-  emit changed();
+  apply(specialty_, next, option_);
 }
 
 void BillingProfileEditor::setOption(const QVariant& option) {
   bool ok = false;
   const int index = option.toInt(&ok);
-  const PracticeOption next =
-      ok && bridge::isPracticeOptionIndex(index)
-          ? reconciledOption(static_cast<PracticeOption>(index), specialty_, sector_)
-          : PracticeOption::none;
-  if (next == option_) return;
-  option_ = next;
-  emit changed();
+  apply(specialty_, sector_,
+        ok && bridge::isPracticeOptionIndex(index) ? static_cast<PracticeOption>(index)
+                                                   : PracticeOption::none);
 }
 
 QVariantList BillingProfileEditor::specialties() const {
   QVariantList out;
   for (qint32 i = 0; bridge::isSpecialtyIndex(i); ++i) {
-    out.append(QVariantMap{{QStringLiteral("value"), i},
-                           {QStringLiteral("label"), l10n::specialty(static_cast<Specialty>(i))}});
+    out.append(QVariant::fromValue(
+        design_system::ChoiceOption{i, l10n::specialty(static_cast<Specialty>(i))}));
   }
   return out;
 }
@@ -76,9 +79,8 @@ QVariantList BillingProfileEditor::specialties() const {
 QVariantList BillingProfileEditor::sectors() const {
   QVariantList out;
   for (qint32 i = 0; bridge::isConventionSectorIndex(i); ++i) {
-    out.append(
-        QVariantMap{{QStringLiteral("value"), i},
-                    {QStringLiteral("label"), l10n::sector(static_cast<ConventionSector>(i))}});
+    out.append(QVariant::fromValue(
+        design_system::ChoiceOption{i, l10n::sector(static_cast<ConventionSector>(i))}));
   }
   return out;
 }
@@ -86,8 +88,8 @@ QVariantList BillingProfileEditor::sectors() const {
 QVariantList BillingProfileEditor::options() const {
   QVariantList out;
   for (PracticeOption option : allowedOptions(specialty_, sector_)) {
-    out.append(QVariantMap{{QStringLiteral("value"), static_cast<int>(option)},
-                           {QStringLiteral("label"), l10n::practiceOption(option)}});
+    out.append(QVariant::fromValue(
+        design_system::ChoiceOption{static_cast<int>(option), l10n::practiceOption(option)}));
   }
   return out;
 }

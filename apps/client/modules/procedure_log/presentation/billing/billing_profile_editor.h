@@ -23,15 +23,18 @@ class BillingProfileEditor : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(BillingProfileStore* store READ store WRITE setStore NOTIFY storeChanged FINAL)
-  Q_PROPERTY(int specialty READ specialty WRITE setSpecialty NOTIFY changed FINAL)
-  Q_PROPERTY(int sector READ sector WRITE setSector NOTIFY changed FINAL)
-  Q_PROPERTY(int option READ option NOTIFY changed FINAL)
-  // [{ value, label }] in the dialog's order.
+  Q_PROPERTY(int specialty READ specialty WRITE setSpecialty NOTIFY specialtyChanged FINAL)
+  // Saving needs a sector: canSave follows it alone.
+  Q_PROPERTY(int sector READ sector WRITE setSector NOTIFY sectorChanged FINAL)
+  Q_PROPERTY(bool canSave READ canSave NOTIFY sectorChanged FINAL)
+  Q_PROPERTY(int option READ option NOTIFY optionChanged FINAL)
+  // Of choiceOption, in the dialog's order.
   Q_PROPERTY(QVariantList specialties READ specialties CONSTANT FINAL)
   Q_PROPERTY(QVariantList sectors READ sectors CONSTANT FINAL)
-  Q_PROPERTY(QVariantList options READ options NOTIFY changed FINAL)
-  Q_PROPERTY(QString hint READ hint NOTIFY changed FINAL)
-  Q_PROPERTY(bool canSave READ canSave NOTIFY changed FINAL)
+  // What the specialty and the sector allow, and the hint that says why
+  // the choice is short: both follow the pair.
+  Q_PROPERTY(QVariantList options READ options NOTIFY allowedChanged FINAL)
+  Q_PROPERTY(QString hint READ hint NOTIFY allowedChanged FINAL)
 
  public:
   explicit BillingProfileEditor(QObject* parent = nullptr);
@@ -66,11 +69,19 @@ class BillingProfileEditor : public QObject {
 
  signals:
   void storeChanged();
-  void changed();
+  void specialtyChanged();
+  void sectorChanged();
+  void optionChanged();
+  void allowedChanged();
   void saved();
   void failed(const QString& message);
 
  private:
+  // Takes the three choices, the option reconciled with the others, and
+  // notifies what differs.
+  void apply(bridge::Specialty specialty, std::optional<bridge::ConventionSector> sector,
+             bridge::PracticeOption option);
+
   QPointer<BillingProfileStore> store_;
   bridge::Specialty specialty_ = bridge::Specialty::surgeryObstetrics;
   std::optional<bridge::ConventionSector> sector_;

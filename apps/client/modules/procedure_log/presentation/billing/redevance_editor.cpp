@@ -15,7 +15,21 @@ void RedevanceEditor::setStore(BillingProfileStore* store) {
   emit storeChanged();
 }
 
+RedevanceEditor::Shown RedevanceEditor::shown() const {
+  return Shown{base_, maxChanges_, atLimit(), duplicateDate(), canSave()};
+}
+
+void RedevanceEditor::notifyFrom(const Shown& before) {
+  const Shown now = shown();
+  if (now.base != before.base) emit baseRateChanged();
+  if (now.maxChanges != before.maxChanges) emit maxChangesChanged();
+  if (now.atLimit != before.atLimit) emit atLimitChanged();
+  if (now.duplicateDate != before.duplicateDate) emit duplicateDateChanged();
+  if (now.canSave != before.canSave) emit canSaveChanged();
+}
+
 void RedevanceEditor::start(const RedevanceState& state) {
+  const Shown before = shown();
   base_ = state.schedule().baseRate();
   std::vector<RedevanceRow> rows;
   int id = 0;
@@ -30,7 +44,7 @@ void RedevanceEditor::start(const RedevanceState& state) {
   rows_->reset(std::move(rows));
   nextRowId_ = id;
   maxChanges_ = static_cast<int>(std::min<quint32>(state.maxChanges(), 1000000));
-  emit changed();
+  notifyFrom(before);
 }
 
 bool RedevanceEditor::load() {
@@ -55,13 +69,15 @@ std::optional<int> RedevanceEditor::rateOf(const QVariant& value) {
 }
 
 void RedevanceEditor::setBaseRate(const QVariant& rate) {
+  const Shown before = shown();
   base_ = rateOf(rate);
-  emit changed();
+  notifyFrom(before);
 }
 
 void RedevanceEditor::setRowRate(int rowId, const QVariant& rate) {
   const std::optional<int> value = rateOf(rate);
-  if (rows_->change(rowId, [&](RedevanceRow& r) { r.rate = value; })) emit changed();
+  const Shown before = shown();
+  if (rows_->change(rowId, [&](RedevanceRow& r) { r.rate = value; })) notifyFrom(before);
 }
 
 void RedevanceEditor::setRowDate(int rowId, const QVariant& date) {
@@ -69,17 +85,20 @@ void RedevanceEditor::setRowDate(int rowId, const QVariant& date) {
   QDate day = date.typeId() == QMetaType::QDateTime ? date.toDateTime().date() : date.toDate();
   // The required date field keeps the last valid date.
   if (!day.isValid()) return;
-  if (rows_->change(rowId, [&](RedevanceRow& r) { r.date = day; })) emit changed();
+  const Shown before = shown();
+  if (rows_->change(rowId, [&](RedevanceRow& r) { r.date = day; })) notifyFrom(before);
 }
 
 void RedevanceEditor::addRow() {
   if (atLimit()) return;
+  const Shown before = shown();
   rows_->append(RedevanceRow{nextRowId_++, std::nullopt, std::nullopt});
-  emit changed();
+  notifyFrom(before);
 }
 
 void RedevanceEditor::removeRow(int rowId) {
-  if (rows_->remove(rowId)) emit changed();
+  const Shown before = shown();
+  if (rows_->remove(rowId)) notifyFrom(before);
 }
 
 void RedevanceEditor::submit() {

@@ -26,14 +26,14 @@ class RedevanceEditor : public QObject {
   QML_ELEMENT
   Q_PROPERTY(BillingProfileStore* store READ store WRITE setStore NOTIFY storeChanged FINAL)
   // The base rate, or null while its text is empty or invalid.
-  Q_PROPERTY(QVariant baseRate READ baseRate NOTIFY changed FINAL)
+  Q_PROPERTY(QVariant baseRate READ baseRate NOTIFY baseRateChanged FINAL)
   // The change rows in order (rowId, date, rate), changed in place, so that
   // the dialog keeps each row's fields while they are typed into.
   Q_PROPERTY(tavrel::client::billing::RedevanceRows* rows READ rowModel CONSTANT FINAL)
-  Q_PROPERTY(int maxChanges READ maxChanges NOTIFY changed FINAL)
-  Q_PROPERTY(bool atLimit READ atLimit NOTIFY changed FINAL)
-  Q_PROPERTY(bool duplicateDate READ duplicateDate NOTIFY changed FINAL)
-  Q_PROPERTY(bool canSave READ canSave NOTIFY changed FINAL)
+  Q_PROPERTY(int maxChanges READ maxChanges NOTIFY maxChangesChanged FINAL)
+  Q_PROPERTY(bool atLimit READ atLimit NOTIFY atLimitChanged FINAL)
+  Q_PROPERTY(bool duplicateDate READ duplicateDate NOTIFY duplicateDateChanged FINAL)
+  Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged FINAL)
 
  public:
   explicit RedevanceEditor(QObject* parent = nullptr);
@@ -73,11 +73,26 @@ class RedevanceEditor : public QObject {
 
  signals:
   void storeChanged();
-  void changed();
+  void baseRateChanged();
+  void maxChangesChanged();
+  void atLimitChanged();
+  void duplicateDateChanged();
+  void canSaveChanged();
   void saved();
   void failed(const QString& message);
 
  private:
+  // What the dialog reads besides the rows, before a step, so that the
+  // step notifies only what it changed.
+  struct Shown {
+    std::optional<int> base;
+    int maxChanges = 0;
+    bool atLimit = false;
+    bool duplicateDate = false;
+    bool canSave = false;
+  };
+  Shown shown() const;
+  void notifyFrom(const Shown& before);
   static std::optional<int> rateOf(const QVariant& value);
 
   QPointer<BillingProfileStore> store_;

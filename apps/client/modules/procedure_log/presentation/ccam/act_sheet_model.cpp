@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "client/design_system/feedback/tone_notice.h"
 #include "client/foundation/formatting/app_formats.h"
 #include "client/foundation/formatting/search_folding.h"
 #include "client/l10n/procedure_texts.h"
@@ -30,8 +31,8 @@ const std::vector<T>& itemsOf(const bridge::List<T>& list) {
   return list ? *list : empty;
 }
 
-QVariantMap badge(const QString& label, const char* tone) {
-  return {{QStringLiteral("label"), label}, {QStringLiteral("tone"), QString::fromLatin1(tone)}};
+QVariant badge(const QString& label, const char* tone) {
+  return QVariant::fromValue(design_system::ToneNotice{label, QString::fromLatin1(tone)});
 }
 
 QString phaseLabel(const bridge::ReferenceActivity& activity, const bridge::ReferencePhase& phase) {
@@ -43,9 +44,7 @@ QString phaseLabel(const bridge::ReferenceActivity& activity, const bridge::Refe
 
 QVariantList summaries(const std::vector<bridge::ReferenceActSummary>& acts) {
   QVariantList out;
-  for (const auto& act : acts)
-    out << QVariantMap{{QStringLiteral("code"), act.code()},
-                       {QStringLiteral("label"), act.label()}};
+  for (const auto& act : acts) out << QVariant::fromValue(RelatedAct{act.code(), act.label()});
   return out;
 }
 
@@ -92,14 +91,14 @@ QString resultCaption(int count, bool awaiting, int limit) {
   return l10n::ccamResultCount(count);
 }
 
-QVariantMap actSheet(const ReferenceActDetails& d) {
+ActSheet actSheet(const ReferenceActDetails& d) {
   const AppFormats formats;
-  QVariantMap sheet;
-  sheet[QStringLiteral("code")] = d.code();
-  sheet[QStringLiteral("label")] = d.label();
-  sheet[QStringLiteral("shortLabel")] = d.shortLabel() != d.label() && !d.shortLabel().isEmpty()
-                                            ? l10n::ccamShortLabel(d.shortLabel())
-                                            : QString();
+  ActSheet sheet;
+  sheet.code = d.code();
+  sheet.label = d.label();
+  sheet.shortLabel = d.shortLabel() != d.label() && !d.shortLabel().isEmpty()
+                         ? l10n::ccamShortLabel(d.shortLabel())
+                         : QString();
 
   QVariantList badges;
   badges << badge(l10n::actKind(d.kind()), "info");
@@ -107,48 +106,35 @@ QVariantMap actSheet(const ReferenceActDetails& d) {
     badges << badge(*reimbursement, "warning");
   if (d.priorApproval()) badges << badge(QStringLiteral("Entente préalable"), "warning");
   if (const auto sex = l10n::actSex(d.sex())) badges << badge(*sex, "neutral");
-  sheet[QStringLiteral("badges")] = badges;
+  sheet.badges = badges;
 
-  QVariantList path;
   int indent = kPathIndentStart;
   for (const auto& chapter : itemsOf(d.chapterPath())) {
-    path << QVariantMap{{QStringLiteral("id"), chapter.id()},
-                        {QStringLiteral("code"), chapter.code()},
-                        {QStringLiteral("label"), chapter.label()},
-                        {QStringLiteral("indent"), indent}};
+    sheet.path << QVariant::fromValue(
+        ActSheetChapter{chapter.id(), chapter.code(), chapter.label(), indent});
     indent += kPathIndentStep;
   }
-  sheet[QStringLiteral("path")] = path;
 
-  sheet[QStringLiteral("validity")] =
-      d.validUntil()
-          ? l10n::ccamValidBetween(formats.date(d.validFrom()), formats.date(*d.validUntil()))
-          : l10n::ccamValidSince(formats.date(d.validFrom()));
-  QVariantList versions;
+  sheet.validity = d.validUntil() ? l10n::ccamValidBetween(formats.date(d.validFrom()),
+                                                           formats.date(*d.validUntil()))
+                                  : l10n::ccamValidSince(formats.date(d.validFrom()));
   const auto& history = itemsOf(d.versions());
   if (history.size() >= 2) {
     for (auto v = history.rbegin(); v != history.rend(); ++v) {
       const QString start = formats.date(v->validFrom());
-      versions << QVariantMap{
-          {QStringLiteral("title"),
-           v->validUntil() ? l10n::complianceTrackingRange(start, formats.date(*v->validUntil()))
-                           : l10n::ccamVersionSince(start)},
-          {QStringLiteral("label"), v->label() != d.label() ? v->label() : QString()},
-          {QStringLiteral("amount"), v->price() ? formats.money(*v->price()) : QString()}};
+      sheet.versions << QVariant::fromValue(ActSheetVersion{
+          v->validUntil() ? l10n::complianceTrackingRange(start, formats.date(*v->validUntil()))
+                          : l10n::ccamVersionSince(start),
+          v->label() != d.label() ? v->label() : QString(),
+          v->price() ? formats.money(*v->price()) : QString()});
     }
   }
-  sheet[QStringLiteral("versions")] = versions;
-  sheet[QStringLiteral("historyTitle")] =
-      QStringLiteral("Historique (") + QString::number(history.size()) + u')';
+  sheet.historyTitle = QStringLiteral("Historique (") + QString::number(history.size()) + u')';
 
   const auto& grid = d.grid();
-  sheet[QStringLiteral("hasGrid")] = grid.has_value();
-  sheet[QStringLiteral("grid")] = grid ? l10n::billingGrid(grid->label()) : QString();
+  sheet.hasGrid = grid.has_value();
+  sheet.grid = grid ? l10n::billingGrid(grid->label()) : QString();
 
-  QVariantList phases;
-  QVariantList gridGroups;
-  QVariantList modifierGroups;
-  QVariantList related;
   const auto& activities = itemsOf(d.activities());
   int withModifiers = 0;
   int withComplementary = 0;
@@ -165,49 +151,35 @@ QVariantMap actSheet(const ReferenceActDetails& d) {
       if (grid)
         amount = phase.price() ? formats.money(*phase.price())
                                : QStringLiteral("Non tarifé dans votre grille");
-      phases << QVariantMap{{QStringLiteral("label"), phaseLabel(activity, phase)},
-                            {QStringLiteral("ages"), ages.value_or(QString())},
-                            {QStringLiteral("amount"), amount},
-                            {QStringLiteral("unpriced"), grid && !phase.price()}};
-      QVariantList rows;
+      sheet.phases << QVariant::fromValue(ActSheetPhase{
+          phaseLabel(activity, phase), ages.value_or(QString()), amount, grid && !phase.price()});
+      ActSheetGridGroup group{phaseLabel(activity, phase), {}};
       for (const auto& tariff : itemsOf(phase.tariffs()))
-        rows << QVariantMap{
-            {QStringLiteral("label"), tariff.grid().label()},
-            {QStringLiteral("grid"), tariff.grid().number()},
-            {QStringLiteral("amount"), formats.money(tariff.amount())},
-            {QStringLiteral("highlighted"), grid && tariff.grid().number() == grid->number()}};
-      gridGroups << QVariantMap{{QStringLiteral("label"), phaseLabel(activity, phase)},
-                                {QStringLiteral("rows"), rows}};
+        group.rows << QVariant::fromValue(ActSheetGridRow{
+            tariff.grid().label(), tariff.grid().number(), formats.money(tariff.amount()),
+            grid && tariff.grid().number() == grid->number()});
+      sheet.gridGroups << QVariant::fromValue(group);
     }
     const auto& modifiers = itemsOf(activity.modifiers());
     if (!modifiers.empty()) {
-      QVariantList rows;
+      ActSheetModifierGroup group{withModifiers > 1 ? activityLabel(activity.number()) : QString(),
+                                  {}};
       for (const auto& modifier : modifiers)
-        rows << QVariantMap{
-            {QStringLiteral("letter"), modifier.code()},
-            {QStringLiteral("label"), modifier.label()},
-            {QStringLiteral("effect"),
-             grid ? modifierEffect(modifier.rate(), modifier.amount()) : QString()}};
-      modifierGroups << QVariantMap{
-          {QStringLiteral("heading"),
-           withModifiers > 1 ? activityLabel(activity.number()) : QString()},
-          {QStringLiteral("rows"), rows}};
+        group.rows << QVariant::fromValue(ActSheetModifier{
+            modifier.code(), modifier.label(),
+            grid ? modifierEffect(modifier.rate(), modifier.amount()) : QString()});
+      sheet.modifierGroups << QVariant::fromValue(group);
     }
     const auto& complementary = itemsOf(activity.complementaryActs());
     if (!complementary.empty()) {
       QString title = QStringLiteral("Gestes complémentaires autorisés");
       if (withComplementary > 1) title += kJoin + activityLabel(activity.number());
-      related << QVariantMap{{QStringLiteral("title"), title},
-                             {QStringLiteral("acts"), summaries(complementary)}};
+      sheet.related << QVariant::fromValue(RelatedActsCard{title, summaries(complementary)});
     }
   }
   if (!itemsOf(d.incompatibleActs()).empty())
-    related << QVariantMap{{QStringLiteral("title"), QStringLiteral("Actes incompatibles")},
-                           {QStringLiteral("acts"), summaries(itemsOf(d.incompatibleActs()))}};
-  sheet[QStringLiteral("phases")] = phases;
-  sheet[QStringLiteral("gridGroups")] = gridGroups;
-  sheet[QStringLiteral("modifierGroups")] = modifierGroups;
-  sheet[QStringLiteral("related")] = related;
+    sheet.related << QVariant::fromValue(RelatedActsCard{QStringLiteral("Actes incompatibles"),
+                                                         summaries(itemsOf(d.incompatibleActs()))});
   return sheet;
 }
 
@@ -215,10 +187,8 @@ QVariantList filteredRelatedActs(const QVariantList& acts, const QString& filter
   const formatting::SearchQuery query(filter);
   QVariantList out;
   for (const auto& value : acts) {
-    const auto act = value.toMap();
-    if (query.matches(act.value(QStringLiteral("code")).toString() + u' ' +
-                      act.value(QStringLiteral("label")).toString()))
-      out << value;
+    const auto act = value.value<RelatedAct>();
+    if (query.matches(act.code + u' ' + act.label)) out << value;
   }
   return out;
 }

@@ -2,13 +2,13 @@
 
 #include <QString>
 #include <QVariantList>
-#include <QVariantMap>
 #include <optional>
 
 #include "client/foundation/bridge/client_records.h"
+#include "client/modules/procedure_log/presentation/ccam/act_sheet.h"
 
-// What the CCAM page shows of the nomenclature, as texts and plain maps
-// for its QML: the act sheet (header, chapter path, validity and history,
+// What the CCAM page shows of the nomenclature, as texts and values for
+// its QML: the act sheet (header, chapter path, validity and history,
 // prices in the user's grid and in every grid, modifiers and their effect,
 // related acts), the header's version line and the search caption.
 //
@@ -39,17 +39,11 @@ QString referenceSubtitle(const std::optional<bridge::ReferenceInfo>& info);
 // awaited, the count under the limit, the limited text from it.
 QString resultCaption(int count, bool awaiting, int limit);
 
-// The sheet of `details`. Keys: code, label, shortLabel (empty when the
-// same as the label), badges [{label, tone}], path [{id, code, label,
-// indent}], validity, versions [{title, label, amount}] (empty under two
-// versions, else the latest first), historyTitle, grid (subtitle, empty
-// without a grid), hasGrid, phases [{label, ages, amount, unpriced}],
-// gridGroups [{label, rows [{label, grid, amount, highlighted}]}], modifierGroups
-// [{heading, rows [{letter, label, effect}]}], related [{title, acts
-// [{code, label}]}].
-QVariantMap actSheet(const bridge::ReferenceActDetails& details);
+// The sheet of `details` (act_sheet.h).
+ActSheet actSheet(const bridge::ReferenceActDetails& details);
 
-// The acts of a related-acts card whose "{code} {label}" matches `filter`.
+// The acts of a related-acts card (of relatedAct) whose "{code} {label}"
+// matches `filter`.
 QVariantList filteredRelatedActs(const QVariantList& acts, const QString& filter);
 
 }  // namespace tavrel::client::procedure_log::ccam

@@ -10,6 +10,7 @@
 #include "client/l10n/procedure_texts.h"
 #include "client/modules/procedure_log/data/billing_profile_store.h"
 #include "client/modules/procedure_log/presentation/ccam/act_sheet_model.h"
+#include "client/modules/procedure_log/presentation/ccam/explorer/ccam_crumb.h"
 #include "client/modules/procedure_log/presentation/ccam/explorer/ccam_explorer_controller.h"
 #include "client/modules/procedure_log/presentation/ccam/favorites/favorite_chapters_controller.h"
 #include "client/modules/procedure_log/presentation/ccam/simulator/simulation_controller.h"
@@ -72,9 +73,9 @@ CcamPageModel::~CcamPageModel() = default;
 void CcamPageModel::rebuild() {
   if (disposed_) return;
   const auto& details = explorer_->details();
-  QVariantMap sheet = details && explorer_->selected() && details->code() == *explorer_->selected()
-                          ? actSheet(*details)
-                          : QVariantMap();
+  ActSheet sheet = details && explorer_->selected() && details->code() == *explorer_->selected()
+                       ? actSheet(*details)
+                       : ActSheet();
   if (sheet != sheet_) {
     sheet_ = std::move(sheet);
     emit sheetChanged();
@@ -90,10 +91,8 @@ void CcamPageModel::refreshPath() {
   if (const auto& listing = explorer_->listing()) {
     const auto& path = itemsOf(listing->path());
     for (std::size_t i = 0; i < path.size(); ++i)
-      crumbs << QVariantMap{{QStringLiteral("id"), path[i].id()},
-                            {QStringLiteral("code"), path[i].code()},
-                            {QStringLiteral("label"), path[i].label()},
-                            {QStringLiteral("current"), i + 1 == path.size()}};
+      crumbs << QVariant::fromValue(
+          CcamCrumb{path[i].id(), path[i].code(), path[i].label(), i + 1 == path.size()});
     if (!path.empty()) current = chapterRow(path.back());
   }
   if (crumbs == crumbs_ && current == currentChapter_) return;

@@ -14,6 +14,7 @@
 #include "client/foundation/bridge/client_records.h"
 #include "client/foundation/controllers/message_actions.h"
 #include "client/foundation/routing/container.h"
+#include "client/modules/procedure_log/presentation/ccam/act_sheet.h"
 #include "client/modules/procedure_log/presentation/ccam/explorer/ccam_list_rows.h"
 
 // What the CCAM page lays out, one per visit: the explorer's listing or
@@ -58,6 +59,7 @@ class CcamPageModel : public QObject, public routing::Disposable {
   Q_PROPERTY(QString listHint READ listHint NOTIFY changed FINAL)
   Q_PROPERTY(QString caption READ caption NOTIFY changed FINAL)
   Q_PROPERTY(CcamListRows* rows READ rows CONSTANT FINAL)
+  // Of ccamCrumb, from the top chapter down to the one listed.
   Q_PROPERTY(QVariantList crumbs READ crumbs NOTIFY pathChanged FINAL)
   Q_PROPERTY(QVariantMap currentChapter READ currentChapter NOTIFY pathChanged FINAL)
   Q_PROPERTY(bool currentFavorite READ currentFavorite NOTIFY favoriteChanged FINAL)
@@ -66,7 +68,8 @@ class CcamPageModel : public QObject, public routing::Disposable {
   Q_PROPERTY(SheetState sheetState READ sheetState NOTIFY changed FINAL)
   Q_PROPERTY(QString sheetMessage READ sheetMessage NOTIFY changed FINAL)
   Q_PROPERTY(QString sheetNote READ sheetNote NOTIFY changed FINAL)
-  Q_PROPERTY(QVariantMap sheet READ sheet NOTIFY sheetChanged FINAL)
+  Q_PROPERTY(
+      tavrel::client::procedure_log::ccam::ActSheet sheet READ sheet NOTIFY sheetChanged FINAL)
   Q_PROPERTY(bool loadingDetails READ loadingDetails NOTIFY changed FINAL)
   Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY changed FINAL)
   Q_PROPERTY(int simulationCount READ simulationCount NOTIFY simulationChanged FINAL)
@@ -104,7 +107,7 @@ class CcamPageModel : public QObject, public routing::Disposable {
   SheetState sheetState() const;
   QString sheetMessage() const;
   QString sheetNote() const;
-  QVariantMap sheet() const { return sheet_; }
+  ActSheet sheet() const { return sheet_; }
   bool loadingDetails() const;
   bool canGoBack() const;
   int simulationCount() const;
@@ -170,7 +173,7 @@ class CcamPageModel : public QObject, public routing::Disposable {
   std::shared_ptr<FavoriteChaptersController> favorites_;
   std::shared_ptr<SimulationController> simulation_;
   QString routeAct_;
-  QVariantMap sheet_;
+  ActSheet sheet_;
   QVariantList crumbs_;
   QVariantMap currentChapter_;
   CcamListRows* rows_;

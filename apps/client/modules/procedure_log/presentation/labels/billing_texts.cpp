@@ -1,7 +1,6 @@
 #include "client/modules/procedure_log/presentation/labels/billing_texts.h"
 
-#include <QVariantMap>
-
+#include "client/design_system/selection/choice_option.h"
 #include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 
 namespace tavrel::client::billing {
@@ -9,9 +8,8 @@ namespace tavrel::client::billing {
 QVariantList BillingTexts::sideOptions() {
   QVariantList out;
   for (qint32 i = 0; bridge::isLimbSideIndex(i); ++i) {
-    out.append(
-        QVariantMap{{QStringLiteral("value"), i},
-                    {QStringLiteral("label"), l10n::limbSide(static_cast<bridge::LimbSide>(i))}});
+    out.append(QVariant::fromValue(
+        design_system::ChoiceOption{i, l10n::limbSide(static_cast<bridge::LimbSide>(i))}));
   }
   return out;
 }

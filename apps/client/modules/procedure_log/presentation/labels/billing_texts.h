@@ -71,7 +71,7 @@ class BillingTexts : public QObject {
   Q_PROPERTY(QString ccamTariffLabel READ ccamTariffLabel CONSTANT FINAL)
   Q_PROPERTY(QString totalLabel READ totalLabel CONSTANT FINAL)
  public:
-  // [{ value, label }] of the two sides ("Gauche", "Droit").
+  // Of choiceOption: the two sides ("Gauche", "Droit").
   Q_INVOKABLE static QVariantList sideOptions();
   // "Vous avez atteint le nombre maximal de changements (max)."
   Q_INVOKABLE static QString changesLimit(int max) { return l10n::redevanceChangesLimit(max); }

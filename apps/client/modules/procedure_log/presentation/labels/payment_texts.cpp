@@ -1,7 +1,6 @@
 #include "client/modules/procedure_log/presentation/labels/payment_texts.h"
 
-#include <QVariantMap>
-
+#include "client/design_system/selection/choice_option.h"
 #include "client/foundation/formatting/app_formats.h"
 #include "client/l10n/procedure_texts.h"
 #include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
@@ -43,7 +42,7 @@ QString PaymentTexts::statusLabel(int status) {
 QVariantList PaymentTexts::kinds() {
   QVariantList out;
   for (qint32 i = 0; bridge::isPaymentKindIndex(i); ++i) {
-    out.append(QVariantMap{{QStringLiteral("value"), i}, {QStringLiteral("label"), kindName(i)}});
+    out.append(QVariant::fromValue(design_system::ChoiceOption{i, kindName(i)}));
   }
   return out;
 }

@@ -52,7 +52,7 @@ class PaymentTexts : public QObject {
   Q_INVOKABLE static QString kindName(int kind);
   // "Non payé", "Partiel", "Payé" for the status's wire index.
   Q_INVOKABLE static QString statusLabel(int status);
-  // [{ value, label }] of the three kinds.
+  // Of choiceOption: the three kinds.
   Q_INVOKABLE static QVariantList kinds();
   static QString cardTitle() { return QStringLiteral("Paiements"); }
   static QString noPayment() { return QStringLiteral("Aucun paiement enregistré."); }

@@ -3,13 +3,13 @@ import DesignSystem
 import OrvaneProcedureLog
 
 // The quote's payment state: due, received, and what is left to collect
-// (or the excess), then a bar of what was received. `summary` is a
-// paymentSummaryView.
+// (or the excess), then a bar of what was received; nothing but an empty
+// bar while `summary` is not valid (PaymentSummaries.empty).
 InsetPanel {
     id: root
 
-    property var summary: null
-    readonly property bool shown: root.summary !== null && root.summary !== undefined && root.summary.valid
+    property paymentSummaryView summary
+    readonly property bool shown: root.summary.valid
 
     padding: 12
     divided: false

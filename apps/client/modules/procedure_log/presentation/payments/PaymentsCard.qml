@@ -25,7 +25,7 @@ AppCard {
         PaymentSummaryPanel {
             visible: root.ready && root.model.hasSummary
             width: parent.width
-            summary: root.ready ? root.model.summary : null
+            summary: root.ready ? root.model.summary : PaymentSummaries.empty
         }
         Item { visible: root.ready && root.model.hasSummary; width: 1; height: 12 }
         StyledText {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "client/design_system/selection/choice_option.h"
+
 namespace tavrel::client::billing {
 namespace {
 
@@ -38,7 +40,7 @@ BillingIssue issue(BillingIssueKind kind, bool severe = false) {
 
 QStringList labels(const QVariantList& options) {
   QStringList out;
-  for (const QVariant& o : options) out.append(o.toMap().value("label").toString());
+  for (const QVariant& o : options) out.append(o.value<design_system::ChoiceOption>().label);
   return out;
 }
 
@@ -124,8 +126,8 @@ TEST(BilledActView, AbsentFromTheReferenceIsSaidOnce) {
                            false, std::nullopt, {issue(BillingIssueKind::noTariff)});
   EXPECT_FALSE(view.notInReferenceWarning());
   ASSERT_EQ(view.notices().size(), 2);
-  EXPECT_EQ(view.notices()[0].toMap().value("tone"), QStringLiteral("danger"));
-  EXPECT_EQ(view.notices()[1].toMap().value("tone"), QStringLiteral("warning"));
+  EXPECT_EQ(view.notices()[0].value<design_system::ToneNotice>().tone, QStringLiteral("danger"));
+  EXPECT_EQ(view.notices()[1].value<design_system::ToneNotice>().tone, QStringLiteral("warning"));
   absent.issues = bridge::makeList<BillingIssue>({});
   view = BilledActView::of(QStringLiteral("ZZZZ001"), QString(), ActSelection{}, absent, false,
                            false, std::nullopt, {issue(BillingIssueKind::notInReference)});

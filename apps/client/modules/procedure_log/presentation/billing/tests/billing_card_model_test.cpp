@@ -134,7 +134,7 @@ TEST(BillingCardModel, SummaryPromptAndCircumstances) {
   card.refresh();
   EXPECT_TRUE(card.profileMissing());
   ASSERT_EQ(card.issues().size(), 1) << "the prompt is not listed among the notices";
-  EXPECT_EQ(card.issues()[0].toMap().value("tone"), QStringLiteral("danger"));
+  EXPECT_EQ(card.issues()[0].value<design_system::ToneNotice>().tone, QStringLiteral("danger"));
   EXPECT_EQ(card.total(), QStringLiteral("130\u00A0€"));
   EXPECT_EQ(card.grid(), QStringLiteral("Grille Secteur 2"));
 

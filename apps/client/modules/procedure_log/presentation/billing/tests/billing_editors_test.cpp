@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <functional>
+#include <string>
+#include <vector>
 
+#include "client/design_system/selection/choice_option.h"
 #include "client/modules/procedure_log/presentation/billing/billing_profile_editor.h"
 #include "client/modules/procedure_log/presentation/billing/redevance_editor.h"
 #include "client/testing/gathered/test_main.h"
+#include "client/testing/signals/notified_properties.h"
 
 namespace tavrel::client::billing {
 namespace {
@@ -18,7 +23,8 @@ using bridge::Specialty;
 
 QList<int> optionValues(const BillingProfileEditor& editor) {
   QList<int> out;
-  for (const QVariant& o : editor.options()) out.append(o.toMap().value("value").toInt());
+  for (const QVariant& o : editor.options())
+    out.append(o.value<design_system::ChoiceOption>().value.toInt());
   return out;
 }
 
@@ -57,6 +63,45 @@ TEST(BillingProfileEditor, OptionsFollowSpecialtyAndSector) {
   editor.setOption(QVariant());
   EXPECT_EQ(editor.result(),
             BillingProfile(Specialty::pediatrics, ConventionSector::two, PracticeOption::none));
+}
+
+TEST(BillingProfileEditor, EachChoiceNotifiesOnlyWhatItChanged) {
+  BillingProfileEditor editor;
+  editor.start(std::nullopt);
+  tavrel::testing::NotifiedProperties notifications(&editor);
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    std::string notified;
+  };
+  const int sector2 = static_cast<int>(ConventionSector::two);
+  const std::vector<Step> steps{
+      {"a sector", [&] { editor.setSector(sector2); }, "sector canSave options hint"},
+      {"the same sector", [&] { editor.setSector(sector2); }, ""},
+      {"an option", [&] { editor.setOption(static_cast<int>(PracticeOption::optamAco)); },
+       "option"},
+      {"an option not allowed outside the convention",
+       [&] { editor.setSector(static_cast<int>(ConventionSector::notContracted)); },
+       "sector canSave option options hint"},
+      {"a specialty", [&] { editor.setSpecialty(static_cast<int>(Specialty::pediatrics)); },
+       "specialty options hint"},
+      {"the same profile again",
+       [&] {
+         editor.start(BillingProfile(Specialty::pediatrics, ConventionSector::notContracted,
+                                     PracticeOption::none));
+       },
+       ""},
+      {"another profile",
+       [&] {
+         editor.start(
+             BillingProfile(Specialty::pediatrics, ConventionSector::one, PracticeOption::optam));
+       },
+       "sector canSave option options hint"},
+  };
+  for (const auto& step : steps) {
+    step.run();
+    EXPECT_EQ(notifications.take(), step.notified) << step.what;
+  }
 }
 
 RedevanceState stateWith(quint16 base, std::vector<bridge::RedevanceChange> changes,
@@ -111,6 +156,32 @@ TEST(RedevanceEditor, SavesOnlyACompleteScheduleWithDistinctDates) {
   editor.addRow();
   EXPECT_NE(editor.rowList()[1].id, editor.rowList()[0].id);
   EXPECT_NE(editor.rowList()[1].id, first);
+}
+
+TEST(RedevanceEditor, EachStepNotifiesOnlyWhatItChanged) {
+  RedevanceEditor editor;
+  editor.start(stateWith(1000, {}, 1));
+  tavrel::testing::NotifiedProperties notifications(&editor);
+  const auto firstRow = [&] { return editor.rowList()[0].id; };
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    std::string notified;
+  };
+  const std::vector<Step> steps{
+      {"the same base rate", [&] { editor.setBaseRate(1000); }, ""},
+      {"an emptied base rate", [&] { editor.setBaseRate(QVariant()); }, "baseRate canSave"},
+      {"a base rate again", [&] { editor.setBaseRate(1250); }, "baseRate canSave"},
+      {"a row at the limit", [&] { editor.addRow(); }, "atLimit canSave"},
+      {"its rate", [&] { editor.setRowRate(firstRow(), 300); }, ""},
+      {"its date", [&] { editor.setRowDate(firstRow(), QDate(2025, 9, 1)); }, "canSave"},
+      {"its removal", [&] { editor.removeRow(firstRow()); }, "atLimit"},
+      {"another limit", [&] { editor.start(stateWith(1250, {}, 3)); }, "maxChanges"},
+  };
+  for (const auto& step : steps) {
+    step.run();
+    EXPECT_EQ(notifications.take(), step.notified) << step.what;
+  }
 }
 
 TEST(RedevanceEditor, OpensOnTheStoredChangesInTheirOrder) {

@@ -74,7 +74,11 @@ Rectangle {
             visible: root.sheetState === CcamPageModel.SheetState.sheet
             anchors.fill: parent
             model: root.model
-            sheet: root.model ? root.model.sheet : ({})
+            // Without a model the body keeps an empty sheet.
+            Binding on sheet {
+                when: root.model !== null
+                value: root.model ? root.model.sheet : undefined
+            }
             openRelated: root.openRelated
             openChapter: root.openChapter
             toggleAct: root.toggleAct

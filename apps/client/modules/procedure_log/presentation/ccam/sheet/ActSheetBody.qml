@@ -9,7 +9,7 @@ Flickable {
     id: root
 
     property CcamPageModel model: null
-    property var sheet: ({})
+    property actSheet sheet
     property var openRelated: null
     property var openChapter: null
     property var toggleAct: null
@@ -82,7 +82,7 @@ Flickable {
                     model: root.sheet.badges || []
                     delegate: AppBadge {
                         required property var modelData
-                        label: modelData.label
+                        label: modelData.text
                         tone: modelData.tone
                     }
                 }

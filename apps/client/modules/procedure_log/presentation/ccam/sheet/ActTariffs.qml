@@ -9,7 +9,7 @@ import OrvaneProcedureLog
 AppCard {
     id: root
 
-    property var sheet: ({})
+    property actSheet sheet
     property var defineProfile: null
 
     objectName: "actTariffs"

@@ -7,7 +7,7 @@ import OrvaneProcedureLog
 ListRow {
     id: root
 
-    property var act: ({})
+    property relatedAct act
     property bool inSimulation: false
     property var openAction: null
     property var toggleAction: null

@@ -5,24 +5,21 @@ import OrvaneProcedureLog
 // One simulated act in billing order: the editor's billed-act tile (its
 // code opens the act's sheet; "Complément" for a complementary act), and
 // under it the line's calculation and the acts often billed with it.
-// `line` is a row of SimulationPanelModel.lines; every choice goes to the
-// act's index in the simulation.
+// `line` is a row of SimulationPanelModel.lines (an empty line shows no
+// tile); every choice goes to the act's index in the simulation.
 BilledActTile {
     id: root
 
-    property var line: null
+    property simulationLineRow line
     property SimulationPanelModel model: null
     property var openAct: null
 
     objectName: "simulationActLine"
-    Binding on view {
-        when: root.line !== null
-        value: root.line ? root.line.view : undefined
-    }
+    view: root.line.view
     // The tile's code link is a property named like a handler: set from
     // script.
-    Component.onCompleted: root["onCode"] = function () { if (root.openAct && root.line) root.openAct(root.line.code); }
-    badge: root.line && root.line.badge !== "" ? complementBadge : null
+    Component.onCompleted: root["onCode"] = function () { if (root.openAct) root.openAct(root.line.code); }
+    badge: root.line.badge !== "" ? complementBadge : null
     footer: footerOf
 
     onToggleModifier: letter => root.model.toggleModifier(root.line.index, letter)
@@ -35,7 +32,7 @@ BilledActTile {
     Component {
         id: complementBadge
         AppBadge {
-            label: root.line ? root.line.badge : ""
+            label: root.line.badge
             tone: "neutral"
         }
     }
@@ -48,12 +45,12 @@ BilledActTile {
             PriceBreakdown {
                 x: 82
                 width: parent.width - 82 - 8
-                breakdown: root.line ? root.line.breakdown : ({})
+                breakdown: root.line.breakdown
             }
             SuggestionChips {
-                visible: root.line && root.line.suggestions.length > 0
+                visible: root.line.suggestions.length > 0
                 width: parent.width
-                suggestions: root.line ? root.line.suggestions : []
+                suggestions: root.line.suggestions
                 onAdd: s => root.model.acceptSuggestion(s.code, s.label)
                 onDismiss: s => root.model.dismissSuggestion(s.code)
             }

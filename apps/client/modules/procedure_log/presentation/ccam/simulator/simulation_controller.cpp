@@ -224,6 +224,7 @@ void SimulationController::toggleModifier(int index, const QString& letter) {
 void SimulationController::setDate(const CalendarDate& date) {
   if (date == date_) return;
   date_ = date;
+  if (!disposed()) emit dateChanged();
   changeStep();
 }
 
@@ -284,7 +285,9 @@ void SimulationController::restoreSuggestion(const QString& code) {
 }
 
 void SimulationController::setActs(std::vector<SimulatedActInput> acts) {
+  const QStringList before = codes();
   acts_ = std::move(acts);
+  if (!disposed() && codes() != before) emit codesChanged();
   changeStep();
 }
 

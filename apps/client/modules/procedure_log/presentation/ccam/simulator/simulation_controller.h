@@ -55,11 +55,13 @@ class SimulationController : public controllers::ControllerBase {
   QML_ELEMENT
   QML_UNCREATABLE("One for the procedures module")
 
-  Q_PROPERTY(int count READ count NOTIFY changed FINAL)
-  Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY changed FINAL)
-  Q_PROPERTY(bool isFull READ isFull NOTIFY changed FINAL)
-  Q_PROPERTY(QDate date READ qdate NOTIFY changed FINAL)
-  Q_PROPERTY(QStringList codes READ codes NOTIFY changed FINAL)
+  // The simulated codes and what follows from their number change as one;
+  // `changed` tells every change of the state, the quote's included.
+  Q_PROPERTY(int count READ count NOTIFY codesChanged FINAL)
+  Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY codesChanged FINAL)
+  Q_PROPERTY(bool isFull READ isFull NOTIFY codesChanged FINAL)
+  Q_PROPERTY(QStringList codes READ codes NOTIFY codesChanged FINAL)
+  Q_PROPERTY(QDate date READ qdate NOTIFY dateChanged FINAL)
 
  public:
   SimulationController(std::shared_ptr<repositories::BillingRepository> billing,
@@ -133,6 +135,10 @@ class SimulationController : public controllers::ControllerBase {
   // The surgery type of that name, its linked acts completed with the
   // simulated ones.
   QFuture<bridge::Result<bridge::CatalogItem>> createSurgeryType(const QString& name);
+
+ signals:
+  void codesChanged();
+  void dateChanged();
 
  protected:
   void onDispose() override;

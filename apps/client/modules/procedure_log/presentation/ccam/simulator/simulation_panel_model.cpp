@@ -10,6 +10,7 @@
 #include "client/modules/procedure_log/domain/billed_act_view.h"
 #include "client/modules/procedure_log/presentation/billing/billing_profile_editor.h"
 #include "client/modules/procedure_log/presentation/ccam/simulator/simulation_controller.h"
+#include "client/modules/procedure_log/presentation/ccam/simulator/simulation_rows.h"
 #include "client/modules/procedure_log/presentation/ccam/simulator/simulation_texts.h"
 #include "client/modules/procedure_log/presentation/ccam/simulator/simulation_views.h"
 #include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
@@ -128,14 +129,9 @@ void SimulationPanelModel::rebuild() {
     QVariantList suggestions;
     for (const auto& s : simulation_->suggestionsAt(index)) suggestions.append(suggestionRow(s));
     const bool complement = line && line->kind() == bridge::ActKind::complementary;
-    lines_.append(QVariantMap{
-        {QStringLiteral("index"), index},
-        {QStringLiteral("code"), act.code()},
-        {QStringLiteral("view"), QVariant::fromValue(view)},
-        {QStringLiteral("badge"), complement ? SimulationTexts::complement() : QString()},
-        {QStringLiteral("breakdown"),
-         line && line->priced() ? priceBreakdown(*line) : QVariantMap()},
-        {QStringLiteral("suggestions"), suggestions}});
+    lines_.append(QVariant::fromValue(SimulationLineRow{
+        index, act.code(), view, complement ? SimulationTexts::complement() : QString(),
+        line && line->priced() ? priceBreakdown(*line) : QVariantMap(), std::move(suggestions)}));
   }
 
   const bool withTotal = quote && quote->total().has_value() && simulation_->count() > 0;
@@ -147,10 +143,7 @@ void SimulationPanelModel::rebuild() {
   if (withTotal) {
     const formatting::AppFormats formats;
     for (const auto& issue : simulation_->generalIssues()) {
-      notices_.append(
-          QVariantMap{{QStringLiteral("text"), l10n::billingIssue(issue, formats)},
-                      {QStringLiteral("tone"),
-                       issue.severe() ? QStringLiteral("danger") : QStringLiteral("warning")}});
+      notices_.append(QVariant::fromValue(billing::issueNotice(issue, formats)));
     }
     total_ = simulationTotal(*quote);
     if (quote->grid()) totalGrid_ = l10n::billingGrid(quote->grid()->label());
@@ -176,12 +169,9 @@ void SimulationPanelModel::search(const QString& text) {
           for (const auto& act : **found) {
             const int present = simulation_->countOf(act.code());
             if (present >= 2) continue;
-            options_.append(QVariantMap{
-                {QStringLiteral("code"), act.code()},
-                {QStringLiteral("label"), act.label()},
-                {QStringLiteral("note"),
-                 present == 1 ? SimulationTexts::alreadyAdded() : QString()},
-                {QStringLiteral("price"), act.price() ? formats.money(*act.price()) : QString()}});
+            options_.append(QVariant::fromValue(SimulationActOption{
+                act.code(), act.label(), present == 1 ? SimulationTexts::alreadyAdded() : QString(),
+                act.price() ? formats.money(*act.price()) : QString()}));
           }
         }
         emit optionsChanged();

@@ -64,16 +64,15 @@ class SimulationPanelModel : public controllers::ControllerBase {
   Q_PROPERTY(QString errorText READ errorText NOTIFY changed FINAL)
   // {tone, title, explanation}; empty until a quote with a total.
   Q_PROPERTY(QVariantMap verdict READ verdict NOTIFY changed FINAL)
-  // [{index, code, view, badge, breakdown, suggestions}], the suggestions
-  // of actSuggestionView.
+  // Of simulationLineRow (simulation_rows.h), in billing order.
   Q_PROPERTY(QVariantList lines READ lines NOTIFY changed FINAL)
   Q_PROPERTY(bool hasSummary READ hasSummary NOTIFY changed FINAL)
-  // [{text, tone}] of the set's general issues.
+  // Of toneNotice: the set's general issues.
   Q_PROPERTY(QVariantList notices READ notices NOTIFY changed FINAL)
   // The total's money text, or undefined when nothing is priced.
   Q_PROPERTY(QVariant total READ total NOTIFY changed FINAL)
   Q_PROPERTY(QString totalGrid READ totalGrid NOTIFY changed FINAL)
-  // The act field's options: [{code, label, note, price}].
+  // The act field's options, of simulationActOption.
   Q_PROPERTY(QVariantList options READ options NOTIFY optionsChanged FINAL)
   Q_PROPERTY(QStringList codesInBillingOrder READ codesInBillingOrder NOTIFY changed FINAL)
   Q_PROPERTY(QObject* profiles READ profilesObject CONSTANT FINAL)

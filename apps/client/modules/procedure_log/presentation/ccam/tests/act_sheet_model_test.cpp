@@ -4,6 +4,9 @@
 #include "client/modules/procedure_log/presentation/ccam/act_sheet_model.h"
 
 #include <QCoreApplication>
+#include <QJSValue>
+#include <QMetaProperty>
+#include <QQmlEngine>
 
 #include "client/modules/procedure_log/presentation/ccam/tests/ccam_fixture.h"
 #include "client/testing/gathered/test_main.h"
@@ -11,10 +14,16 @@
 namespace tavrel::client::procedure_log::ccam::testing {
 namespace {
 
+// A row's property by name, as the sheet's QML reads it.
+QVariant field(const QVariant& row, const char* key) {
+  const QMetaObject* meta = row.metaType().metaObject();
+  const int index = meta ? meta->indexOfProperty(key) : -1;
+  return index < 0 ? QVariant() : meta->property(index).readOnGadget(row.constData());
+}
+
 QStringList texts(const QVariant& list, const char* key) {
   QStringList out;
-  for (const auto& item : list.toList())
-    out << item.toMap().value(QString::fromLatin1(key)).toString();
+  for (const auto& item : list.toList()) out << field(item, key).toString();
   return out;
 }
 
@@ -24,46 +33,44 @@ TEST_F(ActSheetCore, TheShippedSheetOfNffc004WithoutAProfile) {
   const auto details = await(referenceActDetails(QStringLiteral("NFFC004"), kSimulationDate));
   ASSERT_TRUE(details && details->has_value());
   const auto sheet = actSheet(**details);
-  EXPECT_EQ(sheet[QStringLiteral("code")].toString(), QStringLiteral("NFFC004"));
-  EXPECT_EQ(sheet[QStringLiteral("historyTitle")].toString(), QStringLiteral("Historique (3)"));
-  const auto versions = texts(sheet[QStringLiteral("versions")], "title");
+  EXPECT_EQ(sheet.code, QStringLiteral("NFFC004"));
+  EXPECT_EQ(sheet.historyTitle, QStringLiteral("Historique (3)"));
+  const auto versions = texts(QVariant(sheet.versions), "title");
   ASSERT_EQ(versions.size(), 3);
   EXPECT_EQ(versions.front(), QStringLiteral("Depuis le 01/01/2026"));
 
-  EXPECT_FALSE(sheet[QStringLiteral("hasGrid")].toBool());
-  EXPECT_EQ(texts(sheet[QStringLiteral("phases")], "label"),
+  EXPECT_FALSE(sheet.hasGrid);
+  EXPECT_EQ(texts(QVariant(sheet.phases), "label"),
             (QStringList{QStringLiteral("Activité 1"), QStringLiteral("Activité 4 · Anesthésie")}));
-  EXPECT_EQ(texts(sheet[QStringLiteral("phases")], "amount"), (QStringList{QString(), QString()}));
+  EXPECT_EQ(texts(QVariant(sheet.phases), "amount"), (QStringList{QString(), QString()}));
 
   // Every grid, none highlighted: activity 1 at two prices, anaesthesia at one.
-  const auto groups = sheet[QStringLiteral("gridGroups")].toList();
+  const auto groups = sheet.gridGroups;
   ASSERT_EQ(groups.size(), 2);
-  const auto surgeon = groups[0].toMap()[QStringLiteral("rows")].toList();
-  const auto anaesthesia = groups[1].toMap()[QStringLiteral("rows")].toList();
+  const auto surgeon = field(groups[0], "rows").toList();
+  const auto anaesthesia = field(groups[1], "rows").toList();
   EXPECT_EQ(surgeon.size(), 14);
   EXPECT_EQ(anaesthesia.size(), 14);
   const QString high = QStringLiteral("199,53\u00A0€"), low = QStringLiteral("185,95\u00A0€");
   for (const auto& row : surgeon) {
-    const auto r = row.toMap();
-    const int grid = r[QStringLiteral("grid")].toInt();
+    const int grid = field(row, "grid").toInt();
     const bool odd =
         grid == 3 || grid == 5 || grid == 7 || grid == 9 || grid == 11 || grid == 15 || grid == 16;
-    EXPECT_EQ(r[QStringLiteral("amount")].toString(), odd ? high : low)
-        << r[QStringLiteral("label")].toString().toStdString();
-    EXPECT_FALSE(r[QStringLiteral("highlighted")].toBool());
+    EXPECT_EQ(field(row, "amount").toString(), odd ? high : low)
+        << field(row, "label").toString().toStdString();
+    EXPECT_FALSE(field(row, "highlighted").toBool());
   }
   for (const auto& row : anaesthesia)
-    EXPECT_EQ(row.toMap()[QStringLiteral("amount")].toString(), QStringLiteral("80,63\u00A0€"));
+    EXPECT_EQ(field(row, "amount").toString(), QStringLiteral("80,63\u00A0€"));
 
   // Two cards of complementary acts, each with GELE001; no incompatible acts.
-  const auto related = sheet[QStringLiteral("related")].toList();
+  const auto related = sheet.related;
   EXPECT_EQ(
       texts(related, "title"),
       (QStringList{QStringLiteral("Gestes complémentaires autorisés · Activité 1"),
                    QStringLiteral("Gestes complémentaires autorisés · Activité 4 · Anesthésie")}));
   for (const auto& card : related)
-    EXPECT_TRUE(
-        texts(card.toMap()[QStringLiteral("acts")], "code").contains(QStringLiteral("GELE001")));
+    EXPECT_TRUE(texts(field(card, "acts"), "code").contains(QStringLiteral("GELE001")));
 }
 
 TEST(ActSheet, ModifierEffectsAndActivityLabels) {
@@ -116,40 +123,59 @@ TEST(ActSheet, PhasesVersionsAndTheUsersGrid) {
           {{CalendarDate(2025, 1, 1), CalendarDate(2025, 12, 31), QStringLiteral("Ancien"), 9000},
            {CalendarDate(2026, 1, 1), std::nullopt, QStringLiteral("Acte A"), 10000}}));
   const auto sheet = actSheet(details);
-  EXPECT_EQ(sheet[QStringLiteral("shortLabel")].toString(), QString());
-  EXPECT_EQ(texts(sheet[QStringLiteral("phases")], "label"),
+  EXPECT_EQ(sheet.shortLabel, QString());
+  EXPECT_EQ(texts(QVariant(sheet.phases), "label"),
             (QStringList{QStringLiteral("Activité 1 · Phase 0"),
                          QStringLiteral("Activité 1 · Phase 1")}));
-  EXPECT_EQ(texts(sheet[QStringLiteral("phases")], "ages"),
+  EXPECT_EQ(texts(QVariant(sheet.phases), "ages"),
             (QStringList{QString(), QStringLiteral("À partir de 18 ans")}));
   EXPECT_EQ(
-      texts(sheet[QStringLiteral("phases")], "amount"),
+      texts(QVariant(sheet.phases), "amount"),
       (QStringList{QStringLiteral("100\u00A0€"), QStringLiteral("Non tarifé dans votre grille")}));
-  const auto rows =
-      sheet[QStringLiteral("gridGroups")].toList()[0].toMap()[QStringLiteral("rows")].toList();
-  EXPECT_TRUE(rows[0].toMap()[QStringLiteral("highlighted")].toBool());
-  EXPECT_FALSE(rows[1].toMap()[QStringLiteral("highlighted")].toBool());
-  EXPECT_EQ(texts(sheet[QStringLiteral("versions")], "title"),
+  const auto rows = field(sheet.gridGroups[0], "rows").toList();
+  EXPECT_TRUE(field(rows[0], "highlighted").toBool());
+  EXPECT_FALSE(field(rows[1], "highlighted").toBool());
+  EXPECT_EQ(texts(QVariant(sheet.versions), "title"),
             (QStringList{QStringLiteral("Depuis le 01/01/2026"),
                          QStringLiteral("Du 01/01/2025 au 31/12/2025")}));
-  EXPECT_EQ(texts(sheet[QStringLiteral("versions")], "label"),
+  EXPECT_EQ(texts(QVariant(sheet.versions), "label"),
             (QStringList{QString(), QStringLiteral("Ancien")}));
   EXPECT_EQ(
-      texts(sheet[QStringLiteral("badges")], "label"),
+      texts(QVariant(sheet.badges), "text"),
       (QStringList{QStringLiteral("Acte isolé"), QStringLiteral("Remboursement sous conditions"),
                    QStringLiteral("Entente préalable"), QStringLiteral("Réservé aux patientes")}));
-  const auto modifiers = sheet[QStringLiteral("modifierGroups")].toList();
+  const auto modifiers = sheet.modifierGroups;
   ASSERT_EQ(modifiers.size(), 1);
-  EXPECT_EQ(modifiers[0].toMap()[QStringLiteral("heading")].toString(), QString());
-  EXPECT_EQ(texts(sheet[QStringLiteral("related")], "title"),
+  EXPECT_EQ(field(modifiers[0], "heading").toString(), QString());
+  EXPECT_EQ(texts(QVariant(sheet.related), "title"),
             QStringList{QStringLiteral("Actes incompatibles")});
   // The related-acts filter: separate terms, accents and case ignored.
-  const QVariantList acts{QVariantMap{{"code", "NDCA002"}, {"label", "Ostéotomie"}},
-                          QVariantMap{{"code", "NFFC004"}, {"label", "Méniscectomie"}}};
+  const QVariantList acts{QVariant::fromValue(RelatedAct{"NDCA002", "Ostéotomie"}),
+                          QVariant::fromValue(RelatedAct{"NFFC004", "Méniscectomie"})};
   EXPECT_EQ(texts(filteredRelatedActs(acts, QStringLiteral("ndca  002")), "code"),
             QStringList{"NDCA002"});
   EXPECT_EQ(texts(filteredRelatedActs(acts, QStringLiteral("MENISC")), "code"),
             QStringList{"NFFC004"});
+}
+
+// The related-acts dialog hands a card's acts, as QML read them off the
+// sheet, back to the filter: the acts must come back as acts.
+TEST(ActSheet, TheRelatedActsReadInQmlFilterBackInCpp) {
+  ActSheet sheet;
+  sheet.related << QVariant::fromValue(RelatedActsCard{
+      QStringLiteral("Actes incompatibles"),
+      {QVariant::fromValue(RelatedAct{QStringLiteral("NDCA002"), QStringLiteral("Ostéotomie")}),
+       QVariant::fromValue(
+           RelatedAct{QStringLiteral("NFFC004"), QStringLiteral("Méniscectomie")})}});
+  QQmlEngine engine;
+  engine.globalObject().setProperty(QStringLiteral("sheet"), engine.toScriptValue(sheet));
+  const QJSValue acts = engine.evaluate(QStringLiteral("sheet.related[0].acts.slice(0)"));
+  ASSERT_FALSE(acts.isError()) << acts.toString().toStdString();
+  EXPECT_EQ(engine.evaluate(QStringLiteral("sheet.related[0].acts[1].label")).toString(),
+            QStringLiteral("Méniscectomie"));
+  const auto filtered =
+      filteredRelatedActs(engine.fromScriptValue<QVariantList>(acts), QStringLiteral("menisc"));
+  EXPECT_EQ(texts(filtered, "code"), QStringList{QStringLiteral("NFFC004")});
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ TEST_F(CcamPageTest, ReferenceFramesOfTheRootTheSearchAndTheSheet) {
       << tariffs.join(u'|').toStdString();
   EXPECT_FALSE(tariffs.contains(
       QStringLiteral("Définissez votre profil de facturation pour afficher votre tarif.")));
-  EXPECT_TRUE(model()->sheet().value(QStringLiteral("hasGrid")).toBool());
+  EXPECT_TRUE(model()->sheet().hasGrid);
   const QString subtitle = item("actTariffs")->property("subtitle").toString();
   const auto highlighted = items(QStringLiteral("gridRowHighlighted"));
   ASSERT_EQ(highlighted.size(), 2);

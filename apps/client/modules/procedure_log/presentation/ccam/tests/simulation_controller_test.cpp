@@ -4,12 +4,16 @@
 #include "client/modules/procedure_log/presentation/ccam/simulator/simulation_controller.h"
 
 #include <QCoreApplication>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "client/modules/procedure_log/data/billing_profile_store.h"
 #include "client/modules/procedure_log/data/catalog_store.h"
 #include "client/modules/procedure_log/data/procedure_draft_inbox.h"
 #include "client/modules/procedure_log/presentation/ccam/tests/ccam_fixture.h"
 #include "client/testing/gathered/test_main.h"
+#include "client/testing/signals/notified_properties.h"
 
 namespace tavrel::client::procedure_log::ccam::testing {
 namespace {
@@ -119,6 +123,28 @@ TEST_F(SimulationTest, WithoutAStoredProfileTheShippedActsAreNotPriced) {
   // The missing profile is not among the issues the panel lists.
   for (const auto& issue : simulation_->allIssues())
     EXPECT_NE(issue.kind(), BillingIssueKind::profileMissing);
+}
+
+TEST_F(SimulationTest, TheCodesAndTheDateAreNotifiedEachOnlyWhenTheyChange) {
+  tavrel::testing::NotifiedProperties notifications(simulation_.get());
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    std::string notified;
+  };
+  const std::vector<Step> steps{
+      {"an act", [&] { simulation_->add(QStringLiteral("NFFC004")); },
+       "count isEmpty isFull codes"},
+      {"its quote", [&] { settleQuote(); }, ""},
+      {"its activity", [&] { simulation_->setActivity(0, 1); }, ""},
+      {"another date", [&] { simulation_->setQDate(QDate(2025, 3, 1)); }, "date"},
+      {"the same date", [&] { simulation_->setQDate(QDate(2025, 3, 1)); }, ""},
+      {"the act removed", [&] { simulation_->removeAt(0); }, "count isEmpty isFull codes"},
+  };
+  for (const auto& step : steps) {
+    step.run();
+    EXPECT_EQ(notifications.take(), step.notified) << step.what;
+  }
 }
 
 TEST_F(SimulationTest, AfterDisposeNothingChanges) {

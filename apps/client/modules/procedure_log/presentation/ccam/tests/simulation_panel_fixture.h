@@ -13,6 +13,7 @@
 #include "client/modules/procedure_log/domain/billed_act_view.h"
 #include "client/modules/procedure_log/presentation/ccam/simulator/simulation_controller.h"
 #include "client/modules/procedure_log/presentation/ccam/simulator/simulation_panel_model.h"
+#include "client/modules/procedure_log/presentation/ccam/simulator/simulation_rows.h"
 #include "client/modules/procedure_log/presentation/ccam/tests/ccam_fixture.h"
 #include "seeded_vault.h"
 
@@ -67,10 +68,10 @@ class Panel {
     for (const auto& code : codes) ASSERT_TRUE(simulation->add(code)) << code.toStdString();
     settleQuotes();
   }
-  QVariantMap lineOf(const QString& code) const {
+  SimulationLineRow lineOf(const QString& code) const {
     for (const auto& row : panel->lines()) {
-      const auto map = row.toMap();
-      if (map.value(QStringLiteral("code")).toString() == code) return map;
+      const auto line = row.value<SimulationLineRow>();
+      if (line.code == code) return line;
     }
     ADD_FAILURE() << "no line " << code.toStdString();
     return {};
@@ -87,23 +88,19 @@ class Panel {
     if (!breakdown.isEmpty()) out << u'=' + breakdown.value(QStringLiteral("amount")).toString();
     return out;
   }
-  static billing::BilledActView viewOf(const QVariantMap& line) {
-    return line.value(QStringLiteral("view")).value<billing::BilledActView>();
-  }
+  static billing::BilledActView viewOf(const SimulationLineRow& line) { return line.view; }
   // Every text the panel shows from the quote.
   QStringList texts() const {
     QStringList out{panel->profileCaption(), panel->errorText(), panel->total().toString(),
                     panel->totalGrid()};
     for (const auto& value : panel->verdict()) out << value.toString();
-    for (const auto& n : panel->notices())
-      out << n.toMap().value(QStringLiteral("text")).toString();
+    for (const auto& n : panel->notices()) out << n.value<design_system::ToneNotice>().text;
     for (const auto& row : panel->lines()) {
-      const auto line = row.toMap();
+      const auto line = row.value<SimulationLineRow>();
       const auto view = viewOf(line);
       out << view.label() << view.amount();
-      for (const auto& n : view.notices())
-        out << n.toMap().value(QStringLiteral("text")).toString();
-      out << steps(line.value(QStringLiteral("breakdown")).toMap());
+      for (const auto& n : view.notices()) out << n.value<design_system::ToneNotice>().text;
+      out << steps(line.breakdown);
     }
     return out;
   }

@@ -80,15 +80,14 @@ TEST_F(FixturePanel, TheCalculationFollowsTheCoresLine) {
       p_.settleQuotes();
     }
     const auto line = p_.lineOf(c.shown);
-    EXPECT_EQ(Panel::steps(line.value(QStringLiteral("breakdown")).toMap()), c.steps);
+    EXPECT_EQ(Panel::steps(line.breakdown), c.steps);
   }
 }
 
 TEST_F(FixturePanel, TheComplementaryActCarriesItsBadge) {
   p_.addAll({QStringLiteral("AAAA001"), QStringLiteral("ZZZZ001")});
-  EXPECT_EQ(p_.lineOf(QStringLiteral("ZZZZ001")).value(QStringLiteral("badge")),
-            QStringLiteral("Complément"));
-  EXPECT_EQ(p_.lineOf(QStringLiteral("AAAA001")).value(QStringLiteral("badge")), QString());
+  EXPECT_EQ(p_.lineOf(QStringLiteral("ZZZZ001")).badge, QStringLiteral("Complément"));
+  EXPECT_EQ(p_.lineOf(QStringLiteral("AAAA001")).badge, QString());
 }
 
 struct VerdictCase {
@@ -172,8 +171,9 @@ TEST_F(ShippedPanel, ShippedActsArePricedInTheProfilesGrid) {
   ASSERT_TRUE(p_.simulation->add(QStringLiteral("NFFC004"), QStringLiteral("Ménisque")));
   p_.settleQuotes();
   ASSERT_EQ(p_.panel->lines().size(), 1);
-  EXPECT_TRUE(Panel::viewOf(p_.panel->lines()[0].toMap()).priced());
-  EXPECT_EQ(Panel::viewOf(p_.panel->lines()[0].toMap()).amount(), QStringLiteral("199,53") + euro);
+  EXPECT_TRUE(Panel::viewOf(p_.panel->lines()[0].value<SimulationLineRow>()).priced());
+  EXPECT_EQ(Panel::viewOf(p_.panel->lines()[0].value<SimulationLineRow>()).amount(),
+            QStringLiteral("199,53") + euro);
   EXPECT_EQ(p_.panel->total(), QStringLiteral("199,53") + euro);
   const QString grid = p_.panel->totalGrid();
   EXPECT_TRUE(grid.startsWith(QStringLiteral("Grille "))) << grid.toStdString();
@@ -186,7 +186,7 @@ TEST_F(ShippedPanel, ShippedActsArePricedInTheProfilesGrid) {
   ASSERT_EQ(p_.panel->lines().size(), 2);
   QStringList amounts;
   for (const auto& row : p_.panel->lines()) {
-    const auto view = Panel::viewOf(row.toMap());
+    const auto view = Panel::viewOf(row.value<SimulationLineRow>());
     EXPECT_FALSE(view.label().isEmpty());
     EXPECT_TRUE(view.priced());
     amounts << view.amount();
@@ -253,22 +253,22 @@ TEST_F(FixturePanel, LinesShowBeforeTheFirstQuoteAndTheVerdictWaitsForIt) {
 
 TEST_F(FixturePanel, TheFieldOffersAnActTwiceAtMostAndSaysOnlyWhenFull) {
   QSignalSpy messages(p_.panel.get(), &SimulationPanelModel::message);
-  auto optionFor = [&](const QString& code) -> std::optional<QVariantMap> {
+  auto optionFor = [&](const QString& code) -> std::optional<SimulationActOption> {
     QSignalSpy changed(p_.panel.get(), &SimulationPanelModel::optionsChanged);
     p_.panel->search(code.toLower());
     EXPECT_TRUE(changed.wait(30000));
     for (const auto& o : p_.panel->options())
-      if (o.toMap().value(QStringLiteral("code")) == code) return o.toMap();
+      if (o.value<SimulationActOption>().code == code) return o.value<SimulationActOption>();
     return std::nullopt;
   };
   auto option = optionFor(QStringLiteral("AAAA001"));
   ASSERT_TRUE(option);
-  EXPECT_EQ(option->value(QStringLiteral("note")), QString());
-  EXPECT_EQ(option->value(QStringLiteral("label")), QStringLiteral("Acte principal"));
+  EXPECT_EQ(option->note, QString());
+  EXPECT_EQ(option->label, QStringLiteral("Acte principal"));
   ASSERT_TRUE(p_.panel->pick(QStringLiteral("AAAA001"), QStringLiteral("Acte principal")));
   option = optionFor(QStringLiteral("AAAA001"));
   ASSERT_TRUE(option);
-  EXPECT_EQ(option->value(QStringLiteral("note")), QStringLiteral("Déjà ajouté"));
+  EXPECT_EQ(option->note, QStringLiteral("Déjà ajouté"));
   ASSERT_TRUE(p_.panel->pick(QStringLiteral("AAAA001"), QStringLiteral("Acte principal")));
   EXPECT_FALSE(optionFor(QStringLiteral("AAAA001")));
   EXPECT_EQ(p_.simulation->labelOf(QStringLiteral("AAAA001")), QStringLiteral("Acte principal"));
@@ -295,9 +295,9 @@ TEST_F(FixturePanel, TheTopOfTheBillingOrderIsTheActRemovedAndSidesNeedBothSides
   p_.addAll({QStringLiteral("AAAA002"), QStringLiteral("AAAA001")});
   const auto lines = p_.panel->lines();
   ASSERT_EQ(lines.size(), 2);
-  const auto top = lines.at(0).toMap();
-  EXPECT_EQ(top.value(QStringLiteral("code")), QStringLiteral("AAAA001"));
-  EXPECT_EQ(top.value(QStringLiteral("index")), 1);
+  const auto top = lines.at(0).value<SimulationLineRow>();
+  EXPECT_EQ(top.code, QStringLiteral("AAAA001"));
+  EXPECT_EQ(top.index, 1);
   EXPECT_FALSE(Panel::viewOf(top).showSide());
 
   p_.panel->setLaterality(2);
@@ -307,7 +307,7 @@ TEST_F(FixturePanel, TheTopOfTheBillingOrderIsTheActRemovedAndSidesNeedBothSides
   p_.panel->setLaterality(QVariant());
   EXPECT_FALSE(p_.panel->laterality().isValid());
 
-  p_.panel->removeAt(p_.panel->lines().at(0).toMap().value(QStringLiteral("index")).toInt());
+  p_.panel->removeAt(p_.panel->lines().at(0).value<SimulationLineRow>().index);
   EXPECT_EQ(p_.simulation->codes(), QStringList{QStringLiteral("AAAA002")});
   p_.settleQuotes();
 }

@@ -49,7 +49,7 @@ Rectangle {
 
             PaymentSummaryPanel {
                 width: parent.width
-                summary: root.controller ? root.controller.summary : null
+                summary: root.controller ? root.controller.summary : PaymentSummaries.empty
             }
             CollectionActs {
                 width: parent.width

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QFile>
 
+#include "client/design_system/feedback/tone_notice.h"
 #include "client/foundation/formatting/app_formats.h"
 #include "client/foundation/lifecycle/open_editors.h"
 #include "client/l10n/error_message.h"
@@ -334,7 +335,7 @@ TEST_F(EditorQuotes, TheCardShowsTheCoreTotalAndAProfileSaveRequotes) {
   EXPECT_EQ(card->total(), unknown);
   EXPECT_FALSE(editor.quote()->total().has_value());
   ASSERT_FALSE(card->issues().isEmpty());
-  EXPECT_EQ(card->issues()[0].toMap().value(QStringLiteral("text")).toString(),
+  EXPECT_EQ(card->issues()[0].value<design_system::ToneNotice>().text,
             QStringLiteral("Aucun tarif dans votre grille."));
 
   // Back in sector 1, NFFC004 alone with an over-fee, in an editor of its
