@@ -1,12 +1,14 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // The recap by period: a table from the columns' minimum width, else one
 // card per group.
 Column {
     id: root
 
-    // {columns, minWidth, rows, cards}
+    // {columns, minWidth, rows, cards}: ledgerColumnView, recapRow and
+    // recapPeriodCard lists.
     property var recap: ({})
     readonly property bool table: root.width >= (root.recap.minWidth || 0)
 
@@ -22,7 +24,7 @@ Column {
     Repeater {
         model: root.table ? (root.recap.rows || []) : []
         delegate: LedgerRow {
-            required property var modelData
+            required property recapRow modelData
             width: root.width
             columns: root.recap.columns
             cells: modelData.cells
@@ -33,7 +35,7 @@ Column {
     Repeater {
         model: root.table ? [] : (root.recap.cards || [])
         delegate: AppCard {
-            required property var modelData
+            required property recapPeriodCard modelData
             width: root.width
             density: "dense"
             title: modelData.title

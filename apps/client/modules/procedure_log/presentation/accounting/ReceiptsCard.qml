@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // The payments dated in the period, by kind.
 AppCard {
@@ -19,7 +20,7 @@ AppCard {
             Repeater {
                 model: root.receipts.lines || []
                 delegate: AmountLine {
-                    required property var modelData
+                    required property accountingAmountLine modelData
                     width: parent.width
                     label: modelData.label
                     amount: modelData.amount

@@ -117,7 +117,7 @@ class AccountingController : public controllers::ControllerBase {
   int tabIndex() const { return static_cast<int>(tab_); }
   // A report with at least one procedure and no export running.
   bool canExport() const;
-  // The presets as the page's choice: [{value, label}].
+  // The presets as the page's choice: a design_system::ChoiceOption each.
   QVariantList presetOptions() const;
   static QStringList exportLabels();
   QString subtitle() const;

@@ -3,6 +3,7 @@
 #include "client/foundation/formatting/app_formats.h"
 #include "client/l10n/report_texts.h"
 #include "client/modules/procedure_log/presentation/accounting/ledger_columns.h"
+#include "client/modules/procedure_log/presentation/accounting/ledger_rows.h"
 
 namespace tavrel::client::accounting {
 namespace {
@@ -11,26 +12,21 @@ const formatting::AppFormats kFormats;
 
 QString none() { return QString::fromUtf16(kNoValue); }
 
-QVariantMap line(const QString& label, const QString& amount, bool emphasis, bool muted) {
-  return {{QStringLiteral("label"), label},
-          {QStringLiteral("amount"), amount},
-          {QStringLiteral("emphasis"), emphasis},
-          {QStringLiteral("muted"), muted}};
+QVariant line(const QString& label, const QString& amount, bool emphasis, bool muted) {
+  return QVariant::fromValue(AccountingAmountLine{label, amount, emphasis, muted});
 }
 
-QVariantMap cell(const QString& text, bool muted, bool strong) {
-  return {{QStringLiteral("text"), text},
-          {QStringLiteral("muted"), muted},
-          {QStringLiteral("strong"), strong}};
+QVariant cell(const QString& text, bool muted, bool strong) {
+  return QVariant::fromValue(LedgerCell{text, muted, strong});
 }
 
-QVariantMap action(const char16_t* label, const char* target) {
-  return {{QStringLiteral("label"), QString::fromUtf16(label)},
-          {QStringLiteral("target"), QString::fromLatin1(target)}};
+QVariant action(const char16_t* label, const char* target) {
+  return QVariant::fromValue(
+      AccountingNoticeAction{QString::fromUtf16(label), QString::fromLatin1(target)});
 }
 
-QVariantMap notice(const QString& text, QVariantList actions = {}) {
-  return {{QStringLiteral("text"), text}, {QStringLiteral("actions"), actions}};
+QVariant notice(const QString& text, QVariantList actions = {}) {
+  return QVariant::fromValue(AccountingNotice{text, std::move(actions)});
 }
 
 }  // namespace
@@ -119,8 +115,7 @@ QVariantMap receiptsOf(const AccountingReport& report) {
   QVariantList lines;
   const auto add = [&lines](const char16_t* label, qint64 cents) {
     if (cents > 0) {
-      lines.append(QVariantMap{{QStringLiteral("label"), QString::fromUtf16(label)},
-                               {QStringLiteral("amount"), kFormats.exactMoney(cents)}});
+      lines.append(line(QString::fromUtf16(label), kFormats.exactMoney(cents), false, false));
     }
   };
   add(u"Tarif CCAM", receipts.ccam());
@@ -150,19 +145,16 @@ QVariantMap recapOf(const AccountingReport& report) {
   for (const bridge::AccountingGroup& group : *report.groups()) {
     const QString label = kFormats.accountingPeriod(group.start(), group.end(), report.grouping());
     const QString rate = kFormats.rateSpan(group.minRedevanceRate(), group.maxRedevanceRate());
-    rows.append(QVariantMap{{QStringLiteral("cells"), cellsOf(label, group.totals().procedures(),
-                                                              group.totals(), rate, false)},
-                            {QStringLiteral("total"), false}});
-    cards.append(QVariantMap{
-        {QStringLiteral("title"), label},
-        {QStringLiteral("subtitle"), countText(group.totals().procedures())},
-        {QStringLiteral("lines"), totalsLines(group.totals(), profile, rate, redevance)}});
+    rows.append(QVariant::fromValue(
+        RecapRow{cellsOf(label, group.totals().procedures(), group.totals(), rate, false), false}));
+    cards.append(QVariant::fromValue(
+        RecapPeriodCard{label, countText(group.totals().procedures()),
+                        totalsLines(group.totals(), profile, rate, redevance)}));
   }
   const QString rate = kFormats.rateSpan(report.minRedevanceRate(), report.maxRedevanceRate());
-  rows.append(QVariantMap{
-      {QStringLiteral("cells"),
-       cellsOf(QStringLiteral("Total"), report.totals().procedures(), report.totals(), rate, true)},
-      {QStringLiteral("total"), true}});
+  rows.append(QVariant::fromValue(RecapRow{
+      cellsOf(QStringLiteral("Total"), report.totals().procedures(), report.totals(), rate, true),
+      true}));
   return {{QStringLiteral("columns"), columns.toVariant()},
           {QStringLiteral("minWidth"), columns.minWidth()},
           {QStringLiteral("rows"), rows},
