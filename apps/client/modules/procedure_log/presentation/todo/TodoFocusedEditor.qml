@@ -44,7 +44,7 @@ EditorFocusScope {
 
                 Column {
                     id: group
-                    required property var modelData
+                    required property todoPanelSection modelData
                     objectName: "todoSection_" + modelData.section
                     width: groups.width
                     spacing: 8
@@ -54,7 +54,7 @@ EditorFocusScope {
 
                         Column {
                             id: noticeItem
-                            required property var modelData
+                            required property todoNotice modelData
                             width: group.width
                             spacing: 4
 
