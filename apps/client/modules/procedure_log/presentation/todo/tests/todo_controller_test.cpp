@@ -365,6 +365,20 @@ TEST_F(TodoControllerTest, EachPropertyIsNotifiedOnlyWhenItChanged) {
     EXPECT_FALSE(opened.contains(QString::fromLatin1(name))) << name;
 }
 
+// With a procedure open, moving the highlight tells nothing of the panel:
+// its sections and their notices, buttons included, are the same rows.
+TEST_F(TodoControllerTest, AHighlightMoveLeavesTheOpenPanelsSections) {
+  seedFour();
+  auto& todo = make();
+  run(todo.open(petit_));
+  ASSERT_EQ(model_->sections().size(), 2);
+  QSignalSpy sections(model_.get(), &TodoViewModel::sectionsChanged);
+  QSignalSpy highlight(model_.get(), &TodoViewModel::highlightIndexChanged);
+  todo.moveHighlight(1);
+  EXPECT_EQ(highlight.size(), 1);
+  EXPECT_EQ(sections.size(), 0);
+}
+
 TEST_F(TodoControllerTest, AFailedLoadKeepsWhatIsShown) {
   seedFour();
   attention_->failing = true;
