@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include "client/modules/procedure_log/presentation/todo/todo_view_model.h"
+
 // What the to-do page shows row by row: a tile's badges, the filter chips
 // and the open procedure's sections with their notices. The texts are
 // made by the view model and the rows model; these only carry them.
@@ -52,20 +54,19 @@ struct TodoFilterChip {
 };
 
 // A notice of the open procedure's panel: its text and tone, the button
-// under it ("ignore", "restore", or empty for none) and the key of the
-// point it acts on.
+// under it and the key of the point it acts on.
 struct TodoNotice {
   Q_GADGET
   QML_VALUE_TYPE(todoNotice)
   Q_PROPERTY(QString text MEMBER text FINAL)
   Q_PROPERTY(QString tone MEMBER tone FINAL)
-  Q_PROPERTY(QString action MEMBER action FINAL)
+  Q_PROPERTY(tavrel::client::todo::TodoViewModel::NoticeAction action MEMBER action FINAL)
   Q_PROPERTY(QString key MEMBER key FINAL)
 
  public:
   QString text;
   QString tone;
-  QString action;
+  TodoViewModel::NoticeAction action = TodoViewModel::NoAction;
   QString key;
 
   friend bool operator==(const TodoNotice&, const TodoNotice&) = default;

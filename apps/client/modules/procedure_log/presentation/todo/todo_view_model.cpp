@@ -84,7 +84,8 @@ QString noticeTone(ComplianceSeverity severity) {
   return QStringLiteral("info");
 }
 
-QVariant notice(const QString& text, const QString& tone, const QString& action = {},
+QVariant notice(const QString& text, const QString& tone,
+                TodoViewModel::NoticeAction action = TodoViewModel::NoAction,
                 const QString& key = {}) {
   return QVariant::fromValue(TodoNotice{text, tone, action, key});
 }
@@ -237,15 +238,15 @@ QVariantList TodoViewModel::sections() const {
   for (const TodoSection section : controller_->sections()) {
     QVariantList notices;
     for (const AttentionItem& item : controller_->itemsOf(section)) {
-      notices << notice(TodoLabels::todoMessage(item, payment, formats),
-                        noticeTone(item.severity()),
-                        item.dismissible() ? QStringLiteral("ignore") : QString(), item.key());
+      notices << notice(
+          TodoLabels::todoMessage(item, payment, formats), noticeTone(item.severity()),
+          item.dismissible() ? TodoViewModel::Ignore : TodoViewModel::NoAction, item.key());
     }
     if (row && row->dismissed()) {
       for (const AttentionItem& item : *row->dismissed()) {
         if (sectionOf(item.kind()) != section) continue;
         notices << notice(texts::ignoredPrefix() + TodoLabels::todoItem(item),
-                          QStringLiteral("info"), QStringLiteral("restore"), item.key());
+                          QStringLiteral("info"), TodoViewModel::Restore, item.key());
       }
     }
     if (notices.isEmpty()) notices << notice(texts::upToDate(), QStringLiteral("success"));

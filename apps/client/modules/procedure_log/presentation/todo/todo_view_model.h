@@ -66,6 +66,9 @@ class TodoViewModel : public QObject, public routing::Disposable {
  public:
   enum ListState { Loading, Error, Empty, Rows };
   Q_ENUM(ListState)
+  // The button under a notice of the panel.
+  enum NoticeAction { NoAction, Ignore, Restore };
+  Q_ENUM(NoticeAction)
 
   explicit TodoViewModel(std::shared_ptr<TodoController> controller, QObject* parent = nullptr);
   ~TodoViewModel() override;

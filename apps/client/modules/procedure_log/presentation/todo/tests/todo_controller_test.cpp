@@ -243,7 +243,7 @@ TEST_F(TodoControllerTest, IgnoringAndRestoringAPoint) {
   ASSERT_EQ(notices.size(), 1);
   EXPECT_EQ(notices[0].value<TodoNotice>().text,
             QString::fromUtf16(u"Ignor\u00e9\u202f: Suivi \u00e0 saisir"));
-  EXPECT_EQ(notices[0].value<TodoNotice>().action, QStringLiteral("restore"));
+  EXPECT_EQ(notices[0].value<TodoNotice>().action, TodoViewModel::Restore);
 
   run(todo.restore(todo.openRow()->dismissed()->front()));
   EXPECT_EQ(todo.listing()->counts().ignored(), 0u);

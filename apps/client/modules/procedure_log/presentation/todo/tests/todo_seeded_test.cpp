@@ -151,7 +151,7 @@ TEST_F(TodoSeededTest, ThePanelTellsWhatIsLeftToCollect) {
   ASSERT_EQ(notices.size(), 1);
   EXPECT_EQ(notices[0].value<TodoNotice>().text,
             QString::fromUtf16(u"Il reste 100\u00a0\u20ac \u00e0 encaisser."));
-  EXPECT_EQ(notices[0].value<TodoNotice>().action, QString());  // not ignorable
+  EXPECT_EQ(notices[0].value<TodoNotice>().action, TodoViewModel::NoAction);  // not ignorable
   EXPECT_EQ(model_->panelCaption(), QStringLiteral("Intervention du 15/01/2026"));
 }
 
