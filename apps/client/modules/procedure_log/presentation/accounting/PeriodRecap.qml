@@ -7,10 +7,8 @@ import OrvaneProcedureLog
 Column {
     id: root
 
-    // {columns, minWidth, rows, cards}: ledgerColumnView, recapRow and
-    // recapPeriodCard lists.
-    property var recap: ({})
-    readonly property bool table: root.width >= (root.recap.minWidth || 0)
+    property accountingRecap recap
+    readonly property bool table: root.width >= root.recap.minWidth
 
     spacing: root.table ? 0 : 12
 
@@ -18,11 +16,11 @@ Column {
         visible: root.table
         width: root.width
         header: true
-        columns: root.recap.columns || []
-        cells: (root.recap.columns || []).map(c => c.label)
+        columns: root.recap.columns
+        cells: root.recap.columns.map(c => c.label)
     }
     Repeater {
-        model: root.table ? (root.recap.rows || []) : []
+        model: root.table ? root.recap.rows : []
         delegate: LedgerRow {
             required property recapRow modelData
             width: root.width
@@ -33,7 +31,7 @@ Column {
         }
     }
     Repeater {
-        model: root.table ? [] : (root.recap.cards || [])
+        model: root.table ? [] : root.recap.cards
         delegate: AppCard {
             required property recapPeriodCard modelData
             width: root.width

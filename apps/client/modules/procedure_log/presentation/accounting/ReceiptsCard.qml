@@ -6,11 +6,11 @@ import OrvaneProcedureLog
 AppCard {
     id: root
 
-    property var receipts: ({})
+    property accountingReceiptsView receipts
 
-    visible: !!root.receipts.shown
+    visible: root.receipts.shown
     title: AccountingTexts.receiptsTitle
-    subtitle: root.receipts.subtitle || ""
+    subtitle: root.receipts.subtitle
 
     Column {
         width: parent.width
@@ -18,7 +18,7 @@ AppCard {
         InsetPanel {
             width: parent.width
             Repeater {
-                model: root.receipts.lines || []
+                model: root.receipts.lines
                 delegate: AmountLine {
                     required property accountingAmountLine modelData
                     width: parent.width
@@ -29,7 +29,7 @@ AppCard {
             AmountLine {
                 width: parent.width
                 label: AccountingTexts.receiptsTotal
-                amount: root.receipts.total || ""
+                amount: root.receipts.total
                 emphasis: true
             }
         }

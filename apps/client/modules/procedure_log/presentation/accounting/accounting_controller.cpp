@@ -251,12 +251,12 @@ QVariantList AccountingController::statementLines() const {
       report_->maxRedevanceRate() > 0);
 }
 
-QVariantMap AccountingController::receipts() const {
-  return report_ ? receiptsOf(*report_) : QVariantMap();
+AccountingReceiptsView AccountingController::receipts() const {
+  return report_ ? receiptsOf(*report_) : AccountingReceiptsView();
 }
 
-QVariantMap AccountingController::recap() const {
-  return report_ ? recapOf(*report_) : QVariantMap();
+AccountingRecap AccountingController::recap() const {
+  return report_ ? recapOf(*report_) : AccountingRecap();
 }
 
 void AccountingController::exportFromView(int kind, QQuickItem* messenger) {

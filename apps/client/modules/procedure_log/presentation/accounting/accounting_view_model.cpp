@@ -3,7 +3,6 @@
 #include "client/foundation/formatting/app_formats.h"
 #include "client/l10n/report_texts.h"
 #include "client/modules/procedure_log/presentation/accounting/ledger_columns.h"
-#include "client/modules/procedure_log/presentation/accounting/ledger_rows.h"
 
 namespace tavrel::client::accounting {
 namespace {
@@ -110,7 +109,7 @@ QVariantList noticesOf(const AccountingReport& report) {
   return out;
 }
 
-QVariantMap receiptsOf(const AccountingReport& report) {
+AccountingReceiptsView receiptsOf(const AccountingReport& report) {
   const bridge::AccountingReceipts& receipts = report.receipts();
   QVariantList lines;
   const auto add = [&lines](const char16_t* label, qint64 cents) {
@@ -122,13 +121,11 @@ QVariantMap receiptsOf(const AccountingReport& report) {
   add(u"Dépassement", receipts.overFee());
   add(u"Autre", receipts.other());
   add(u"Type non précisé", receipts.unspecified());
-  return {{QStringLiteral("shown"), receipts.payments() > 0},
-          {QStringLiteral("subtitle"), l10n::accountingReceiptsCount(receipts.payments())},
-          {QStringLiteral("lines"), lines},
-          {QStringLiteral("total"), kFormats.exactMoney(receipts.received())}};
+  return {receipts.payments() > 0, l10n::accountingReceiptsCount(receipts.payments()), lines,
+          kFormats.exactMoney(receipts.received())};
 }
 
-QVariantMap recapOf(const AccountingReport& report) {
+AccountingRecap recapOf(const AccountingReport& report) {
   const bool redevance = report.maxRedevanceRate() > 0;
   const bool profile = report.profileSet();
   const LedgerColumns columns = LedgerColumns::recap(redevance);
@@ -155,10 +152,7 @@ QVariantMap recapOf(const AccountingReport& report) {
   rows.append(QVariant::fromValue(RecapRow{
       cellsOf(QStringLiteral("Total"), report.totals().procedures(), report.totals(), rate, true),
       true}));
-  return {{QStringLiteral("columns"), columns.toVariant()},
-          {QStringLiteral("minWidth"), columns.minWidth()},
-          {QStringLiteral("rows"), rows},
-          {QStringLiteral("cards"), cards}};
+  return {columns.toVariant(), columns.minWidth(), rows, cards};
 }
 
 }  // namespace tavrel::client::accounting

@@ -2,9 +2,9 @@
 
 #include <QString>
 #include <QVariantList>
-#include <QVariantMap>
 
 #include "client/foundation/bridge/client_records.h"
+#include "client/modules/procedure_log/presentation/accounting/ledger_rows.h"
 
 // What the accounting page lays out of a report, as texts: the totals
 // lines of a period or group, the ledger cells of a line, the notices, the
@@ -43,11 +43,8 @@ QString reportSubtitle(const AccountingReport& report);
 // An AccountingNotice each, in the page's order.
 QVariantList noticesOf(const AccountingReport& report);
 
-// {shown, subtitle, lines (an AccountingAmountLine each), total}.
-QVariantMap receiptsOf(const AccountingReport& report);
+AccountingReceiptsView receiptsOf(const AccountingReport& report);
 
-// {columns (a LedgerColumnView each), minWidth, rows (a RecapRow each),
-// cards (a RecapPeriodCard each)}; the last row is the total line.
-QVariantMap recapOf(const AccountingReport& report);
+AccountingRecap recapOf(const AccountingReport& report);
 
 }  // namespace tavrel::client::accounting

@@ -6,10 +6,10 @@
 #include <QString>
 #include <QVariantList>
 
-// What the accounting page shows of a report, row by row: the ledgers'
-// columns, cells and recap lines, the period cards with their amount
-// lines, a detailed line's label/value pairs, and the notices with their
-// actions. The texts are made by the view model; these only carry them.
+// What the accounting page shows of a report: the ledgers' columns, cells
+// and recap lines, the period cards with their amount lines, a detailed
+// line's label/value pairs, the notices with their actions, and the recap
+// and the receipts that hold them. The texts are made by the view model; these only carry them.
 //
 // Thread rules: plain values; any thread.
 namespace tavrel::client::accounting {
@@ -144,6 +144,45 @@ struct AccountingNotice {
   QVariantList actions;
 
   friend bool operator==(const AccountingNotice&, const AccountingNotice&) = default;
+};
+
+// The recap by period: its columns (a LedgerColumnView each), the width
+// from which it is drawn as a table, a RecapRow per period then the total
+// line, and a RecapPeriodCard per period.
+struct AccountingRecap {
+  Q_GADGET
+  QML_VALUE_TYPE(accountingRecap)
+  Q_PROPERTY(QVariantList columns MEMBER columns FINAL)
+  Q_PROPERTY(int minWidth MEMBER minWidth FINAL)
+  Q_PROPERTY(QVariantList rows MEMBER rows FINAL)
+  Q_PROPERTY(QVariantList cards MEMBER cards FINAL)
+
+ public:
+  QVariantList columns;
+  int minWidth = 0;
+  QVariantList rows;
+  QVariantList cards;
+
+  friend bool operator==(const AccountingRecap&, const AccountingRecap&) = default;
+};
+
+// The payments dated in the period: shown from the first one, their
+// count, an AccountingAmountLine per kind received, and their total.
+struct AccountingReceiptsView {
+  Q_GADGET
+  QML_VALUE_TYPE(accountingReceiptsView)
+  Q_PROPERTY(bool shown MEMBER shown FINAL)
+  Q_PROPERTY(QString subtitle MEMBER subtitle FINAL)
+  Q_PROPERTY(QVariantList lines MEMBER lines FINAL)
+  Q_PROPERTY(QString total MEMBER total FINAL)
+
+ public:
+  bool shown = false;
+  QString subtitle;
+  QVariantList lines;
+  QString total;
+
+  friend bool operator==(const AccountingReceiptsView&, const AccountingReceiptsView&) = default;
 };
 
 }  // namespace tavrel::client::accounting

@@ -151,10 +151,10 @@ TEST(AccountingRecap, EveryLineHasACellPerColumnAndTheCardsTheirTotals) {
   for (const Case c : {Case{true, 1000, 9, 7}, Case{true, 0, 6, 5}, Case{false, 1000, 9, 7},
                        Case{false, 0, 6, 5}}) {
     SCOPED_TRACE(::testing::Message() << "profile " << c.profile << ", rate " << c.rate);
-    const QVariantMap recap = recapOf(januaryReport(c.profile, c.rate));
-    const QVariantList columns = recap.value(QStringLiteral("columns")).toList();
+    const AccountingRecap recap = recapOf(januaryReport(c.profile, c.rate));
+    const QVariantList& columns = recap.columns;
     ASSERT_EQ(columns.size(), c.columns);
-    const QVariantList rows = recap.value(QStringLiteral("rows")).toList();
+    const QVariantList& rows = recap.rows;
     ASSERT_EQ(rows.size(), 2);
     for (int r = 0; r < rows.size(); ++r) {
       const auto row = rows[r].value<RecapRow>();
@@ -170,7 +170,7 @@ TEST(AccountingRecap, EveryLineHasACellPerColumnAndTheCardsTheirTotals) {
         EXPECT_EQ(cell.strong, row.total);
       }
     }
-    const QVariantList cards = recap.value(QStringLiteral("cards")).toList();
+    const QVariantList& cards = recap.cards;
     ASSERT_EQ(cards.size(), 1);
     const auto card = cards[0].value<RecapPeriodCard>();
     EXPECT_EQ(card.subtitle, QStringLiteral("1 intervention"));
