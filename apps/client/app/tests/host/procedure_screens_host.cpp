@@ -176,6 +176,34 @@ QQuickItem* visibleNamed(QQuickItem* item, const QString& name) {
   return nullptr;
 }
 
+// A value as JSON; a registered value type as an object of its
+// properties, in lists and maps too.
+QJsonValue jsonOf(const QVariant& value) {
+  const QMetaType type = value.metaType();
+  if (type.flags() & QMetaType::IsGadget) {
+    QJsonObject out;
+    const QMetaObject* meta = type.metaObject();
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+      const QMetaProperty property = meta->property(i);
+      out.insert(QString::fromLatin1(property.name()),
+                 jsonOf(property.readOnGadget(value.constData())));
+    }
+    return out;
+  }
+  if (type == QMetaType::fromType<QVariantList>()) {
+    QJsonArray out;
+    for (const QVariant& item : value.toList()) out.append(jsonOf(item));
+    return out;
+  }
+  if (type == QMetaType::fromType<QVariantMap>()) {
+    QJsonObject out;
+    const QVariantMap map = value.toMap();
+    for (auto it = map.cbegin(); it != map.cend(); ++it) out.insert(it.key(), jsonOf(it.value()));
+    return out;
+  }
+  return QJsonValue::fromVariant(value);
+}
+
 QJsonObject propertiesOf(const QObject* object) {
   QJsonObject out;
   const QMetaObject* meta = object->metaObject();
@@ -183,7 +211,7 @@ QJsonObject propertiesOf(const QObject* object) {
     const QMetaProperty property = meta->property(i);
     const QVariant value = property.read(object);
     if (value.metaType().flags() & QMetaType::PointerToQObject) continue;
-    out.insert(QString::fromLatin1(property.name()), QJsonValue::fromVariant(value));
+    out.insert(QString::fromLatin1(property.name()), jsonOf(value));
   }
   return out;
 }

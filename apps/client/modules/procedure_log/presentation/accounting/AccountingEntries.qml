@@ -108,7 +108,7 @@ ListView {
                         Repeater {
                             model: line.pairs
                             delegate: Row {
-                                required property var modelData
+                                required property ledgerPair modelData
                                 spacing: 4
                                 StyledText { textStyle: AppTypography.caption; text: modelData.label }
                                 StyledText {

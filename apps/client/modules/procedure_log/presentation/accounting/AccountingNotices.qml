@@ -20,7 +20,7 @@ AppCard {
         Repeater {
             model: root.controller ? root.controller.notices : []
             delegate: Column {
-                required property var modelData
+                required property accountingNotice modelData
                 required property int index
                 width: parent.width
                 spacing: 8
@@ -39,7 +39,7 @@ AppCard {
                     Repeater {
                         model: modelData.actions
                         delegate: Loader {
-                            required property var modelData
+                            required property accountingNoticeAction modelData
                             sourceComponent: modelData.target === "profile" ? profileButton : linkButton
                             Component {
                                 id: linkButton

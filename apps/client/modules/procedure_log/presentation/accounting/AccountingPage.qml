@@ -13,6 +13,10 @@ Item {
     readonly property AccountingController controller: navigator ? navigator.outletObject("controller") : null
     readonly property real margin: width >= 700 ? 24 : 16
     readonly property real contentWidth: width - 2 * margin
+    // What the recap and the receipts show without a report, and the recap
+    // while the detail shows: empty, so that none of their lines stay.
+    property accountingRecap noRecap
+    property accountingReceiptsView noReceipts
 
     Accessible.role: Accessible.Pane
     Accessible.name: AccountingTexts.title
@@ -87,7 +91,7 @@ Item {
                 }
                 ReceiptsCard {
                     width: parent.width
-                    receipts: page.controller ? page.controller.receipts : ({})
+                    receipts: page.controller ? page.controller.receipts : page.noReceipts
                 }
                 SegmentedChoice {
                     label: AccountingTexts.display
@@ -100,7 +104,7 @@ Item {
                 PeriodRecap {
                     visible: !!page.controller && page.controller.tab === 0
                     width: parent.width
-                    recap: page.controller && page.controller.tab === 0 ? page.controller.recap : ({})
+                    recap: page.controller && page.controller.tab === 0 ? page.controller.recap : page.noRecap
                 }
                 AccountingEntries {
                     visible: !!page.controller && page.controller.tab === 1

@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // One ledger line: its cells in a row, 12 apart and 12 from each end; a
 // column with a width gives a cell of that width, the flexible ones share
@@ -8,9 +9,9 @@ import DesignSystem
 Rectangle {
     id: root
 
-    // [{label, width (-1 flexible), flex, numeric}]
+    // A ledgerColumnView each.
     property var columns: []
-    // One per column: a text, or {text, muted, strong}.
+    // One per column: a text, or a ledgerCell.
     property var cells: []
     property bool header: false
     property bool strong: false
@@ -38,7 +39,7 @@ Rectangle {
             model: root.columns
             delegate: Item {
                 id: slot
-                required property var modelData
+                required property ledgerColumnView modelData
                 required property int index
                 readonly property var cell: root.cells[index]
                 readonly property string text: cell === undefined || cell === null ? ""

@@ -1,14 +1,14 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // The recap by period: a table from the columns' minimum width, else one
 // card per group.
 Column {
     id: root
 
-    // {columns, minWidth, rows, cards}
-    property var recap: ({})
-    readonly property bool table: root.width >= (root.recap.minWidth || 0)
+    property accountingRecap recap
+    readonly property bool table: root.width >= root.recap.minWidth
 
     spacing: root.table ? 0 : 12
 
@@ -16,13 +16,13 @@ Column {
         visible: root.table
         width: root.width
         header: true
-        columns: root.recap.columns || []
-        cells: (root.recap.columns || []).map(c => c.label)
+        columns: root.recap.columns
+        cells: root.recap.columns.map(c => c.label)
     }
     Repeater {
-        model: root.table ? (root.recap.rows || []) : []
+        model: root.table ? root.recap.rows : []
         delegate: LedgerRow {
-            required property var modelData
+            required property recapRow modelData
             width: root.width
             columns: root.recap.columns
             cells: modelData.cells
@@ -31,9 +31,9 @@ Column {
         }
     }
     Repeater {
-        model: root.table ? [] : (root.recap.cards || [])
+        model: root.table ? [] : root.recap.cards
         delegate: AppCard {
-            required property var modelData
+            required property recapPeriodCard modelData
             width: root.width
             density: "dense"
             title: modelData.title

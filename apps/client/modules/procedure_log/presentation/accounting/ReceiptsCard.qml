@@ -1,15 +1,16 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // The payments dated in the period, by kind.
 AppCard {
     id: root
 
-    property var receipts: ({})
+    property accountingReceiptsView receipts
 
-    visible: !!root.receipts.shown
+    visible: root.receipts.shown
     title: AccountingTexts.receiptsTitle
-    subtitle: root.receipts.subtitle || ""
+    subtitle: root.receipts.subtitle
 
     Column {
         width: parent.width
@@ -17,9 +18,9 @@ AppCard {
         InsetPanel {
             width: parent.width
             Repeater {
-                model: root.receipts.lines || []
+                model: root.receipts.lines
                 delegate: AmountLine {
-                    required property var modelData
+                    required property accountingAmountLine modelData
                     width: parent.width
                     label: modelData.label
                     amount: modelData.amount
@@ -28,7 +29,7 @@ AppCard {
             AmountLine {
                 width: parent.width
                 label: AccountingTexts.receiptsTotal
-                amount: root.receipts.total || ""
+                amount: root.receipts.total
                 emphasis: true
             }
         }

@@ -3,6 +3,7 @@
 #include <QPromise>
 #include <utility>
 
+#include "client/design_system/selection/choice_option.h"
 #include "client/foundation/formatting/app_formats.h"
 #include "client/l10n/error_message.h"
 #include "client/modules/procedure_log/data/billing_profile_store.h"
@@ -228,8 +229,8 @@ QVariantList AccountingController::presetOptions() const {
   QVariantList out;
   for (const TimeframePreset preset : {TimeframePreset::thisMonth, TimeframePreset::yearToDate,
                                        TimeframePreset::last12Months, TimeframePreset::lastYear}) {
-    out.append(QVariantMap{{QStringLiteral("value"), static_cast<int>(preset)},
-                           {QStringLiteral("label"), l10n::timeframe(preset)}});
+    out.append(QVariant::fromValue(
+        design_system::ChoiceOption{static_cast<int>(preset), l10n::timeframe(preset)}));
   }
   return out;
 }
@@ -250,12 +251,12 @@ QVariantList AccountingController::statementLines() const {
       report_->maxRedevanceRate() > 0);
 }
 
-QVariantMap AccountingController::receipts() const {
-  return report_ ? receiptsOf(*report_) : QVariantMap();
+AccountingReceiptsView AccountingController::receipts() const {
+  return report_ ? receiptsOf(*report_) : AccountingReceiptsView();
 }
 
-QVariantMap AccountingController::recap() const {
-  return report_ ? recapOf(*report_) : QVariantMap();
+AccountingRecap AccountingController::recap() const {
+  return report_ ? recapOf(*report_) : AccountingRecap();
 }
 
 void AccountingController::exportFromView(int kind, QQuickItem* messenger) {

@@ -8,7 +8,6 @@
 #include <QQuickItem>
 #include <QStringList>
 #include <QVariantList>
-#include <QVariantMap>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -22,6 +21,7 @@
 #include "client/foundation/routing/container.h"
 #include "client/modules/procedure_log/presentation/accounting/accounting_entries_model.h"
 #include "client/modules/procedure_log/presentation/accounting/accounting_labels.h"
+#include "client/modules/procedure_log/presentation/accounting/ledger_rows.h"
 
 namespace tavrel::client::billing {
 class BillingProfileStore;
@@ -81,8 +81,10 @@ class AccountingController : public controllers::ControllerBase {
   Q_PROPERTY(bool profileSet READ profileSet NOTIFY reportChanged FINAL)
   Q_PROPERTY(QVariantList notices READ notices NOTIFY reportChanged FINAL)
   Q_PROPERTY(QVariantList statementLines READ statementLines NOTIFY reportChanged FINAL)
-  Q_PROPERTY(QVariantMap receipts READ receipts NOTIFY reportChanged FINAL)
-  Q_PROPERTY(QVariantMap recap READ recap NOTIFY reportChanged FINAL)
+  Q_PROPERTY(tavrel::client::accounting::AccountingReceiptsView receipts READ receipts NOTIFY
+                 reportChanged FINAL)
+  Q_PROPERTY(
+      tavrel::client::accounting::AccountingRecap recap READ recap NOTIFY reportChanged FINAL)
   Q_PROPERTY(
       tavrel::client::accounting::AccountingEntriesModel* entries READ entries CONSTANT FINAL)
 
@@ -117,7 +119,7 @@ class AccountingController : public controllers::ControllerBase {
   int tabIndex() const { return static_cast<int>(tab_); }
   // A report with at least one procedure and no export running.
   bool canExport() const;
-  // The presets as the page's choice: [{value, label}].
+  // The presets as the page's choice: a design_system::ChoiceOption each.
   QVariantList presetOptions() const;
   static QStringList exportLabels();
   QString subtitle() const;
@@ -125,8 +127,8 @@ class AccountingController : public controllers::ControllerBase {
   bool profileSet() const { return report_ && report_->profileSet(); }
   QVariantList notices() const;
   QVariantList statementLines() const;
-  QVariantMap receipts() const;
-  QVariantMap recap() const;
+  AccountingReceiptsView receipts() const;
+  AccountingRecap recap() const;
   AccountingEntriesModel* entries() { return &entries_; }
 
   QFuture<void> reload();
@@ -187,8 +189,8 @@ class AccountingController : public controllers::ControllerBase {
     bool profileSet;
     QVariantList notices;
     QVariantList statementLines;
-    QVariantMap receipts;
-    QVariantMap recap;
+    AccountingReceiptsView receipts;
+    AccountingRecap recap;
   };
   Shown current() const;
   // On `changed`: notifies each property whose value changed.

@@ -4,14 +4,13 @@
 #include "client/foundation/procedure_log/patient_name.h"
 #include "client/modules/procedure_log/presentation/accounting/accounting_view_model.h"
 #include "client/modules/procedure_log/presentation/accounting/ledger_columns.h"
+#include "client/modules/procedure_log/presentation/accounting/ledger_rows.h"
 
 namespace tavrel::client::accounting {
 namespace {
 
-QVariantMap pair(const char16_t* label, const QString& value, bool muted) {
-  return {{QStringLiteral("label"), QString::fromUtf16(label)},
-          {QStringLiteral("value"), value},
-          {QStringLiteral("muted"), muted}};
+QVariant pair(const char16_t* label, const QString& value, bool muted) {
+  return QVariant::fromValue(LedgerPair{QString::fromUtf16(label), value, muted});
 }
 
 }  // namespace

@@ -31,8 +31,8 @@ class AccountingEntriesModel : public QAbstractListModel {
     KindRole = Qt::UserRole + 1,  // "group" or "row"
     LabelRole,                    // the group's period, the patient's name
     DetailRole,                   // the group's count text, the procedure's date
-    AmountsRole,                  // [{text, muted, strong}]
-    PairsRole,                    // the card's [{label, value, muted}]
+    AmountsRole,                  // a LedgerCell each
+    PairsRole,                    // the card's LedgerPairs
     TotalRole,                    // the card's total ("—" without profile)
     IncompleteRole,
     UnpricedRole,

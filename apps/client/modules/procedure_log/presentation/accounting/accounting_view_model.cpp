@@ -11,26 +11,21 @@ const formatting::AppFormats kFormats;
 
 QString none() { return QString::fromUtf16(kNoValue); }
 
-QVariantMap line(const QString& label, const QString& amount, bool emphasis, bool muted) {
-  return {{QStringLiteral("label"), label},
-          {QStringLiteral("amount"), amount},
-          {QStringLiteral("emphasis"), emphasis},
-          {QStringLiteral("muted"), muted}};
+QVariant line(const QString& label, const QString& amount, bool emphasis, bool muted) {
+  return QVariant::fromValue(AccountingAmountLine{label, amount, emphasis, muted});
 }
 
-QVariantMap cell(const QString& text, bool muted, bool strong) {
-  return {{QStringLiteral("text"), text},
-          {QStringLiteral("muted"), muted},
-          {QStringLiteral("strong"), strong}};
+QVariant cell(const QString& text, bool muted, bool strong) {
+  return QVariant::fromValue(LedgerCell{text, muted, strong});
 }
 
-QVariantMap action(const char16_t* label, const char* target) {
-  return {{QStringLiteral("label"), QString::fromUtf16(label)},
-          {QStringLiteral("target"), QString::fromLatin1(target)}};
+QVariant action(const char16_t* label, const char* target) {
+  return QVariant::fromValue(
+      AccountingNoticeAction{QString::fromUtf16(label), QString::fromLatin1(target)});
 }
 
-QVariantMap notice(const QString& text, QVariantList actions = {}) {
-  return {{QStringLiteral("text"), text}, {QStringLiteral("actions"), actions}};
+QVariant notice(const QString& text, QVariantList actions = {}) {
+  return QVariant::fromValue(AccountingNotice{text, std::move(actions)});
 }
 
 }  // namespace
@@ -114,26 +109,23 @@ QVariantList noticesOf(const AccountingReport& report) {
   return out;
 }
 
-QVariantMap receiptsOf(const AccountingReport& report) {
+AccountingReceiptsView receiptsOf(const AccountingReport& report) {
   const bridge::AccountingReceipts& receipts = report.receipts();
   QVariantList lines;
   const auto add = [&lines](const char16_t* label, qint64 cents) {
     if (cents > 0) {
-      lines.append(QVariantMap{{QStringLiteral("label"), QString::fromUtf16(label)},
-                               {QStringLiteral("amount"), kFormats.exactMoney(cents)}});
+      lines.append(line(QString::fromUtf16(label), kFormats.exactMoney(cents), false, false));
     }
   };
   add(u"Tarif CCAM", receipts.ccam());
   add(u"Dépassement", receipts.overFee());
   add(u"Autre", receipts.other());
   add(u"Type non précisé", receipts.unspecified());
-  return {{QStringLiteral("shown"), receipts.payments() > 0},
-          {QStringLiteral("subtitle"), l10n::accountingReceiptsCount(receipts.payments())},
-          {QStringLiteral("lines"), lines},
-          {QStringLiteral("total"), kFormats.exactMoney(receipts.received())}};
+  return {receipts.payments() > 0, l10n::accountingReceiptsCount(receipts.payments()), lines,
+          kFormats.exactMoney(receipts.received())};
 }
 
-QVariantMap recapOf(const AccountingReport& report) {
+AccountingRecap recapOf(const AccountingReport& report) {
   const bool redevance = report.maxRedevanceRate() > 0;
   const bool profile = report.profileSet();
   const LedgerColumns columns = LedgerColumns::recap(redevance);
@@ -150,23 +142,17 @@ QVariantMap recapOf(const AccountingReport& report) {
   for (const bridge::AccountingGroup& group : *report.groups()) {
     const QString label = kFormats.accountingPeriod(group.start(), group.end(), report.grouping());
     const QString rate = kFormats.rateSpan(group.minRedevanceRate(), group.maxRedevanceRate());
-    rows.append(QVariantMap{{QStringLiteral("cells"), cellsOf(label, group.totals().procedures(),
-                                                              group.totals(), rate, false)},
-                            {QStringLiteral("total"), false}});
-    cards.append(QVariantMap{
-        {QStringLiteral("title"), label},
-        {QStringLiteral("subtitle"), countText(group.totals().procedures())},
-        {QStringLiteral("lines"), totalsLines(group.totals(), profile, rate, redevance)}});
+    rows.append(QVariant::fromValue(
+        RecapRow{cellsOf(label, group.totals().procedures(), group.totals(), rate, false), false}));
+    cards.append(QVariant::fromValue(
+        RecapPeriodCard{label, countText(group.totals().procedures()),
+                        totalsLines(group.totals(), profile, rate, redevance)}));
   }
   const QString rate = kFormats.rateSpan(report.minRedevanceRate(), report.maxRedevanceRate());
-  rows.append(QVariantMap{
-      {QStringLiteral("cells"),
-       cellsOf(QStringLiteral("Total"), report.totals().procedures(), report.totals(), rate, true)},
-      {QStringLiteral("total"), true}});
-  return {{QStringLiteral("columns"), columns.toVariant()},
-          {QStringLiteral("minWidth"), columns.minWidth()},
-          {QStringLiteral("rows"), rows},
-          {QStringLiteral("cards"), cards}};
+  rows.append(QVariant::fromValue(RecapRow{
+      cellsOf(QStringLiteral("Total"), report.totals().procedures(), report.totals(), rate, true),
+      true}));
+  return {columns.toVariant(), columns.minWidth(), rows, cards};
 }
 
 }  // namespace tavrel::client::accounting

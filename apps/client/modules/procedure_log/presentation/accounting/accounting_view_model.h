@@ -2,9 +2,9 @@
 
 #include <QString>
 #include <QVariantList>
-#include <QVariantMap>
 
 #include "client/foundation/bridge/client_records.h"
+#include "client/modules/procedure_log/presentation/accounting/ledger_rows.h"
 
 // What the accounting page lays out of a report, as texts: the totals
 // lines of a period or group, the ledger cells of a line, the notices, the
@@ -21,12 +21,12 @@ using bridge::AccountingTotals;
 inline constexpr auto kNoValue = u"—";
 inline constexpr auto kMinus = u"\u2212";
 
-// [{label, amount, emphasis, muted}].
+// An AccountingAmountLine per total.
 QVariantList totalsLines(const AccountingTotals& totals, bool profileSet, const QString& rateText,
                          bool redevanceLines);
 
-// The amount cells of a ledger line, [{text, muted, strong}]; `overFee`
-// none shows "—" (a procedure without over-fee).
+// The amount cells of a ledger line, a LedgerCell each; `overFee` none
+// shows "—" (a procedure without over-fee).
 QVariantList amountCells(std::optional<qint64> overFee, qint64 ccam, qint64 total,
                          const QString& rateText, qint64 redevance, qint64 net, qint64 toCollect,
                          bool profileSet, bool redevanceColumns, bool strong);
@@ -40,15 +40,11 @@ QString countText(qint64 count);
 // The page header's subtitle: the range and the count.
 QString reportSubtitle(const AccountingReport& report);
 
-// [{text, actions: [{label, target}]}], in the page's order; a target is
-// a route ("/procedures?filter=…"), "profile" (the billing-profile dialog).
+// An AccountingNotice each, in the page's order.
 QVariantList noticesOf(const AccountingReport& report);
 
-// {shown, subtitle, lines: [{label, amount}], total}.
-QVariantMap receiptsOf(const AccountingReport& report);
+AccountingReceiptsView receiptsOf(const AccountingReport& report);
 
-// {columns, minWidth, rows: [{cells (texts of every column), strong, muted}],
-// cards: [{title, subtitle, lines}]}; the last row is the total line.
-QVariantMap recapOf(const AccountingReport& report);
+AccountingRecap recapOf(const AccountingReport& report);
 
 }  // namespace tavrel::client::accounting

@@ -1,6 +1,6 @@
 #include "client/modules/procedure_log/presentation/accounting/ledger_columns.h"
 
-#include <QVariantMap>
+#include "client/modules/procedure_log/presentation/accounting/ledger_rows.h"
 
 namespace tavrel::client::accounting {
 namespace {
@@ -28,10 +28,8 @@ int LedgerColumns::minWidth() const {
 QVariantList LedgerColumns::toVariant() const {
   QVariantList out;
   for (const LedgerColumn& column : columns_) {
-    out.append(QVariantMap{{QStringLiteral("label"), column.label},
-                           {QStringLiteral("width"), column.width.value_or(-1)},
-                           {QStringLiteral("flex"), column.flex},
-                           {QStringLiteral("numeric"), column.numeric}});
+    out.append(QVariant::fromValue(
+        LedgerColumnView{column.label, column.width.value_or(-1), column.flex, column.numeric}));
   }
   return out;
 }

@@ -29,7 +29,7 @@ class LedgerColumns {
 
   const std::vector<LedgerColumn>& columns() const { return columns_; }
   int minWidth() const;
-  // For the view: {label, width (-1 when flexible), flex, numeric} each.
+  // For the view: a LedgerColumnView each.
   QVariantList toVariant() const;
 
   // The amount columns after `firstLabel`; the rate, redevance and net

@@ -7,6 +7,7 @@ import OrvaneProcedureLog
 AppDialog {
     id: root
 
+    // The import's {text, detail} objects, or the erase's summaryLines.
     property var lines: []
 
     preferredWidth: 440

@@ -6,6 +6,7 @@ import OrvaneProcedureLog
 AppDialog {
     id: root
 
+    // A summaryLine each.
     property var lines: []
     property bool answering: false
 
@@ -35,7 +36,7 @@ AppDialog {
     Repeater {
         model: root.lines
         Column {
-            required property var modelData
+            required property summaryLine modelData
             width: parent.width
             spacing: 2
             StyledText {

@@ -109,7 +109,7 @@ Column {
                 Repeater {
                     model: root.controller ? root.controller.catalogs : []
                     AppCheckboxTile {
-                        required property var modelData
+                        required property eraseCatalogChoice modelData
                         width: parent.width
                         title: modelData.title
                         hint: modelData.hint

@@ -1,7 +1,6 @@
 #include "client/modules/procedure_log/presentation/export/erase_controller.h"
 
 #include <QPointer>
-#include <QVariantMap>
 #include <utility>
 
 #include "client/foundation/async/future_steps.h"
@@ -9,6 +8,7 @@
 #include "client/l10n/error_message.h"
 #include "client/l10n/report_texts.h"
 #include "client/modules/procedure_log/presentation/export/data_page_texts.h"
+#include "client/modules/procedure_log/presentation/export/erase_catalog_choice.h"
 #include "client/modules/procedure_log/presentation/export/erase_dialogs.h"
 #include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 
@@ -56,9 +56,7 @@ QString failureMessage(const bridge::CallError& error) {
 
 QVariantList linesForView(const SummaryLines& lines) {
   QVariantList out;
-  for (const SummaryLine& line : lines)
-    out << QVariantMap{{QStringLiteral("text"), line.text},
-                       {QStringLiteral("detail"), line.detail}};
+  for (const SummaryLine& line : lines) out << QVariant::fromValue(line);
   return out;
 }
 
@@ -305,11 +303,9 @@ QVariantList EraseController::catalogs() const {
   QVariantList out;
   for (CatalogKind kind : kKinds) {
     const quint32 count = catalogCount(kind);
-    out << QVariantMap{{QStringLiteral("kind"), int(kind)},
-                       {QStringLiteral("title"), l10n::catalogKind(kind)},
-                       {QStringLiteral("hint"), valuesHint(count)},
-                       {QStringLiteral("chosen"), catalogChosen(kind)},
-                       {QStringLiteral("enabled"), !busy_ && count > 0}};
+    out << QVariant::fromValue(EraseCatalogChoice{int(kind), l10n::catalogKind(kind),
+                                                  valuesHint(count), catalogChosen(kind),
+                                                  !busy_ && count > 0});
   }
   return out;
 }

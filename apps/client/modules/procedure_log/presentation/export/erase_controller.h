@@ -51,7 +51,7 @@ class EraseController : public controllers::ControllerBase {
   Q_PROPERTY(bool proceduresEnabled READ proceduresEnabled NOTIFY enabledChanged FINAL)
   Q_PROPERTY(bool templatesEnabled READ templatesEnabled NOTIFY enabledChanged FINAL)
   Q_PROPERTY(bool profileEnabled READ profileEnabled NOTIFY enabledChanged FINAL)
-  // One map per catalog kind, in order: kind, title, hint, chosen, enabled.
+  // An EraseCatalogChoice per catalog kind, in order.
   Q_PROPERTY(QVariantList catalogs READ catalogs NOTIFY catalogsChanged FINAL)
   Q_PROPERTY(QString pinError READ pinError NOTIFY pinErrorChanged FINAL)
   Q_PROPERTY(int pinLength READ pinLength CONSTANT FINAL)
@@ -118,7 +118,7 @@ class EraseController : public controllers::ControllerBase {
   void catalogsChanged();
   void pinErrorChanged();
   void message(const QString& text);
-  // Each line a map {text, detail}.
+  // A SummaryLine each.
   void confirmationRequested(const QVariantList& lines);
   void pinRequested();
   // A PIN error the dialog shows (`pinError`), its entry cleared.
@@ -177,7 +177,7 @@ class EraseController : public controllers::ControllerBase {
   Shown shown_;
 };
 
-// The lines as the view's maps {text, detail}.
+// The lines for the view, a SummaryLine each.
 QVariantList linesForView(const SummaryLines& lines);
 
 }  // namespace tavrel::client::data_page

@@ -1,9 +1,9 @@
 #include "client/modules/procedure_log/presentation/export/export_controller.h"
 
 #include <QPointer>
-#include <QVariantMap>
 #include <utility>
 
+#include "client/design_system/selection/choice_option.h"
 #include "client/foundation/async/future_steps.h"
 #include "client/l10n/error_message.h"
 #include "client/l10n/report_texts.h"
@@ -127,8 +127,7 @@ QVariantList ExportController::presets() {
   QVariantList out;
   for (auto preset : {bridge::TimeframePreset::thisMonth, bridge::TimeframePreset::yearToDate,
                       bridge::TimeframePreset::last12Months, bridge::TimeframePreset::lastYear})
-    out << QVariantMap{{QStringLiteral("value"), int(preset)},
-                       {QStringLiteral("label"), l10n::timeframe(preset)}};
+    out << QVariant::fromValue(design_system::ChoiceOption{int(preset), l10n::timeframe(preset)});
   return out;
 }
 

@@ -86,7 +86,7 @@ class ExportController : public controllers::ControllerBase {
   Q_PROPERTY(bool canExport READ canExport NOTIFY canExportChanged FINAL)
   Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged FINAL)
   Q_PROPERTY(QString summary READ summary NOTIFY summaryChanged FINAL)
-  // The presets the period card offers: {value, label}.
+  // The presets the period card offers, a design_system::ChoiceOption each.
   Q_PROPERTY(QVariantList presets READ presets CONSTANT FINAL)
   // The desktop edition has the export tab; the mobile one points to the
   // on-computer page instead.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
+#include <QObject>
 #include <QString>
 #include <QVector>
 
@@ -10,6 +13,12 @@
 namespace tavrel::client::data_page {
 
 struct SummaryLine {
+  Q_GADGET
+  QML_VALUE_TYPE(summaryLine)
+  Q_PROPERTY(QString text MEMBER text FINAL)
+  Q_PROPERTY(QString detail MEMBER detail FINAL)
+
+ public:
   QString text;
   QString detail;
 

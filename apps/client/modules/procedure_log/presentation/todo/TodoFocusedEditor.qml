@@ -44,7 +44,7 @@ EditorFocusScope {
 
                 Column {
                     id: group
-                    required property var modelData
+                    required property todoPanelSection modelData
                     objectName: "todoSection_" + modelData.section
                     width: groups.width
                     spacing: 8
@@ -54,7 +54,7 @@ EditorFocusScope {
 
                         Column {
                             id: noticeItem
-                            required property var modelData
+                            required property todoNotice modelData
                             width: group.width
                             spacing: 4
 
@@ -66,12 +66,12 @@ EditorFocusScope {
                                 live: true
                             }
                             AppTextButton {
-                                objectName: noticeItem.modelData.action === "ignore" ? "todoIgnore" : "todoRestore"
-                                visible: noticeItem.modelData.action !== ""
+                                objectName: noticeItem.modelData.action === TodoViewModel.Ignore ? "todoIgnore" : "todoRestore"
+                                visible: noticeItem.modelData.action !== TodoViewModel.NoAction
                                 small: true
-                                label: noticeItem.modelData.action === "ignore" ? TodoTexts.ignore : TodoTexts.restore
+                                label: noticeItem.modelData.action === TodoViewModel.Ignore ? TodoTexts.ignore : TodoTexts.restore
                                 action: () => {
-                                    if (noticeItem.modelData.action === "ignore")
+                                    if (noticeItem.modelData.action === TodoViewModel.Ignore)
                                         root.model.ignoreItem(noticeItem.modelData.key);
                                     else
                                         root.model.restoreItem(noticeItem.modelData.key);

@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // One procedure of the to-do list: the patient in bold, the date, surgery
 // and pathologies, a line of badges for its points, and at the right the
@@ -10,6 +11,7 @@ Item {
 
     property string title
     property string subtitle
+    // A todoBadge each.
     property var badges: []
     property string amount
     property bool highlighted: false
@@ -63,7 +65,7 @@ Item {
                 model: root.badges
 
                 AppBadge {
-                    required property var modelData
+                    required property todoBadge modelData
                     objectName: "todoBadge"
                     label: modelData.label
                     tone: modelData.tone

@@ -130,7 +130,7 @@ Item {
                         model: root.model ? root.model.chips : []
 
                         AppChip {
-                            required property var modelData
+                            required property todoFilterChip modelData
                             objectName: "todoChip"
                             label: modelData.label
                             count: modelData.count === null ? undefined : modelData.count

@@ -1,11 +1,10 @@
 #include "client/modules/procedure_log/presentation/todo/todo_rows_model.h"
 
-#include <QVariantMap>
-
 #include "client/foundation/formatting/app_formats.h"
 #include "client/foundation/procedure_log/patient_name.h"
 #include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 #include "client/modules/procedure_log/presentation/todo/todo_labels.h"
+#include "client/modules/procedure_log/presentation/todo/todo_rows.h"
 #include "client/modules/procedure_log/presentation/todo/todo_texts.h"
 
 namespace tavrel::client::todo {
@@ -31,16 +30,14 @@ QVariantList badgesOf(const bridge::AttentionRow& row, bool ignoredView) {
   const auto& items = ignoredView ? row.dismissed() : row.items();
   if (items) {
     for (const AttentionItem& item : *items) {
-      badges << QVariantMap{{QStringLiteral("label"), TodoLabels::todoItem(item)},
-                            {QStringLiteral("tone"),
-                             ignoredView ? QStringLiteral("neutral") : toneOf(item.severity())},
-                            {QStringLiteral("icon"), QString()}};
+      badges << QVariant::fromValue(
+          TodoBadge{TodoLabels::todoItem(item),
+                    ignoredView ? QStringLiteral("neutral") : toneOf(item.severity()), QString()});
     }
   }
   if (badges.isEmpty()) {
-    badges << QVariantMap{{QStringLiteral("label"), texts::upToDate()},
-                          {QStringLiteral("tone"), QStringLiteral("success")},
-                          {QStringLiteral("icon"), QStringLiteral("check")}};
+    badges << QVariant::fromValue(
+        TodoBadge{texts::upToDate(), QStringLiteral("success"), QStringLiteral("check")});
   }
   return badges;
 }

@@ -19,7 +19,7 @@ class TodoRowsModel : public QAbstractListModel {
     procedureIdRole = Qt::UserRole + 1,
     titleRole,
     subtitleRole,
-    badgesRole,  // list of {label, tone, icon}
+    badgesRole,  // a TodoBadge each
     amountRole,  // empty without an amount to show
   };
 

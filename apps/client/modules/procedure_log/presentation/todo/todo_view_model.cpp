@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QVariantMap>
 #include <utility>
 
 #include "client/foundation/formatting/app_formats.h"
@@ -11,6 +10,7 @@
 #include "client/modules/procedure_log/data/billing_profile_store.h"
 #include "client/modules/procedure_log/presentation/editor/procedure_editor_controller.h"
 #include "client/modules/procedure_log/presentation/todo/todo_controller.h"
+#include "client/modules/procedure_log/presentation/todo/todo_rows.h"
 #include "client/modules/procedure_log/presentation/todo/todo_texts.h"
 
 namespace tavrel::client::todo {
@@ -84,12 +84,10 @@ QString noticeTone(ComplianceSeverity severity) {
   return QStringLiteral("info");
 }
 
-QVariantMap notice(const QString& text, const QString& tone, const QString& action = {},
-                   const QString& key = {}) {
-  return {{QStringLiteral("text"), text},
-          {QStringLiteral("tone"), tone},
-          {QStringLiteral("action"), action},
-          {QStringLiteral("key"), key}};
+QVariant notice(const QString& text, const QString& tone,
+                TodoViewModel::NoticeAction action = TodoViewModel::NoAction,
+                const QString& key = {}) {
+  return QVariant::fromValue(TodoNotice{text, tone, action, key});
 }
 
 std::optional<AttentionItem> findItem(const bridge::List<AttentionItem>& items,
@@ -161,12 +159,10 @@ QVariantList TodoViewModel::chips() const {
     if (filter == AttentionFilter::ignored && !selected &&
         (!listing || listing->counts().ignored() == 0))
       continue;
-    chips << QVariantMap{
-        {QStringLiteral("filter"), static_cast<int>(filter)},
-        {QStringLiteral("label"), filterLabel(filter)},
-        {QStringLiteral("count"),
-         listing ? QVariant(static_cast<int>(countOf(listing->counts(), filter))) : QVariant()},
-        {QStringLiteral("selected"), selected}};
+    chips << QVariant::fromValue(TodoFilterChip{
+        static_cast<int>(filter), filterLabel(filter),
+        listing ? QVariant(static_cast<int>(countOf(listing->counts(), filter))) : QVariant(),
+        selected});
   }
   return chips;
 }
@@ -242,20 +238,19 @@ QVariantList TodoViewModel::sections() const {
   for (const TodoSection section : controller_->sections()) {
     QVariantList notices;
     for (const AttentionItem& item : controller_->itemsOf(section)) {
-      notices << notice(TodoLabels::todoMessage(item, payment, formats),
-                        noticeTone(item.severity()),
-                        item.dismissible() ? QStringLiteral("ignore") : QString(), item.key());
+      notices << notice(
+          TodoLabels::todoMessage(item, payment, formats), noticeTone(item.severity()),
+          item.dismissible() ? TodoViewModel::Ignore : TodoViewModel::NoAction, item.key());
     }
     if (row && row->dismissed()) {
       for (const AttentionItem& item : *row->dismissed()) {
         if (sectionOf(item.kind()) != section) continue;
         notices << notice(texts::ignoredPrefix() + TodoLabels::todoItem(item),
-                          QStringLiteral("info"), QStringLiteral("restore"), item.key());
+                          QStringLiteral("info"), TodoViewModel::Restore, item.key());
       }
     }
     if (notices.isEmpty()) notices << notice(texts::upToDate(), QStringLiteral("success"));
-    sections << QVariantMap{{QStringLiteral("section"), sectionName(section)},
-                            {QStringLiteral("notices"), notices}};
+    sections << QVariant::fromValue(TodoPanelSection{sectionName(section), notices});
   }
   return sections;
 }

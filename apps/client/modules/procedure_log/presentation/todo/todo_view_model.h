@@ -37,6 +37,7 @@ class TodoViewModel : public QObject, public routing::Disposable {
   Q_PROPERTY(bool profileMissing READ profileMissing NOTIFY profileMissingChanged FINAL)
   // The billing-profile store, for "Définir le profil".
   Q_PROPERTY(QObject* profiles READ profiles CONSTANT FINAL)
+  // A TodoFilterChip each.
   Q_PROPERTY(QVariantList chips READ chips NOTIFY chipsChanged FINAL)
   Q_PROPERTY(ListState listState READ listState NOTIFY listStateChanged FINAL)
   // The empty list's title and note, both from the filter.
@@ -53,9 +54,8 @@ class TodoViewModel : public QObject, public routing::Disposable {
   // The open procedure's patient and date, both from the editor's input.
   Q_PROPERTY(QString panelTitle READ panelTitle NOTIFY panelChanged FINAL)
   Q_PROPERTY(QString panelCaption READ panelCaption NOTIFY panelChanged FINAL)
-  // One entry per section shown: {section ("billing", "payment",
-  // "followUp"), notices: [{text, tone, action ("ignore", "restore" or
-  // ""), key}]}; a section without any point has the one notice "À jour".
+  // A TodoPanelSection per section shown; a section without any point has
+  // the one notice "À jour".
   Q_PROPERTY(QVariantList sections READ sections NOTIFY sectionsChanged FINAL)
   // Whether another procedure follows, and the footer's button from it.
   Q_PROPERTY(bool hasNext READ hasNext NOTIFY nextChanged FINAL)
@@ -66,6 +66,9 @@ class TodoViewModel : public QObject, public routing::Disposable {
  public:
   enum ListState { Loading, Error, Empty, Rows };
   Q_ENUM(ListState)
+  // The button under a notice of the panel.
+  enum NoticeAction { NoAction, Ignore, Restore };
+  Q_ENUM(NoticeAction)
 
   explicit TodoViewModel(std::shared_ptr<TodoController> controller, QObject* parent = nullptr);
   ~TodoViewModel() override;

@@ -22,6 +22,7 @@
 #include "client/foundation/sync/sync_repository.h"
 #include "client/modules/procedure_log/data/billing_profile_store.h"
 #include "client/modules/procedure_log/presentation/accounting/accounting_controller.h"
+#include "client/modules/procedure_log/presentation/accounting/ledger_rows.h"
 #include "runner/services/file_dialog_service.h"
 #include "seeded_core.h"
 
@@ -132,9 +133,9 @@ TEST_F(AccountingCoreTest, ARedevanceOfZeroReloadsWithoutRateRedevanceOrNet) {
   const auto labels = [&] {
     QStringList out;
     for (const QVariant& column : controller.entries()->columns())
-      out << column.toMap().value("label").toString();
+      out << column.value<LedgerColumnView>().label;
     for (const QVariant& line : controller.statementLines())
-      out << line.toMap().value("label").toString();
+      out << line.value<AccountingAmountLine>().label;
     return out;
   };
   EXPECT_TRUE(labels().contains(QStringLiteral("Net"), Qt::CaseInsensitive));

@@ -12,7 +12,9 @@
 #include "client/l10n/error_message.h"
 #include "client/modules/procedure_log/presentation/accounting/accounting_controller.h"
 #include "client/modules/procedure_log/presentation/accounting/accounting_labels.h"
+#include "client/modules/procedure_log/presentation/accounting/accounting_view_model.h"
 #include "client/modules/procedure_log/presentation/accounting/ledger_columns.h"
+#include "client/modules/procedure_log/presentation/accounting/ledger_rows.h"
 #include "client/modules/procedure_log/presentation/accounting/tests/fake_procedure_log.h"
 #include "client/modules/procedure_log/presentation/accounting/tests/held_calls.h"
 #include "client/testing/signals/notified_properties.h"
@@ -35,6 +37,21 @@ AccountingTotals totals(quint32 procedures) {
 AccountingReport report(const DateRange& r, quint32 procedures) {
   return AccountingReport(r, AccountingGrouping::month, true, totals(procedures), 1000, 1000,
                           AccountingReceipts(0, 0, 0, 0, 0, 0), makeList<AccountingGroup>({}));
+}
+
+// January with one procedure to bill and to collect, at a redevance of
+// `rate` basis points, with a billing profile or without one.
+AccountingReport januaryReport(bool profileSet, quint16 rate) {
+  const DateRange january = range(day(2025, 1, 1), day(2025, 1, 31));
+  const AccountingTotals t(1, 5000, 10000, 15000, 1500, 13500, 0, 15000, 1, 1, 0);
+  const AccountingRow row(QStringLiteral("p1"), day(2025, 1, 10), QStringLiteral("Dupont"),
+                          QStringLiteral("Anne"), 5000, 10000, 15000, rate, 1500, 13500, 0, 15000,
+                          PaymentStatus::unpaid, true, false);
+  return AccountingReport(
+      january, AccountingGrouping::month, profileSet, t, rate, rate,
+      AccountingReceipts(0, 0, 0, 0, 0, 0),
+      makeList<AccountingGroup>({AccountingGroup(january.start(), january.end(), t, rate, rate,
+                                                 makeList<AccountingRow>({row}))}));
 }
 
 class FakeAccounting : public repositories::AccountingRepository {
@@ -119,6 +136,74 @@ TEST(LedgerColumns, TablesStartAtTheirMinimumWidths) {
   EXPECT_EQ(LedgerColumns::detail(false).columns().at(2).label, "Dépassement");
 }
 
+// The recap's table lays each line's cells under the columns by their
+// place: one cell per column on every line, whether the redevance columns
+// are there or not, the figures that need a billing profile a muted "—"
+// without one, and the total line strong; each period's card lists the
+// totals.
+TEST(AccountingRecap, EveryLineHasACellPerColumnAndTheCardsTheirTotals) {
+  struct Case {
+    bool profile;
+    quint16 rate;
+    qsizetype columns;
+    qsizetype cardLines;
+  };
+  for (const Case c : {Case{true, 1000, 9, 7}, Case{true, 0, 6, 5}, Case{false, 1000, 9, 7},
+                       Case{false, 0, 6, 5}}) {
+    SCOPED_TRACE(::testing::Message() << "profile " << c.profile << ", rate " << c.rate);
+    const AccountingRecap recap = recapOf(januaryReport(c.profile, c.rate));
+    const QVariantList& columns = recap.columns;
+    ASSERT_EQ(columns.size(), c.columns);
+    const QVariantList& rows = recap.rows;
+    ASSERT_EQ(rows.size(), 2);
+    for (int r = 0; r < rows.size(); ++r) {
+      const auto row = rows[r].value<RecapRow>();
+      EXPECT_EQ(row.total, r == 1);
+      ASSERT_EQ(row.cells.size(), c.columns);
+      for (int i = 0; i < c.columns; ++i) {
+        const auto column = columns[i].value<LedgerColumnView>();
+        const auto cell = row.cells[i].value<LedgerCell>();
+        SCOPED_TRACE(column.label.toStdString());
+        const bool derived = i > 2 && column.label != QStringLiteral("Taux");
+        EXPECT_EQ(cell.muted, derived && !c.profile);
+        EXPECT_EQ(cell.text == QStringLiteral("—"), cell.muted);
+        EXPECT_EQ(cell.strong, row.total);
+      }
+    }
+    const QVariantList& cards = recap.cards;
+    ASSERT_EQ(cards.size(), 1);
+    const auto card = cards[0].value<RecapPeriodCard>();
+    EXPECT_EQ(card.subtitle, QStringLiteral("1 intervention"));
+    ASSERT_EQ(card.lines.size(), c.cardLines);
+    EXPECT_EQ(card.lines.back().value<AccountingAmountLine>().label,
+              QStringLiteral("Reste à encaisser"));
+  }
+}
+
+// The notices' buttons: the page opens the profile's dialog for the
+// target "profile" and goes to any other target as a route.
+TEST(AccountingNotices, TheProfileComesFirstAndEachNoticeCarriesItsTargets) {
+  const auto targetsOf = [](const QVariantList& notices) {
+    std::vector<QStringList> out;
+    for (const QVariant& notice : notices) {
+      QStringList targets;
+      for (const QVariant& action : notice.value<AccountingNotice>().actions)
+        targets << action.value<AccountingNoticeAction>().target;
+      out.push_back(targets);
+    }
+    return out;
+  };
+  EXPECT_EQ(
+      targetsOf(noticesOf(januaryReport(false, 1000))),
+      (std::vector<QStringList>{{"profile"},
+                                {"/procedures?filter=pending-billing"},
+                                {"/procedures?filter=pending-payment", "/procedures/collection"}}));
+  EXPECT_EQ(
+      targetsOf(noticesOf(januaryReport(true, 1000))),
+      (std::vector<QStringList>{{"/procedures?filter=pending-billing"},
+                                {"/procedures?filter=pending-payment", "/procedures/collection"}}));
+}
+
 class AccountingControllerTest : public ::testing::Test {
  protected:
   std::unique_ptr<AccountingController> open() {
@@ -200,6 +285,22 @@ TEST_F(AccountingControllerTest, EachPropertyIsNotifiedOnlyWhenItChanged) {
   EXPECT_EQ(notified(), "");
   controller->setGrouping(AccountingGrouping::week);
   EXPECT_EQ(notified(), "grouping");
+}
+
+// Rows equal to those shown are not news: a tab change, then the same
+// report again (as after a remote change that changed nothing), leave the
+// recap, the cards and the notices with their actions as they are laid out.
+TEST_F(AccountingControllerTest, AnEqualReportNotifiesNothingOfTheReport) {
+  auto controller = open();
+  procedures_->timeframes.answerLast(kYear);
+  accounting_->reports.answerLast(januaryReport(false, 1000));
+  ASSERT_EQ(controller->notices().size(), 3);
+  tavrel::testing::NotifiedProperties notifications(controller.get());
+  controller->setTab(AccountingTab::detail);
+  EXPECT_EQ(notifications.take(), "tab");
+  controller->reload();
+  accounting_->reports.answerLast(januaryReport(false, 1000));
+  EXPECT_EQ(notifications.take(), "");
 }
 
 TEST_F(AccountingControllerTest, AFailedLoadKeepsTheLastReport) {

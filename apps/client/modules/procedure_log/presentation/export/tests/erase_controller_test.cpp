@@ -8,6 +8,7 @@
 
 #include <QSignalSpy>
 
+#include "client/modules/procedure_log/presentation/export/erase_catalog_choice.h"
 #include "client/modules/procedure_log/presentation/export/export_controller.h"
 #include "data_page_fixture.h"
 
@@ -19,7 +20,7 @@ using testing::wait;
 
 QStringList textsOf(const QVariantList& lines) {
   QStringList out;
-  for (const QVariant& line : lines) out << line.toMap().value(QStringLiteral("text")).toString();
+  for (const QVariant& line : lines) out << line.value<SummaryLine>().text;
   return out;
 }
 
@@ -57,11 +58,11 @@ TEST_F(EraseControllerTest, AnEmptyLogbookOffersNothing) {
   ASSERT_EQ(catalogs.size(), 6);
   int empty = 0;
   for (const QVariant& entry : catalogs) {
-    const QVariantMap kind = entry.toMap();
-    if (c->catalogCount(CatalogKind(kind.value(QStringLiteral("kind")).toInt())) != 0) continue;
+    const auto kind = entry.value<EraseCatalogChoice>();
+    if (c->catalogCount(CatalogKind(kind.kind)) != 0) continue;
     ++empty;
-    EXPECT_EQ(kind.value(QStringLiteral("hint")).toString(), QStringLiteral("Aucune valeur"));
-    EXPECT_FALSE(kind.value(QStringLiteral("enabled")).toBool());
+    EXPECT_EQ(kind.hint, QStringLiteral("Aucune valeur"));
+    EXPECT_FALSE(kind.enabled);
   }
   EXPECT_GT(empty, 0);
   EXPECT_FALSE(c->hasSelection());
@@ -132,9 +133,8 @@ TEST_F(EraseControllerTest, AWrongPinStaysInsideAndTheRightOneEmptiesTheLogbook)
   // The templates still use both tags: kept, with the detail under the line.
   const QVariantList lines = confirmations.at(0).at(0).toList();
   ASSERT_EQ(lines.size(), 2);
-  EXPECT_EQ(lines[1].toMap().value(QStringLiteral("text")).toString(),
-            QStringLiteral("Tags\u202F: aucune valeur"));
-  EXPECT_EQ(lines[1].toMap().value(QStringLiteral("detail")).toString(),
+  EXPECT_EQ(lines[1].value<SummaryLine>().text, QStringLiteral("Tags\u202F: aucune valeur"));
+  EXPECT_EQ(lines[1].value<SummaryLine>().detail,
             QStringLiteral("2 valeurs conservées car encore utilisées"));
 
   c->confirm(true);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "client/modules/procedure_log/presentation/editor/procedure_editor_controller.h"
+#include "client/modules/procedure_log/presentation/todo/todo_rows.h"
 #include "client/modules/procedure_log/presentation/todo/todo_view_model.h"
 #include "client/testing/shell/todo_test_world.h"
 
@@ -140,10 +141,10 @@ TEST_F(TodoControllerTest, FixingTheLastPointKeepsTheProcedurePinnedAtItsPlace) 
   EXPECT_TRUE(model_->settled());
   const auto sections = model_->sections();
   ASSERT_EQ(sections.size(), 1);
-  const auto notices = sections[0].toMap()[QStringLiteral("notices")].toList();
+  const auto notices = sections[0].value<TodoPanelSection>().notices;
   ASSERT_EQ(notices.size(), 1);
-  EXPECT_EQ(notices[0].toMap()[QStringLiteral("text")].toString(), QStringLiteral("À jour"));
-  EXPECT_EQ(notices[0].toMap()[QStringLiteral("tone")].toString(), QStringLiteral("success"));
+  EXPECT_EQ(notices[0].value<TodoNotice>().text, QStringLiteral("À jour"));
+  EXPECT_EQ(notices[0].value<TodoNotice>().tone, QStringLiteral("success"));
 }
 
 TEST_F(TodoControllerTest, NextWrapsAroundAndTheOnlyRowFinishes) {
@@ -220,8 +221,7 @@ TEST_F(TodoControllerTest, IgnoringAndRestoringAPoint) {
   auto& todo = make();
   auto chipLabels = [&] {
     QStringList labels;
-    for (const auto& chip : model_->chips())
-      labels << chip.toMap()[QStringLiteral("label")].toString();
+    for (const auto& chip : model_->chips()) labels << chip.value<TodoFilterChip>().label;
     return labels;
   };
   EXPECT_FALSE(chipLabels().contains(QStringLiteral("Ignorés")));
@@ -239,11 +239,11 @@ TEST_F(TodoControllerTest, IgnoringAndRestoringAPoint) {
   // The section stays, with the ignored point and its "Rétablir".
   const auto sections = model_->sections();
   ASSERT_EQ(sections.size(), 2);
-  const auto notices = sections[1].toMap()[QStringLiteral("notices")].toList();
+  const auto notices = sections[1].value<TodoPanelSection>().notices;
   ASSERT_EQ(notices.size(), 1);
-  EXPECT_EQ(notices[0].toMap()[QStringLiteral("text")].toString(),
+  EXPECT_EQ(notices[0].value<TodoNotice>().text,
             QString::fromUtf16(u"Ignor\u00e9\u202f: Suivi \u00e0 saisir"));
-  EXPECT_EQ(notices[0].toMap()[QStringLiteral("action")].toString(), QStringLiteral("restore"));
+  EXPECT_EQ(notices[0].value<TodoNotice>().action, TodoViewModel::Restore);
 
   run(todo.restore(todo.openRow()->dismissed()->front()));
   EXPECT_EQ(todo.listing()->counts().ignored(), 0u);
@@ -363,6 +363,20 @@ TEST_F(TodoControllerTest, EachPropertyIsNotifiedOnlyWhenItChanged) {
         << name << opened.join(u' ').toStdString();
   for (const char* name : {"subtitle", "profileMissing", "chips", "listState", "emptyText"})
     EXPECT_FALSE(opened.contains(QString::fromLatin1(name))) << name;
+}
+
+// With a procedure open, moving the highlight tells nothing of the panel:
+// its sections and their notices, buttons included, are the same rows.
+TEST_F(TodoControllerTest, AHighlightMoveLeavesTheOpenPanelsSections) {
+  seedFour();
+  auto& todo = make();
+  run(todo.open(petit_));
+  ASSERT_EQ(model_->sections().size(), 2);
+  QSignalSpy sections(model_.get(), &TodoViewModel::sectionsChanged);
+  QSignalSpy highlight(model_.get(), &TodoViewModel::highlightIndexChanged);
+  todo.moveHighlight(1);
+  EXPECT_EQ(highlight.size(), 1);
+  EXPECT_EQ(sections.size(), 0);
 }
 
 TEST_F(TodoControllerTest, AFailedLoadKeepsWhatIsShown) {

@@ -7,6 +7,7 @@
 #include "client/modules/procedure_log/presentation/editor/procedure_editor_controller.h"
 #include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 #include "client/modules/procedure_log/presentation/todo/todo_controller.h"
+#include "client/modules/procedure_log/presentation/todo/todo_rows.h"
 #include "client/modules/procedure_log/presentation/todo/todo_view_model.h"
 #include "todo_seeded_world.h"
 
@@ -71,9 +72,8 @@ TEST_F(TodoSeededTest, ChipsOrderAndTiles) {
   EXPECT_TRUE(todo.listing()->hasBillingProfile());
   QStringList chips;
   for (const auto& chip : model_->chips()) {
-    const auto map = chip.toMap();
-    chips << map[QStringLiteral("label")].toString() + u' ' +
-                 map[QStringLiteral("count")].toString();
+    const auto typed = chip.value<TodoFilterChip>();
+    chips << typed.label + u' ' + typed.count.toString();
   }
   EXPECT_EQ(chips, (QStringList{"Tout 5", "Facturation 2", "Règles tarifaires 1", "Encaissement 1",
                                 "Suivi 1"}));
@@ -101,9 +101,9 @@ TEST_F(TodoSeededTest, ChipsOrderAndTiles) {
     EXPECT_EQ(role(i, TodoRowsModel::titleRole).toString(), QString::fromUtf16(tile.title));
     const auto badges = role(i, TodoRowsModel::badgesRole).toList();
     ASSERT_EQ(badges.size(), 1);
-    EXPECT_EQ(badges[0].toMap()[QStringLiteral("label")].toString(),
+    EXPECT_EQ(badges[0].value<TodoBadge>().label,
               tile.badge ? QString::fromUtf16(tile.badge) : estimate);
-    EXPECT_EQ(badges[0].toMap()[QStringLiteral("tone")].toString(), QString::fromLatin1(tile.tone));
+    EXPECT_EQ(badges[0].value<TodoBadge>().tone, QString::fromLatin1(tile.tone));
     EXPECT_EQ(role(i, TodoRowsModel::amountRole).toString(), QString::fromUtf16(tile.amount));
   }
   EXPECT_EQ(role(1, TodoRowsModel::subtitleRole).toString(), QStringLiteral("15/01/2026"));
@@ -136,9 +136,9 @@ TEST_F(TodoSeededTest, DurandFixedUnderBillingStaysPinnedAndSettles) {
   EXPECT_EQ(todo.rows()[1].procedure().id(), durand_);
   EXPECT_TRUE(todo.isSettled());
   EXPECT_TRUE(model_->settled());  // "Suivante" primary
-  const auto notices = model_->sections().at(0).toMap()[QStringLiteral("notices")].toList();
+  const auto notices = model_->sections().at(0).value<TodoPanelSection>().notices;
   ASSERT_EQ(notices.size(), 1);
-  EXPECT_EQ(notices[0].toMap()[QStringLiteral("text")].toString(), QStringLiteral("À jour"));
+  EXPECT_EQ(notices[0].value<TodoNotice>().text, QStringLiteral("À jour"));
 }
 
 TEST_F(TodoSeededTest, ThePanelTellsWhatIsLeftToCollect) {
@@ -146,12 +146,12 @@ TEST_F(TodoSeededTest, ThePanelTellsWhatIsLeftToCollect) {
   run(todo.open(martin_));
   const auto sections = model_->sections();
   ASSERT_EQ(sections.size(), 1);
-  EXPECT_EQ(sections[0].toMap()[QStringLiteral("section")].toString(), QStringLiteral("payment"));
-  const auto notices = sections[0].toMap()[QStringLiteral("notices")].toList();
+  EXPECT_EQ(sections[0].value<TodoPanelSection>().section, QStringLiteral("payment"));
+  const auto notices = sections[0].value<TodoPanelSection>().notices;
   ASSERT_EQ(notices.size(), 1);
-  EXPECT_EQ(notices[0].toMap()[QStringLiteral("text")].toString(),
+  EXPECT_EQ(notices[0].value<TodoNotice>().text,
             QString::fromUtf16(u"Il reste 100\u00a0\u20ac \u00e0 encaisser."));
-  EXPECT_EQ(notices[0].toMap()[QStringLiteral("action")].toString(), QString());  // not ignorable
+  EXPECT_EQ(notices[0].value<TodoNotice>().action, TodoViewModel::NoAction);  // not ignorable
   EXPECT_EQ(model_->panelCaption(), QStringLiteral("Intervention du 15/01/2026"));
 }
 

@@ -1,10 +1,12 @@
 // The to-do page's real view, offscreen, on the real core dated 01/03/2026:
 // the keys of the list and the panel, the profile notice beside the panel,
-// and the page's frames on the seeded data compared with their references
-// (reference/).
+// the buttons under the panel's notices, and the page's frames on the
+// seeded data compared with their references (reference/).
 //
 // Its frame comparisons are in todo_view_frames_test.cpp.
 
+#include "client/modules/procedure_log/presentation/todo/todo_rows.h"
+#include "client/modules/procedure_log/presentation/todo/todo_texts.h"
 #include "todo_view_fixture.h"
 
 namespace tavrel::client::todo::testing {
@@ -47,6 +49,39 @@ TEST_F(TodoViewTest, TheListAndThePanelAnswerTheirKeys) {
   EXPECT_EQ(named("todoNext"), nullptr);
   EXPECT_TRUE(QTest::qWaitFor([&] { return list()->hasActiveFocus(); }, 5000))
       << "the focus is back on the list";
+  EXPECT_TRUE(qmlWarnings().isEmpty()) << qPrintable(qmlWarnings().join('\n'));
+}
+
+// Each notice of the panel carries the button of its action: "Ignorer"
+// under a point that can be ignored, none under the others, and once it
+// is ignored "Rétablir" under the ignored point instead.
+TEST_F(TodoViewTest, ThePanelsButtonsFollowTheNoticesActions) {
+  // Settled in December, its follow-up is due and can be ignored.
+  const QString petit =
+      save(QStringLiteral("PETIT"), QDate(2025, 12, 1), [](bridge::ProcedureInput input) {
+        return with(input, procedure_editor::ProcedureField::settled, true);
+      }).id();
+  show(1440, 900);
+  model_->openProcedure(petit);
+  const auto keyOf = [&](TodoViewModel::NoticeAction action) {
+    for (const QVariant& section : model_->sections())
+      for (const QVariant& notice : section.value<TodoPanelSection>().notices)
+        if (notice.value<TodoNotice>().action == action) return notice.value<TodoNotice>().key;
+    return QString();
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !keyOf(TodoViewModel::Ignore).isEmpty(); }, 30000))
+      << "a point that can be ignored";
+  const QString ignorable = keyOf(TodoViewModel::Ignore);
+  QQuickItem* ignore = named("todoIgnore");
+  ASSERT_NE(ignore, nullptr);
+  EXPECT_EQ(ignore->property("label").toString(), texts::ignore());
+  EXPECT_EQ(named("todoRestore"), nullptr) << "no button under a point that cannot be ignored";
+
+  model_->ignoreItem(ignorable);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return keyOf(TodoViewModel::Restore) == ignorable; }, 30000));
+  QQuickItem* restore = named("todoRestore");
+  ASSERT_NE(restore, nullptr);
+  EXPECT_EQ(restore->property("label").toString(), texts::restore());
   EXPECT_TRUE(qmlWarnings().isEmpty()) << qPrintable(qmlWarnings().join('\n'));
 }
 
