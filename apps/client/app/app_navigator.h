@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "client/app/app_module.h"
+#include "client/app/navigation_rows.h"
 #include "client/app/shell/shell_model.h"
 
 namespace tavrel::client::session {
@@ -38,7 +39,7 @@ class AppNavigator : public QObject {
   QML_ELEMENT
   QML_UNCREATABLE("made by the start")
 
-  Q_PROPERTY(QString page READ page NOTIFY navigated FINAL)
+  Q_PROPERTY(Page page READ shownPage NOTIFY navigated FINAL)
   Q_PROPERTY(QString outletPage READ outletPage NOTIFY navigated FINAL)
   // The QML file the outlet shows for its page; empty for the empty page.
   Q_PROPERTY(QString outletView READ outletView NOTIFY navigated FINAL)
@@ -77,9 +78,17 @@ class AppNavigator : public QObject {
   Q_PROPERTY(QString moreBadgeTone READ moreBadgeTone NOTIFY badgeChanged FINAL)
 
  public:
+  // The page shown over the whole window: the vault gate, the shell, or
+  // the empty page while the route has none.
+  enum Page { Empty, Vault, Shell };
+  Q_ENUM(Page)
+
   AppNavigator(AppModule module, bridge::AppEdition edition, QObject* parent = nullptr);
   ~AppNavigator() override;
 
+  Page shownPage() const;
+  // The shown page's name in the route table ("vault", "shell"), empty for
+  // none.
   QString page() const;
   QString outletPage() const;
   QString outletView() const;
