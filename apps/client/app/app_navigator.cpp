@@ -44,7 +44,7 @@ QVariantList destinationList(const QList<shell::ModuleDestination>& destinations
 }  // namespace
 
 AppNavigator::AppNavigator(AppModule module, bridge::AppEdition edition, QObject* parent)
-    : QObject(parent), module_(std::move(module)), edition_(edition) {
+    : PageNavigator(parent), module_(std::move(module)), edition_(edition) {
   router_ = std::make_unique<routing::Router>(*module_.root, module_.routes);
   session_ = module_.root->get<session::AppSession>();
   monitor_ = module_.root->get<sync::SyncMonitor>();
