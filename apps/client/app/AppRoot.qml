@@ -30,8 +30,8 @@ Rectangle {
 
         Loader {
             anchors.fill: parent
-            sourceComponent: root.navigator.page === "shell" ? shellPage
-                           : root.navigator.page === "vault" ? vaultPage : emptyPage
+            sourceComponent: root.navigator.page === AppNavigator.Shell ? shellPage
+                           : root.navigator.page === AppNavigator.Vault ? vaultPage : emptyPage
         }
     }
 

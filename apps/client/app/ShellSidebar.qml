@@ -21,7 +21,7 @@ Sidebar {
 
         Column {
             id: section
-            required property var modelData
+            required property navSection modelData
             spacing: 2
 
             SidebarSectionLabel {
@@ -33,7 +33,7 @@ Sidebar {
                 model: section.modelData.destinations
 
                 NavItem {
-                    required property var modelData
+                    required property navDestination modelData
                     width: section.width
                     icon: modelData.icon
                     label: modelData.label

@@ -2,7 +2,6 @@
 
 #include <QPointer>
 #include <QQmlEngine>
-#include <QVariantMap>
 
 #include "client/app/session/app_session.h"
 #include "client/app/session/inactivity_lock.h"
@@ -23,11 +22,13 @@
 namespace tavrel::client::app {
 namespace {
 
-QVariantMap destinationMap(const shell::ModuleDestination& d) {
-  return {{QStringLiteral("route"), d.route},
-          {QStringLiteral("icon"), shellIcon(d.icon)},
-          {QStringLiteral("label"), d.label},
-          {QStringLiteral("hasBadge"), d.hasBadge}};
+NavDestination destinationRow(const shell::ModuleDestination& d) {
+  NavDestination row;
+  row.route = d.route;
+  row.icon = shellIcon(d.icon);
+  row.label = d.label;
+  row.hasBadge = d.hasBadge;
+  return row;
 }
 
 // A badge's count for the kit's navigation (null for none) and its tone.
@@ -35,22 +36,24 @@ QVariant badgeCount(int count) { return count > 0 ? QVariant(count) : QVariant()
 
 QVariantList destinationList(const QList<shell::ModuleDestination>& destinations) {
   QVariantList list;
-  for (const shell::ModuleDestination& d : destinations) list << destinationMap(d);
+  for (const shell::ModuleDestination& d : destinations)
+    list << QVariant::fromValue(destinationRow(d));
   return list;
 }
 
 }  // namespace
 
 AppNavigator::AppNavigator(AppModule module, bridge::AppEdition edition, QObject* parent)
-    : QObject(parent), module_(std::move(module)), edition_(edition) {
+    : PageNavigator(parent), module_(std::move(module)), edition_(edition) {
   router_ = std::make_unique<routing::Router>(*module_.root, module_.routes);
   session_ = module_.root->get<session::AppSession>();
   monitor_ = module_.root->get<sync::SyncMonitor>();
   for (const shell::ModuleEntry& section : shell::modulesFor(edition_)) {
-    sections_ << QVariantMap{
-        {QStringLiteral("id"), section.id},
-        {QStringLiteral("title"), section.title},
-        {QStringLiteral("destinations"), destinationList(section.destinations)}};
+    NavSection row;
+    row.id = section.id;
+    row.title = section.title;
+    row.destinations = destinationList(section.destinations);
+    sections_ << QVariant::fromValue(row);
   }
   connect(this, &AppNavigator::navigated, this, &AppNavigator::shellItemsChanged);
   connect(this, &AppNavigator::badgeChanged, this, &AppNavigator::shellItemsChanged);
@@ -120,6 +123,13 @@ QString AppNavigator::page() const {
   return router_->page() != nullptr ? router_->page()->route().page : QString();
 }
 
+AppNavigator::Page AppNavigator::shownPage() const {
+  const QString name = page();
+  if (name == QLatin1String(pages::kShell)) return Shell;
+  if (name == QLatin1String(vault::kVaultPage)) return Vault;
+  return Empty;
+}
+
 QString AppNavigator::outletPage() const {
   return router_->outletPage() != nullptr ? router_->outletPage()->route().page : QString();
 }
@@ -141,18 +151,21 @@ QVariantList AppNavigator::bottomItems() const {
   const auto compact = shell::compactBar(shell::modulesFor(edition_), path());
   QVariantList items;
   for (const shell::ModuleDestination& d : compact.bar) {
-    items << QVariantMap{{QStringLiteral("route"), d.route},
-                         {QStringLiteral("icon"), shellIcon(d.icon)},
-                         {QStringLiteral("label"), d.label},
-                         {QStringLiteral("count"), badgeCount(d.hasBadge ? todoBadgeCount() : 0)},
-                         {QStringLiteral("tone"), todoBadgeTone()}};
+    BottomNavItem item;
+    item.route = d.route;
+    item.icon = shellIcon(d.icon);
+    item.label = d.label;
+    item.count = badgeCount(d.hasBadge ? todoBadgeCount() : 0);
+    item.tone = todoBadgeTone();
+    items << QVariant::fromValue(item);
   }
   if (!compact.sheet.isEmpty()) {
-    items << QVariantMap{{QStringLiteral("route"), QString()},
-                         {QStringLiteral("icon"), shellIcon(QStringLiteral("more"))},
-                         {QStringLiteral("label"), l10n::navMore()},
-                         {QStringLiteral("count"), badgeCount(moreBadgeCount())},
-                         {QStringLiteral("tone"), moreBadgeTone()}};
+    BottomNavItem more;
+    more.icon = shellIcon(QStringLiteral("more"));
+    more.label = l10n::navMore();
+    more.count = badgeCount(moreBadgeCount());
+    more.tone = moreBadgeTone();
+    items << QVariant::fromValue(more);
   }
   return items;
 }
@@ -162,12 +175,14 @@ QVariantList AppNavigator::sheetEntries() const {
   QVariantList entries;
   for (const shell::ModuleDestination& d :
        shell::compactBar(shell::modulesFor(edition_), path()).sheet) {
-    entries << QVariantMap{{QStringLiteral("value"), d.route},
-                           {QStringLiteral("icon"), shellIcon(d.icon)},
-                           {QStringLiteral("label"), d.label},
-                           {QStringLiteral("selected"), d.route == active},
-                           {QStringLiteral("count"), badgeCount(d.hasBadge ? todoBadgeCount() : 0)},
-                           {QStringLiteral("tone"), todoBadgeTone()}};
+    NavSheetEntry entry;
+    entry.value = d.route;
+    entry.icon = shellIcon(d.icon);
+    entry.label = d.label;
+    entry.selected = d.route == active;
+    entry.count = badgeCount(d.hasBadge ? todoBadgeCount() : 0);
+    entry.tone = todoBadgeTone();
+    entries << QVariant::fromValue(entry);
   }
   return entries;
 }
@@ -303,7 +318,7 @@ void AppNavigator::lock() {
 }
 
 void AppNavigator::leaveWhenLocked() {
-  if (session_ && !session_->unlocked() && page() == QLatin1String(pages::kShell)) {
+  if (session_ && !session_->unlocked() && shownPage() == Shell) {
     go(QString::fromLatin1(kVaultRoute));
   }
 }

@@ -8,7 +8,9 @@
 #include <memory>
 
 #include "client/app/app_module.h"
+#include "client/app/navigation_rows.h"
 #include "client/app/shell/shell_model.h"
+#include "client/foundation/routing/page_navigator.h"
 
 namespace tavrel::client::session {
 class AppSession;
@@ -27,18 +29,19 @@ class AttentionStore;
 
 // The running application for its QML: the root container and the router
 // over the route table, the page shown and the shell's outlet page, the
-// shell's navigation and sync label, and the lock. It leaves the shell for
-// the vault gate as soon as the session is no longer unlocked.
+// shell's navigation and sync label, and the lock; to the pages, the
+// PageNavigator they reach. It leaves the shell for the vault gate as soon
+// as the session is no longer unlocked.
 //
 // Thread rules: the application's thread only.
 namespace tavrel::client::app {
 
-class AppNavigator : public QObject {
+class AppNavigator : public routing::PageNavigator {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("made by the start")
 
-  Q_PROPERTY(QString page READ page NOTIFY navigated FINAL)
+  Q_PROPERTY(Page page READ shownPage NOTIFY navigated FINAL)
   Q_PROPERTY(QString outletPage READ outletPage NOTIFY navigated FINAL)
   // The QML file the outlet shows for its page; empty for the empty page.
   Q_PROPERTY(QString outletView READ outletView NOTIFY navigated FINAL)
@@ -65,8 +68,6 @@ class AppNavigator : public QObject {
   // The device's theme choice ("system", "light" or "dark") and the
   // display zoom factor (0.8 to 1.1).
   Q_PROPERTY(QString theme READ theme NOTIFY appearanceChanged FINAL)
-  // The shell's automatic-lock choice while the shell is shown, else null.
-  Q_PROPERTY(QObject* autoLockController READ autoLockObject NOTIFY navigated FINAL)
   Q_PROPERTY(double zoomFactor READ zoomFactor NOTIFY appearanceChanged FINAL)
   // The to-do destination's badge: its count (0 for none) and tone
   // ("warning" or "danger"); then the "Plus" item's, from the destinations
@@ -77,14 +78,21 @@ class AppNavigator : public QObject {
   Q_PROPERTY(QString moreBadgeTone READ moreBadgeTone NOTIFY badgeChanged FINAL)
 
  public:
+  // The page shown over the whole window: the vault gate, the shell, or
+  // the empty page while the route has none.
+  enum Page { Empty, Vault, Shell };
+  Q_ENUM(Page)
+
   AppNavigator(AppModule module, bridge::AppEdition edition, QObject* parent = nullptr);
   ~AppNavigator() override;
 
+  Page shownPage() const;
+  // The shown page's name in the route table ("vault", "shell"), empty for
+  // none.
   QString page() const;
   QString outletPage() const;
   QString outletView() const;
-  // The outlet page's route-scoped object under `name`, else null.
-  Q_INVOKABLE QObject* outletObject(const QString& name) const;
+  QObject* outletObject(const QString& name) const override;
   QString path() const { return router_->location().path; }
   QVariantList sections() const { return sections_; }
   QString activeRoute() const;
@@ -108,8 +116,7 @@ class AppNavigator : public QObject {
   int moreBadgeCount() const;
   QString moreBadgeTone() const;
 
-  // The whole application goes to `location`.
-  Q_INVOKABLE bool go(const QString& location);
+  bool go(const QString& location) override;
   // From the shell: inside its outlet when the path lies below it.
   Q_INVOKABLE bool open(const QString& location);
   // The lock button: a manual lock.
@@ -117,19 +124,16 @@ class AppNavigator : public QObject {
   // The settings' appearance choices; a refused one comes back by itself.
   Q_INVOKABLE void selectTheme(const QString& theme);
   Q_INVOKABLE void selectZoom(int percent);
-  // Opens a legal document (LegalDocument's index) in the browser; the
-  // message to show when it could not be opened, else empty.
-  Q_INVOKABLE QString openLegalDocument(int document);
+  QString openLegalDocument(int document) override;
 
   const routing::Container& container() const { return *module_.root; }
   // The shell's automatic-lock choice and the lock that follows it; null
   // while the shell is not shown.
   session::AutoLockController* autoLock() const { return autoLock_.get(); }
-  QObject* autoLockObject() const;
+  QObject* autoLockObject() const override;
   session::InactivityLock* inactivityLock() const { return inactivity_; }
 
  signals:
-  void navigated();
   void appearanceChanged();
   void syncChanged();
   void badgeChanged();

@@ -3,5 +3,6 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)
+Q_IMPORT_QML_PLUGIN(OrvaneRoutingPlugin)
 Q_IMPORT_QML_PLUGIN(OrvaneProcedureLogPlugin)
 Q_IMPORT_QML_PLUGIN(OrvaneSettingsPlugin)

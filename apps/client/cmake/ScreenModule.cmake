@@ -11,6 +11,8 @@
 #
 # ALONE names the sources that a unity build compiles on their own (see
 # tavrel_batch_sources).
+# Every screen module links the QML module OrvaneRouting, whose
+# PageNavigator its pages declare as their navigator.
 function(tavrel_screen_module target)
   cmake_parse_arguments(ARG "" "URI;ROOT" "FOLDERS;SOURCES;LIBRARIES;ALONE" ${ARGN})
   if(NOT ARG_ROOT)
@@ -65,7 +67,7 @@ function(tavrel_screen_module target)
   endforeach()
   list(REMOVE_DUPLICATES header_dirs)
   target_include_directories(${target} PRIVATE ${header_dirs})
-  target_link_libraries(${target} PUBLIC Qt6::Quick ${ARG_LIBRARIES})
+  target_link_libraries(${target} PUBLIC Qt6::Quick client_routing_qmlplugin ${ARG_LIBRARIES})
 
   if(TAVREL_TESTS)
     file(GLOB_RECURSE test_lists CONFIGURE_DEPENDS ${list_globs})

@@ -1,9 +1,9 @@
 #include "client/design_system/app_palette.h"
 
 #include <QQmlEngine>
-#include <QVariantMap>
 
 #include "client/design_system/app_motion.h"
+#include "client/design_system/shadow_layer.h"
 
 namespace tavrel::design_system {
 namespace {
@@ -15,10 +15,7 @@ QVariantList shadowList(const QList<BoxShadowValue>& light, const QList<BoxShado
   const QList<BoxShadowValue>& list = blend < 0.5 ? light : dark;
   QVariantList out;
   for (const BoxShadowValue& s : list) {
-    out.append(QVariantMap{{QStringLiteral("color"), QColor::fromRgba(s.color)},
-                           {QStringLiteral("dx"), s.dx},
-                           {QStringLiteral("dy"), s.dy},
-                           {QStringLiteral("blur"), s.blur}});
+    out.append(QVariant::fromValue(ShadowLayer{QColor::fromRgba(s.color), s.dx, s.dy, s.blur}));
   }
   return out;
 }

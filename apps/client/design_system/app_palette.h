@@ -65,6 +65,8 @@ class AppPalette : public QObject {
   Q_PROPERTY(QVariantList satisfaction READ satisfaction NOTIFY paletteChanged FINAL)
   Q_PROPERTY(QVariantList chartSeries READ chartSeries NOTIFY paletteChanged FINAL)
   Q_PROPERTY(QVariantList tagHues READ tagHues NOTIFY paletteChanged FINAL)
+  // The shadows' layers in force (ShadowLayer values), those of the
+  // nearer variant.
   Q_PROPERTY(QVariantList raisedShadow READ raisedShadow NOTIFY paletteChanged FINAL)
   Q_PROPERTY(QVariantList overlayShadow READ overlayShadow NOTIFY paletteChanged FINAL)
   Q_PROPERTY(QStringList tokenNames READ tokenNames CONSTANT FINAL)

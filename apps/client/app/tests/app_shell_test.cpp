@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -248,7 +249,7 @@ TEST_F(AppShellTest, ThePlusSheetGoesToADestinationOffTheBar) {
   QQuickItem* row = nullptr;
   const QVariantList entries = navigator().property("sheetEntries").toList();
   ASSERT_FALSE(entries.isEmpty());
-  const QString route = entries.last().toMap().value(QStringLiteral("value")).toString();
+  const QString route = entries.last().value<NavSheetEntry>().value;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         return (row = visibleNamed(view_.contentItem(),
@@ -308,6 +309,59 @@ TEST_F(AppShellTest, TheToDoDestinationShowsItsCount) {
   navigator().lock();
   QTest::qWait(50);
   EXPECT_EQ(navigator().todoBadgeCount(), 0);
+}
+
+// What QML reads of the navigator: the page as the enum's values, and
+// each field that the sidebar, the bottom bar and the "Plus" sheet read,
+// of its type (a misspelt field reads as undefined).
+TEST_F(AppShellTest, QmlReadsThePageAndEachFieldOfTheShellsRows) {
+  QQmlComponent component(view_.engine());
+  component.setData(R"(
+import QtQml
+import OrvaneApp
+
+QtObject {
+    required property AppNavigator navigator
+    readonly property string shown: navigator.page === AppNavigator.Shell ? "shell"
+                                  : navigator.page === AppNavigator.Vault ? "vault"
+                                  : navigator.page === AppNavigator.Empty ? "empty" : "unknown"
+
+    function problems() {
+        const out = [];
+        const check = (where, row, types) => {
+            for (const field in types) {
+                if (typeof row[field] !== types[field])
+                    out.push(where + "." + field + " is " + typeof row[field]);
+            }
+        };
+        const text = "string";
+        navigator.sections.forEach((s, i) => {
+            check("section " + i, s, { id: text, title: text });
+            if (s.destinations.length === 0) out.push("section " + i + " has no destination");
+            s.destinations.forEach((d, j) => check("section " + i + " destination " + j, d,
+                { route: text, icon: text, label: text, hasBadge: "boolean" }));
+        });
+        navigator.bottomItems.forEach((b, i) => check("bar item " + i, b,
+            { route: text, icon: text, label: text, count: "undefined", tone: text }));
+        navigator.sheetEntries.forEach((e, i) => check("sheet row " + i, e,
+            { value: text, icon: text, label: text, selected: "boolean", count: "undefined",
+              tone: text }));
+        if (navigator.bottomItems.length !== 5) out.push(navigator.bottomItems.length + " bar items");
+        if (navigator.sheetEntries.length === 0) out.push("an empty sheet");
+        return out.join("; ");
+    }
+}
+)",
+                    QUrl());
+  std::unique_ptr<QObject> probe(
+      component.createWithInitialProperties({{"navigator", QVariant::fromValue(&navigator())}}));
+  ASSERT_TRUE(probe) << component.errorString().toStdString();
+  EXPECT_EQ(probe->property("shown").toString().toStdString(), "vault");
+  unlock();
+  EXPECT_EQ(probe->property("shown").toString().toStdString(), "shell");
+  QVariant problems;
+  ASSERT_TRUE(QMetaObject::invokeMethod(probe.get(), "problems", Q_RETURN_ARG(QVariant, problems)));
+  EXPECT_EQ(problems.toString().toStdString(), "");
 }
 
 // "Verrouiller" at once after a keystroke: the note is stored before the

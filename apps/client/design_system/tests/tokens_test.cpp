@@ -6,6 +6,7 @@
 #include "client/design_system/app_palette.h"
 #include "client/design_system/app_typography.h"
 #include "client/design_system/palette_values.h"
+#include "client/design_system/shadow_layer.h"
 
 namespace tavrel::design_system {
 namespace {
@@ -96,6 +97,42 @@ TEST(Palette, QmlSingletonBlendsAndDefaultsToLight) {
   palette.setBlend(0.5);
   EXPECT_NEAR(palette.canvas().redF(), (0xF6 + 0x12) / 2.0 / 255.0, 2e-3);
   EXPECT_FALSE(palette.token(QStringLiteral("color.nothing")).isValid());
+}
+
+// The shadows' layers in force, each "colour dx dy blur", follow the
+// nearer variant, whose lists differ in length.
+TEST(Palette, ShadowLayersOfTheNearerVariant) {
+  struct Case {
+    double blend;
+    const char* raised;
+    const char* overlay;
+  };
+  const Case cases[] = {
+      {0, "A16202A 0 1 0, 2416202A 0 10 28", "3816202A 0 18 48"},
+      {0.49, "A16202A 0 1 0, 2416202A 0 10 28", "3816202A 0 18 48"},
+      {0.5, "73000000 0 10 28", "8C000000 0 18 48"},
+      {1, "73000000 0 10 28", "8C000000 0 18 48"},
+  };
+  // The layers, or the type of what else the list holds.
+  const auto shown = [](const QVariantList& list) {
+    QStringList out;
+    for (const QVariant& v : list) {
+      if (v.metaType() != QMetaType::fromType<ShadowLayer>()) {
+        out << QString::fromLatin1(v.metaType().name());
+        continue;
+      }
+      const auto l = v.value<ShadowLayer>();
+      out << QStringLiteral("%1 %2 %3 %4").arg(hex(l.color)).arg(l.dx).arg(l.dy).arg(l.blur);
+    }
+    return out.join(u", ").toStdString();
+  };
+  AppPalette palette;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.blend);
+    palette.setBlend(c.blend);
+    EXPECT_EQ(shown(palette.raisedShadow()), c.raised);
+    EXPECT_EQ(shown(palette.overlayShadow()), c.overlay);
+  }
 }
 
 struct StyleRow {

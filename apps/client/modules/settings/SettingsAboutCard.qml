@@ -2,12 +2,13 @@ import QtQuick
 import DesignSystem
 import OrvaneApp
 import OrvaneSettings
+import OrvaneRouting
 
 // "À propos": the version and the legal documents of this edition.
 AppCard {
     id: root
 
-    property QtObject navigator
+    property PageNavigator navigator
     property var documents: []
 
     title: SettingsTexts.about

@@ -1,6 +1,7 @@
 import QtQuick
 import DesignSystem
 import OrvaneSettings
+import OrvaneRouting
 
 // The settings page: a progress indicator until the first load has ended,
 // then the cards in one scrolling column at most 760 wide. The page's
@@ -9,7 +10,7 @@ import OrvaneSettings
 Rectangle {
     id: root
 
-    property QtObject navigator
+    property PageNavigator navigator
     // Promises of the checked PIN dialogs, by request.
     property var checks: ({})
 

@@ -2,6 +2,7 @@ import QtQuick
 import DesignSystem
 import OrvaneApp
 import OrvaneSettings
+import OrvaneRouting
 
 // "Synchronisation": the sync status in the header, the notices of the
 // current phase, the switch (saved only by "Enregistrer") and the buttons.
@@ -9,7 +10,7 @@ AppCard {
     id: root
 
     required property SettingsPageState pageState
-    property QtObject navigator
+    property PageNavigator navigator
 
     title: SettingsTexts.sync
     trailing: SyncStatusLabel {

@@ -1,6 +1,7 @@
 #include "client/modules/settings/settings_controller.h"
 
 #include <QPromise>
+#include <utility>
 
 #include "client/foundation/async/future_steps.h"
 
@@ -83,8 +84,20 @@ bool SettingsController::everyOtherDeviceIsConnected() const {
   return true;
 }
 
+SettingsController::Shown SettingsController::shown() const {
+  return {loading_, saving_, syncLoaded(), syncEnabled(), everyOtherDeviceIsConnected()};
+}
+
 void SettingsController::notify() {
-  if (!disposed_) emit changed();
+  if (disposed_) return;
+  const Shown before = std::exchange(told_, shown());
+  if (told_.loading != before.loading) emit loadingChanged();
+  if (told_.saving != before.saving) emit savingChanged();
+  if (told_.syncLoaded != before.syncLoaded) emit syncLoadedChanged();
+  if (told_.syncEnabled != before.syncEnabled) emit syncEnabledChanged();
+  if (told_.everyOtherDeviceIsConnected != before.everyOtherDeviceIsConnected)
+    emit everyOtherDeviceIsConnectedChanged();
+  emit changed();
 }
 
 void SettingsController::followConnections() {

@@ -30,6 +30,11 @@
 // changes. Reads that fail keep what was shown; operations hand their
 // failure to the caller, except `saveSync`, which keeps it as `saveError`.
 //
+// Each property has its own signal, emitted when its value differs from the
+// one last told; every change of what the controller holds (the devices,
+// the biometric state and the save error too) is then told by `changed`,
+// which the page's state objects follow.
+//
 // `start` runs the first load; `dispose` (the route closed) stops the
 // notifications, also for answers still on their way.
 //
@@ -41,12 +46,13 @@ class SettingsController : public QObject, public routing::Disposable {
   QML_ELEMENT
   QML_UNCREATABLE("made by the settings route")
 
-  Q_PROPERTY(bool loading READ loading NOTIFY changed FINAL)
-  Q_PROPERTY(bool saving READ saving NOTIFY changed FINAL)
+  Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged FINAL)
+  Q_PROPERTY(bool saving READ saving NOTIFY savingChanged FINAL)
   // Whether the sync settings were read, and their saved state.
-  Q_PROPERTY(bool syncLoaded READ syncLoaded NOTIFY changed FINAL)
-  Q_PROPERTY(bool syncEnabled READ syncEnabled NOTIFY changed FINAL)
-  Q_PROPERTY(bool everyOtherDeviceIsConnected READ everyOtherDeviceIsConnected NOTIFY changed FINAL)
+  Q_PROPERTY(bool syncLoaded READ syncLoaded NOTIFY syncLoadedChanged FINAL)
+  Q_PROPERTY(bool syncEnabled READ syncEnabled NOTIFY syncEnabledChanged FINAL)
+  Q_PROPERTY(bool everyOtherDeviceIsConnected READ everyOtherDeviceIsConnected NOTIFY
+                 everyOtherDeviceIsConnectedChanged FINAL)
   Q_PROPERTY(int pinLength READ pinLength CONSTANT FINAL)
 
  public:
@@ -128,9 +134,25 @@ class SettingsController : public QObject, public routing::Disposable {
   void dispose() override;
 
  signals:
+  void loadingChanged();
+  void savingChanged();
+  void syncLoadedChanged();
+  void syncEnabledChanged();
+  void everyOtherDeviceIsConnectedChanged();
   void changed();
 
  private:
+  // The properties' values, as last told.
+  struct Shown {
+    bool loading = true;
+    bool saving = false;
+    bool syncLoaded = false;
+    bool syncEnabled = false;
+    bool everyOtherDeviceIsConnected = true;
+  };
+  Shown shown() const;
+  // The signal of each property whose value changed since last told, then
+  // `changed`; nothing once disposed.
   void notify();
   void followConnections();
 
@@ -150,6 +172,7 @@ class SettingsController : public QObject, public routing::Disposable {
   std::optional<bridge::CallError> saveError_;
   security::BiometricUnlock biometric_;
   std::optional<quint32> lastPeerCount_;
+  Shown told_;
   bool started_ = false;
   bool disposed_ = false;
   QMetaObject::Connection remoteChanges_;

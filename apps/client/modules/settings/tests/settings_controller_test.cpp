@@ -14,6 +14,7 @@
 #include "client/l10n/error_message.h"
 #include "client/modules/settings/linked_device_row.h"
 #include "client/testing/shell/shell_session.h"
+#include "client/testing/signals/notified_properties.h"
 
 namespace tavrel::client::settings {
 namespace {
@@ -253,6 +254,31 @@ TEST_F(SettingsControllerTest, ResetKeepsWrongPinsOutAndThenErasesTheVault) {
   controller->lock();
   ASSERT_TRUE(session_->refresh());
   EXPECT_EQ(session_->accessState().status(), bridge::AccessStatus::uninitialized);
+}
+
+// Each property is told when its value changed, and only then; `changed`
+// follows every step that changed what the controller holds.
+TEST_F(SettingsControllerTest, EachPropertyIsNotifiedOnlyWhenItChanged) {
+  auto controller = std::make_unique<SettingsController>(sync_, vault_, session_, monitor_);
+  tavrel::testing::NotifiedProperties notified(controller.get());
+  QSignalSpy changed(controller.get(), &SettingsController::changed);
+  controller->start();
+  while (controller->loading()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(notified.take(), "loading syncLoaded") << "sync off, this device alone";
+
+  auto saved = controller->saveSync(true, QString());
+  EXPECT_EQ(notified.take(), "saving");
+  ASSERT_TRUE(wait(saved));
+  EXPECT_EQ(notified.take(), "saving syncEnabled");
+  ASSERT_TRUE(wait(controller->saveSync(true, QStringLiteral("wss://10.0.0.5:9000/"))));
+  EXPECT_EQ(notified.take(), "saving") << "still enabled";
+  EXPECT_FALSE(wait(controller->saveSync(false, QStringLiteral("ftp://10.0.0.5"))));
+  EXPECT_EQ(notified.take(), "saving") << "a refusal keeps the stored state";
+
+  changed.clear();
+  finished(controller->loadDevices());
+  EXPECT_EQ(notified.take(), "");
+  EXPECT_EQ(changed.size(), 1) << "the devices were read again";
 }
 
 // Subtitles of the devices card, dates at noon UTC so that every time zone

@@ -1,13 +1,14 @@
 import QtQuick
 import DesignSystem
 import OrvaneProcedureLog
+import OrvaneRouting
 
 // The warnings about the report's figures, each with its actions under it.
 AppCard {
     id: root
 
     property AccountingController controller
-    property QtObject navigator
+    property PageNavigator navigator
     // Opens the billing-profile dialog; set by the page.
     property var editProfile: null
 

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import DesignSystem
 import OrvaneProcedureLog
+import OrvaneRouting
 
 // The accounting page: the statement of a period, its receipts, and the
 // recap by week, month or year or the detailed ledger, with the exports.
@@ -9,7 +10,7 @@ import OrvaneProcedureLog
 Item {
     id: page
 
-    property QtObject navigator
+    property PageNavigator navigator
     readonly property AccountingController controller: navigator ? navigator.outletObject("controller") : null
     readonly property real margin: width >= 700 ? 24 : 16
     readonly property real contentWidth: width - 2 * margin

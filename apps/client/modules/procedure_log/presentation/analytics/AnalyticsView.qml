@@ -1,6 +1,7 @@
 import QtQuick
 import DesignSystem
 import OrvaneProcedureLog
+import OrvaneRouting
 
 // The dashboard: header, active filters, tabs, and the selected tab's
 // cards, in one vertical scroll on the canvas. Everything is read from the
@@ -9,7 +10,7 @@ Rectangle {
     id: root
 
     property AnalyticsController controller
-    property QtObject navigator
+    property PageNavigator navigator
     readonly property real margin: root.width >= 700 ? 24 : 16
     readonly property bool compact: root.width < 900
     readonly property real contentWidth: Math.max(0, root.width - 2 * root.margin)

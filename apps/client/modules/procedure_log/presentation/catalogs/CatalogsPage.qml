@@ -1,12 +1,13 @@
 import QtQuick
 import DesignSystem
 import OrvaneProcedureLog
+import OrvaneRouting
 
 // The route "/procedures/catalogs": the catalogs page of this visit.
 Rectangle {
     id: root
 
-    property QtObject navigator
+    property PageNavigator navigator
     readonly property CatalogsController controller: root.navigator ? root.navigator.outletObject("catalogs") : null
 
     objectName: "catalogsPage"

@@ -1,6 +1,7 @@
 import QtQuick
 import DesignSystem
 import OrvaneProcedureLog
+import OrvaneRouting
 
 // The catalogs page: the kind chips under the header, for the user's acts
 // the billing profile and the nomenclature in use, then the values of the
@@ -11,7 +12,7 @@ Flickable {
     id: root
 
     property CatalogsController controller: null
-    property QtObject navigator
+    property PageNavigator navigator
 
     objectName: "catalogsView"
     contentWidth: width

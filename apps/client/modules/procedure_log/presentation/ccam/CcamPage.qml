@@ -1,13 +1,14 @@
 import QtQuick
 import DesignSystem
 import OrvaneProcedureLog
+import OrvaneRouting
 
 // The route "/procedures/ccam": the CCAM explorer of this visit, opened on
 // the route's act when it names one.
 Rectangle {
     id: root
 
-    property QtObject navigator
+    property PageNavigator navigator
     readonly property CcamPageModel model: root.navigator ? root.navigator.outletObject("ccamPage") : null
     readonly property SimulationController simulation: root.model ? root.model.simulation : null
     readonly property SimulationPanelModel panel: root.navigator ? root.navigator.outletObject("simulationPanel") : null

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import DesignSystem
 import OrvaneProcedureLog
+import OrvaneRouting
 
 // "Encaissements": type an amount received or a name, pick the procedure,
 // record the payment, go on with the next. Built for the keyboard: the
@@ -10,7 +11,7 @@ import OrvaneProcedureLog
 Item {
     id: page
 
-    property QtObject navigator
+    property PageNavigator navigator
     readonly property CollectionController controller: navigator ? navigator.outletObject("controller") : null
     readonly property bool opened: !!page.controller && page.controller.openedId !== ""
     readonly property bool compact: mainColumn.width < 700

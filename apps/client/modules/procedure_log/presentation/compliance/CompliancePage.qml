@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import DesignSystem
 import OrvaneProcedureLog
+import OrvaneRouting
 
 // ComplianceTexts.pageTitle: the fee rules of the billing profile, the estimated
 // rates against the engagement, and the engagement and payment delay
@@ -9,7 +10,7 @@ import OrvaneProcedureLog
 Item {
     id: page
 
-    property QtObject navigator
+    property PageNavigator navigator
     readonly property ComplianceController controller: navigator ? navigator.outletObject("controller") : null
     readonly property real margin: width >= 700 ? 24 : 16
 

@@ -1,13 +1,14 @@
 import QtQuick
 import DesignSystem
 import OrvaneProcedureLog
+import OrvaneRouting
 
 // "Sur ordinateur": what the desktop edition adds, and how to pair a
 // computer with this device.
 Item {
     id: root
 
-    property QtObject navigator
+    property PageNavigator navigator
     readonly property bool compact: root.width < 560
 
     objectName: "onComputerPage"

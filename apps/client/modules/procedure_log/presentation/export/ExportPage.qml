@@ -1,6 +1,7 @@
 import QtQuick
 import DesignSystem
 import OrvaneProcedureLog
+import OrvaneRouting
 
 // The data page "Mes données": the header with its tabs (export on the
 // desktop edition only), then the chosen tab's content, centred, at most
@@ -8,7 +9,7 @@ import OrvaneProcedureLog
 Item {
     id: root
 
-    property QtObject navigator
+    property PageNavigator navigator
     readonly property ExportController exportController: root.navigator ? root.navigator.outletObject("exportController") : null
     readonly property BackupController backupController: root.navigator ? root.navigator.outletObject("backupController") : null
     readonly property EraseController eraseController: root.navigator ? root.navigator.outletObject("eraseController") : null

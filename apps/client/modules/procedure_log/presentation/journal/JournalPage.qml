@@ -1,13 +1,14 @@
 import QtQuick
 import DesignSystem
 import OrvaneProcedureLog
+import OrvaneRouting
 
 // The journal route's page: the view over the two controllers the route
 // scoped to this visit.
 Rectangle {
     id: root
 
-    property QtObject navigator
+    property PageNavigator navigator
     readonly property JournalController controller: root.navigator
                                                    ? root.navigator.outletObject("journal") : null
     readonly property JournalColumnsController columnsController: root.navigator

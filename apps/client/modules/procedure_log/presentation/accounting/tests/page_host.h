@@ -15,6 +15,7 @@
 
 #include "client/design_system/app_motion.h"
 #include "client/design_system/app_palette.h"
+#include "client/foundation/routing/page_navigator.h"
 #include "client/testing/screen_check/screen_check.h"
 
 // A page of the module in an offscreen window, given a navigator whose
@@ -23,7 +24,7 @@
 // The page's dialogs draw in an overlay host over it, as in the shell.
 namespace tavrel::client::testing {
 
-class TestNavigator : public QObject {
+class TestNavigator : public routing::PageNavigator {
   Q_OBJECT
 
  public:
@@ -32,10 +33,10 @@ class TestNavigator : public QObject {
     if (controller_) QJSEngine::setObjectOwnership(controller_, QJSEngine::CppOwnership);
   }
 
-  Q_INVOKABLE QObject* outletObject(const QString& name) const {
+  Q_INVOKABLE QObject* outletObject(const QString& name) const override {
     return name == QLatin1String("controller") ? controller_ : nullptr;
   }
-  Q_INVOKABLE bool go(const QString& location) {
+  Q_INVOKABLE bool go(const QString& location) override {
     visited.append(location);
     return true;
   }
