@@ -8,7 +8,9 @@
 #include "client/foundation/bridge/client_records.h"
 #include "client/foundation/formatting/app_formats.h"
 #include "client/modules/procedure_log/presentation/analytics/cross_filters.h"
+#include "client/modules/procedure_log/presentation/analytics/sections/section_rows.h"
 #include "client/modules/procedure_log/presentation/analytics/sections/section_texts.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/chart_rows.h"
 
 // What every section of the dashboard builds with: the report on view, the
 // active filters, the content width, and the builders of the recurring
@@ -93,7 +95,8 @@ class SectionContext {
   QVariantList seriesPoints() const;
 
  private:
-  QVariantList shareItems(const std::vector<Share>& shares, qint64 total) const;
+  std::vector<ShareItem> shareItems(const std::vector<Share>& shares, qint64 total) const;
+  static QVariantList listed(const std::vector<ShareItem>& items);
   static bool allZero(const std::vector<Share>& shares);
 
   const bridge::AnalyticsReport& report_;

@@ -13,6 +13,7 @@
 #include "client/foundation/formatting/app_formats.h"
 #include "client/modules/procedure_log/presentation/analytics/widgets/axis_scale.h"
 #include "client/modules/procedure_log/presentation/analytics/widgets/chart_metrics.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/chart_rows.h"
 #include "client/modules/procedure_log/presentation/analytics/widgets/series_geometry.h"
 #include "client/modules/procedure_log/presentation/analytics/widgets/tooltip_placement.h"
 
@@ -38,22 +39,32 @@ void SeriesChartItem::setKind(const QString& kind) {
   rebuild();
 }
 
+SeriesChartItem::Point SeriesChartItem::parsedPoint(const QVariant& value) {
+  if (value.metaType() == QMetaType::fromType<ChartPoint>()) {
+    const auto& row = *static_cast<const ChartPoint*>(value.constData());
+    return {static_cast<double>(row.count),
+            static_cast<double>(row.comparisonCount),
+            static_cast<double>(row.overFee),
+            static_cast<double>(row.comparisonOverFee),
+            static_cast<double>(row.ccam),
+            row.bottomLabel,
+            row.bucketLabel};
+  }
+  const QVariantMap map = value.toMap();
+  return {map.value(QStringLiteral("count")).toDouble(),
+          map.value(QStringLiteral("comparisonCount")).toDouble(),
+          map.value(QStringLiteral("overFee")).toDouble(),
+          map.value(QStringLiteral("comparisonOverFee")).toDouble(),
+          map.value(QStringLiteral("ccam")).toDouble(),
+          map.value(QStringLiteral("bottomLabel")).toString(),
+          map.value(QStringLiteral("bucketLabel")).toString()};
+}
+
 void SeriesChartItem::setPoints(const QVariantList& points) {
   points_ = points;
   parsed_.clear();
   parsed_.reserve(points.size());
-  for (const QVariant& value : points) {
-    const QVariantMap map = value.toMap();
-    Point p;
-    p.count = map.value(QStringLiteral("count")).toDouble();
-    p.comparisonCount = map.value(QStringLiteral("comparisonCount")).toDouble();
-    p.overFee = map.value(QStringLiteral("overFee")).toDouble();
-    p.comparisonOverFee = map.value(QStringLiteral("comparisonOverFee")).toDouble();
-    p.ccam = map.value(QStringLiteral("ccam")).toDouble();
-    p.bottomLabel = map.value(QStringLiteral("bottomLabel")).toString();
-    p.bucketLabel = map.value(QStringLiteral("bucketLabel")).toString();
-    parsed_.push_back(std::move(p));
-  }
+  for (const QVariant& value : points) parsed_.push_back(parsedPoint(value));
   rebuild();
 }
 

@@ -17,8 +17,9 @@
 // bands. Hovering or pressing a point shows its tooltip, which the view
 // draws in the overlay host from `tooltipLines` and `tooltipRect`.
 //
-// `points` are the maps of the section content (count, comparisonCount,
-// overFee, comparisonOverFee, ccam in cents, bottomLabel, bucketLabel).
+// `points` are the section content's ChartPoint rows, or maps of the same
+// fields (count, comparisonCount, overFee, comparisonOverFee, ccam in
+// cents, bottomLabel, bucketLabel) as a QML literal gives them.
 //
 // Thread rules: the application's thread; painted on the render thread by
 // Qt's rules for painted items (paint reads only what the GUI thread set).
@@ -88,6 +89,8 @@ class SeriesChartItem : public QQuickPaintedItem {
     QString bottomLabel, bucketLabel;
   };
 
+  // A ChartPoint or a map of its fields; what is missing reads as 0.
+  static Point parsedPoint(const QVariant& value);
   void rebuild();
   // The drawn series in the axis's units (counts or euros).
   std::vector<std::vector<double>> series() const;

@@ -17,8 +17,9 @@
 // item emits `toggled(index)`; hovering or pressing an item shows its
 // tooltip, which the view draws in the overlay host.
 //
-// `items` are the maps of the section content (label, count, selectable,
-// selected, muted, description, color).
+// `items` are the section content's ShareItem rows, or maps of the same
+// fields (label, count, selectable, selected, muted, description, color)
+// as a QML literal gives them.
 //
 // Thread rules: the application's thread; painted by Qt's rules for
 // painted items.
@@ -85,6 +86,8 @@ class ShareChartItem : public QQuickPaintedItem {
     bool selectable = false, selected = false, muted = false;
   };
 
+  // A ShareItem or a map of its fields; what is missing reads as empty.
+  static Item parsedItem(const QVariant& value);
   std::vector<double> counts() const;
   void hover(double x, double y);
   QColor baseColor(int index) const;
