@@ -36,6 +36,7 @@ void SeriesChartItem::setKind(const QString& kind) {
   parsedKind_ = kind == QLatin1String("overFee")   ? Kind::overFee
                 : kind == QLatin1String("revenue") ? Kind::revenue
                                                    : Kind::volume;
+  emit kindChanged();
   rebuild();
 }
 
@@ -65,30 +66,35 @@ void SeriesChartItem::setPoints(const QVariantList& points) {
   parsed_.clear();
   parsed_.reserve(points.size());
   for (const QVariant& value : points) parsed_.push_back(parsedPoint(value));
+  emit pointsChanged();
   rebuild();
 }
 
 void SeriesChartItem::setComparison(bool comparison) {
   if (comparison == comparison_) return;
   comparison_ = comparison;
+  emit comparisonChanged();
   rebuild();
 }
 
 void SeriesChartItem::setCcamColor(const QString& role) {
   if (role == ccamColor_) return;
   ccamColor_ = role;
+  emit ccamColorChanged();
   rebuild();
 }
 
 void SeriesChartItem::setCcamLabel(const QString& label) {
   if (label == ccamLabel_) return;
   ccamLabel_ = label;
+  emit ccamLabelChanged();
   rebuild();
 }
 
 void SeriesChartItem::setOverFeeLabel(const QString& label) {
   if (label == overFeeLabel_) return;
   overFeeLabel_ = label;
+  emit overFeeLabelChanged();
   rebuild();
 }
 
@@ -98,6 +104,7 @@ void SeriesChartItem::setColors(design_system::AppPalette* colors) {
   colors_ = colors;
   if (colors_)
     connect(colors_, &design_system::AppPalette::paletteChanged, this, [this] { update(); });
+  emit colorsChanged();
   rebuild();
 }
 
@@ -127,10 +134,12 @@ void SeriesChartItem::rebuild() {
   double max = 0;
   for (const auto& values : series())
     for (const double v : values) max = std::max(max, v);
-  step_ = niceStep(max, parsedKind_ == Kind::volume);
+  const double step = niceStep(max, parsedKind_ == Kind::volume);
+  const bool stepMoved = step != step_;
+  step_ = step;
   tooltipIndex_ = -1;
   tooltipLines_.clear();
-  emit dataChanged();
+  if (stepMoved) emit stepChanged();
   emit tooltipChanged();
   update();
 }

@@ -28,15 +28,16 @@ namespace tavrel::client::procedure_log::analytics {
 class SeriesChartItem : public QQuickPaintedItem {
   Q_OBJECT
   QML_NAMED_ELEMENT(AnalyticsSeriesChart)
-  Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY dataChanged FINAL)
-  Q_PROPERTY(QVariantList points READ points WRITE setPoints NOTIFY dataChanged FINAL)
-  Q_PROPERTY(bool comparison READ comparison WRITE setComparison NOTIFY dataChanged FINAL)
-  Q_PROPERTY(QString ccamColor READ ccamColor WRITE setCcamColor NOTIFY dataChanged FINAL)
-  Q_PROPERTY(QString ccamLabel READ ccamLabel WRITE setCcamLabel NOTIFY dataChanged FINAL)
-  Q_PROPERTY(QString overFeeLabel READ overFeeLabel WRITE setOverFeeLabel NOTIFY dataChanged FINAL)
+  Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY kindChanged FINAL)
+  Q_PROPERTY(QVariantList points READ points WRITE setPoints NOTIFY pointsChanged FINAL)
+  Q_PROPERTY(bool comparison READ comparison WRITE setComparison NOTIFY comparisonChanged FINAL)
+  Q_PROPERTY(QString ccamColor READ ccamColor WRITE setCcamColor NOTIFY ccamColorChanged FINAL)
+  Q_PROPERTY(QString ccamLabel READ ccamLabel WRITE setCcamLabel NOTIFY ccamLabelChanged FINAL)
+  Q_PROPERTY(
+      QString overFeeLabel READ overFeeLabel WRITE setOverFeeLabel NOTIFY overFeeLabelChanged FINAL)
   Q_PROPERTY(tavrel::design_system::AppPalette* colors READ colors WRITE setColors NOTIFY
-                 dataChanged FINAL)
-  Q_PROPERTY(double step READ step NOTIFY dataChanged FINAL)
+                 colorsChanged FINAL)
+  Q_PROPERTY(double step READ step NOTIFY stepChanged FINAL)
   Q_PROPERTY(int tooltipIndex READ tooltipIndex NOTIFY tooltipChanged FINAL)
   Q_PROPERTY(QStringList tooltipLines READ tooltipLines NOTIFY tooltipChanged FINAL)
   Q_PROPERTY(QRectF tooltipRect READ tooltipRect NOTIFY tooltipChanged FINAL)
@@ -74,7 +75,16 @@ class SeriesChartItem : public QQuickPaintedItem {
   void paint(QPainter* painter) override;
 
  signals:
-  void dataChanged();
+  void kindChanged();
+  void pointsChanged();
+  void comparisonChanged();
+  void ccamColorChanged();
+  void ccamLabelChanged();
+  void overFeeLabelChanged();
+  void colorsChanged();
+  // After the input it follows, when the scale changed.
+  void stepChanged();
+  // The index, lines and place of the tooltip, which change together.
   void tooltipChanged();
 
  protected:

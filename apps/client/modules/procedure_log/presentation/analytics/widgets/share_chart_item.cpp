@@ -66,7 +66,7 @@ void ShareChartItem::setKind(const QString& kind) {
   parsedKind_ = kind == QLatin1String("columns")   ? Kind::columns
                 : kind == QLatin1String("stacked") ? Kind::stacked
                                                    : Kind::doughnut;
-  emit dataChanged();
+  emit kindChanged();
   emit geometryChanged();
   update();
 }
@@ -82,7 +82,7 @@ void ShareChartItem::setItems(const QVariantList& items) {
   }
   hoveredIndex_ = -1;
   tooltipLines_.clear();
-  emit dataChanged();
+  emit itemsChanged();
   emit tooltipChanged();
   update();
 }
@@ -93,7 +93,7 @@ void ShareChartItem::setColors(design_system::AppPalette* colors) {
   colors_ = colors;
   if (colors_)
     connect(colors_, &design_system::AppPalette::paletteChanged, this, [this] { update(); });
-  emit dataChanged();
+  emit colorsChanged();
   update();
 }
 

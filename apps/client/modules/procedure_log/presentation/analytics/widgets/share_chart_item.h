@@ -28,10 +28,10 @@ namespace tavrel::client::procedure_log::analytics {
 class ShareChartItem : public QQuickPaintedItem {
   Q_OBJECT
   QML_NAMED_ELEMENT(AnalyticsShareChart)
-  Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY dataChanged FINAL)
-  Q_PROPERTY(QVariantList items READ items WRITE setItems NOTIFY dataChanged FINAL)
+  Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY kindChanged FINAL)
+  Q_PROPERTY(QVariantList items READ items WRITE setItems NOTIFY itemsChanged FINAL)
   Q_PROPERTY(tavrel::design_system::AppPalette* colors READ colors WRITE setColors NOTIFY
-                 dataChanged FINAL)
+                 colorsChanged FINAL)
   Q_PROPERTY(double legendLeft READ legendLeft NOTIFY geometryChanged FINAL)
   Q_PROPERTY(int hoveredIndex READ hoveredIndex NOTIFY tooltipChanged FINAL)
   Q_PROPERTY(QStringList tooltipLines READ tooltipLines NOTIFY tooltipChanged FINAL)
@@ -66,8 +66,12 @@ class ShareChartItem : public QQuickPaintedItem {
   void paint(QPainter* painter) override;
 
  signals:
-  void dataChanged();
+  void kindChanged();
+  void itemsChanged();
+  void colorsChanged();
+  // The legend's place, which follows the kind and the size.
   void geometryChanged();
+  // The hovered item, its lines and their place, which change together.
   void tooltipChanged();
   void toggled(int index);
 
