@@ -51,10 +51,8 @@ QVariantMap SectionContext::card(const QString& kind, const QString& title, doub
           {QStringLiteral("legend"), QVariantList()}};
 }
 
-QVariantMap SectionContext::legendItem(const QString& color, const QString& label, bool line) {
-  return {{QStringLiteral("color"), color},
-          {QStringLiteral("label"), label},
-          {QStringLiteral("line"), line}};
+QVariant SectionContext::legendItem(const QString& color, const QString& label, bool line) {
+  return QVariant::fromValue(LegendEntry{color, label, line});
 }
 
 bool SectionContext::allZero(const std::vector<Share>& shares) {

@@ -90,7 +90,8 @@ class SectionContext {
   // A chart card's frame: title, subtitle, height (0: natural), empty flag.
   static QVariantMap card(const QString& kind, const QString& title, double height, bool empty,
                           const QString& emptyLabel = {});
-  static QVariantMap legendItem(const QString& color, const QString& label, bool line = false);
+  // A LegendEntry.
+  static QVariant legendItem(const QString& color, const QString& label, bool line = false);
   // The time series as the charts read it.
   QVariantList seriesPoints() const;
 

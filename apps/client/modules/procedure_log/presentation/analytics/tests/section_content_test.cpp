@@ -94,7 +94,7 @@ TEST_F(AnalyticsSectionContentTest, NoComparisonLeavesOneLegendEntry) {
   const QVariantMap volume = card(activity, "Interventions dans le temps");
   EXPECT_FALSE(volume.value("comparison").toBool());
   ASSERT_EQ(volume.value("legend").toList().size(), 1);
-  EXPECT_EQ(volume.value("legend").toList()[0].toMap().value("label").toString(),
+  EXPECT_EQ(fields(volume.value("legend").toList()[0]).value("label").toString(),
             QString::fromUtf8("Période sélectionnée"));
   EXPECT_EQ(block(activity, "kpis").value("columns").toInt(), 4) << "4 cards at 1000 px";
   EXPECT_EQ(block(activity, "grid").value("columns").toInt(), 2);
@@ -153,6 +153,9 @@ TEST_F(AnalyticsSectionContentTest, RowsAreTypedAndTheirFiltersSelectThem) {
             << qPrintable(map.value("title").toString());
         ++items;
       }
+      for (const QVariant& entry : map.value("legend").toList())
+        EXPECT_STREQ(entry.metaType().name(), QMetaType::fromType<LegendEntry>().name())
+            << qPrintable(map.value("title").toString());
       for (const QVariant& point : map.value("points").toList()) {
         EXPECT_STREQ(point.metaType().name(), QMetaType::fromType<ChartPoint>().name())
             << qPrintable(map.value("title").toString());

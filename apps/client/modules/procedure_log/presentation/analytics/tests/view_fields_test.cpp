@@ -44,6 +44,7 @@ TEST(AnalyticsViewFields, EachDelegateReadsFieldsOfItsRowType) {
       {"widgets/AnalyticsRankedBars.qml", "item", ShareItem::staticMetaObject},
       {"widgets/AnalyticsDoughnut.qml", "modelData", ShareItem::staticMetaObject},
       {"widgets/AnalyticsStackedBar.qml", "modelData", ShareItem::staticMetaObject},
+      {"widgets/AnalyticsLegend.qml", "modelData", LegendEntry::staticMetaObject},
   };
   for (const Case& c : cases) {
     const QSet<QString> names = readFields(c.path, c.reader);

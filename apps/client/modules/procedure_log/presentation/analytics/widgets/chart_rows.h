@@ -7,7 +7,7 @@
 
 // What the painted charts draw, as the sections build it and the view
 // reads it: an item of a share chart (doughnut, columns, stacked bar or
-// ranked bars) and a point of a time series. The charts also take the same
+// ranked bars), a point of a time series and an entry of its legend. The charts also take the same
 // fields as plain maps, as a QML literal gives them.
 //
 // Thread rules: plain values; any thread.
@@ -68,6 +68,23 @@ struct ChartPoint {
   QString bucketLabel;
 
   friend bool operator==(const ChartPoint&, const ChartPoint&) = default;
+};
+
+// An entry of a series chart's legend: a swatch in the colour role, or a
+// short line when `line`, then the label.
+struct LegendEntry {
+  Q_GADGET
+  QML_VALUE_TYPE(analyticsLegendEntry)
+  Q_PROPERTY(QString color MEMBER color FINAL)
+  Q_PROPERTY(QString label MEMBER label FINAL)
+  Q_PROPERTY(bool line MEMBER line FINAL)
+
+ public:
+  QString color;
+  QString label;
+  bool line = false;
+
+  friend bool operator==(const LegendEntry&, const LegendEntry&) = default;
 };
 
 }  // namespace tavrel::client::procedure_log::analytics
