@@ -44,6 +44,7 @@
 #include "client/design_system/overlays/overlay_registry.h"
 #include "client/foundation/bridge/client_calls.h"
 #include "client/foundation/bridge/record_list.h"
+#include "client/modules/procedure_log/presentation/analytics/sections/section_rows.h"
 #include "client/modules/procedure_log/presentation/analytics/widgets/series_chart_item.h"
 #include "client/modules/procedure_log/presentation/analytics/widgets/share_chart_item.h"
 #include "runner/services/file_dialog_service.h"
@@ -231,11 +232,11 @@ void dumpDashboard(QObject* controller, QQuickItem* root, QJsonObject& dump) {
     if (type == u"kpis" && !dump.contains(QStringLiteral("kpis"))) {
       QJsonArray kpis;
       for (const QVariant& card : map.value(QStringLiteral("cards")).toList()) {
-        const QVariantMap c = card.toMap();
-        kpis.append(QJsonObject{{"label", c.value("label").toString()},
-                                {"value", c.value("value").toString()},
-                                {"trend", c.value("trend").toString()},
-                                {"detail", c.value("detail").toString()}});
+        const auto c = card.value<procedure_log::analytics::KpiTile>();
+        kpis.append(QJsonObject{{"label", c.label},
+                                {"value", c.value},
+                                {"trend", c.trend.toString()},
+                                {"detail", c.detail.toString()}});
       }
       dump.insert(QStringLiteral("kpis"), kpis);
       dump.insert(QStringLiteral("kpiColumns"), map.value(QStringLiteral("columns")).toInt());

@@ -15,7 +15,7 @@ Flow {
         model: root.controller ? root.controller.filterChips : []
 
         AppChip {
-            required property var modelData
+            required property choiceOption modelData
             required property int index
             objectName: "filterChip" + index
             label: modelData.label

@@ -38,7 +38,7 @@ PageHeader {
                     model: root.controller ? root.controller.presetOptions : []
 
                     AppChip {
-                        required property var modelData
+                        required property analyticsPeriodOption modelData
                         required property int index
                         objectName: "presetChip" + index
                         label: modelData.label
@@ -77,7 +77,7 @@ PageHeader {
             model: root.controller ? root.controller.comparisonOptions : []
 
             AppMenuItem {
-                required property var modelData
+                required property analyticsPeriodOption modelData
                 required property int index
                 objectName: "comparisonItem" + index
                 label: modelData.label

@@ -2,11 +2,13 @@
 
 #include <utility>
 
+#include "client/design_system/selection/choice_option.h"
 #include "client/foundation/formatting/app_formats.h"
 #include "client/l10n/error_message.h"
 #include "client/l10n/report_texts.h"
 #include "client/modules/procedure_log/presentation/analytics/analytics_texts.h"
 #include "client/modules/procedure_log/presentation/analytics/cross_filter_values.h"
+#include "client/modules/procedure_log/presentation/analytics/period_option.h"
 #include "client/modules/procedure_log/presentation/analytics/sections/section_content.h"
 #include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 
@@ -170,8 +172,8 @@ QString AnalyticsController::subtitle() const {
 
 QVariantList AnalyticsController::filterChips() const {
   QVariantList chips;
-  for (const bridge::CrossFilter& filter : filters_)
-    chips.append(QVariantMap{{QStringLiteral("label"), filterChipLabel(filter)}});
+  for (int i = 0; i < static_cast<int>(filters_.size()); ++i)
+    chips.append(QVariant::fromValue(design_system::ChoiceOption{i, filterChipLabel(filters_[i])}));
   return chips;
 }
 
@@ -179,8 +181,7 @@ QVariantList AnalyticsController::presetOptions() const {
   QVariantList options;
   for (const auto preset : {TimeframePreset::thisMonth, TimeframePreset::yearToDate,
                             TimeframePreset::last12Months, TimeframePreset::lastYear})
-    options.append(QVariantMap{{QStringLiteral("label"), l10n::timeframe(preset)},
-                               {QStringLiteral("selected"), preset_ == preset}});
+    options.append(QVariant::fromValue(PeriodOption{l10n::timeframe(preset), preset_ == preset}));
   return options;
 }
 
@@ -188,8 +189,8 @@ QVariantList AnalyticsController::comparisonOptions() const {
   QVariantList options;
   for (const auto comparison :
        {Comparison::none, Comparison::previousPeriod, Comparison::previousYear})
-    options.append(QVariantMap{{QStringLiteral("label"), l10n::comparison(comparison)},
-                               {QStringLiteral("selected"), comparison_ == comparison}});
+    options.append(
+        QVariant::fromValue(PeriodOption{l10n::comparison(comparison), comparison_ == comparison}));
   return options;
 }
 
@@ -197,8 +198,7 @@ QString AnalyticsController::comparisonLabel() const { return l10n::comparison(c
 
 QVariantList AnalyticsController::tabs() const {
   const auto tab = [](AnalyticsSection value, const QString& label) {
-    return QVariantMap{{QStringLiteral("value"), static_cast<int>(value)},
-                       {QStringLiteral("label"), label}};
+    return QVariant::fromValue(design_system::ChoiceOption{static_cast<int>(value), label});
   };
   return {tab(AnalyticsSection::activity, texts::tabActivity()),
           tab(AnalyticsSection::finance, texts::tabFinance()),

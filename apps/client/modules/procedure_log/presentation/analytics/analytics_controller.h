@@ -96,14 +96,16 @@ class AnalyticsController : public controllers::ControllerBase {
   bool hasReport() const { return report_.has_value(); }
   QString errorText() const;
   QString subtitle() const;
+  // The active filters' chips, each a design_system::ChoiceOption of its
+  // index in the filters.
   QVariantList filterChips() const;
   int revision() const { return revision_; }
-  // The four presets' chips: {label, selected}, in their order.
+  // The four presets' chips (each a PeriodOption), in their order.
   QVariantList presetOptions() const;
-  // The three comparisons: {label, selected}, in their order.
+  // The three comparisons (each a PeriodOption), in their order.
   QVariantList comparisonOptions() const;
   QString comparisonLabel() const;
-  // The tabs: {value, label}.
+  // The tabs, each a design_system::ChoiceOption of the section's index.
   QVariantList tabs() const;
   // The page's fixed texts by name.
   QVariantMap labels() const;

@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // One KPI card: icon and label, the value, then the trend and the detail in
 // their tones. With a link the whole card is one pressable element that
@@ -7,7 +8,7 @@ import DesignSystem
 Rectangle {
     id: root
 
-    property var card: ({})
+    property analyticsKpiTile card
     readonly property bool isLink: !!root.card.link
 
     signal opened(string link)

@@ -2,6 +2,7 @@
 #include "client/modules/procedure_log/presentation/analytics/analytics_texts.h"
 #include "client/modules/procedure_log/presentation/analytics/cross_filter_values.h"
 #include "client/modules/procedure_log/presentation/analytics/sections/section_blocks.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/chart_rows.h"
 #include "client/modules/procedure_log/presentation/labels/procedure_log_labels.h"
 
 namespace tavrel::client::procedure_log::analytics {
@@ -104,18 +105,16 @@ QVariantList activityBlocks(const SectionContext& context) {
     if (report.durations()) {
       for (const bridge::DurationShare& row : *report.durations()) {
         const auto filter = idFilter(bridge::FilterDimension::surgeryType, row.id(), row.label());
-        items.append(QVariantMap{
-            {QStringLiteral("label"), row.label()},
-            {QStringLiteral("count"), row.averageMinutes()},
-            {QStringLiteral("valueText"), formats.duration(row.averageMinutes())},
-            {QStringLiteral("selectable"), true},
-            {QStringLiteral("selected"), context.isFiltered(filter)},
-            {QStringLiteral("muted"), false},
-            {QStringLiteral("description"),
-             l10n::chartDurationShare(formats.duration(row.averageMinutes()), row.count())},
-            {QStringLiteral("filter"), filterToVariant(filter)},
-            {QStringLiteral("color"), QString()},
-        });
+        ShareItem item;
+        item.label = row.label();
+        item.count = row.averageMinutes();
+        item.valueText = formats.duration(row.averageMinutes());
+        item.selectable = true;
+        item.selected = context.isFiltered(filter);
+        item.description =
+            l10n::chartDurationShare(formats.duration(row.averageMinutes()), row.count());
+        item.filter = filterToVariant(filter);
+        items.append(QVariant::fromValue(item));
       }
     }
     durations.insert(QStringLiteral("items"), items);

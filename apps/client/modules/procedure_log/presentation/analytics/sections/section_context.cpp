@@ -15,17 +15,9 @@ QVariant optionalText(const std::optional<QString>& text) {
 QVariantMap SectionContext::kpiRow(const std::vector<KpiCard>& cards) const {
   QVariantList list;
   for (const KpiCard& card : cards) {
-    list.append(QVariantMap{
-        {QStringLiteral("label"), card.label},
-        {QStringLiteral("value"), card.value},
-        {QStringLiteral("icon"), card.icon},
-        {QStringLiteral("trend"), optionalText(card.trend)},
-        {QStringLiteral("trendTone"), toneRole(card.trendTone)},
-        {QStringLiteral("detail"), optionalText(card.detail)},
-        {QStringLiteral("detailTone"), toneRole(card.detailTone)},
-        {QStringLiteral("link"), card.link},
-        {QStringLiteral("actionLabel"), card.actionLabel},
-    });
+    list.append(QVariant::fromValue(KpiTile{
+        card.label, card.value, card.icon, optionalText(card.trend), toneRole(card.trendTone),
+        optionalText(card.detail), toneRole(card.detailTone), card.link, card.actionLabel}));
   }
   return {{QStringLiteral("type"), QStringLiteral("kpis")},
           {QStringLiteral("columns"), kpiColumns(static_cast<int>(cards.size()), width_)},
@@ -59,10 +51,8 @@ QVariantMap SectionContext::card(const QString& kind, const QString& title, doub
           {QStringLiteral("legend"), QVariantList()}};
 }
 
-QVariantMap SectionContext::legendItem(const QString& color, const QString& label, bool line) {
-  return {{QStringLiteral("color"), color},
-          {QStringLiteral("label"), label},
-          {QStringLiteral("line"), line}};
+QVariant SectionContext::legendItem(const QString& color, const QString& label, bool line) {
+  return QVariant::fromValue(LegendEntry{color, label, line});
 }
 
 bool SectionContext::allZero(const std::vector<Share>& shares) {
@@ -71,22 +61,30 @@ bool SectionContext::allZero(const std::vector<Share>& shares) {
   return true;
 }
 
-QVariantList SectionContext::shareItems(const std::vector<Share>& shares, qint64 total) const {
-  QVariantList items;
+std::vector<ShareItem> SectionContext::shareItems(const std::vector<Share>& shares,
+                                                  qint64 total) const {
+  std::vector<ShareItem> items;
+  items.reserve(shares.size());
   for (const Share& share : shares) {
-    items.append(QVariantMap{
-        {QStringLiteral("label"), share.label},
-        {QStringLiteral("count"), share.count},
-        {QStringLiteral("selectable"), share.filter.has_value()},
-        {QStringLiteral("selected"), share.filter && isFiltered(*share.filter)},
-        {QStringLiteral("muted"), share.muted},
-        {QStringLiteral("description"), describe(share, total)},
-        {QStringLiteral("filter"),
-         share.filter ? QVariant(filterToVariant(*share.filter)) : QVariant()},
-        {QStringLiteral("color"), share.color},
-    });
+    ShareItem item;
+    item.label = share.label;
+    item.count = share.count;
+    item.selectable = share.filter.has_value();
+    item.selected = share.filter && isFiltered(*share.filter);
+    item.muted = share.muted;
+    item.description = describe(share, total);
+    if (share.filter) item.filter = filterToVariant(*share.filter);
+    item.color = share.color;
+    items.push_back(std::move(item));
   }
   return items;
+}
+
+QVariantList SectionContext::listed(const std::vector<ShareItem>& items) {
+  QVariantList list;
+  list.reserve(static_cast<qsizetype>(items.size()));
+  for (const ShareItem& item : items) list.append(QVariant::fromValue(item));
+  return list;
 }
 
 QVariantMap SectionContext::doughnutCard(const QString& title, const std::vector<Share>& shares,
@@ -94,20 +92,16 @@ QVariantMap SectionContext::doughnutCard(const QString& title, const std::vector
   QVariantMap result =
       card(QStringLiteral("doughnut"), title, 220, allZero(shares), options.emptyLabel);
   if (options.hint) result.insert(QStringLiteral("subtitle"), texts::shareHint());
-  result.insert(QStringLiteral("items"), shareItems(shares, options.of.value_or(procedures())));
+  result.insert(QStringLiteral("items"),
+                listed(shareItems(shares, options.of.value_or(procedures()))));
   return result;
 }
 
 QVariantMap SectionContext::barsCard(const QString& title, const std::vector<Share>& shares,
                                      const ShareCardOptions& options) const {
   QVariantMap result = card(QStringLiteral("bars"), title, 0, allZero(shares), options.emptyLabel);
-  QVariantList items = shareItems(shares, procedures());
-  for (QVariant& item : items) {
-    QVariantMap map = item.toMap();
-    map.insert(QStringLiteral("valueText"), QString());
-    item = map;
-  }
-  result.insert(QStringLiteral("items"), items);
+  // The ranked bars write each item's count.
+  result.insert(QStringLiteral("items"), listed(shareItems(shares, procedures())));
   result.insert(QStringLiteral("labelWidth"), options.labelWidth);
   result.insert(QStringLiteral("valueWidth"), 36);
   return result;
@@ -116,7 +110,7 @@ QVariantMap SectionContext::barsCard(const QString& title, const std::vector<Sha
 QVariantMap SectionContext::columnsCard(const QString& title,
                                         const std::vector<Share>& shares) const {
   QVariantMap result = card(QStringLiteral("columns"), title, 220, allZero(shares));
-  result.insert(QStringLiteral("items"), shareItems(shares, procedures()));
+  result.insert(QStringLiteral("items"), listed(shareItems(shares, procedures())));
   return result;
 }
 
@@ -125,18 +119,15 @@ QVariantMap SectionContext::stackedCard(const QString& title, const std::vector<
                                         const ShareCardOptions& options) const {
   QVariantMap result =
       card(QStringLiteral("stacked"), title, 0, allZero(shares), options.emptyLabel);
-  QVariantList items = shareItems(shares, options.of.value_or(procedures()));
-  for (int i = 0; i < items.size(); ++i) {
-    QVariantMap map = items[i].toMap();
+  std::vector<ShareItem> items = shareItems(shares, options.of.value_or(procedures()));
+  for (std::size_t i = 0; i < items.size(); ++i) {
     // A share that names its colour keeps it; the others take the list's
     // colour of their position.
-    if (!shares[i].color.isEmpty())
-      map.insert(QStringLiteral("color"), shares[i].color);
-    else
-      map.insert(QStringLiteral("color"), colors.isEmpty() ? QString() : colors[i % colors.size()]);
-    items[i] = map;
+    if (shares[i].color.isEmpty())
+      items[i].color =
+          colors.isEmpty() ? QString() : colors[static_cast<qsizetype>(i) % colors.size()];
   }
-  result.insert(QStringLiteral("items"), items);
+  result.insert(QStringLiteral("items"), listed(items));
   return result;
 }
 
@@ -145,15 +136,11 @@ QVariantList SectionContext::seriesPoints() const {
   const auto granularity = report_.granularity();
   if (!report_.series()) return points;
   for (const bridge::SeriesPoint& point : *report_.series()) {
-    points.append(QVariantMap{
-        {QStringLiteral("count"), point.procedures()},
-        {QStringLiteral("comparisonCount"), point.previousProcedures().value_or(0)},
-        {QStringLiteral("overFee"), point.overFees()},
-        {QStringLiteral("comparisonOverFee"), point.previousOverFees().value_or(0)},
-        {QStringLiteral("ccam"), point.ccamAmount()},
-        {QStringLiteral("bottomLabel"), formats_.shortBucket(point.start(), granularity)},
-        {QStringLiteral("bucketLabel"), formats_.bucket(point.start(), granularity)},
-    });
+    points.append(QVariant::fromValue(
+        ChartPoint{point.procedures(), point.previousProcedures().value_or(0), point.overFees(),
+                   point.previousOverFees().value_or(0), point.ccamAmount(),
+                   formats_.shortBucket(point.start(), granularity),
+                   formats_.bucket(point.start(), granularity)}));
   }
   return points;
 }

@@ -8,7 +8,9 @@
 #include "client/foundation/bridge/client_records.h"
 #include "client/foundation/formatting/app_formats.h"
 #include "client/modules/procedure_log/presentation/analytics/cross_filters.h"
+#include "client/modules/procedure_log/presentation/analytics/sections/section_rows.h"
 #include "client/modules/procedure_log/presentation/analytics/sections/section_texts.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/chart_rows.h"
 
 // What every section of the dashboard builds with: the report on view, the
 // active filters, the content width, and the builders of the recurring
@@ -88,12 +90,14 @@ class SectionContext {
   // A chart card's frame: title, subtitle, height (0: natural), empty flag.
   static QVariantMap card(const QString& kind, const QString& title, double height, bool empty,
                           const QString& emptyLabel = {});
-  static QVariantMap legendItem(const QString& color, const QString& label, bool line = false);
+  // A LegendEntry.
+  static QVariant legendItem(const QString& color, const QString& label, bool line = false);
   // The time series as the charts read it.
   QVariantList seriesPoints() const;
 
  private:
-  QVariantList shareItems(const std::vector<Share>& shares, qint64 total) const;
+  std::vector<ShareItem> shareItems(const std::vector<Share>& shares, qint64 total) const;
+  static QVariantList listed(const std::vector<ShareItem>& items);
   static bool allZero(const std::vector<Share>& shares);
 
   const bridge::AnalyticsReport& report_;

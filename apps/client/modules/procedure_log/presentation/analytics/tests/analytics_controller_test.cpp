@@ -10,11 +10,16 @@
 #include <QPromise>
 #include <QSignalSpy>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "answered_repository.h"
+#include "client/design_system/selection/choice_option.h"
 #include "client/foundation/timing/manual_clock.h"
+#include "client/modules/procedure_log/presentation/analytics/period_option.h"
 #include "client/modules/procedure_log/presentation/analytics/sections/section_blocks.h"
 #include "client/testing/signals/notified_properties.h"
 
@@ -141,6 +146,79 @@ TEST_F(AnalyticsControllerTest, FiltersToggleReplaceAndRemove) {
   // Every change asked again, with the filters of its moment.
   EXPECT_EQ(repository_->requests.size(), 9u);
   EXPECT_EQ(*repository_->requests[2].filters(), (Filters{lab("a", "A"), female}));
+}
+
+// The header's chips and menu items mark the preset and the comparison in
+// force, whichever way they were chosen; the filter chips name each filter
+// by its place, which is what removing one by the view hands back.
+TEST_F(AnalyticsControllerTest, TheHeaderRowsMarkWhatIsInForce) {
+  const auto marked = [](const QVariantList& options) {
+    std::string flags;
+    for (const QVariant& option : options)
+      flags += option.value<PeriodOption>().selected ? 'x' : '-';
+    return flags;
+  };
+  const auto labels = [](const QVariantList& options) {
+    QStringList out;
+    for (const QVariant& option : options) out << option.value<PeriodOption>().label;
+    return out;
+  };
+  started();
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    const char* presets;
+    const char* comparisons;
+  };
+  const Step steps[] = {
+      {"at the start", [] {}, "-x--", "--x"},
+      {"this month", [&] { controller_->selectPreset(TimeframePreset::thisMonth); }, "x---", "-x-"},
+      {"no comparison", [&] { controller_->chooseComparison(0); }, "x---", "x--"},
+      {"last year", [&] { controller_->choosePreset(3); }, "---x", "--x"},
+      {"custom dates", [&] { controller_->selectCustomPeriod(range(2024, 5, 31)); }, "----", "--x"},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(marked(controller_->presetOptions()), std::string(step.presets)) << step.name;
+    EXPECT_EQ(marked(controller_->comparisonOptions()), std::string(step.comparisons)) << step.name;
+  }
+  for (const QVariantList& options :
+       {controller_->presetOptions(), controller_->comparisonOptions()})
+    EXPECT_FALSE(labels(options).contains(QString())) << "every chip is labelled";
+
+  const auto lab = [](const char* id) {
+    return idFilter(FilterDimension::laboratory, QString::fromLatin1(id),
+                    QStringLiteral("Labo ") + QString::fromLatin1(id));
+  };
+  // Each chip: its value (its place), then its label.
+  const auto chips = [&] {
+    std::vector<std::pair<QVariant, QString>> out;
+    for (const QVariant& chip : controller_->filterChips()) {
+      const auto option = chip.value<design_system::ChoiceOption>();
+      out.emplace_back(option.value, option.label);
+    }
+    return out;
+  };
+  controller_->toggleFilter(lab("a"));
+  controller_->toggleFilter(sexFilter(bridge::Sex::female));
+  const auto two = chips();
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_EQ(two[0].first, QVariant(0));
+  EXPECT_TRUE(two[0].second.endsWith(QStringLiteral("Labo a"))) << qPrintable(two[0].second);
+  EXPECT_EQ(two[1].first, QVariant(1));
+  EXPECT_FALSE(two[1].second.isEmpty());
+  controller_->removeFilterAt(0);
+  const auto one = chips();
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0], std::make_pair(QVariant(0), two[1].second)) << "the second moved up";
+
+  QStringList tabs;
+  for (const QVariant& tab : controller_->tabs()) {
+    const auto option = tab.value<design_system::ChoiceOption>();
+    tabs << option.value.toString() + QLatin1Char(' ') + option.label;
+  }
+  EXPECT_EQ(tabs, (QStringList{QStringLiteral("0 Activité"), QStringLiteral("1 Finances"),
+                               QString::fromUtf8("2 Qualité")}));
 }
 
 TEST_F(AnalyticsControllerTest, TheLaterOfTwoReloadsWinsInEitherOrder) {

@@ -22,12 +22,14 @@
 #include "client/modules/procedure_log/presentation/analytics/analytics_controller.h"
 #include "client/modules/procedure_log/presentation/analytics/cross_filter_values.h"
 #include "procedure_inputs.h"
+#include "row_fields.h"
 
 namespace tavrel::client::procedure_log::analytics {
 namespace {
 
 using namespace bridge;
 using testing::dateOf;
+using testing::fields;
 using testing::procedure;
 
 template <class T>
@@ -45,8 +47,8 @@ QVariantMap findCard(const QVariantMap& content, const QString& title) {
     QVariantList cards = map.value("cards").toList();
     if (map.contains("card")) cards.append(map.value("card"));
     for (const QVariant& card : cards)
-      if (card.toMap().value("title").toString() == title || card.toMap().value("label") == title)
-        return card.toMap();
+      if (fields(card).value("title").toString() == title || fields(card).value("label") == title)
+        return fields(card);
   }
   return {};
 }
@@ -129,7 +131,7 @@ TEST_F(AnalyticsCoreTest, ASmallLogThroughTheDashboard) {
   const QVariantMap volume = findCard(content, QStringLiteral("Interventions dans le temps"));
   qint64 drawn = 0;
   for (const QVariant& point : volume.value("points").toList())
-    drawn += point.toMap().value("count").toLongLong();
+    drawn += fields(point).value("count").toLongLong();
   EXPECT_EQ(drawn, 2);
   EXPECT_TRUE(volume.value("comparison").toBool());
 
@@ -138,15 +140,15 @@ TEST_F(AnalyticsCoreTest, ASmallLogThroughTheDashboard) {
   QVariantMap labs = findCard(content, QStringLiteral("Laboratoires"));
   const QVariantList items = labs.value("items").toList();
   ASSERT_EQ(items.size(), 2);
-  EXPECT_EQ(items[0].toMap().value("label").toString(), QStringLiteral("Zimmer"));
-  EXPECT_EQ(items[1].toMap().value("label").toString(), QString::fromUtf8("Non renseigné"));
-  controller.toggleFilterValue(items[0].toMap().value("filter"));
-  EXPECT_EQ(controller.filterChips().at(0).toMap().value("label").toString(),
+  EXPECT_EQ(fields(items[0]).value("label").toString(), QStringLiteral("Zimmer"));
+  EXPECT_EQ(fields(items[1]).value("label").toString(), QString::fromUtf8("Non renseigné"));
+  controller.toggleFilterValue(fields(items[0]).value("filter"));
+  EXPECT_EQ(fields(controller.filterChips().at(0)).value("label").toString(),
             QString::fromUtf8("Laboratoire\u202F: Zimmer"));
   settled(controller, 2);
   EXPECT_EQ(controller.report()->procedures().value(), 1);
   EXPECT_EQ(*controller.report()->overFees().previous(), 0);
-  controller.toggleFilterValue(items[1].toMap().value("filter"));
+  controller.toggleFilterValue(fields(items[1]).value("filter"));
   settled(controller, 3);
   ASSERT_EQ(controller.filters().size(), 1u) << "the same dimension is replaced";
   EXPECT_EQ(controller.report()->procedures().value(), 1);

@@ -36,6 +36,7 @@
 #include "client/modules/procedure_log/presentation/analytics/analytics_controller.h"
 #include "client/modules/procedure_log/presentation/analytics/widgets/share_chart_item.h"
 #include "procedure_inputs.h"
+#include "row_fields.h"
 #include "seeded_core.h"
 
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)
@@ -45,6 +46,7 @@ namespace tavrel::client::procedure_log::analytics {
 namespace {
 
 using namespace bridge;
+using testing::fields;
 
 // The first visible item of that name, in item order.
 QQuickItem* visibleNamed(QQuickItem* item, const QString& name) {
@@ -311,7 +313,7 @@ TEST_F(AnalyticsSeededLaboratoriesTest, OthersIgnoresClicksOnItsSectionAndItsLeg
   ShareChartItem* chart = laboratoryChart();
   ASSERT_NE(chart, nullptr);
   QStringList labels;
-  for (const QVariant& item : chart->items()) labels << item.toMap().value("label").toString();
+  for (const QVariant& item : chart->items()) labels << fields(item).value("label").toString();
   ASSERT_EQ(labels, (QStringList{"Labo", "Labo 1", "Labo 2", "Labo 3", "Labo 4", "Labo 5", "Autres",
                                  QString::fromUtf8("Non renseigné")}));
 
@@ -331,7 +333,7 @@ TEST_F(AnalyticsSeededLaboratoriesTest, OthersIgnoresClicksOnItsSectionAndItsLeg
   clickLaboratory(5);
   settled(before + 1);
   ASSERT_EQ(controller_->filters().size(), 1u);
-  EXPECT_EQ(controller_->filterChips().at(0).toMap().value("label").toString(),
+  EXPECT_EQ(fields(controller_->filterChips().at(0)).value("label").toString(),
             QString::fromUtf8("Laboratoire\u202F: Labo 5"));
   EXPECT_EQ(procedures(), 1);
   click(visibleNamed(view_.rootObject(), QStringLiteral("doughnutLegend")), QPointF(40, 14));

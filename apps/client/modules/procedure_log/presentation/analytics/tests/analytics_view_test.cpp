@@ -8,6 +8,9 @@
 // Its frame comparisons are in analytics_view_frames_test.cpp.
 
 #include "analytics_view_fixture.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/chart_rows.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/series_chart_item.h"
+#include "client/testing/signals/notified_properties.h"
 
 namespace tavrel::client::procedure_log::analytics {
 namespace {
@@ -60,6 +63,63 @@ TEST_F(AnalyticsViewTest, TheRangePickerDrivenByKeysNarrowsThePeriod) {
   QTest::qWait(50);
   EXPECT_FALSE(start->property("opened").toBool());
   EXPECT_EQ(repository_->requests.size(), 2u);
+}
+
+// The painted charts notify each input by itself, the scale only when it
+// moved, and nothing when an input is set to what it was; any new data
+// drops the tooltip.
+TEST(AnalyticsChartSignals, EachInputIsNotifiedByItself) {
+  const QString tooltip = QStringLiteral(" tooltipIndex tooltipLines tooltipRect");
+  const auto points = [](int count) {
+    QVariantList list;
+    for (int i = 1; i <= 3; ++i) {
+      ChartPoint point;
+      point.count = i * count;
+      list.append(QVariant::fromValue(point));
+    }
+    return list;
+  };
+  SeriesChartItem series;
+  tavrel::testing::NotifiedProperties seriesNotified(&series);
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    const char* notified;  // without the step and the tooltip
+    bool silentAgain;      // set again to the same value: nothing notified
+  };
+  const Step seriesSteps[] = {
+      {"points", [&] { series.setPoints(points(1)); }, "points", false},
+      {"ten times the points", [&] { series.setPoints(points(10)); }, "points", false},
+      {"kind", [&] { series.setKind(QStringLiteral("overFee")); }, "kind", true},
+      {"comparison", [&] { series.setComparison(true); }, "comparison", true},
+      {"CCAM colour", [&] { series.setCcamColor(QStringLiteral("series:2")); }, "ccamColor", true},
+      {"CCAM label", [&] { series.setCcamLabel(QStringLiteral("CCAM")); }, "ccamLabel", true},
+      {"over-fee label", [&] { series.setOverFeeLabel(QStringLiteral("DP")); }, "overFeeLabel",
+       true},
+  };
+  for (const Step& step : seriesSteps) {
+    const double before = series.step();
+    step.act();
+    const QString expected = QString::fromLatin1(step.notified) +
+                             (series.step() != before ? QStringLiteral(" step") : QString()) +
+                             tooltip;
+    EXPECT_EQ(seriesNotified.take(), expected.toStdString()) << step.name;
+    if (!step.silentAgain) continue;
+    step.act();
+    EXPECT_EQ(seriesNotified.take(), "") << step.name << ", again";
+  }
+
+  ShareChartItem share;
+  tavrel::testing::NotifiedProperties shareNotified(&share);
+  share.setKind(QStringLiteral("stacked"));
+  EXPECT_EQ(shareNotified.take(), "kind legendLeft");
+  share.setKind(QStringLiteral("stacked"));
+  EXPECT_EQ(shareNotified.take(), "");
+  ShareItem item;
+  item.label = QStringLiteral("A");
+  item.count = 2;
+  share.setItems({QVariant::fromValue(item)});
+  EXPECT_EQ(shareNotified.take(), "items hoveredIndex tooltipLines tooltipRect");
 }
 
 }  // namespace

@@ -4,10 +4,10 @@
 // analytics and timeframe calls wait until the test answers them, and
 // reports built by hand.
 #include <QObject>
-#include <QPromise>
 #include <deque>
 #include <memory>
 
+#include "client/foundation/async/future_steps.h"
 #include "client/foundation/repositories/procedure_log_repository.h"
 
 namespace tavrel::client::procedure_log::analytics::testing {
@@ -18,27 +18,24 @@ using bridge::DateRange;
 using bridge::Result;
 using bridge::TimeframePreset;
 
+// A call the test answers later; copies share it.
 template <class T>
-using Pending = std::shared_ptr<QPromise<Result<T>>>;
+using Pending = async::Pending<Result<T>>;
 
 template <class T>
 void answer(const Pending<T>& promise, Result<T> result) {
-  promise->addResult(std::move(result));
-  promise->finish();
+  promise.resolve(std::move(result));
 }
 
 template <class T>
 QFuture<Result<T>> pending(std::deque<Pending<T>>& queue) {
-  auto promise = std::make_shared<QPromise<Result<T>>>();
-  promise->start();
-  queue.push_back(promise);
-  return promise->future();
+  queue.emplace_back();
+  return queue.back().future();
 }
 
 template <class T>
 QFuture<Result<T>> refused() {
-  return QtFuture::makeReadyFuture(
-      Result<T>(tavrel::make_unexpected(CallError(bridge::StateError{}))));
+  return async::readyFuture(Result<T>(tavrel::make_unexpected(CallError(bridge::StateError{}))));
 }
 
 inline CallError storageError() {

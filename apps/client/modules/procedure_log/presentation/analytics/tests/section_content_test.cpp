@@ -8,6 +8,9 @@
 #include "answered_repository.h"
 #include "client/foundation/timing/manual_clock.h"
 #include "client/modules/procedure_log/presentation/analytics/analytics_controller.h"
+#include "client/modules/procedure_log/presentation/analytics/sections/section_rows.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/chart_rows.h"
+#include "row_fields.h"
 
 namespace tavrel::client::procedure_log::analytics {
 namespace {
@@ -20,7 +23,7 @@ QVariantMap card(const QVariantMap& content, const QString& title) {
     QVariantList cards = map.value("cards").toList();
     if (map.contains("card")) cards.append(map.value("card"));
     for (const QVariant& c : cards) {
-      const QVariantMap m = c.toMap();
+      const QVariantMap m = fields(c);
       if (m.value("title").toString() == title || m.value("label").toString() == title) return m;
     }
   }
@@ -91,7 +94,7 @@ TEST_F(AnalyticsSectionContentTest, NoComparisonLeavesOneLegendEntry) {
   const QVariantMap volume = card(activity, "Interventions dans le temps");
   EXPECT_FALSE(volume.value("comparison").toBool());
   ASSERT_EQ(volume.value("legend").toList().size(), 1);
-  EXPECT_EQ(volume.value("legend").toList()[0].toMap().value("label").toString(),
+  EXPECT_EQ(fields(volume.value("legend").toList()[0]).value("label").toString(),
             QString::fromUtf8("Période sélectionnée"));
   EXPECT_EQ(block(activity, "kpis").value("columns").toInt(), 4) << "4 cards at 1000 px";
   EXPECT_EQ(block(activity, "grid").value("columns").toInt(), 2);
@@ -111,16 +114,76 @@ TEST_F(AnalyticsSectionContentTest, ColoursFollowTheValues) {
       shown(AnalyticsSection::quality, dashboardReport(3, true, true), 1200);
   const QVariantList levels = card(quality, "Satisfaction des patients").value("items").toList();
   ASSERT_EQ(levels.size(), 3);
-  EXPECT_EQ(levels[0].toMap().value("color").toString(), QStringLiteral("satisfaction:4"))
+  EXPECT_EQ(fields(levels[0]).value("color").toString(), QStringLiteral("satisfaction:4"))
       << "very satisfied, listed first";
-  EXPECT_EQ(levels[2].toMap().value("color").toString(), QStringLiteral("satisfaction:5"));
-  EXPECT_EQ(levels[2].toMap().value("description").toString(), QStringLiteral("4")) << "count only";
+  EXPECT_EQ(fields(levels[2]).value("color").toString(), QStringLiteral("satisfaction:5"));
+  EXPECT_EQ(fields(levels[2]).value("description").toString(), QStringLiteral("4")) << "count only";
   // Percentages of the recorded outcomes only.
   const QVariantList outcomes = card(quality, "Suites opératoires").value("items").toList();
-  EXPECT_EQ(outcomes[1].toMap().value("description").toString(),
+  EXPECT_EQ(fields(outcomes[1]).value("description").toString(),
             QString::fromUtf8("1 (13\u00A0%)"));
-  EXPECT_EQ(outcomes[1].toMap().value("color").toString(), QStringLiteral("danger"));
+  EXPECT_EQ(fields(outcomes[1]).value("color").toString(), QStringLiteral("danger"));
   EXPECT_EQ(block(quality, "kpis").value("columns").toInt(), 3);
+}
+
+// Every row the tabs list is of the type its delegate reads, and a share
+// item's filter, handed back as the view does, selects that item alone.
+TEST_F(AnalyticsSectionContentTest, RowsAreTypedAndTheirFiltersSelectThem) {
+  const auto cardsOf = [](const QVariantMap& content) {
+    QVariantList cards;
+    for (const QVariant& b : content.value("blocks").toList()) {
+      const QVariantMap map = b.toMap();
+      cards.append(map.value("cards").toList());
+      if (map.contains("card")) cards.append(map.value("card"));
+    }
+    return cards;
+  };
+  int tiles = 0, items = 0, points = 0;
+  for (const AnalyticsSection section :
+       {AnalyticsSection::activity, AnalyticsSection::finance, AnalyticsSection::quality}) {
+    for (const QVariant& c : cardsOf(shown(section, dashboardReport(3, true, true), 1200))) {
+      if (c.metaType() == QMetaType::fromType<KpiTile>()) {
+        ++tiles;
+        continue;
+      }
+      const QVariantMap map = c.toMap();
+      ASSERT_FALSE(map.isEmpty()) << c.metaType().name();
+      for (const QVariant& item : map.value("items").toList()) {
+        EXPECT_STREQ(item.metaType().name(), QMetaType::fromType<ShareItem>().name())
+            << qPrintable(map.value("title").toString());
+        ++items;
+      }
+      for (const QVariant& entry : map.value("legend").toList())
+        EXPECT_STREQ(entry.metaType().name(), QMetaType::fromType<LegendEntry>().name())
+            << qPrintable(map.value("title").toString());
+      for (const QVariant& point : map.value("points").toList()) {
+        EXPECT_STREQ(point.metaType().name(), QMetaType::fromType<ChartPoint>().name())
+            << qPrintable(map.value("title").toString());
+        ++points;
+      }
+    }
+  }
+  EXPECT_GT(tiles, 0);
+  EXPECT_GT(items, 0);
+  EXPECT_GT(points, 0);
+
+  // The laboratories' doughnut: "Zimmer" then "Stryker".
+  const auto labs = [&] {
+    return card(controller_->content(1200), "Laboratoires").value("items").toList();
+  };
+  controller_->selectSection(AnalyticsSection::activity);
+  const QVariantList before = labs();
+  ASSERT_GE(before.size(), 2);
+  for (const QVariant& item : before) EXPECT_FALSE(item.value<ShareItem>().selected);
+  const ShareItem stryker = before[1].value<ShareItem>();
+  ASSERT_TRUE(stryker.selectable);
+  controller_->toggleFilterValue(stryker.filter);
+  answer(repository_->reports.back(), Result<AnalyticsReport>(dashboardReport(3, true, true)));
+  const QVariantList after = labs();
+  ASSERT_EQ(after.size(), before.size());
+  for (int i = 0; i < after.size(); ++i)
+    EXPECT_EQ(after[i].value<ShareItem>().selected, i == 1)
+        << qPrintable(after[i].value<ShareItem>().label);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ Item {
         delegate: Rectangle {
             id: row
 
-            required property var modelData
+            required property analyticsShareItem modelData
             required property int index
 
             width: legend.width

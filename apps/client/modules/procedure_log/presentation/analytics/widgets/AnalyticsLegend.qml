@@ -1,5 +1,6 @@
 import QtQuick
 import DesignSystem
+import OrvaneProcedureLog
 
 // A chart card's legend, wrapped: a box, or a line for a series drawn as a
 // line, and the label in caption style.
@@ -14,7 +15,7 @@ Flow {
         model: root.items
 
         Row {
-            required property var modelData
+            required property analyticsLegendEntry modelData
             spacing: 6
             height: 18
 

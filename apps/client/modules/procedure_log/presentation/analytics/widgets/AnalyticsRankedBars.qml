@@ -24,7 +24,7 @@ Column {
         Rectangle {
             id: row
 
-            required property var modelData
+            required property analyticsShareItem modelData
             required property int index
 
             objectName: "rankedRow" + index

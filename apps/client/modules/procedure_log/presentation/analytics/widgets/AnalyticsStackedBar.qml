@@ -36,7 +36,7 @@ Column {
             Rectangle {
                 id: entry
 
-                required property var modelData
+                required property analyticsShareItem modelData
                 required property int index
 
                 width: entryRow.width + 8

@@ -13,6 +13,7 @@
 #include "client/foundation/formatting/app_formats.h"
 #include "client/modules/procedure_log/presentation/analytics/widgets/axis_scale.h"
 #include "client/modules/procedure_log/presentation/analytics/widgets/chart_metrics.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/chart_rows.h"
 #include "client/modules/procedure_log/presentation/analytics/widgets/series_geometry.h"
 #include "client/modules/procedure_log/presentation/analytics/widgets/tooltip_placement.h"
 
@@ -35,49 +36,65 @@ void SeriesChartItem::setKind(const QString& kind) {
   parsedKind_ = kind == QLatin1String("overFee")   ? Kind::overFee
                 : kind == QLatin1String("revenue") ? Kind::revenue
                                                    : Kind::volume;
+  emit kindChanged();
   rebuild();
+}
+
+SeriesChartItem::Point SeriesChartItem::parsedPoint(const QVariant& value) {
+  if (value.metaType() == QMetaType::fromType<ChartPoint>()) {
+    const auto& row = *static_cast<const ChartPoint*>(value.constData());
+    return {static_cast<double>(row.count),
+            static_cast<double>(row.comparisonCount),
+            static_cast<double>(row.overFee),
+            static_cast<double>(row.comparisonOverFee),
+            static_cast<double>(row.ccam),
+            row.bottomLabel,
+            row.bucketLabel};
+  }
+  const QVariantMap map = value.toMap();
+  return {map.value(QStringLiteral("count")).toDouble(),
+          map.value(QStringLiteral("comparisonCount")).toDouble(),
+          map.value(QStringLiteral("overFee")).toDouble(),
+          map.value(QStringLiteral("comparisonOverFee")).toDouble(),
+          map.value(QStringLiteral("ccam")).toDouble(),
+          map.value(QStringLiteral("bottomLabel")).toString(),
+          map.value(QStringLiteral("bucketLabel")).toString()};
 }
 
 void SeriesChartItem::setPoints(const QVariantList& points) {
   points_ = points;
   parsed_.clear();
   parsed_.reserve(points.size());
-  for (const QVariant& value : points) {
-    const QVariantMap map = value.toMap();
-    Point p;
-    p.count = map.value(QStringLiteral("count")).toDouble();
-    p.comparisonCount = map.value(QStringLiteral("comparisonCount")).toDouble();
-    p.overFee = map.value(QStringLiteral("overFee")).toDouble();
-    p.comparisonOverFee = map.value(QStringLiteral("comparisonOverFee")).toDouble();
-    p.ccam = map.value(QStringLiteral("ccam")).toDouble();
-    p.bottomLabel = map.value(QStringLiteral("bottomLabel")).toString();
-    p.bucketLabel = map.value(QStringLiteral("bucketLabel")).toString();
-    parsed_.push_back(std::move(p));
-  }
+  for (const QVariant& value : points) parsed_.push_back(parsedPoint(value));
+  emit pointsChanged();
   rebuild();
 }
 
 void SeriesChartItem::setComparison(bool comparison) {
   if (comparison == comparison_) return;
   comparison_ = comparison;
+  emit comparisonChanged();
   rebuild();
 }
 
 void SeriesChartItem::setCcamColor(const QString& role) {
   if (role == ccamColor_) return;
   ccamColor_ = role;
+  emit ccamColorChanged();
   rebuild();
 }
 
 void SeriesChartItem::setCcamLabel(const QString& label) {
   if (label == ccamLabel_) return;
   ccamLabel_ = label;
+  emit ccamLabelChanged();
   rebuild();
 }
 
 void SeriesChartItem::setOverFeeLabel(const QString& label) {
   if (label == overFeeLabel_) return;
   overFeeLabel_ = label;
+  emit overFeeLabelChanged();
   rebuild();
 }
 
@@ -87,6 +104,7 @@ void SeriesChartItem::setColors(design_system::AppPalette* colors) {
   colors_ = colors;
   if (colors_)
     connect(colors_, &design_system::AppPalette::paletteChanged, this, [this] { update(); });
+  emit colorsChanged();
   rebuild();
 }
 
@@ -116,10 +134,12 @@ void SeriesChartItem::rebuild() {
   double max = 0;
   for (const auto& values : series())
     for (const double v : values) max = std::max(max, v);
-  step_ = niceStep(max, parsedKind_ == Kind::volume);
+  const double step = niceStep(max, parsedKind_ == Kind::volume);
+  const bool stepMoved = step != step_;
+  step_ = step;
   tooltipIndex_ = -1;
   tooltipLines_.clear();
-  emit dataChanged();
+  if (stepMoved) emit stepChanged();
   emit tooltipChanged();
   update();
 }

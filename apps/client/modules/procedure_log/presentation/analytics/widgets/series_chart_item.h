@@ -17,8 +17,9 @@
 // bands. Hovering or pressing a point shows its tooltip, which the view
 // draws in the overlay host from `tooltipLines` and `tooltipRect`.
 //
-// `points` are the maps of the section content (count, comparisonCount,
-// overFee, comparisonOverFee, ccam in cents, bottomLabel, bucketLabel).
+// `points` are the section content's ChartPoint rows, or maps of the same
+// fields (count, comparisonCount, overFee, comparisonOverFee, ccam in
+// cents, bottomLabel, bucketLabel) as a QML literal gives them.
 //
 // Thread rules: the application's thread; painted on the render thread by
 // Qt's rules for painted items (paint reads only what the GUI thread set).
@@ -27,15 +28,16 @@ namespace tavrel::client::procedure_log::analytics {
 class SeriesChartItem : public QQuickPaintedItem {
   Q_OBJECT
   QML_NAMED_ELEMENT(AnalyticsSeriesChart)
-  Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY dataChanged FINAL)
-  Q_PROPERTY(QVariantList points READ points WRITE setPoints NOTIFY dataChanged FINAL)
-  Q_PROPERTY(bool comparison READ comparison WRITE setComparison NOTIFY dataChanged FINAL)
-  Q_PROPERTY(QString ccamColor READ ccamColor WRITE setCcamColor NOTIFY dataChanged FINAL)
-  Q_PROPERTY(QString ccamLabel READ ccamLabel WRITE setCcamLabel NOTIFY dataChanged FINAL)
-  Q_PROPERTY(QString overFeeLabel READ overFeeLabel WRITE setOverFeeLabel NOTIFY dataChanged FINAL)
+  Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY kindChanged FINAL)
+  Q_PROPERTY(QVariantList points READ points WRITE setPoints NOTIFY pointsChanged FINAL)
+  Q_PROPERTY(bool comparison READ comparison WRITE setComparison NOTIFY comparisonChanged FINAL)
+  Q_PROPERTY(QString ccamColor READ ccamColor WRITE setCcamColor NOTIFY ccamColorChanged FINAL)
+  Q_PROPERTY(QString ccamLabel READ ccamLabel WRITE setCcamLabel NOTIFY ccamLabelChanged FINAL)
+  Q_PROPERTY(
+      QString overFeeLabel READ overFeeLabel WRITE setOverFeeLabel NOTIFY overFeeLabelChanged FINAL)
   Q_PROPERTY(tavrel::design_system::AppPalette* colors READ colors WRITE setColors NOTIFY
-                 dataChanged FINAL)
-  Q_PROPERTY(double step READ step NOTIFY dataChanged FINAL)
+                 colorsChanged FINAL)
+  Q_PROPERTY(double step READ step NOTIFY stepChanged FINAL)
   Q_PROPERTY(int tooltipIndex READ tooltipIndex NOTIFY tooltipChanged FINAL)
   Q_PROPERTY(QStringList tooltipLines READ tooltipLines NOTIFY tooltipChanged FINAL)
   Q_PROPERTY(QRectF tooltipRect READ tooltipRect NOTIFY tooltipChanged FINAL)
@@ -73,7 +75,16 @@ class SeriesChartItem : public QQuickPaintedItem {
   void paint(QPainter* painter) override;
 
  signals:
-  void dataChanged();
+  void kindChanged();
+  void pointsChanged();
+  void comparisonChanged();
+  void ccamColorChanged();
+  void ccamLabelChanged();
+  void overFeeLabelChanged();
+  void colorsChanged();
+  // After the input it follows, when the scale changed.
+  void stepChanged();
+  // The index, lines and place of the tooltip, which change together.
   void tooltipChanged();
 
  protected:
@@ -88,6 +99,8 @@ class SeriesChartItem : public QQuickPaintedItem {
     QString bottomLabel, bucketLabel;
   };
 
+  // A ChartPoint or a map of its fields; what is missing reads as 0.
+  static Point parsedPoint(const QVariant& value);
   void rebuild();
   // The drawn series in the axis's units (counts or euros).
   std::vector<std::vector<double>> series() const;

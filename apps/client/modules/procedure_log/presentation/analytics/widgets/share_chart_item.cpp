@@ -13,6 +13,7 @@
 #include "chart_shapes.h"
 #include "client/design_system/app_typography.h"
 #include "client/modules/procedure_log/presentation/analytics/widgets/chart_metrics.h"
+#include "client/modules/procedure_log/presentation/analytics/widgets/chart_rows.h"
 #include "client/modules/procedure_log/presentation/analytics/widgets/share_geometry.h"
 #include "client/modules/procedure_log/presentation/analytics/widgets/tooltip_placement.h"
 
@@ -37,6 +38,22 @@ QPainterPath ringSection(const QPointF& centre, const DoughnutSection& s) {
 
 }  // namespace
 
+ShareChartItem::Item ShareChartItem::parsedItem(const QVariant& value) {
+  if (value.metaType() == QMetaType::fromType<ShareItem>()) {
+    const auto& row = *static_cast<const ShareItem*>(value.constData());
+    return {row.label,      row.description, row.color, static_cast<double>(row.count),
+            row.selectable, row.selected,    row.muted};
+  }
+  const QVariantMap map = value.toMap();
+  return {map.value(QStringLiteral("label")).toString(),
+          map.value(QStringLiteral("description")).toString(),
+          map.value(QStringLiteral("color")).toString(),
+          map.value(QStringLiteral("count")).toDouble(),
+          map.value(QStringLiteral("selectable")).toBool(),
+          map.value(QStringLiteral("selected")).toBool(),
+          map.value(QStringLiteral("muted")).toBool()};
+}
+
 ShareChartItem::ShareChartItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
   setAcceptHoverEvents(true);
   setAcceptedMouseButtons(Qt::LeftButton);
@@ -49,7 +66,7 @@ void ShareChartItem::setKind(const QString& kind) {
   parsedKind_ = kind == QLatin1String("columns")   ? Kind::columns
                 : kind == QLatin1String("stacked") ? Kind::stacked
                                                    : Kind::doughnut;
-  emit dataChanged();
+  emit kindChanged();
   emit geometryChanged();
   update();
 }
@@ -59,21 +76,13 @@ void ShareChartItem::setItems(const QVariantList& items) {
   parsed_.clear();
   anySelected_ = false;
   for (const QVariant& value : items) {
-    const QVariantMap map = value.toMap();
-    Item item;
-    item.label = map.value(QStringLiteral("label")).toString();
-    item.description = map.value(QStringLiteral("description")).toString();
-    item.color = map.value(QStringLiteral("color")).toString();
-    item.count = map.value(QStringLiteral("count")).toDouble();
-    item.selectable = map.value(QStringLiteral("selectable")).toBool();
-    item.selected = map.value(QStringLiteral("selected")).toBool();
-    item.muted = map.value(QStringLiteral("muted")).toBool();
+    Item item = parsedItem(value);
     anySelected_ = anySelected_ || item.selected;
     parsed_.push_back(std::move(item));
   }
   hoveredIndex_ = -1;
   tooltipLines_.clear();
-  emit dataChanged();
+  emit itemsChanged();
   emit tooltipChanged();
   update();
 }
@@ -84,7 +93,7 @@ void ShareChartItem::setColors(design_system::AppPalette* colors) {
   colors_ = colors;
   if (colors_)
     connect(colors_, &design_system::AppPalette::paletteChanged, this, [this] { update(); });
-  emit dataChanged();
+  emit colorsChanged();
   update();
 }
 

@@ -17,8 +17,9 @@
 // item emits `toggled(index)`; hovering or pressing an item shows its
 // tooltip, which the view draws in the overlay host.
 //
-// `items` are the maps of the section content (label, count, selectable,
-// selected, muted, description, color).
+// `items` are the section content's ShareItem rows, or maps of the same
+// fields (label, count, selectable, selected, muted, description, color)
+// as a QML literal gives them.
 //
 // Thread rules: the application's thread; painted by Qt's rules for
 // painted items.
@@ -27,10 +28,10 @@ namespace tavrel::client::procedure_log::analytics {
 class ShareChartItem : public QQuickPaintedItem {
   Q_OBJECT
   QML_NAMED_ELEMENT(AnalyticsShareChart)
-  Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY dataChanged FINAL)
-  Q_PROPERTY(QVariantList items READ items WRITE setItems NOTIFY dataChanged FINAL)
+  Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY kindChanged FINAL)
+  Q_PROPERTY(QVariantList items READ items WRITE setItems NOTIFY itemsChanged FINAL)
   Q_PROPERTY(tavrel::design_system::AppPalette* colors READ colors WRITE setColors NOTIFY
-                 dataChanged FINAL)
+                 colorsChanged FINAL)
   Q_PROPERTY(double legendLeft READ legendLeft NOTIFY geometryChanged FINAL)
   Q_PROPERTY(int hoveredIndex READ hoveredIndex NOTIFY tooltipChanged FINAL)
   Q_PROPERTY(QStringList tooltipLines READ tooltipLines NOTIFY tooltipChanged FINAL)
@@ -65,8 +66,12 @@ class ShareChartItem : public QQuickPaintedItem {
   void paint(QPainter* painter) override;
 
  signals:
-  void dataChanged();
+  void kindChanged();
+  void itemsChanged();
+  void colorsChanged();
+  // The legend's place, which follows the kind and the size.
   void geometryChanged();
+  // The hovered item, its lines and their place, which change together.
   void tooltipChanged();
   void toggled(int index);
 
@@ -85,6 +90,8 @@ class ShareChartItem : public QQuickPaintedItem {
     bool selectable = false, selected = false, muted = false;
   };
 
+  // A ShareItem or a map of its fields; what is missing reads as empty.
+  static Item parsedItem(const QVariant& value);
   std::vector<double> counts() const;
   void hover(double x, double y);
   QColor baseColor(int index) const;
