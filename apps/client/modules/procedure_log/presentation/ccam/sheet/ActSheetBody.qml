@@ -91,7 +91,7 @@ Flickable {
                 objectName: "sheetSimulationButton"
                 label: root.inSimulation ? SimulationTexts.removeFromSimulation : SimulationTexts.addToSimulation
                 variant: root.inSimulation ? "secondary" : "primary"
-                tooltip: "Ctrl+Entrée"
+                tooltip: SimulationTexts.toggleShortcut
                 action: function () { root.toggleAct(root.sheet.code); }
             }
         }

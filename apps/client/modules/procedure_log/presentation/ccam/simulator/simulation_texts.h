@@ -71,6 +71,7 @@ class SimulationTexts : public QObject {
   Q_PROPERTY(QString save READ save CONSTANT FINAL)
   Q_PROPERTY(QString addToSimulation READ addToSimulation CONSTANT FINAL)
   Q_PROPERTY(QString removeFromSimulation READ removeFromSimulation CONSTANT FINAL)
+  Q_PROPERTY(QString toggleShortcut READ toggleShortcut CONSTANT FINAL)
 
  public:
   using QObject::QObject;
@@ -142,6 +143,8 @@ class SimulationTexts : public QObject {
   static QString save() { return QStringLiteral("Enregistrer"); }
   static QString addToSimulation() { return QStringLiteral("Ajouter à la simulation"); }
   static QString removeFromSimulation() { return QStringLiteral("Retirer de la simulation"); }
+  // The keys that put the shown act in or out of the simulation.
+  static QString toggleShortcut() { return QStringLiteral("Ctrl+Entrée"); }
 
   // "Cet acte sera ajouté …" for one code, "Ces {n} actes seront …".
   Q_INVOKABLE static QString surgeryTypeActs(int count) {

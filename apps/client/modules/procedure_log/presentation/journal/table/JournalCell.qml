@@ -75,13 +75,14 @@ Item {
     HoverHandler { id: hover }
 
     Loader {
+        id: tip
         active: hover.hovered && tooltipText !== ""
         readonly property string tooltipText: root.kind === JournalCellKind.OverFee
             ? (root.cell.billingIncomplete ? root.cell.billingIncompleteTooltip : "")
             : root.cell.tooltip
         sourceComponent: AppToolTip {
             target: root
-            text: parent ? parent.tooltipText : ""
+            text: tip.tooltipText
             hovered: true
         }
     }
