@@ -73,6 +73,8 @@ class PaymentSummaryView {
   // The positive balance, or 0.
   qint64 positiveBalance() const { return positiveBalance_; }
 
+  friend bool operator==(const PaymentSummaryView&, const PaymentSummaryView&) = default;
+
  private:
   bool valid_ = false;
   QString due_;

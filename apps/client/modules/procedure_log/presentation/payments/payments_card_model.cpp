@@ -1,6 +1,7 @@
 #include "client/modules/procedure_log/presentation/payments/payments_card_model.h"
 
 #include <QVariantMap>
+#include <utility>
 
 #include "client/foundation/formatting/app_formats.h"
 #include "client/l10n/procedure_texts.h"
@@ -28,7 +29,49 @@ QDate PaymentsCardModel::today() const {
 void PaymentsCardModel::refresh() {
   const auto summary = ledger_.paymentSummary();
   summary_ = summary.has_value() ? PaymentSummaryView::of(*summary) : PaymentSummaryView();
-  emit changed();
+  announce();
+}
+
+PaymentsCardModel::Shown PaymentsCardModel::current() const {
+  return Shown{summary_,
+               ledger_.paymentsByDate(),
+               canAddPayment(),
+               composing(),
+               draftId(),
+               serial_,
+               draftDate(),
+               draftCents(),
+               draftReference(),
+               draftKind(),
+               showSuggestions(),
+               settled(),
+               showSettledSwitch(),
+               settledNotice()};
+}
+
+void PaymentsCardModel::announce() {
+  const Shown was = std::exchange(shown_, current());
+  bool any = false;
+  const auto tell = [&](bool differs, void (PaymentsCardModel::*signal)()) {
+    if (!differs) return;
+    any = true;
+    emit(this->*signal)();
+  };
+  tell(was.summary != shown_.summary, &PaymentsCardModel::summaryChanged);
+  tell(was.payments != shown_.payments || was.canAddPayment != shown_.canAddPayment,
+       &PaymentsCardModel::paymentsChanged);
+  tell(was.settled != shown_.settled || was.showSettledSwitch != shown_.showSettledSwitch ||
+           was.settledNotice != shown_.settledNotice,
+       &PaymentsCardModel::settledChanged);
+  tell(was.composing != shown_.composing || was.draftId != shown_.draftId ||
+           was.serial != shown_.serial,
+       &PaymentsCardModel::draftChanged);
+  tell(was.draftDate != shown_.draftDate, &PaymentsCardModel::draftDateChanged);
+  tell(was.draftCents != shown_.draftCents, &PaymentsCardModel::draftCentsChanged);
+  tell(was.draftReference != shown_.draftReference, &PaymentsCardModel::draftReferenceChanged);
+  tell(was.draftKind != shown_.draftKind, &PaymentsCardModel::draftKindChanged);
+  tell(was.showSuggestions != shown_.showSuggestions, &PaymentsCardModel::showSuggestionsChanged);
+  if (any) emit changed();
 }
 
 QVariantList PaymentsCardModel::payments() const {
@@ -84,7 +127,7 @@ void PaymentsCardModel::startDraft() {
   const qint64 balance = summary_.positiveBalance();
   draft_ =
       PaymentDraft::fresh(today(), balance >= 1 ? std::optional<qint64>(balance) : std::nullopt);
-  emit changed();
+  announce();
 }
 
 void PaymentsCardModel::pickSuggestion(int index) {
@@ -96,7 +139,7 @@ void PaymentsCardModel::pickSuggestion(int index) {
   ++serial_;
   const PaymentDraft base = draft_.value_or(PaymentDraft::fresh(today()));
   draft_ = base.withSuggestion((*summary->suggestions())[static_cast<std::size_t>(index)]);
-  emit changed();
+  announce();
 }
 
 void PaymentsCardModel::edit(const QString& id) {
@@ -104,7 +147,7 @@ void PaymentsCardModel::edit(const QString& id) {
     if (p.id() != id) continue;
     ++serial_;
     draft_ = PaymentDraft::of(p);
-    emit changed();
+    announce();
     return;
   }
 }
@@ -116,7 +159,7 @@ void PaymentsCardModel::setDraftDate(const QVariant& date) {
   // The required date field never clears the date.
   if (!day.isValid()) return;
   draft_ = draft_->withDate(day);
-  emit changed();
+  announce();
 }
 
 void PaymentsCardModel::setDraftCents(const QVariant& cents) {
@@ -125,13 +168,13 @@ void PaymentsCardModel::setDraftCents(const QVariant& cents) {
   const qlonglong value = cents.toLongLong(&ok);
   draft_ = draft_->withCents(cents.isValid() && !cents.isNull() && ok ? std::optional<qint64>(value)
                                                                       : std::nullopt);
-  emit changed();
+  announce();
 }
 
 void PaymentsCardModel::setDraftReference(const QString& reference) {
   if (!draft_.has_value()) return;
   draft_ = draft_->withReference(reference);
-  emit changed();
+  announce();
 }
 
 void PaymentsCardModel::setDraftKind(int kind) {
@@ -139,7 +182,7 @@ void PaymentsCardModel::setDraftKind(int kind) {
   draft_ = draft_->withKind(bridge::isPaymentKindIndex(kind)
                                 ? std::optional(static_cast<bridge::PaymentKind>(kind))
                                 : std::nullopt);
-  emit changed();
+  announce();
 }
 
 void PaymentsCardModel::submit() {
@@ -158,7 +201,7 @@ void PaymentsCardModel::submit() {
 void PaymentsCardModel::cancel() {
   if (!draft_.has_value()) return;
   draft_.reset();
-  emit changed();
+  announce();
 }
 
 void PaymentsCardModel::remove(const QString& id) {

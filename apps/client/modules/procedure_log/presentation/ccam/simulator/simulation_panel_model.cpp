@@ -1,5 +1,7 @@
 #include "client/modules/procedure_log/presentation/ccam/simulator/simulation_panel_model.h"
 
+#include <utility>
+
 #include "client/foundation/formatting/app_formats.h"
 #include "client/l10n/error_message.h"
 #include "client/l10n/procedure_texts.h"
@@ -148,7 +150,34 @@ void SimulationPanelModel::rebuild() {
     total_ = simulationTotal(*quote);
     if (quote->grid()) totalGrid_ = l10n::billingGrid(quote->grid()->label());
   }
-  notify();
+  announce();
+}
+
+SimulationPanelModel::Shown SimulationPanelModel::current() const {
+  return Shown{count(),          codesInBillingOrder(),
+               profileSet(),     profileLabel(),
+               profileCaption(), overridden(),
+               birthDate(),      sex(),
+               laterality(),     lines_,
+               errorText(),      verdict_,
+               hasSummary_,      notices_,
+               total_,           totalGrid_};
+}
+
+void SimulationPanelModel::announce() {
+  const Shown was = std::exchange(shown_, current());
+  if (was.count != shown_.count || was.codes != shown_.codes) emit actsChanged();
+  if (was.profileSet != shown_.profileSet || was.profileLabel != shown_.profileLabel ||
+      was.profileCaption != shown_.profileCaption || was.overridden != shown_.overridden)
+    emit profileChanged();
+  if (was.birthDate != shown_.birthDate || was.sex != shown_.sex ||
+      was.laterality != shown_.laterality)
+    emit patientChanged();
+  if (was.lines != shown_.lines) emit linesChanged();
+  if (was.errorText != shown_.errorText || was.verdict != shown_.verdict ||
+      was.hasSummary != shown_.hasSummary || was.notices != shown_.notices ||
+      was.total != shown_.total || was.totalGrid != shown_.totalGrid)
+    emit quoteChanged();
 }
 
 void SimulationPanelModel::search(const QString& text) {

@@ -34,6 +34,10 @@ class CatalogStore;
 // through `message`, with an optional action run by its id ("Annuler" for
 // a cleared simulation or a dismissed suggestion). The panel keeps no
 // simulation state of its own: one per visit, over the one simulation.
+// Each rebuild compares what the panel shows with what it was last told,
+// and notifies only the groups that differ: the acts, the profile, the
+// patient, the lines (which follow both the acts and the quote) and the
+// quote.
 //
 // Thread rules: the application's thread only.
 namespace tavrel::client::procedure_log::ccam {
@@ -50,31 +54,31 @@ class SimulationPanelModel : public controllers::ControllerBase {
   QML_ELEMENT
   QML_UNCREATABLE("One per visit of the CCAM page")
 
-  Q_PROPERTY(int count READ count NOTIFY changed FINAL)
-  Q_PROPERTY(bool hasActs READ hasActs NOTIFY changed FINAL)
-  Q_PROPERTY(bool profileSet READ profileSet NOTIFY changed FINAL)
-  Q_PROPERTY(QString profileLabel READ profileLabel NOTIFY changed FINAL)
-  Q_PROPERTY(QString profileCaption READ profileCaption NOTIFY changed FINAL)
-  Q_PROPERTY(bool overridden READ overridden NOTIFY changed FINAL)
+  Q_PROPERTY(int count READ count NOTIFY actsChanged FINAL)
+  Q_PROPERTY(bool hasActs READ hasActs NOTIFY actsChanged FINAL)
+  Q_PROPERTY(bool profileSet READ profileSet NOTIFY profileChanged FINAL)
+  Q_PROPERTY(QString profileLabel READ profileLabel NOTIFY profileChanged FINAL)
+  Q_PROPERTY(QString profileCaption READ profileCaption NOTIFY profileChanged FINAL)
+  Q_PROPERTY(bool overridden READ overridden NOTIFY profileChanged FINAL)
   // Invalid without a birth date.
-  Q_PROPERTY(QDate birthDate READ birthDate NOTIFY changed FINAL)
+  Q_PROPERTY(QDate birthDate READ birthDate NOTIFY patientChanged FINAL)
   // Wire indices, undefined for none.
-  Q_PROPERTY(QVariant sex READ sex NOTIFY changed FINAL)
-  Q_PROPERTY(QVariant laterality READ laterality NOTIFY changed FINAL)
-  Q_PROPERTY(QString errorText READ errorText NOTIFY changed FINAL)
+  Q_PROPERTY(QVariant sex READ sex NOTIFY patientChanged FINAL)
+  Q_PROPERTY(QVariant laterality READ laterality NOTIFY patientChanged FINAL)
+  Q_PROPERTY(QString errorText READ errorText NOTIFY quoteChanged FINAL)
   // {tone, title, explanation}; empty until a quote with a total.
-  Q_PROPERTY(QVariantMap verdict READ verdict NOTIFY changed FINAL)
+  Q_PROPERTY(QVariantMap verdict READ verdict NOTIFY quoteChanged FINAL)
   // Of simulationLineRow (simulation_rows.h), in billing order.
-  Q_PROPERTY(QVariantList lines READ lines NOTIFY changed FINAL)
-  Q_PROPERTY(bool hasSummary READ hasSummary NOTIFY changed FINAL)
+  Q_PROPERTY(QVariantList lines READ lines NOTIFY linesChanged FINAL)
+  Q_PROPERTY(bool hasSummary READ hasSummary NOTIFY quoteChanged FINAL)
   // Of toneNotice: the set's general issues.
-  Q_PROPERTY(QVariantList notices READ notices NOTIFY changed FINAL)
+  Q_PROPERTY(QVariantList notices READ notices NOTIFY quoteChanged FINAL)
   // The total's money text, or undefined when nothing is priced.
-  Q_PROPERTY(QVariant total READ total NOTIFY changed FINAL)
-  Q_PROPERTY(QString totalGrid READ totalGrid NOTIFY changed FINAL)
+  Q_PROPERTY(QVariant total READ total NOTIFY quoteChanged FINAL)
+  Q_PROPERTY(QString totalGrid READ totalGrid NOTIFY quoteChanged FINAL)
   // The act field's options, of simulationActOption.
   Q_PROPERTY(QVariantList options READ options NOTIFY optionsChanged FINAL)
-  Q_PROPERTY(QStringList codesInBillingOrder READ codesInBillingOrder NOTIFY changed FINAL)
+  Q_PROPERTY(QStringList codesInBillingOrder READ codesInBillingOrder NOTIFY actsChanged FINAL)
   Q_PROPERTY(QObject* profiles READ profilesObject CONSTANT FINAL)
 
  public:
@@ -142,6 +146,12 @@ class SimulationPanelModel : public controllers::ControllerBase {
   Q_INVOKABLE void runMessageAction(int id);
 
  signals:
+  // Each group of properties notifies when one of its values changed.
+  void actsChanged();
+  void profileChanged();
+  void patientChanged();
+  void linesChanged();
+  void quoteChanged();
   void optionsChanged();
   // A transient message; `actionId` is 0 without an action.
   void message(const QString& text, const QString& actionLabel, int actionId);
@@ -153,6 +163,28 @@ class SimulationPanelModel : public controllers::ControllerBase {
 
  private:
   void rebuild();
+  // What the panel was last told, by group.
+  struct Shown {
+    int count = 0;
+    QStringList codes;
+    bool profileSet = false;
+    QString profileLabel;
+    QString profileCaption;
+    bool overridden = false;
+    QDate birthDate;
+    QVariant sex;
+    QVariant laterality;
+    QVariantList lines;
+    QString errorText;
+    QVariantMap verdict;
+    bool hasSummary = false;
+    QVariantList notices;
+    QVariant total;
+    QString totalGrid;
+  };
+  Shown current() const;
+  // After a rebuild: notifies each group whose values changed.
+  void announce();
   void say(const QString& text, const QString& actionLabel = {}, std::function<void()> action = {});
 
   std::shared_ptr<SimulationController> simulation_;
@@ -165,6 +197,7 @@ class SimulationPanelModel : public controllers::ControllerBase {
   QVariant total_;
   QString totalGrid_;
   QVariantList options_;
+  Shown shown_;
   controllers::Generation searches_;
   controllers::MessageActions actions_;
 };

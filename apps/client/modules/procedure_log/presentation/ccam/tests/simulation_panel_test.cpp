@@ -12,6 +12,7 @@
 #include "client/modules/procedure_log/presentation/journal/journal_controller.h"
 #include "client/modules/procedure_log/presentation/journal/procedure_editor_handle.h"
 #include "client/testing/gathered/test_main.h"
+#include "client/testing/signals/notified_properties.h"
 
 namespace tavrel::client::procedure_log::ccam::testing {
 namespace {
@@ -249,6 +250,67 @@ TEST_F(FixturePanel, LinesShowBeforeTheFirstQuoteAndTheVerdictWaitsForIt) {
   p_.settleQuotes();
   EXPECT_FALSE(p_.panel->verdict().isEmpty());
   EXPECT_TRUE(p_.panel->hasSummary());
+}
+
+// Each step notifies the properties whose values it changed, and only
+// those: the acts, the lines, the quote, the patient and the profile each
+// on their own.
+TEST_F(FixturePanel, EachStepNotifiesWhatItChangedOnly) {
+  tavrel::testing::NotifiedProperties notified(p_.panel.get());
+  const auto quoted = [&](auto run) {
+    return [this, run] {
+      run();
+      p_.settleQuotes();
+    };
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    std::string notified;
+  };
+  const std::vector<Step> steps{
+      {"an act, before its quote",
+       [&] {
+         p_.billing->gate.holding = true;
+         p_.panel->pick(QStringLiteral("AAAA001"), QString());
+       },
+       "count hasActs lines codesInBillingOrder"},
+      {"its quote",
+       [&] {
+         p_.billing->gate.holding = false;
+         p_.billing->gate.releaseAll();
+         p_.settleQuotes();
+       },
+       "errorText verdict lines hasSummary notices total totalGrid"},
+      {"a modifier", quoted([&] { p_.panel->toggleModifier(0, QStringLiteral("K")); }),
+       "errorText verdict lines hasSummary notices total totalGrid"},
+      {"a birth date", quoted([&] { p_.panel->setBirthDate(QDate(1980, 5, 1)); }),
+       "birthDate sex laterality"},
+      {"the same birth date", quoted([&] { p_.panel->setBirthDate(QDate(1980, 5, 1)); }), ""},
+      {"the sex", quoted([&] { p_.panel->setSex(1); }), "birthDate sex laterality"},
+      {"another profile for this simulation",
+       quoted([&] { p_.simulation->overrideProfile(kSurgeonSectorTwo); }),
+       "profileSet profileLabel profileCaption overridden errorText verdict hasSummary notices "
+       "total totalGrid"},
+      {"the stored profile again", quoted([&] { p_.panel->revertProfile(); }),
+       "profileSet profileLabel profileCaption overridden errorText verdict hasSummary notices "
+       "total totalGrid"},
+      {"a search",
+       [&] {
+         QSignalSpy options(p_.panel.get(), &SimulationPanelModel::optionsChanged);
+         p_.panel->search(QStringLiteral("aaaa"));
+         ASSERT_TRUE(options.wait(30000));
+       },
+       "options"},
+      {"cleared", quoted([&] { p_.panel->clearAll(); }),
+       "count hasActs errorText verdict lines hasSummary notices total totalGrid "
+       "codesInBillingOrder"},
+      {"cleared again", quoted([&] { p_.panel->clearAll(); }), ""},
+  };
+  for (const auto& step : steps) {
+    step.run();
+    EXPECT_EQ(notified.take(), step.notified) << step.what;
+  }
 }
 
 TEST_F(FixturePanel, TheFieldOffersAnActTwiceAtMostAndSaysOnlyWhenFull) {

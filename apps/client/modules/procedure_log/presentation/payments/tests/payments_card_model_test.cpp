@@ -7,8 +7,12 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "client/testing/gathered/test_main.h"
+#include "client/testing/signals/notified_properties.h"
 
 namespace tavrel::client::payments {
 namespace {
@@ -159,6 +163,55 @@ TEST(PaymentsCardModel, TheSettledSwitchAndItsNotice) {
   EXPECT_TRUE(card.showSettledSwitch());
   EXPECT_EQ(card.settledNotice(),
             QStringLiteral("Marqué comme payé avec 30\u00A0€ de moins que le total dû."));
+}
+
+// Each step notifies the properties whose values it changed, and only
+// those: the summary, the list, the settled switch, the open draft and each
+// of its fields on their own.
+TEST(PaymentsCardModel, EachStepNotifiesWhatItChangedOnly) {
+  Procedure procedure;
+  PaymentsCardModel card(procedure, [] { return kNow; });
+  tavrel::testing::NotifiedProperties notified(&card);
+  const std::vector<PaymentSuggestion> suggestions{PaymentSuggestion(std::nullopt, 10000)};
+  const auto quote = [&](qint64 received, PaymentStatus status) {
+    return [&procedure, &card, &suggestions, received, status] {
+      procedure.summary = summaryOf(10000, received, status, suggestions);
+      card.refresh();
+    };
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    std::string notified;
+  };
+  const std::vector<Step> steps{
+      {"the procedure read again, as it was", [&] { card.refresh(); }, ""},
+      {"a quote", quote(0, PaymentStatus::unpaid), "hasSummary summary showSuggestions"},
+      {"the same quote", quote(0, PaymentStatus::unpaid), ""},
+      {"a new draft", [&] { card.startDraft(); }, "composing draftId draftDate draftCents serial"},
+      {"its reference", [&] { card.setDraftReference(QStringLiteral("Chèque 12")); },
+       "draftReference"},
+      {"its kind", [&] { card.setDraftKind(static_cast<int>(PaymentKind::overFee)); }, "draftKind"},
+      {"the same kind", [&] { card.setDraftKind(static_cast<int>(PaymentKind::overFee)); }, ""},
+      {"its amount", [&] { card.setDraftCents(qint64(4000)); }, "draftCents"},
+      {"its date", [&] { card.setDraftDate(QDate(2025, 6, 1)); }, "draftDate"},
+      {"submitted", [&] { card.submit(); },
+       "payments canAddPayment composing draftId draftDate draftCents draftReference draftKind "
+       "serial"},
+      {"the quote counts it", quote(4000, PaymentStatus::partial), "hasSummary summary"},
+      {"the payment edited", [&] { card.edit(QStringLiteral("p1")); },
+       "composing draftId draftDate draftCents draftReference draftKind serial showSuggestions"},
+      {"cancelled", [&] { card.cancel(); },
+       "composing draftId draftDate draftCents draftReference draftKind serial showSuggestions"},
+      {"settled", [&] { card.setSettled(true); }, "settled showSettledSwitch settledNotice"},
+      {"removed", [&] { card.remove(QStringLiteral("p1")); }, "payments canAddPayment"},
+      {"put back", [&] { card.undoRemove(QStringLiteral("p1")); }, "payments canAddPayment"},
+      {"put back again", [&] { card.undoRemove(QStringLiteral("p1")); }, ""},
+  };
+  for (const auto& step : steps) {
+    step.run();
+    EXPECT_EQ(notified.take(), step.notified) << step.what;
+  }
 }
 
 }  // namespace
