@@ -60,6 +60,25 @@ QString BillingProfileStore::redevanceChanges() const {
   return count == 0 ? QString() : l10n::billingRedevanceChanges(count);
 }
 
+BillingProfileStore::Shown BillingProfileStore::shown() const {
+  return Shown{hasProfile(),  profileSummary(), gridLabel(),       hasRedevance(),
+               currentRate(), redevanceLine(),  redevanceChanges()};
+}
+
+void BillingProfileStore::notify() {
+  const Shown now = shown();
+  const bool profile = now.hasProfile != told_.hasProfile ||
+                       now.profileSummary != told_.profileSummary ||
+                       now.gridLabel != told_.gridLabel;
+  const bool redevance =
+      now.hasRedevance != told_.hasRedevance || now.currentRate != told_.currentRate ||
+      now.redevanceLine != told_.redevanceLine || now.redevanceChanges != told_.redevanceChanges;
+  told_ = now;
+  if (profile) emit profileChanged();
+  if (redevance) emit redevanceChanged();
+  emit changed();
+}
+
 QFuture<void> BillingProfileStore::refresh() {
   auto done = std::make_shared<QPromise<void>>();
   done->start();
@@ -87,7 +106,7 @@ QFuture<void> BillingProfileStore::refresh() {
           redevance_ = *redevance;
           any = true;
         }
-        if (any) emit changed();
+        if (any) notify();
       }
       done->finish();
     });
@@ -101,7 +120,7 @@ QFuture<Result<BillingProfileState>> BillingProfileStore::save(const BillingProf
       this, [this, ticket](Result<BillingProfileState> stored) {
         if (stored && !disposed_ && ticket == profileRequest_) {
           profile_ = *stored;
-          emit changed();
+          notify();
         }
         return stored;
       });
@@ -114,7 +133,7 @@ QFuture<Result<RedevanceState>> BillingProfileStore::saveRedevance(
       this, [this, ticket](Result<RedevanceState> stored) {
         if (stored && !disposed_ && ticket == redevanceRequest_) {
           redevance_ = *stored;
-          emit changed();
+          notify();
         }
         return stored;
       });

@@ -21,6 +21,12 @@
 // older answer never replaces what a newer request published. A save that
 // was overtaken still completes, or fails, for its caller.
 //
+// The two states are read and saved apart, so their properties are told
+// apart: `profileChanged` when what the profile's properties show differs
+// from what was last told, `redevanceChanged` likewise for the redevance.
+// `changed` follows every state published, even one that shows the same,
+// for the controllers that read the states themselves.
+//
 // Thread rules: the application's thread only.
 namespace tavrel::client::billing {
 
@@ -34,14 +40,14 @@ class BillingProfileStore : public QObject, public routing::Disposable {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("The procedure log's module makes the one store.")
-  Q_PROPERTY(bool hasProfile READ hasProfile NOTIFY changed FINAL)
-  Q_PROPERTY(QString profileSummary READ profileSummary NOTIFY changed FINAL)
-  Q_PROPERTY(QString gridLabel READ gridLabel NOTIFY changed FINAL)
-  Q_PROPERTY(bool hasRedevance READ hasRedevance NOTIFY changed FINAL)
-  Q_PROPERTY(int currentRate READ currentRate NOTIFY changed FINAL)
-  Q_PROPERTY(QString gridCaption READ gridCaption NOTIFY changed FINAL)
-  Q_PROPERTY(QString redevanceLine READ redevanceLine NOTIFY changed FINAL)
-  Q_PROPERTY(QString redevanceChanges READ redevanceChanges NOTIFY changed FINAL)
+  Q_PROPERTY(bool hasProfile READ hasProfile NOTIFY profileChanged FINAL)
+  Q_PROPERTY(QString profileSummary READ profileSummary NOTIFY profileChanged FINAL)
+  Q_PROPERTY(QString gridLabel READ gridLabel NOTIFY profileChanged FINAL)
+  Q_PROPERTY(bool hasRedevance READ hasRedevance NOTIFY redevanceChanged FINAL)
+  Q_PROPERTY(int currentRate READ currentRate NOTIFY redevanceChanged FINAL)
+  Q_PROPERTY(QString gridCaption READ gridCaption NOTIFY profileChanged FINAL)
+  Q_PROPERTY(QString redevanceLine READ redevanceLine NOTIFY redevanceChanged FINAL)
+  Q_PROPERTY(QString redevanceChanges READ redevanceChanges NOTIFY redevanceChanged FINAL)
 
  public:
   // Subscribes to the remote changes of the profile document and starts
@@ -84,9 +90,26 @@ class BillingProfileStore : public QObject, public routing::Disposable {
   bool disposed() const { return disposed_; }
 
  signals:
+  void profileChanged();
+  void redevanceChanged();
   void changed();
 
  private:
+  // What the properties show, as last told.
+  struct Shown {
+    bool hasProfile = false;
+    QString profileSummary;
+    QString gridLabel;
+    bool hasRedevance = false;
+    int currentRate = 0;
+    QString redevanceLine;
+    QString redevanceChanges;
+  };
+  Shown shown() const;
+  // The signal of each state whose properties changed since last told,
+  // then `changed`.
+  void notify();
+
   const std::shared_ptr<repositories::BillingRepository> repository_;
   std::optional<BillingProfileState> profile_;
   std::optional<RedevanceState> redevance_;
@@ -94,6 +117,7 @@ class BillingProfileStore : public QObject, public routing::Disposable {
   quint64 profileRequest_ = 0;
   quint64 redevanceRequest_ = 0;
   QMetaObject::Connection subscription_;
+  Shown told_;
   bool disposed_ = false;
 };
 

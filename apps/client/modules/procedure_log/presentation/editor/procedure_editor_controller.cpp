@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QJSValue>
 #include <QPointer>
+#include <utility>
 
 #include "client/foundation/lifecycle/open_editors.h"
 #include "client/l10n/error_message.h"
@@ -64,6 +65,7 @@ ProcedureEditorController::ProcedureEditorController(
   profileConnection_ = connect(profiles_, &billing::BillingProfileStore::changed, this, [this] {
     if (!disposed()) requote();
   });
+  told_ = shown();
   loadRankedActs();
   requote();
 }
@@ -134,6 +136,10 @@ bool ProcedureEditorController::updateTo(ProcedureField field, ProcedureInput ne
 }
 
 void ProcedureEditorController::setInput(ProcedureInput input) {
+  if (sameAs(input, input_)) return;
+  surgeriesMoved_ = surgeriesMoved_ || !sameField(input, input_, ProcedureField::surgeryTypes) ||
+                    !sameField(input, input_, ProcedureField::laterality);
+  inputMoved_ = true;
   input_ = std::move(input);
   values_.reset();
 }
@@ -333,10 +339,28 @@ void ProcedureEditorController::detach() {
   disconnect(profileConnection_);
 }
 
+ProcedureEditorController::Shown ProcedureEditorController::shown() const {
+  return Shown{isPersisted_, saveState_,   saveErrorText(),
+               hasQuote(),   totalCents(), canAddPayment()};
+}
+
 void ProcedureEditorController::notify() {
   // The cards read the catalog store when told: after `detach` that store
   // may be gone before a save's answer arrives.
-  if (!detached_) ControllerBase::notify();
+  if (detached_ || disposed()) return;
+  const Shown now = shown();
+  const bool values = std::exchange(inputMoved_, false);
+  const bool surgeries = std::exchange(surgeriesMoved_, false);
+  const bool save = now.isPersisted != told_.isPersisted || now.saveState != told_.saveState ||
+                    now.saveErrorText != told_.saveErrorText;
+  const bool amounts = now.hasQuote != told_.hasQuote || now.totalCents != told_.totalCents ||
+                       now.canAddPayment != told_.canAddPayment;
+  told_ = now;
+  if (values) emit valuesChanged();
+  if (save) emit saveChanged();
+  if (amounts) emit quoteChanged();
+  if (surgeries) emit surgeryTypesChanged();
+  ControllerBase::notify();
 }
 
 QFuture<void> ProcedureEditorController::saveUnderWay() const {
@@ -497,7 +521,11 @@ qint64 ProcedureEditorController::totalCents() const {
 
 // ---- payments
 
-bool ProcedureEditorController::canAddPayment() const { return payments().size() < kMaxPayments; }
+bool ProcedureEditorController::canAddPayment() const {
+  // Read on every notification: counted without copying the payments.
+  const List<PaymentInput> list = input_.payments();
+  return !list || list->size() < kMaxPayments;
+}
 
 bool ProcedureEditorController::addPayment(const PaymentInput& payment) {
   auto list = payments();

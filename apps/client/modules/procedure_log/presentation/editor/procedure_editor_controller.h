@@ -41,7 +41,16 @@ class OpenEditors;
 // edited, its automatic save 500 ms after the last change, the quote of
 // the current input, the acts offered first for its surgery types, and
 // every edit of the editor's cards. It notifies `changed` after every
-// change its views show.
+// change its views show; the cards follow it.
+//
+// The properties are told in four groups, each by its own signal and only
+// when a value of the group differs from the one last told: the field
+// values (`valuesChanged`, every change of the input), the save
+// (`saveChanged`: its state, whether the procedure is stored, the error),
+// the amounts (`quoteChanged`: the quote, its total with the over-fee,
+// room for a payment) and the surgery types (`surgeryTypesChanged`: the
+// ids, their sides, whether sides are allowed). A keystroke in a name thus
+// tells `values` alone.
 //
 // Saves are single-flight: a `flush` during a save marks one re-save that
 // runs when that save ends, and completes only after it. Before sending a
@@ -71,23 +80,23 @@ class ProcedureEditorController : public controllers::ControllerBase {
   QML_UNCREATABLE("Hosts make the editor's controller.")
 
   Q_PROPERTY(QString id READ id CONSTANT FINAL)
-  Q_PROPERTY(bool isPersisted READ isPersisted NOTIFY changed FINAL)
+  Q_PROPERTY(bool isPersisted READ isPersisted NOTIFY saveChanged FINAL)
   Q_PROPERTY(
-      tavrel::client::procedure_editor::SaveState saveState READ saveState NOTIFY changed FINAL)
-  Q_PROPERTY(bool hasQuote READ hasQuote NOTIFY changed FINAL)
-  Q_PROPERTY(qint64 totalCents READ totalCents NOTIFY changed FINAL)
-  Q_PROPERTY(bool canAddPayment READ canAddPayment NOTIFY changed FINAL)
+      tavrel::client::procedure_editor::SaveState saveState READ saveState NOTIFY saveChanged FINAL)
+  Q_PROPERTY(bool hasQuote READ hasQuote NOTIFY quoteChanged FINAL)
+  Q_PROPERTY(qint64 totalCents READ totalCents NOTIFY quoteChanged FINAL)
+  Q_PROPERTY(bool canAddPayment READ canAddPayment NOTIFY quoteChanged FINAL)
   // The 29 field values in ProcedureField order, in the forms valueOf
   // gives (procedure_input_fields.h).
-  Q_PROPERTY(QVariantList values READ values NOTIFY changed FINAL)
+  Q_PROPERTY(QVariantList values READ values NOTIFY valuesChanged FINAL)
   // The French message of the last failed save; empty without one.
-  Q_PROPERTY(QString saveErrorText READ saveErrorText NOTIFY changed FINAL)
+  Q_PROPERTY(QString saveErrorText READ saveErrorText NOTIFY saveChanged FINAL)
   Q_PROPERTY(QObject* catalogStore READ catalogStore CONSTANT FINAL)
   // The surgery types' ids in order (an id twice for a pair) and each
   // entry's side (its wire index, or -1 for none).
-  Q_PROPERTY(QStringList surgeryTypeIds READ surgeryTypeIds NOTIFY changed FINAL)
-  Q_PROPERTY(QVariantList surgerySides READ surgerySides NOTIFY changed FINAL)
-  Q_PROPERTY(bool sidesAllowed READ sidesAllowed NOTIFY changed FINAL)
+  Q_PROPERTY(QStringList surgeryTypeIds READ surgeryTypeIds NOTIFY surgeryTypesChanged FINAL)
+  Q_PROPERTY(QVariantList surgerySides READ surgerySides NOTIFY surgeryTypesChanged FINAL)
+  Q_PROPERTY(bool sidesAllowed READ sidesAllowed NOTIFY surgeryTypesChanged FINAL)
   // The billing and payments cards' models over this procedure, made on
   // first read.
   Q_PROPERTY(QObject* billingCard READ billingCardObject CONSTANT FINAL)
@@ -201,8 +210,25 @@ class ProcedureEditorController : public controllers::ControllerBase {
  protected:
   void onDispose() override;
 
+ signals:
+  void valuesChanged();
+  void saveChanged();
+  void quoteChanged();
+  void surgeryTypesChanged();
+
  private:
-  // Hides ControllerBase::notify: a detached controller tells nobody.
+  // The save's and the amounts' properties, as last told.
+  struct Shown {
+    bool isPersisted = false;
+    SaveState saveState = SaveState::idle;
+    QString saveErrorText;
+    bool hasQuote = false;
+    qint64 totalCents = 0;
+    bool canAddPayment = true;
+  };
+  Shown shown() const;
+  // Hides ControllerBase::notify: the signal of each group that changed
+  // since last told, then `changed`; a detached controller tells nobody.
   void notify();
   // Completes when the save under way and the re-save after it end; at
   // once without a save under way. Starts nothing.
@@ -247,6 +273,11 @@ class ProcedureEditorController : public controllers::ControllerBase {
   std::shared_ptr<QPromise<void>> saveDone_;
   // `values` of the current input, built on first read.
   mutable std::optional<QVariantList> values_;
+  // Whether the input, and its surgery types or laterality, changed since
+  // last told.
+  bool inputMoved_ = false;
+  bool surgeriesMoved_ = false;
+  Shown told_;
   std::function<QDateTime()> paymentsNow_;
   std::unique_ptr<EditorPaymentLedger> ledger_;
   payments::PaymentsCardModel* paymentsCard_ = nullptr;

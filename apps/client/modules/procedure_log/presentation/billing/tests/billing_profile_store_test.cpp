@@ -1,13 +1,17 @@
 // The billing profile store on the real core: what a refresh, a save and
-// a remote change publish, and which answer wins when requests overlap.
+// a remote change publish, which answer wins when requests overlap, and
+// which properties each step tells.
 #include "client/modules/procedure_log/data/billing_profile_store.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <functional>
+#include <string>
 
 #include "client/foundation/repositories/billing_repository.h"
 #include "client/modules/procedure_log/presentation/billing/tests/core_fixture.h"
 #include "client/testing/gathered/test_main.h"
+#include "client/testing/signals/notified_properties.h"
 
 namespace tavrel::client::billing {
 namespace {
@@ -104,6 +108,33 @@ TEST_F(BillingProfileStoreTest, LoadsSavesAndFollowsRemoteChanges) {
   // "*" means changes were missed: it reloads too.
   emit monitor_->remoteChange(QStringLiteral("*"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() == 5; }, 30000));
+}
+
+// The profile's and the redevance's properties are told apart, each only
+// when what it shows changed; `changed` follows every state published.
+TEST_F(BillingProfileStoreTest, EachStateTellsItsOwnPropertiesWhenTheyChanged) {
+  auto store = makeStore();
+  tavrel::testing::NotifiedProperties notified(store.get());
+  QSignalSpy changed(store.get(), &BillingProfileStore::changed);
+  const std::string profile = "hasProfile profileSummary gridLabel gridCaption";
+  const std::string redevance = "hasRedevance currentRate redevanceLine redevanceChanges";
+  const struct {
+    const char* step;
+    std::function<void()> act;
+    std::string notified;
+  } steps[] = {
+      {"a profile", [&] { ASSERT_TRUE(await(store->save(kSurgeon))); }, profile},
+      {"the same profile again", [&] { ASSERT_TRUE(await(store->save(kSurgeon))); }, ""},
+      {"a rate", [&] { ASSERT_TRUE(await(store->saveRedevance(rate(1500)))); }, redevance},
+      {"another profile", [&] { ASSERT_TRUE(await(store->save(kAnesthetist))); }, profile},
+      {"a refresh of what is shown", [&] { await(store->refresh()); }, ""},
+  };
+  for (const auto& step : steps) {
+    changed.clear();
+    step.act();
+    EXPECT_EQ(notified.take(), step.notified) << step.step;
+    EXPECT_EQ(changed.count(), 1) << step.step;
+  }
 }
 
 TEST_F(BillingProfileStoreTest, AFailedRefreshOrSaveChangesNothingAndTellsNoOne) {

@@ -1,11 +1,13 @@
 // The editor's controller on the real core: the automatic save (read back
 // by the next process too) and its single flight, what the lock and the
 // window's close wait for, numbered quotes, merging other devices' versions,
-// the save that keeps a peer's change, the cards refreshed only for what they show, and the sides
-// leaving a bilateral procedure.
+// the save that keeps a peer's change, the cards refreshed only for what they show, the sides
+// leaving a bilateral procedure, and which properties each step tells.
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
+#include <functional>
+#include <string>
 
 #include "client/design_system/feedback/tone_notice.h"
 #include "client/foundation/formatting/app_formats.h"
@@ -16,6 +18,7 @@
 #include "client/modules/procedure_log/presentation/editor/tests/editor_test_world.h"
 #include "client/modules/procedure_log/presentation/payments/payments_card_model.h"
 #include "client/testing/gathered/test_main.h"
+#include "client/testing/signals/notified_properties.h"
 #include "restart_phases.h"
 
 namespace tavrel::client::procedure_editor::testing {
@@ -562,6 +565,90 @@ TEST_F(EditorSurgeries, LeavingBilateralKeepsEachTypeOnceWithoutSideAndRequotes)
   EXPECT_EQ(sidesOf(editor.input()), QStringList{id});
   settle();
   EXPECT_GT(billing_->quoteCalls, quotes);
+}
+
+using EditorSignals = EditorWorld;
+
+// Each group of properties is told by its own signal when one of its values
+// changed, and only then: a keystroke in a name tells the values alone.
+TEST_F(EditorSignals, EachStepTellsTheGroupsItChanged) {
+  const auto type = await(
+      catalogStore_->ensure(bridge::CatalogKind::surgeryType, QStringLiteral("Ménisectomie")));
+  ASSERT_TRUE(type) << bridge::describe(type.error()).toStdString();
+  billing_->quotes.holding = true;
+  auto& editor = open(newId(), blank(), false);
+  tavrel::testing::NotifiedProperties notified(&editor);
+  const auto payment = [&] {
+    return bridge::PaymentInput(*editor.newPaymentId(), bridge::CalendarDate(2026, 1, 2), QString(),
+                                100, std::nullopt);
+  };
+  const auto savedAs = [&](SaveState state) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.saveState() == state; }, 30000));
+  };
+  const std::string amounts = "hasQuote totalCents canAddPayment";
+  const std::string save = "isPersisted saveState saveErrorText";
+  const std::string surgeries = "values surgeryTypeIds surgerySides sidesAllowed";
+  const struct {
+    const char* step;
+    std::function<void()> act;
+    std::string notified;
+  } steps[] = {
+      {"the first quote",
+       [&] {
+         billing_->quotes.release(0);
+         ASSERT_TRUE(QTest::qWaitFor([&] { return editor.hasQuote(); }, 30000));
+         // Later quotes of this input without acts keep every amount.
+         billing_->quotes.holding = false;
+       },
+       amounts},
+      {"a keystroke in the name",
+       [&] { editor.update(ProcedureField::lastName, QStringLiteral("D")); }, "values"},
+      {"the same name again", [&] { editor.update(ProcedureField::lastName, QStringLiteral("D")); },
+       ""},
+      {"an over-fee", [&] { editor.update(ProcedureField::overFee, qint64(5'000)); },
+       amounts + " values"},
+      {"bilateral",
+       [&] {
+         editor.update(ProcedureField::laterality, static_cast<int>(bridge::Laterality::bilateral));
+       },
+       surgeries},
+      {"a type on both sides",
+       [&] {
+         editor.setSurgeryTypeIds({type->id(), type->id()});
+       },
+       surgeries},
+      {"a save",
+       [&] {
+         editor.flush();
+         savedAs(SaveState::saved);
+       },
+       save},
+      {"49 payments",
+       [&] {
+         for (int i = 0; i < 49; ++i) ASSERT_TRUE(editor.addPayment(payment()));
+       },
+       "values"},
+      {"the fiftieth", [&] { ASSERT_TRUE(editor.addPayment(payment())); }, amounts + " values"},
+      // More than the core takes as an over-fee (1 000 001 €).
+      {"a refused over-fee", [&] { editor.update(ProcedureField::overFee, qint64(100'000'100)); },
+       amounts + " values"},
+      {"its failed save",
+       [&] {
+         editor.flush();
+         savedAs(SaveState::failed);
+       },
+       save},
+      {"a keystroke once disposed",
+       [&] {
+         editor.dispose();
+         editor.update(ProcedureField::lastName, QStringLiteral("Du"));
+       },
+       ""},
+  };
+  for (const auto& step : steps) {
+    step.act();
+    EXPECT_EQ(notified.take(), step.notified) << step.step;
+  }
 }
 
 }  // namespace
