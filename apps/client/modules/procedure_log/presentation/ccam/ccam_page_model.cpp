@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
+#include <tuple>
+#include <utility>
 
 #include "client/foundation/formatting/app_formats.h"
 #include "client/l10n/error_message.h"
@@ -82,7 +84,27 @@ void CcamPageModel::rebuild() {
   }
   refreshPath();
   refreshRows();
+  const Shown now = shownNow();
+  const Shown was = std::exchange(shown_, now);
+  if (now.subtitle != was.subtitle) emit subtitleChanged();
+  if (std::tie(now.query, now.searching) != std::tie(was.query, was.searching))
+    emit searchChanged();
+  if (std::tie(now.listState, now.listMessage, now.listHint, now.caption) !=
+      std::tie(was.listState, was.listMessage, was.listHint, was.caption))
+    emit listChanged();
+  if (std::tie(now.selected, now.selectedIndex) != std::tie(was.selected, was.selectedIndex))
+    emit selectionChanged();
+  if (std::tie(now.sheetState, now.sheetMessage, now.sheetNote, now.loadingDetails) !=
+      std::tie(was.sheetState, was.sheetMessage, was.sheetNote, was.loadingDetails))
+    emit sheetStateChanged();
+  if (now.canGoBack != was.canGoBack) emit canGoBackChanged();
   emit changed();
+}
+
+CcamPageModel::Shown CcamPageModel::shownNow() const {
+  return {subtitle(),     query(),     searching(),      listState(),     listMessage(),
+          listHint(),     caption(),   selected(),       selectedIndex(), sheetState(),
+          sheetMessage(), sheetNote(), loadingDetails(), canGoBack()};
 }
 
 void CcamPageModel::refreshPath() {

@@ -51,27 +51,27 @@ class CcamPageModel : public QObject, public routing::Disposable {
   Q_ENUM(SheetState)
 
  private:
-  Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed FINAL)
-  Q_PROPERTY(QString query READ query NOTIFY changed FINAL)
-  Q_PROPERTY(bool searching READ searching NOTIFY changed FINAL)
-  Q_PROPERTY(ListState listState READ listState NOTIFY changed FINAL)
-  Q_PROPERTY(QString listMessage READ listMessage NOTIFY changed FINAL)
-  Q_PROPERTY(QString listHint READ listHint NOTIFY changed FINAL)
-  Q_PROPERTY(QString caption READ caption NOTIFY changed FINAL)
+  Q_PROPERTY(QString subtitle READ subtitle NOTIFY subtitleChanged FINAL)
+  Q_PROPERTY(QString query READ query NOTIFY searchChanged FINAL)
+  Q_PROPERTY(bool searching READ searching NOTIFY searchChanged FINAL)
+  Q_PROPERTY(ListState listState READ listState NOTIFY listChanged FINAL)
+  Q_PROPERTY(QString listMessage READ listMessage NOTIFY listChanged FINAL)
+  Q_PROPERTY(QString listHint READ listHint NOTIFY listChanged FINAL)
+  Q_PROPERTY(QString caption READ caption NOTIFY listChanged FINAL)
   Q_PROPERTY(CcamListRows* rows READ rows CONSTANT FINAL)
   // Of ccamCrumb, from the top chapter down to the one listed.
   Q_PROPERTY(QVariantList crumbs READ crumbs NOTIFY pathChanged FINAL)
   Q_PROPERTY(QVariantMap currentChapter READ currentChapter NOTIFY pathChanged FINAL)
   Q_PROPERTY(bool currentFavorite READ currentFavorite NOTIFY favoriteChanged FINAL)
-  Q_PROPERTY(QString selected READ selected NOTIFY changed FINAL)
-  Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY changed FINAL)
-  Q_PROPERTY(SheetState sheetState READ sheetState NOTIFY changed FINAL)
-  Q_PROPERTY(QString sheetMessage READ sheetMessage NOTIFY changed FINAL)
-  Q_PROPERTY(QString sheetNote READ sheetNote NOTIFY changed FINAL)
+  Q_PROPERTY(QString selected READ selected NOTIFY selectionChanged FINAL)
+  Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectionChanged FINAL)
+  Q_PROPERTY(SheetState sheetState READ sheetState NOTIFY sheetStateChanged FINAL)
+  Q_PROPERTY(QString sheetMessage READ sheetMessage NOTIFY sheetStateChanged FINAL)
+  Q_PROPERTY(QString sheetNote READ sheetNote NOTIFY sheetStateChanged FINAL)
   Q_PROPERTY(
       tavrel::client::procedure_log::ccam::ActSheet sheet READ sheet NOTIFY sheetChanged FINAL)
-  Q_PROPERTY(bool loadingDetails READ loadingDetails NOTIFY changed FINAL)
-  Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY changed FINAL)
+  Q_PROPERTY(bool loadingDetails READ loadingDetails NOTIFY sheetStateChanged FINAL)
+  Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY canGoBackChanged FINAL)
   Q_PROPERTY(int simulationCount READ simulationCount NOTIFY simulationChanged FINAL)
   Q_PROPERTY(QString simulationLabel READ simulationLabel NOTIFY simulationChanged FINAL)
   Q_PROPERTY(QDate date READ date NOTIFY simulationChanged FINAL)
@@ -141,11 +141,19 @@ class CcamPageModel : public QObject, public routing::Disposable {
   void dispose() override;
 
  signals:
-  // The explorer's state: the search, the list's and the sheet's states
-  // and texts, the selection. They are one state of the explorer and
-  // change together. The sheet's map and the chapter path have their own
-  // signals: the page's views of those are rebuilt only when they change,
-  // not on every key typed into the search.
+  // Each part of the explorer's state, told when what it shows changed:
+  // the reference's subtitle, the search (the query, whether it searches),
+  // the list's state and texts, the selection, the sheet's state and texts,
+  // the way back. The sheet and the chapter path have their own signals:
+  // the page's views of those are rebuilt only when they change, not on
+  // every key typed into the search.
+  void subtitleChanged();
+  void searchChanged();
+  void listChanged();
+  void selectionChanged();
+  void sheetStateChanged();
+  void canGoBackChanged();
+  // Any change of the explorer, told after the parts'.
   void changed();
   void sheetChanged();
   void pathChanged();
@@ -173,7 +181,23 @@ class CcamPageModel : public QObject, public routing::Disposable {
   std::shared_ptr<FavoriteChaptersController> favorites_;
   std::shared_ptr<SimulationController> simulation_;
   QString routeAct_;
+  // What the parts showed when they were last told.
+  struct Shown {
+    QString subtitle, query;
+    bool searching = false;
+    ListState listState = ListState::loading;
+    QString listMessage, listHint, caption;
+    QString selected;
+    int selectedIndex = -1;
+    SheetState sheetState = SheetState::none;
+    QString sheetMessage, sheetNote;
+    bool loadingDetails = false;
+    bool canGoBack = false;
+  };
+  Shown shownNow() const;
+
   ActSheet sheet_;
+  Shown shown_;
   QVariantList crumbs_;
   QVariantMap currentChapter_;
   CcamListRows* rows_;

@@ -5,12 +5,17 @@
 #include "client/modules/procedure_log/presentation/ccam/explorer/ccam_explorer_controller.h"
 
 #include <QCoreApplication>
+#include <functional>
+#include <string>
 
 #include "client/foundation/timing/manual_clock.h"
+#include "client/modules/procedure_log/presentation/ccam/ccam_page_model.h"
+#include "client/modules/procedure_log/presentation/ccam/favorites/favorite_chapters_controller.h"
 #include "client/modules/procedure_log/presentation/ccam/simulator/simulation_controller.h"
 #include "client/modules/procedure_log/presentation/ccam/tests/ccam_fixture.h"
 #include "client/modules/procedure_log/presentation/ccam/tests/simulation_panel_fixture.h"
 #include "client/testing/gathered/test_main.h"
+#include "client/testing/signals/notified_properties.h"
 
 namespace tavrel::client::procedure_log::ccam::testing {
 namespace {
@@ -229,6 +234,48 @@ TEST_F(ExplorerTest, FollowingRelatedActsBuildsTheHistoryThatBackWalks) {
   await(explorer->select(QStringLiteral("GELE001"), true));
   await(explorer->select(QStringLiteral("NFFA003")));
   EXPECT_TRUE(explorer->history().empty());
+}
+
+// The page tells each part of the explorer's state only when what it shows
+// changed: an act opened tells the selection and the sheet, not the search
+// or the list; a search tells the search and the list, and the selection
+// only where the selected act's place in the list moved.
+TEST_F(ExplorerTest, ThePageTellsEachPartOfTheExplorerOnlyWhenItChanged) {
+  auto explorer = open();
+  auto favorites =
+      std::make_shared<FavoriteChaptersController>(std::make_shared<TestFavorites>(), simulation_);
+  awaitFinished(favorites->load());
+  CcamPageModel page(explorer, favorites, simulation_);
+  // Every answer in and every posted continuation run.
+  const auto answered = [&] {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !explorer->loading() && !explorer->loadingDetails(); },
+                                30000));
+    QCoreApplication::sendPostedEvents();
+  };
+  answered();
+  tavrel::testing::NotifiedProperties notified(&page);
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    std::string expected;
+  };
+  const std::vector<Step> steps{
+      {"an act opened", [&] { await(explorer->select(QStringLiteral("NFFC004"))); },
+       "selected selectedIndex sheetState sheetMessage sheetNote sheet loadingDetails"},
+      {"a related act followed", [&] { await(explorer->select(QStringLiteral("GELE001"), true)); },
+       "selected selectedIndex sheetState sheetMessage sheetNote sheet loadingDetails canGoBack"},
+      {"back", [&] { await(explorer->back()); },
+       "selected selectedIndex sheetState sheetMessage sheetNote sheet loadingDetails canGoBack"},
+      {"a search", [&] { searchFor(*explorer, QStringLiteral("ménisc")); },
+       "query searching listState listMessage listHint caption selected selectedIndex"},
+      {"the same act again", [&] { await(explorer->select(QStringLiteral("NFFC004"))); },
+       "sheetState sheetMessage sheetNote loadingDetails"},
+  };
+  for (const Step& step : steps) {
+    step.run();
+    answered();
+    EXPECT_EQ(notified.take(), step.expected) << step.what;
+  }
 }
 
 TEST_F(ExplorerTest, AnActNotInForceIsNoSheetAndNoError) {
