@@ -27,6 +27,7 @@
 #include "client/modules/procedure_log/presentation/editor/procedure_editor_controller.h"
 #include "client/modules/procedure_log/presentation/journal/journal_controller.h"
 #include "client/testing/gathered/test_main.h"
+#include "client/testing/shell/interface_start.h"
 #include "restart_phases.h"
 
 void qml_register_types_OrvaneApp();
@@ -95,22 +96,8 @@ class AppShellTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(data_.isValid());
     const QString given = qEnvironmentVariable("TAVREL_RESTART_DATA");
-    qputenv("OV_DATA_DIR", (given.isEmpty() ? data_.path() : given).toUtf8());
-    view_.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    view_.setResizeMode(QQuickView::SizeRootObjectToView);
-    view_.resize(1440, 900);
-    view_.setSource(QUrl(QStringLiteral("qrc:/qt/qml/OrvaneApp/Main.qml")));
-    ASSERT_EQ(view_.status(), QQuickView::Ready);
-    view_.show();
-    startup_ = view_.rootObject()->findChild<startup::Startup*>();
-    ASSERT_NE(startup_, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this] {
-          return startup_->stage() == startup::Startup::Stage::Running ||
-                 startup_->stage() == startup::Startup::Stage::Failed;
-        },
-        20000));
-    ASSERT_EQ(startup_->stage(), startup::Startup::Stage::Running);
+    tavrel::testing::startInterfaceOn(view_, given.isEmpty() ? data_.path() : given, 20000,
+                                      startup_);
   }
 
   AppNavigator& navigator() { return *startup_->navigator(); }

@@ -18,6 +18,7 @@
 #include "client/modules/procedure_log/presentation/journal/journal_columns_controller.h"
 #include "client/modules/procedure_log/presentation/journal/journal_controller.h"
 #include "client/modules/procedure_log/presentation/journal/tests/journal_fixture.h"
+#include "client/testing/shell/interface_start.h"
 
 void qml_register_types_OrvaneApp();
 Q_IMPORT_QML_PLUGIN(DesignSystemPlugin)
@@ -67,22 +68,7 @@ class JournalPageWorld : public ::testing::Test {
 
   // The whole interface started on the data folder `dir`, its core running.
   void startOn(const QString& dir) {
-    qputenv("OV_DATA_DIR", dir.toUtf8());
-    view_.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    view_.setResizeMode(QQuickView::SizeRootObjectToView);
-    view_.resize(1440, 900);
-    view_.setSource(QUrl(QStringLiteral("qrc:/qt/qml/OrvaneApp/Main.qml")));
-    ASSERT_EQ(view_.status(), QQuickView::Ready);
-    view_.show();
-    startup_ = view_.rootObject()->findChild<startup::Startup*>();
-    ASSERT_NE(startup_, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this] {
-          return startup_->stage() == startup::Startup::Stage::Running ||
-                 startup_->stage() == startup::Startup::Stage::Failed;
-        },
-        60000));
-    ASSERT_EQ(startup_->stage(), startup::Startup::Stage::Running);
+    tavrel::testing::startInterfaceOn(view_, dir, 60000, startup_);
   }
 
   app::AppNavigator& navigator() { return *startup_->navigator(); }
