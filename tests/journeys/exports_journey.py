@@ -55,7 +55,8 @@ def export(format_name, file_name, check):
         (click(format_name, role="radio button"), checked(format_name),                10),
         (click("Exporter"),                        shown(role="dialog"),                 10),
         (type_text(saved(file_name), file_name),   shown(role="dialog"),                 5),
-        (key("Return"),                            written(file_name),                   30),
+        # Written, and the save dialog gone: the window's own controls show again.
+        (key("Return"),                            both(written(file_name), shown("Journal")), 30),
         (click("Journal"),                         holds("%s read back" % file_name, check), 10),
         (click("Mes données"),                     shown("Mes données", role="heading"), 10),
         (scroll_to("Exporter", over="Format"),     shown("Exporter"),                    10),
