@@ -491,6 +491,55 @@ TEST_F(EngineStepsTest, AFailedDialIsRetriedOnTheScheduleUntilItsAddressIsForgot
   EXPECT_EQ(dialled(dial_queue), std::vector<SocketAddress>{a});
 }
 
+// Addresses fail in turn, a moment apart (dials sent together time out one
+// after the other): the redial due first fires while the later failures
+// still hold their addresses back, and those are dialled when their back-off
+// ends, not left waiting for a sighting that may never come.
+TEST_F(EngineStepsTest, ARedialDueWhileAnotherAddressBacksOffStillDialsItAfterwards) {
+  struct Case {
+    milliseconds apart;
+    bool stalled;  // the later address's link stalled, rather than its dial failing
+  };
+  for (const Case c : {Case{milliseconds(1), false}, Case{milliseconds(1), true},
+                       Case{milliseconds(2999), false}, Case{seconds(1), true}}) {
+    SCOPED_TRACE(::testing::Message()
+                 << "apart " << c.apart.count() << " ms, stalled " << c.stalled);
+    FakeEngineHost host(us_);
+    EngineState state;
+    EngineDriver drive(host, state);
+    auto [dial, dial_queue] = make_queue<SocketAddress>(0);
+    state.transports.push_back(std::move(dial));
+    const SocketAddress a = lan(1), b = lan(2);
+    handle_engine_command(host, state, PeerSightedCommand{sighting({"192.168.1.1"})});
+    handle_engine_command(host, state, PeerSightedCommand{sighting({"192.168.1.2"})});
+    ASSERT_EQ(dialled(dial_queue), (std::vector<SocketAddress>{a, b}));
+
+    on_transport_event(host, state, TransportDialFailed{a});
+    host.advance(c.apart);
+    if (c.stalled) {
+      drive.end(drive.connect(false, b), kNoCode);
+    } else {
+      on_transport_event(host, state, TransportDialFailed{b});
+    }
+    const Instant b_free = host.clock + kDialBackoff;
+
+    // A's redial: B is still held back.
+    ASSERT_EQ(state.redial_deadline, b_free - c.apart);
+    host.clock = *state.redial_deadline;
+    on_timer(host, state);
+    EXPECT_EQ(dialled(dial_queue), std::vector<SocketAddress>{a});
+    // B's, once its back-off has passed.
+    ASSERT_EQ(state.redial_deadline, b_free);
+    host.clock = b_free - milliseconds(1);
+    on_timer(host, state);
+    EXPECT_TRUE(dialled(dial_queue).empty());
+    host.clock = b_free;
+    on_timer(host, state);
+    EXPECT_EQ(dialled(dial_queue), std::vector<SocketAddress>{b});
+    EXPECT_EQ(state.redial_deadline, std::nullopt);
+  }
+}
+
 TEST_F(EngineStepsTest, EndReasonsOtherThanNoCodeArmNoRedialBeforeASession) {
   auto [dial, dial_queue] = make_queue<SocketAddress>(0);
   state_.transports.push_back(std::move(dial));

@@ -323,13 +323,20 @@ void redial_failed_address(EngineHost& host, EngineState& state, const SocketAdd
   if (!state.redial_deadline || *state.redial_deadline > due) state.redial_deadline = due;
 }
 
+// An address still backing off is dialled when its back-off ends: the one
+// redial deadline serves every address, and one that failed a moment after
+// the address this redial was due for would otherwise wait for a sighting.
 void redial_cached_addresses(EngineHost& host, EngineState& state) {
   const Instant now = host.now();
   std::vector<SocketAddress> due;
   for (const SocketAddress& address : state.address_cache) {
-    if (!address_busy(state, address) && !address_backing_off(state, now, address)) {
-      due.push_back(address);
+    if (address_busy(state, address)) continue;
+    if (address_backing_off(state, now, address)) {
+      const Instant free = state.dial_backoff.at(address);
+      if (!state.redial_deadline || *state.redial_deadline > free) state.redial_deadline = free;
+      continue;
     }
+    due.push_back(address);
   }
   for (const SocketAddress& address : due) dial_addresses(state, {address});
 }
